@@ -1,0 +1,17 @@
+// The engine library's public API layer. The game reaches the engine only
+// through these entries: each takes the library lock (ApiLock), runs one
+// internal operation with the arguments it was given and returns its result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// --- Library lock ---------------------------------------------------------
+void EnterApiLock();
+void LeaveApiLock();
+
+// --- Log ------------------------------------------------------------------
+
+// --- Files ----------------------------------------------------------------
+
+// --- Misc -----------------------------------------------------------------

@@ -1,0 +1,83 @@
+// File and folder stand-ins over POSIX, behind the path resolver.
+//
+// Names are Windows paths in Shift-JIS: '\' or '/' separators, any letter
+// case, doubled separators. A relative name is taken from the current folder,
+// which is a value kept here (the process never calls chdir). Each component
+// is matched against the disk, where a name may be stored as UTF-8 or as raw
+// Shift-JIS bytes: first exactly, then without regard to letter case. New
+// files and folders are created with UTF-8 names. Folder listings are cached
+// and come in a fixed order.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <string>
+
+// CreateFileA access, share and creation values.
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+
+// Returns INVALID_HANDLE_VALUE on failure. Sharing is accepted and ignored.
+HANDLE CreateFileA(const char* name, DWORD access, DWORD share, DWORD creation);
+BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* bytesRead);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* bytesWritten);
+// Moves the file position; returns the new low 32 bits or INVALID_SET_FILE_POINTER.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+BOOL FlushFileBuffers(HANDLE file);
+
+BOOL DeleteFileA(const char* name);
+BOOL CreateDirectoryA(const char* name);
+BOOL RemoveDirectoryA(const char* name);
+// Replaces an existing target in one step (rename over it).
+BOOL MoveFileReplaceA(const char* from, const char* to);
+DWORD GetFileAttributesA(const char* name);
+
+// The current folder value, as an absolute path with '/' separators.
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
+BOOL SetCurrentDirectoryA(const char* path);
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  char cFileName[MAX_PATH];   // Shift-JIS
+};
+// '*' and '?' match as Windows does ("*.*" matches every name, a name without
+// a dot matches "*."). Returns INVALID_HANDLE_VALUE when nothing matches.
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE search);
+
+DWORD GetTempPathA(DWORD size, char* buffer);
+// Creates an empty file "<path><prefix><hex>.tmp" and writes its name; returns
+// the unique number used, 0 on failure.
+DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, char* name);
+
+// The on-disk path (UTF-8 or raw bytes as stored) that a Windows path names;
+// for a name that does not exist, the path it would be created under. Empty
+// when a folder on the way is missing.
+std::string ResolveWindowsPath(const char* name);
+// Forgets every cached folder listing (after a change made outside this layer).
+void FlushPathCache();

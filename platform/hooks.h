@@ -1,0 +1,32 @@
+// Everything that would block or end the process goes through this table, so
+// tests install recording versions and nothing ever waits for a person.
+#pragma once
+
+#include <cstdint>
+
+struct PlatformHooks {
+  // Shows a message box; text and caption are Shift-JIS. Returns the button
+  // pressed (IDOK, IDYES, IDNO, ...).
+  int (*messageBox)(const char* text, const char* caption, unsigned type);
+  // Ends the process with the exit code. A test version may throw instead.
+  [[noreturn]] void (*exitProcess)(int code);
+  // Receives debugger output text (Shift-JIS).
+  void (*debugOutput)(const char* text);
+};
+
+// The table in force. Starts with the real versions: message boxes through
+// SDL when a display exists (else to stderr), exit() and silence for debugger
+// output unless KARU_DEBUG_OUTPUT is set in the environment.
+PlatformHooks& GetPlatformHooks();
+void SetPlatformHooks(const PlatformHooks& hooks);
+void ResetPlatformHooks();
+
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_YESNO = 0x4;
+constexpr unsigned MB_ICONERROR = 0x10;
+constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+int MessageBoxA(void* window, const char* text, const char* caption, unsigned type);
+[[noreturn]] void ExitProcess(int code);

@@ -1,0 +1,54 @@
+// Kernel stand-ins: clocks, sleeping, thread ids, local time, critical
+// sections, events and threads, built on the C++ standard library and POSIX.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <mutex>
+
+// --- Clocks. Every one of them reads the replaceable clock of platform/clock.h.
+DWORD timeGetTime();                      // milliseconds, wrapping at 2^32
+BOOL QueryPerformanceCounter(int64_t* count);
+BOOL QueryPerformanceFrequency(int64_t* frequency);
+DWORD timeBeginPeriod(DWORD ms);           // accepted and ignored; returns 0
+DWORD timeEndPeriod(DWORD ms);
+
+// Sleep(0) yields the processor; any other value sleeps that many ms of the
+// replaceable clock (a fake clock advances instead of sleeping).
+void Sleep(DWORD ms);
+
+DWORD GetCurrentThreadId();                // small, unique per live thread, never 0
+void GetLocalTime(SYSTEMTIME* time);       // local date and time of the clock
+BOOL FileTimeToLocalSystemTime(const FILETIME* fileTime, SYSTEMTIME* local);
+
+// --- Critical sections: recursive, like the originals.
+struct CRITICAL_SECTION {
+  std::recursive_mutex* mutex = nullptr;
+};
+void InitializeCriticalSection(CRITICAL_SECTION* section);
+void EnterCriticalSection(CRITICAL_SECTION* section);
+void LeaveCriticalSection(CRITICAL_SECTION* section);
+void DeleteCriticalSection(CRITICAL_SECTION* section);
+
+// --- Events and threads. Waits return WAIT_OBJECT_0 or WAIT_TIMEOUT.
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD STILL_ACTIVE = 259;
+
+HANDLE CreateEventA(BOOL manualReset, BOOL initialState);   // null on failure
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds); // events and threads
+
+using ThreadStart = DWORD (*)(void* argument);
+// Starts a thread at once; null on failure. The exit code is the start
+// function's result, STILL_ACTIVE while it runs.
+HANDLE CreateThread(ThreadStart start, void* argument, DWORD* threadId);
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
+
+// Closes an event, a thread handle (the thread goes on), a file or a search.
+BOOL CloseHandle(HANDLE object);
+
+// Debugger output: goes to the hook of platform/hooks.h.
+void OutputDebugStringA(const char* text);

@@ -1,0 +1,35 @@
+# Sourced by ./play, ./test and ./bench: installs the Debian packages the
+# build needs when any of them is missing.
+
+# Packages every build needs. Add a package here when code starts to use it.
+KARU_BUILD_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev
+  libpng-dev libjpeg-dev zlib1g-dev
+  libpixman-1-dev
+)
+
+karu_missing_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  printf '%s\n' "${missing[@]}"
+}
+
+karu_ensure_packages() {
+  local missing
+  mapfile -t missing < <(karu_missing_packages "$@")
+  [ ${#missing[@]} -eq 0 ] && return 0
+  [ -z "${missing[0]}" ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+karu_jobs() {
+  nproc 2>/dev/null || echo 2
+}
