@@ -8,8 +8,9 @@ struct PlatformHooks {
   // Shows a message box; text and caption are Shift-JIS. Returns the button
   // pressed (IDOK, IDYES, IDNO, ...).
   int (*messageBox)(const char* text, const char* caption, unsigned type);
-  // Ends the process with the exit code. A test version may throw instead.
-  [[noreturn]] void (*exitProcess)(int code);
+  // Ends the process with the exit code; must not return. A test version
+  // throws instead.
+  void (*exitProcess)(int code);
   // Receives debugger output text (Shift-JIS).
   void (*debugOutput)(const char* text);
 };

@@ -1,0 +1,34 @@
+#include "tests/support/recording_hooks.h"
+
+RecordingHooks* RecordingHooks::current_ = nullptr;
+
+RecordingHooks::RecordingHooks() {
+  current_ = this;
+  PlatformHooks hooks;
+  hooks.messageBox = [](const char* text, const char* caption, unsigned type) {
+    std::lock_guard lock(current_->mutex_);
+    current_->boxes_.push_back({text ? text : "", caption ? caption : "", type});
+    return current_->answer_;
+  };
+  hooks.exitProcess = [](int code) -> void { throw ProcessExit{code}; };
+  hooks.debugOutput = [](const char* text) {
+    std::lock_guard lock(current_->mutex_);
+    current_->debugOutput_ += text ? text : "";
+  };
+  SetPlatformHooks(hooks);
+}
+
+RecordingHooks::~RecordingHooks() {
+  ResetPlatformHooks();
+  current_ = nullptr;
+}
+
+std::vector<RecordedMessageBox> RecordingHooks::MessageBoxes() const {
+  std::lock_guard lock(mutex_);
+  return boxes_;
+}
+
+std::string RecordingHooks::DebugOutput() const {
+  std::lock_guard lock(mutex_);
+  return debugOutput_;
+}

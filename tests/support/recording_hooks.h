@@ -1,0 +1,40 @@
+// Installs recording versions of the platform hooks for the lifetime of the
+// object: message boxes are recorded and answered with a chosen button, a
+// process exit throws ProcessExit (so the test sees the code), debugger
+// output is collected.
+#pragma once
+
+#include "platform/hooks.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct ProcessExit {
+  int code;
+};
+
+struct RecordedMessageBox {
+  std::string text;     // Shift-JIS, as passed
+  std::string caption;  // Shift-JIS, as passed
+  unsigned type;
+};
+
+class RecordingHooks {
+public:
+  RecordingHooks();
+  ~RecordingHooks();  // puts the real hooks back
+  RecordingHooks(const RecordingHooks&) = delete;
+  RecordingHooks& operator=(const RecordingHooks&) = delete;
+
+  std::vector<RecordedMessageBox> MessageBoxes() const;
+  std::string DebugOutput() const;
+  void AnswerMessageBoxesWith(int button) { answer_ = button; }
+
+private:
+  static RecordingHooks* current_;
+  mutable std::mutex mutex_;
+  std::vector<RecordedMessageBox> boxes_;
+  std::string debugOutput_;
+  int answer_ = IDOK;
+};
