@@ -102,15 +102,20 @@ TEST_F(LogTest, FormatAppendsALineEndAndCutsLongResults) {
   EXPECT_EQ(folder_.Read(), "7-q\r\n" + std::string(1022, 'x') + "\r\n");
 }
 
-TEST_F(LogTest, DatedNameFollowsTheLocalTime) {
-  log_.datedName = 1;
-  CreateLogFile();
+std::string DatedName() {
   LocalDateTime now;
   ReadLocalDateTime(&now);
-  const std::string name = "Log" + std::to_string(now.year) + "_" + std::to_string(now.month) + "_" +
-                           std::to_string(now.day) + "_" + std::to_string(now.hour) + "_" +
-                           std::to_string(now.minute) + "_" + std::to_string(now.second) + ".txt";
-  EXPECT_STREQ(log_.fileName, name.c_str());
+  return "Log" + std::to_string(now.year) + "_" + std::to_string(now.month) + "_" + std::to_string(now.day) + "_" +
+         std::to_string(now.hour) + "_" + std::to_string(now.minute) + "_" + std::to_string(now.second) + ".txt";
+}
+
+TEST_F(LogTest, DatedNameFollowsTheLocalTime) {
+  log_.datedName = 1;
+  const std::string before = DatedName();  // the local time is the wall clock's
+  CreateLogFile();
+  const std::string after = DatedName();
+  const std::string name = log_.fileName;
+  EXPECT_TRUE(name == before || name == after) << name;
   WriteLogText("dated\n");
   EXPECT_EQ(folder_.Read(name), "0:dated\r\n");
   EXPECT_FALSE(folder_.Exists("Log.txt"));
