@@ -18,6 +18,8 @@ int ApiNoOperation();
 int ApiReadMillisecondClock(int ignored);
 
 // --- Log ------------------------------------------------------------------
+// flag 0 switches the log file and debugger output off (EnableLogOutput).
+int ApiEnableLogOutput(int flag);
 
 // --- Files ----------------------------------------------------------------
 
