@@ -42,11 +42,15 @@ int ReadTextLine(char* buffer, int size, int handle) {
       SeekLibraryFile(handle, start + static_cast<int>(i) + 2, kSeekFromStart);
       break;
     }
-    if (c == '\r' && i + 1 == got && !fileEndsHere && i > 0) {
-      // A CR as the last byte read may be the first half of a CR LF: leave it
-      // for the next call rather than end this piece with a bare CR.
-      SeekLibraryFile(handle, start + static_cast<int>(i), kSeekFromStart);
-      break;
+    if (c == '\r' && i + 1 == got && !fileEndsHere) {
+      // A CR as the last byte read may be the first half of a CR LF: look at
+      // the next byte, so the line neither keeps the CR nor hands its LF to
+      // the next line.
+      char next = 0;
+      const size_t peeked = ReadLibraryFile(&next, 1, 1, handle);
+      while (!IsLibraryFileIdle(handle)) Sleep(0);
+      if (peeked == 1 && next == '\n') break;
+      if (peeked == 1) SeekLibraryFile(handle, start + static_cast<int>(got), kSeekFromStart);
     }
     ++i;
   }
