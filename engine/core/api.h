@@ -11,6 +11,8 @@ void EnterApiLock();
 void LeaveApiLock();
 
 // --- Log ------------------------------------------------------------------
+// flag 0 switches the log file and debugger output off (EnableLogOutput).
+int ApiEnableLogOutput(int flag);
 
 // --- Files ----------------------------------------------------------------
 // Opens a file for reading through the file function table (archive-aware
