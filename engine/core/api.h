@@ -11,7 +11,25 @@ void EnterApiLock();
 void LeaveApiLock();
 
 // --- Log ------------------------------------------------------------------
+// flag 0 switches the log file and debugger output off (EnableLogOutput).
+int ApiEnableLogOutput(int flag);
 
 // --- Files ----------------------------------------------------------------
+// Opens a file for reading through the file function table (archive-aware
+// once archives are on); asynchronous reads when the flag is non-zero. The
+// handle, 0 on failure.
+int ApiOpenLibraryFile(const char* name, int asynchronous);
+// The size of the named file, -1 when it cannot be opened.
+int ApiGetFileSizeByName(const char* name);
+// Reads size bytes as one block: 1 when the whole block was read, else 0.
+int ApiReadLibraryFile(void* buffer, size_t size, int handle);
+// The next line without its CR LF, NUL-terminated, at most size - 1 bytes
+// (a longer line comes in pieces); its length, or -1 at the end of the file.
+int ApiReadTextLine(char* buffer, int size, int handle);
+int ApiCloseLibraryFile(int handle);
+// 1 when the read position is at the end of the file, else 0.
+int ApiIsLibraryFileAtEnd(int handle);
+// 1 reads folders packed into resource archives, 0 plain files only.
+int ApiEnableArchiveAccess(int flag);
 
 // --- Misc -----------------------------------------------------------------

@@ -1,0 +1,18 @@
+#include "engine/core/system_record.h"
+
+#include <utility>
+
+SystemRecord& GetSystemRecord() {
+  // Never destroyed, so blocks freed by static destructors still find the heap.
+  static SystemRecord* const record = new SystemRecord();
+  return *record;
+}
+
+void ResetSystemRecord() {
+  SystemRecord& record = GetSystemRecord();
+  LogRecord log = record.log;
+  HeapState heap = std::move(record.heap);
+  record = SystemRecord{};
+  record.log = log;
+  record.heap = std::move(heap);
+}

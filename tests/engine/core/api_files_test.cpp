@@ -1,0 +1,56 @@
+#include "engine/core/api.h"
+#include "engine/core/file_table.h"
+#include "tests/engine/core/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+// True when another thread can take and release ApiLock within a few seconds.
+bool ApiLockIsFree() {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread([done] {
+    EnterApiLock();
+    LeaveApiLock();
+    *done = true;
+  }).detach();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!*done && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return *done;
+}
+
+TEST(ApiFiles, FileSizeByNameReleasesTheLockOnBothPaths) {
+  InstallFileFunctionTable(nullptr);
+  ScratchFolder folder;
+  EXPECT_EQ(ApiGetFileSizeByName(folder.Write("seven.bin", "1234567").c_str()), 7);
+  EXPECT_TRUE(ApiLockIsFree());
+  EXPECT_EQ(ApiGetFileSizeByName((folder.Path() / "missing.bin").c_str()), -1);
+  EXPECT_TRUE(ApiLockIsFree());
+}
+
+TEST(ApiFiles, ReadsABlockWholeOrNotAtAll) {
+  InstallFileFunctionTable(nullptr);
+  ScratchFolder folder;
+  const int file = ApiOpenLibraryFile(folder.Write("ten.bin", "0123456789").c_str(), 0);
+  ASSERT_GT(file, 0);
+  char buffer[16] = {};
+  EXPECT_EQ(ApiReadLibraryFile(buffer, 6, file), 1);
+  EXPECT_EQ(ApiIsLibraryFileAtEnd(file), 0);
+  EXPECT_EQ(ApiReadLibraryFile(buffer, 5, file), 0);  // only 4 remain
+  EXPECT_NE(QueryLibraryFileEof(file), 0);
+  EXPECT_EQ(TellLibraryFile(file), 6);
+  EXPECT_EQ(ApiReadLibraryFile(buffer, 4, file), 1);  // what remains still reads
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_EQ(ApiIsLibraryFileAtEnd(file), 1);
+  EXPECT_EQ(ApiCloseLibraryFile(file), 0);
+  EXPECT_TRUE(ApiLockIsFree());
+}
+
+}  // namespace
