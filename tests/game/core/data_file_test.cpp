@@ -121,9 +121,13 @@ TEST(DataFileBuffer, ItemsPastTheEndStopTheParseWithoutReadingOutside) {
   for (const Case& c : cases) {
     DataFileBuffer f;
     f.buffer = c.bytes;
-    if (c.read == 0) EXPECT_EQ(f.ReadText(), "") << c.what;
-    if (c.read == 1) EXPECT_EQ(f.ReadCount(4), 0) << c.what;
-    if (c.read == 2) EXPECT_EQ(f.ReadI32(), 0) << c.what;
+    if (c.read == 0) {
+      EXPECT_EQ(f.ReadText(), "") << c.what;
+    } else if (c.read == 1) {
+      EXPECT_EQ(f.ReadCount(4), 0) << c.what;
+    } else {
+      EXPECT_EQ(f.ReadI32(), 0) << c.what;
+    }
     EXPECT_TRUE(f.overrun) << c.what;
   }
   DataFileBuffer seek;
