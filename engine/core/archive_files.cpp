@@ -138,8 +138,10 @@ void FreeFileSlot(int slot) {
 }  // namespace
 
 void ResetArchiveFiles() {
+  ResetArchiveSearches();
   for (ArchiveFileRecord*& r : files) {
     if (!r) continue;
+    if (!r->inArchive) ClosePlainFile(r->plainFile);
     FreeBuffers(r);
     FreeMemory(r);
     r = nullptr;

@@ -32,3 +32,4 @@ constexpr FileFunctionTable kArchiveAwareFileSet = {
 
 // Forgets every open archive file and search (manager start-up).
 void ResetArchiveFiles();
+void ResetArchiveSearches();

@@ -92,6 +92,10 @@ void SplitArchivePattern(const std::string& inner, std::string* folder, std::str
 
 }  // namespace
 
+void ResetArchiveSearches() {
+  for (auto& search : searches) search.reset();
+}
+
 int ArchiveAwareFindFirst(const char* pattern, FileFindInfo* info) {
   std::string inner;
   int archiveSlot = ResolveArchivePath(pattern, &inner);
