@@ -19,6 +19,7 @@ bool WaitWithTimeout(std::unique_lock<std::mutex>& lock, std::condition_variable
     cv.wait(lock, ready);
     return true;
   }
+  if (milliseconds == 0) return ready();  // a poll never blocks
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   return cv.wait_until(lock, deadline, ready);
 }
