@@ -99,7 +99,8 @@ TEST_F(GameFiles, AWrongCheckByteEndsWithTheBannerAndCode1ButPlainFilesAreNeverC
     EXPECT_EQ(exit.code, 1);
   }
   ASSERT_EQ(banner_.Banners().size(), 1u);
-  EXPECT_EQ(banner_.Banners()[0].lines[0].substr(0, 20), "\x83t\x83@\x83" "C\x83\x8B Data\\Bad.dat ");
+  // "ファイル Data\Bad.dat が改竄されたか、..."
+  EXPECT_EQ(banner_.Banners()[0].lines[0].rfind("\x83t\x83@\x83" "C\x83\x8B Data\\Bad.dat \x82\xAA", 0), 0u);
 }
 
 TEST_F(GameFiles, ItemsPastTheEndOfADataFileStopWithItsFailureMessage) {
