@@ -1,6 +1,7 @@
 // The three ways a plain file can be opened, for tests that run over each.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 struct FileMode {
@@ -16,3 +17,4 @@ inline constexpr FileMode kFileModes[] = {
 };
 
 inline std::string FileModeName(const FileMode& mode) { return mode.name; }
+inline void PrintTo(const FileMode& mode, std::ostream* out) { *out << mode.name; }

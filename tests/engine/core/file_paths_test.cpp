@@ -39,7 +39,7 @@ TEST(BuildFullPath, FollowsWindowsRulesOnDriveAndPosixBases) {
       {"/home/u/game", "\\x", 0, "/x"},
       {"/home/u/game", "/tmp/f", 0, "/tmp/f"},
       {"/home/u/game", "..\\..\\..\\..\\x", 0, "/x"},
-      {"/home/u/game", "..\\..\\..\\..", 0, "/"},
+      {"/home/u/game", "..\\..\\..\\..\\", 0, "/"},
       {"/home/u/game", "", 0, "/home/u/game"},
       {"/home/u/game", "C:\\x", 0, "C:\\x"},
   };

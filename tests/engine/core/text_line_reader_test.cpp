@@ -36,6 +36,8 @@ const LineCase kCases[] = {
     {"LoneCrAtThePieceBoundary", "abc\rxy", 5, {{4, "abc\r"}, {2, "xy"}, {-1, ""}}},
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 class TextLineReader
     : public ::testing::TestWithParam<std::tuple<LineCase, FileMode>> {};
 
