@@ -47,10 +47,16 @@ int64_t DecodeArchiveLz(const uint8_t* source, size_t sourceSize, uint8_t* desti
   size_t out = 0;
   while (in < end) {
     if (*in != escape) {
-      // A run of literals up to the next escape byte.
-      const void* next = memchr(in, escape, static_cast<size_t>(end - in));
-      size_t run = next ? static_cast<size_t>(static_cast<const uint8_t*>(next) - in)
-                        : static_cast<size_t>(end - in);
+      // A run of literals up to the next escape byte: short runs by hand,
+      // long ones with memchr.
+      const uint8_t* stop = in;
+      const uint8_t* shortEnd = end - in > 16 ? in + 16 : end;
+      while (stop < shortEnd && *stop != escape) ++stop;
+      if (stop == shortEnd && stop < end) {
+        const void* next = memchr(stop, escape, static_cast<size_t>(end - stop));
+        stop = next ? static_cast<const uint8_t*>(next) : end;
+      }
+      size_t run = static_cast<size_t>(stop - in);
       if (run > decodedSize - out) return -1;
       memcpy(destination + out, in, run);
       out += run;
@@ -78,7 +84,13 @@ int64_t DecodeArchiveLz(const uint8_t* source, size_t sourceSize, uint8_t* desti
     distance += 1;
     in += fieldSize;
     if (distance > out || length > decodedSize - out) return -1;
-    CopyMatch(destination + out, distance, length);
+    if (length <= 16 && distance >= 16 && decodedSize - out >= 16) {
+      // Short match with room behind it: one fixed 16-byte copy; the bytes
+      // past the match are rewritten by what follows.
+      memcpy(destination + out, destination + out - distance, 16);
+    } else {
+      CopyMatch(destination + out, distance, length);
+    }
     out += length;
   }
   return out == decodedSize ? announced : -1;
