@@ -5,9 +5,8 @@
 #include "engine/core/archive_manager.h"
 #include "engine/core/file_find_info.h"
 #include "engine/core/plain_files.h"
-#include "engine/core/text_routines.h"
-#include "engine/core/wildcard.h"
 #include "platform/sjis.h"
+#include "platform/wildcard.h"
 
 #include <cstring>
 #include <memory>
@@ -21,16 +20,11 @@ constexpr int kMaxArchiveSearches = 512;
 struct ArchiveSearch {
   int archive;
   ArchiveDirectory directory;
-  std::string pattern;   // upper-cased
+  WildcardPattern pattern;
   uint32_t next;         // 0 ".", 1 "..", then entry index + 2
 };
 
 std::unique_ptr<ArchiveSearch> searches[kMaxArchiveSearches];
-
-std::string UpperCased(std::string text) {
-  UpperCaseMultiByte(text.data());
-  return text;
-}
 
 void FillDot(const char* name, FileFindInfo* info) {
   memset(info, 0, sizeof *info);
@@ -60,12 +54,12 @@ bool Advance(ArchiveSearch& search, FileFindInfo* info) {
     uint32_t at = search.next++;
     if (at < 2) {
       const char* dot = at == 0 ? "." : "..";
-      if ((at == 1 && atRoot) || !MatchWildcard(search.pattern, dot)) continue;
+      if ((at == 1 && atRoot) || !search.pattern.Matches(dot)) continue;
       if (info) FillDot(dot, info);
       return true;
     }
     ArchiveEntry entry = index.ReadEntry(search.directory, at - 2);
-    if (!MatchWildcard(search.pattern, UpperCased(std::string(index.StoredName(entry))))) continue;
+    if (!search.pattern.Matches(index.StoredName(entry))) continue;
     if (info) FillEntry(index, entry, info);
     return true;
   }
@@ -101,10 +95,9 @@ int ArchiveAwareFindFirst(const char* pattern, FileFindInfo* info) {
   int archiveSlot = ResolveArchivePath(pattern, &inner);
   if (archiveSlot < 0) return FindFirstPlainFile(pattern, info);
   std::string folder, name;
-  SplitArchivePattern(UpperCased(inner), &folder, &name);
-  auto search = std::make_unique<ArchiveSearch>();
-  search->archive = archiveSlot;
-  search->pattern = name;
+  SplitArchivePattern(inner, &folder, &name);
+  auto search = std::make_unique<ArchiveSearch>(
+      ArchiveSearch{archiveSlot, ArchiveDirectory{}, WildcardPattern(name), 0});
   int slot = 0;
   while (slot < kMaxArchiveSearches && searches[slot]) ++slot;
   if (slot == kMaxArchiveSearches ||

@@ -2,7 +2,6 @@
 #include "engine/core/archive_files.h"
 #include "engine/core/archive_manager.h"
 #include "engine/core/file_table.h"
-#include "engine/core/wildcard.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -255,23 +254,4 @@ TEST_F(ArchiveFiles, FindsListEntriesInsideArchivesAndPlainFoldersElsewhere) {
   EXPECT_EQ(info.sizeHigh, 0);
   EXPECT_NE(info.lastWriteDate[0], 0) << "dates come from the entry";
   FindCloseLibraryFile(handle);
-}
-
-TEST(Wildcard, MatchesAsWindowsDoes) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool match;
-  };
-  const Case cases[] = {
-      {"*.PNG", "A.B.PNG", true},  {"*.PNG", "A.PNG.BMP", false}, {"A*B*C", "AXBYBZC", true},
-      {"A?C", "ABC", true},        {"A?C", "AC", false},          {"**.TXT", "X.TXT", true},
-      {"*.*", "NODOT", true},      {"*.", "NODOT", true},         {"*.", "HAS.DOT", false},
-      {"?.TXT", "\x83\x41.TXT", true},  // a double-byte character is one character
-      {"\x83\x41*", "\x83\x41\x83\x42", true}, {"\x83\x41*", "\x83\x42\x83\x41", false},
-      {"*", "", true},             {"?", "", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
-  }
 }
