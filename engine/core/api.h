@@ -38,5 +38,9 @@ int ApiCloseLibraryFile(int handle);
 int ApiIsLibraryFileAtEnd(int handle);
 // 1 reads folders packed into resource archives, 0 plain files only.
 int ApiEnableArchiveAccess(int flag);
+// The extension of resource archives ("QZA" when null or empty) and the
+// string their key is derived from (null: none). Both return 0.
+int ApiSetArchiveExtension(const char* extension);
+int ApiSetArchiveKey(const char* key);
 
 // --- Misc -----------------------------------------------------------------

@@ -1,0 +1,39 @@
+// The whole-file buffer with a cursor through which data-file readers parse
+// and writers build. Every read is checked against the end of the buffer: a
+// read that would run past it copies nothing, yields zeros and marks the
+// buffer overrun, so a reader finishes its parse and then reports the file as
+// damaged with its own failure message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DataFileBuffer {
+  std::vector<uint8_t> buffer;
+  int32_t cursor = 0;
+  bool overrun = false;
+
+  // Copies n bytes at the cursor and advances; past the end: zeros, false.
+  bool ReadItem(void* destination, size_t n);
+  // Copies n bytes to the cursor and advances, growing the buffer as needed.
+  void WriteItem(const void* source, size_t n);
+
+  uint8_t ReadU8();
+  int8_t ReadI8() { return static_cast<int8_t>(ReadU8()); }
+  int16_t ReadI16();
+  uint16_t ReadU16() { return static_cast<uint16_t>(ReadI16()); }
+  int32_t ReadI32();
+  // A text: 32-bit length counting the terminating zero, then the bytes; the
+  // string is everything up to the first zero.
+  std::string ReadText();
+  // A count of items of at least minItemSize bytes each: a negative count, or
+  // one whose items cannot fit in what remains, marks the buffer overrun and
+  // gives 0, so nothing is allocated for it.
+  int32_t ReadCount(size_t minItemSize);
+  // Moves the cursor; a position outside the buffer marks it overrun.
+  bool Seek(int64_t position);
+  size_t Remaining() const;
+  void Reset(size_t size);  // zero-filled buffer of size bytes, cursor 0, not overrun
+};

@@ -1,0 +1,37 @@
+// The on-screen error banner: up to three lines in a translucent red box
+// across the middle of the 640 x 480 screen, shown until a key is pressed,
+// after which the game goes on. The layout is computed here; showing it goes
+// through a replaceable table so tests record banners instead of waiting.
+#pragma once
+
+#include <string>
+
+struct ErrorBannerLayout {
+  std::string lines[3];
+  int chip;                 // ChipSize x DisplayScale pixels
+  int titleFontSize;        // line 1
+  int detailFontSize;       // lines 2 and 3
+  int boxLeft, boxTop, boxRight, boxBottom;
+  int boxRed, boxGreen, boxBlue;
+  int boxBlendMode, boxBlendParameter;   // 1 (alpha) at 180
+  int centreX;              // each line is drawn at centreX - its width / 2
+  int lineY[3];
+};
+
+ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, std::string line3,
+                                         int chipSize, int displayScale);
+
+struct GameUiHooks {
+  // Draws the banner, presents the frame and waits for a key.
+  void (*showErrorBanner)(const ErrorBannerLayout& layout);
+};
+GameUiHooks& GetGameUiHooks();
+void SetGameUiHooks(const GameUiHooks& hooks);
+void ResetGameUiHooks();
+
+// Shows the banner with the current ChipSize and DisplayScale.
+void ShowErrorBanner(std::string line1, std::string line2, std::string line3);
+
+// "処理地点:【マップEv %d コモンEv %d 行%d】  　※もし並列処理のｴﾗｰなら地点不明です"
+// with the map event, common event and line the interpreter last published.
+std::string FormatErrorLocation();

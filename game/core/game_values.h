@@ -1,0 +1,18 @@
+// Game-wide values that many parts of the game read: the chip size and
+// display scale chosen from Game.dat, the frame step, and the place in the
+// event code that the interpreter last published for error messages.
+#pragma once
+
+extern int ChipSize;       // 32, or 16 for games of 16-pixel chips
+extern int DisplayScale;   // 1, or 2 for games of 16-pixel chips
+extern int FrameStep;      // ticks of 1/60 s that one frame advances
+
+// Set by the interpreter before each command it runs.
+extern int ErrorLocationMapEvent;
+extern int ErrorLocationCommonEvent;
+extern int ErrorLocationLine;
+
+// 60 divided by the frames-per-second setting byte. A byte that does not give
+// a whole positive step (0, negative, above 60) keeps the step of 1, so a
+// damaged or short Game.dat can never divide by zero.
+int FrameStepFromRate(int framesPerSecond);

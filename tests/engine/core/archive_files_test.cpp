@@ -1,0 +1,257 @@
+#include "engine/core/api.h"
+#include "engine/core/archive_files.h"
+#include "engine/core/archive_manager.h"
+#include "engine/core/file_table.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/temp_game_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+
+namespace {
+
+constexpr const char kKey[] = "0123456789AB";
+
+std::string Pattern(size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>(i % 97 < 40 ? 'a' + i % 7 : rng());
+  return s;
+}
+
+// A game folder with archives switched on as the game switches them on.
+class ArchiveFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitArchiveManager();
+    StoreArchiveExtension("karu");
+    StoreArchiveKey(kKey);
+    EnableArchiveAccess(1);
+    InstallFileFunctionTable(nullptr);
+  }
+  void TearDown() override {
+    InitArchiveManager();
+    RegisterArchiveAwareFileSet(nullptr);
+  }
+
+  // The whole file through the API, as the data-file readers read it; "<open
+  // failed>" or "<read failed>".
+  static std::string ReadAll(const char* name, int asynchronous = 0) {
+    int handle = ApiOpenLibraryFile(name, asynchronous);
+    if (!handle) return "<open failed>";
+    int size = ApiGetFileSizeByName(name);
+    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
+    bool ok = size >= 0 && (size == 0 || ApiReadLibraryFile(bytes.data(), bytes.size(), handle) != 0);
+    while (ok && asynchronous && !IsLibraryFileIdle(handle)) {
+    }
+    ApiCloseLibraryFile(handle);
+    return ok ? bytes : "<read failed>";
+  }
+
+  TempGameFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(ArchiveFiles, EveryVersionReadsStoredAndCompressedEntriesBeforePlainFiles) {
+  const std::string big = Pattern(300000, 1);
+  for (int version = 0; version <= 3; ++version) {
+    for (bool compress : {false, true}) {
+      SetUp();
+      ArchiveWriter writer({.version = version, .keyString = kKey});
+      writer.AddFile("BasicData\\Game.dat", "from the archive", compress);
+      writer.AddFile("Map\\Town\\Big.mps", big, compress);
+      writer.AddFile("Empty.txt", "", compress);
+      folder_.Write("Data.karu", writer.Build());
+      folder_.Write("Data/BasicData/Game.dat", "plain file");
+      folder_.Write("Save/a.sav", "a save");
+      const std::string what = "version " + std::to_string(version) + (compress ? " compressed" : " stored");
+
+      EXPECT_EQ(ReadAll("Data\\BasicData\\Game.dat"), "from the archive") << what;
+      EXPECT_EQ(ReadAll("data\\BASICDATA\\game.DAT"), "from the archive") << what;
+      EXPECT_EQ(ReadAll("Data\\Map\\Town\\Big.mps"), big) << what;
+      EXPECT_EQ(ReadAll("Data\\Map\\Town\\Big.mps", 1), big) << what << " asynchronous";
+      EXPECT_EQ(ReadAll("Data\\Empty.txt"), "") << what;
+      EXPECT_EQ(ReadAll((folder_.Path() + "/Data/Map/Town/Big.mps").c_str()), big) << what << " absolute";
+      // Missing from an existing archive: no fall-back to the plain file.
+      folder_.Write("Data/Only/Plain.txt", "plain");
+      EXPECT_EQ(ReadAll("Data\\Only\\Plain.txt"), "<open failed>") << what;
+      EXPECT_EQ(ReadAll("Data\\BasicData"), "<open failed>") << what << ": a folder is no file";
+      // Folders without an archive stay plain.
+      EXPECT_EQ(ReadAll("Save\\a.sav"), "a save") << what;
+      TearDown();
+    }
+  }
+}
+
+TEST_F(ArchiveFiles, ReadSeekTellAndEndOfFileInsideAnEntry) {
+  for (bool compress : {false, true}) {
+    SetUp();
+    ArchiveWriter writer({.keyString = kKey});
+    writer.AddFile("Text\\ten.txt", "0123456789", compress);
+    folder_.Write("Data.karu", writer.Build());
+    int handle = OpenLibraryFile("Data\\Text\\ten.txt", 0, 1, 0);
+    ASSERT_NE(handle, 0);
+    EXPECT_LT(handle, 0) << "archive-aware handles carry the tag 0xF0000000";
+    char buffer[16] = {};
+    EXPECT_EQ(ReadLibraryFile(buffer, 4, 1, handle), 4u);  // the byte count
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(SeekLibraryFile(handle, -2, kSeekFromEnd), 0);
+    EXPECT_EQ(TellLibraryFile(handle), 8);
+    EXPECT_EQ(ReadLibraryFile(buffer, 1, 16, handle), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(QueryLibraryFileEof(handle), 0);
+    EXPECT_EQ(ReadLibraryFile(buffer, 1, 1, handle), 0u);
+    EXPECT_EQ(QueryLibraryFileEof(handle), -1);
+    EXPECT_EQ(SeekLibraryFile(handle, 100, kSeekFromCurrent), 0);
+    EXPECT_EQ(TellLibraryFile(handle), 10) << "clamped to the size";
+    EXPECT_EQ(SeekLibraryFile(handle, -100, kSeekFromStart), 0);
+    EXPECT_EQ(TellLibraryFile(handle), 0);
+    EXPECT_EQ(CloseLibraryFile(handle), 0);
+    EXPECT_EQ(CloseLibraryFile(handle), -1) << "a closed slot";
+    TearDown();
+  }
+}
+
+TEST_F(ArchiveFiles, ArchivesAreSharedWhileOpenAndClosedWithoutReferences) {
+  ArchiveWriter writer({.keyString = kKey});
+  writer.AddFile("a.txt", "a");
+  folder_.Write("Data.karu", writer.Build());
+  int first = OpenLibraryFile("Data\\a.txt", 0, 1, 0);
+  int second = OpenLibraryFile("Data\\a.txt", 0, 1, 0);
+  ASSERT_TRUE(first && second);
+  std::string inner;
+  int slot = ResolveArchivePath("Data\\a.txt", &inner);
+  EXPECT_EQ(inner, "A.TXT");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(GetArchive(slot)->referenceCount, 3);
+  ReleaseArchive(slot);
+  CloseLibraryFile(first);
+  CloseLibraryFile(second);
+  EXPECT_EQ(GetArchive(slot)->referenceCount, 0);
+  ReleaseArchive(slot);
+  EXPECT_EQ(GetArchive(slot)->referenceCount, 0) << "never below 0";
+  CloseAllArchives();
+  EXPECT_EQ(GetArchive(slot), nullptr);
+}
+
+TEST_F(ArchiveFiles, KeysFromTheKeyStringTheNoKeyFillAndTheSecondKey) {
+  struct Case {
+    const char* what;
+    ArchiveWriterOptions written;
+    const char* keySet;  // null: no key string set
+    bool readable;
+  };
+  const Case cases[] = {
+      {"same key string", {.keyString = std::string("KeyABC")}, "KeyABC", true},
+      {"only the first 12 bytes count", {.keyString = std::string("0123456789AB")}, "0123456789ABCDEF", true},
+      {"no key string on either side", {.keyString = std::nullopt}, nullptr, true},
+      {"empty key string is none", {.keyString = std::nullopt}, "", true},
+      {"second key after the first fails", {.useSecondKey = true}, "Whatever", true},
+      {"wrong key string", {.keyString = std::string("KeyABC")}, "KeyABD", false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    StoreArchiveKey(c.keySet);
+    ArchiveWriter writer(c.written);
+    writer.AddFile("x.txt", "secret", true);
+    folder_.Write("Data.karu", writer.Build());
+    EXPECT_EQ(ReadAll("Data\\x.txt"), c.readable ? "secret" : "<open failed>") << c.what;
+    TearDown();
+  }
+}
+
+TEST_F(ArchiveFiles, DamagedArchivesFailCleanly) {
+  ArchiveWriter writer({.version = 3, .keyString = kKey});
+  writer.AddFile("BasicData\\Game.dat", Pattern(5000, 2), true);
+  writer.AddFile("Picture\\a.png", Pattern(3000, 3), false);
+  ArchiveLayout layout;
+  const std::string plain = writer.BuildPlain(&layout);
+  auto put32 = [](std::string s, size_t at, uint32_t v) {
+    memcpy(&s[at], &v, 4);
+    return s;
+  };
+  const size_t dirs = layout.blockOffset + layout.directoryTableOffset;
+  const size_t gameDat = layout.blockOffset + layout.fileTableOffset + 2 * 44;
+  const ArchiveLayout::Entry& compressed = layout.files[0];
+  const size_t codes = layout.dataStart + compressed.dataOffset + 9;
+  const uint8_t escape = static_cast<uint8_t>(plain[codes - 1]);
+  std::string badCode = plain;  // a match code with the distance field size 3, which never occurs
+  badCode[codes] = static_cast<char>(escape);
+  badCode[codes + 1] = static_cast<char>(escape <= 0x03 ? 0x04 : 0x03);
+  std::string badSize = put32(plain, layout.dataStart + compressed.dataOffset, 99);
+  std::string badDistance = plain;
+  // A match at the very start of the code stream reaches before the output.
+  badDistance[codes] = static_cast<char>(escape);
+  badDistance[codes + 1] = static_cast<char>(escape <= 0x30 ? 0x31 : 0x30);
+
+  struct Case {
+    const char* what;
+    std::string file;   // enciphered bytes
+    const char* name;
+  };
+  const Case cases[] = {
+      {"empty file", "", "Data\\BasicData\\Game.dat"},
+      {"cut inside the header", writer.Encipher(plain.substr(0, 10)), "Data\\BasicData\\Game.dat"},
+      {"cut before the header block", writer.Encipher(plain.substr(0, layout.blockOffset + 8)), "Data\\BasicData\\Game.dat"},
+      {"cut by one byte", writer.Encipher(plain.substr(0, plain.size() - 1)), "Data\\BasicData\\Game.dat"},
+      {"wrong key", ArchiveWriter({.keyString = std::string("other")}).Encipher(plain), "Data\\BasicData\\Game.dat"},
+      {"entry count too large", writer.Encipher(put32(plain, dirs + 8, 5000)), "Data\\BasicData\\Game.dat"},
+      {"entry table offset wild", writer.Encipher(put32(plain, dirs + 12, 0x7FFFFFF0)), "Data\\BasicData\\Game.dat"},
+      {"header block offset wild", writer.Encipher(put32(plain, 12, 0x7FFFFFF0)), "Data\\BasicData\\Game.dat"},
+      {"data offset wild", writer.Encipher(put32(plain, gameDat + 32, 0x7FFFFF00)), "Data\\BasicData\\Game.dat"},
+      {"compressed code stream broken", writer.Encipher(badCode), "Data\\BasicData\\Game.dat"},
+      {"decoded size differs from the entry", writer.Encipher(badSize), "Data\\BasicData\\Game.dat"},
+      {"match before the start", writer.Encipher(badDistance), "Data\\BasicData\\Game.dat"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    folder_.Write("Data.karu", c.file);
+    EXPECT_EQ(ReadAll(c.name), "<open failed>") << c.what;
+    // Asynchronously the open succeeds and the damage shows when the data is decoded.
+    std::string async = ReadAll(c.name, 1);
+    EXPECT_TRUE(async == "<open failed>" || async == "<read failed>") << c.what << ": " << async.size();
+    TearDown();
+  }
+}
+
+TEST_F(ArchiveFiles, FindsListEntriesInsideArchivesAndPlainFoldersElsewhere) {
+  ArchiveWriter writer({.keyString = kKey});
+  writer.AddFile("Picture\\A.B.PNG", "1");
+  writer.AddFile("Picture\\c.png", "22");
+  writer.AddFile("Picture\\d.bmp", "333");
+  writer.AddFolder("Picture\\Sub");
+  folder_.Write("Data.karu", writer.Build());
+  folder_.Write("Save/SaveData01.sav", "s");
+
+  auto list = [](const char* pattern) {
+    std::set<std::string> names;
+    FileFindInfo info;
+    int handle = FindFirstLibraryFile(pattern, &info);
+    if (handle == -1) return names;
+    do {
+      names.insert(info.name + std::string(info.isDirectory ? "/" : ""));
+    } while (FindNextLibraryFile(handle, &info) == 0);
+    EXPECT_EQ(FindCloseLibraryFile(handle), 0);
+    return names;
+  };
+  EXPECT_EQ(list("Data\\Picture\\*.png"), (std::set<std::string>{"A.B.PNG", "c.png"}));
+  EXPECT_EQ(list("Data\\picture\\*"),
+            (std::set<std::string>{"./", "../", "A.B.PNG", "c.png", "d.bmp", "Sub/"}));
+  EXPECT_EQ(list("Data\\*.*"), (std::set<std::string>{"./", "Picture/"}));
+  EXPECT_EQ(list("Data\\Picture\\?.BMP"), (std::set<std::string>{"d.bmp"}));
+  EXPECT_TRUE(list("Data\\Picture\\*.ogg").empty());
+  EXPECT_TRUE(list("Data\\Nowhere\\*").empty());
+  EXPECT_EQ(list("Save\\*.sav"), (std::set<std::string>{"SaveData01.sav"}));
+
+  FileFindInfo info;
+  int handle = FindFirstLibraryFile("Data\\Picture\\d.bmp", &info);
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(info.sizeLow, 3);
+  EXPECT_EQ(info.sizeHigh, 0);
+  EXPECT_NE(info.lastWriteDate[0], 0) << "dates come from the entry";
+  FindCloseLibraryFile(handle);
+}

@@ -1,0 +1,21 @@
+// Installs a recording error banner for the lifetime of the object: every
+// banner the game shows is kept with its layout and returns at once.
+#pragma once
+
+#include "game/core/error_banner.h"
+
+#include <vector>
+
+class RecordingBanner {
+public:
+  RecordingBanner();
+  ~RecordingBanner();  // puts the real banner back
+  RecordingBanner(const RecordingBanner&) = delete;
+  RecordingBanner& operator=(const RecordingBanner&) = delete;
+
+  const std::vector<ErrorBannerLayout>& Banners() const { return banners_; }
+
+private:
+  static RecordingBanner* current_;
+  std::vector<ErrorBannerLayout> banners_;
+};
