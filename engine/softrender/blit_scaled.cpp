@@ -33,9 +33,10 @@ AxisWalk StartAxis(int64_t size, int64_t sourceSize, int64_t cut) {
   return w;
 }
 
-// Walks count destination pixels. After each pixel but the last the counter
-// loses one pixel; the source advances while the counter is below 0 (copy
-// and subtract-shortcut loops) or 0 and below (every other loop).
+// Walks count destination pixels. After each pixel the counter loses one
+// pixel; when it is 0 or below the source advances, and goes on advancing
+// while the counter stays 0 or below (every other loop) or below 0 (copy and
+// subtract-shortcut loops: a counter of exactly 0 keeps the pixel reached).
 void MapAxis(const AxisWalk& w, int count, bool advanceAtZero, bool mirrored, int sourceSize,
              int32_t* out) {
   int32_t counter = w.startCounter;
@@ -47,11 +48,11 @@ void MapAxis(const AxisWalk& w, int count, bool advanceAtZero, bool mirrored, in
     const int32_t p = position < sourceSize ? position : sourceSize - 1;
     out[i] = mirrored ? sourceSize - 1 - p : p;
     counter -= 65536;
-    if (advanceAtZero) {
-      while (counter <= 0) ++position, counter += step;
-    } else {
-      while (counter < 0) ++position, counter += step;
-    }
+    if (counter > 0) continue;
+    do {
+      ++position;
+      counter += step;
+    } while (advanceAtZero ? counter <= 0 : counter < 0);
   }
 }
 
