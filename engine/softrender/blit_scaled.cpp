@@ -91,13 +91,7 @@ void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[
   const int visibleHeight = r.bottom - r.top;
   if (visibleWidth <= 0 || visibleHeight <= 0 || st.mode < 0) return;
 
-  Leaf leaf;
-  leaf.wide = src->pixelType == 1;
-  leaf.kind = SourceKindOf(*src);
-  leaf.trans = transparent != 0;
-  leaf.blend = blendImage != nullptr;
-  leaf.bright = st.brightOn;
-  leaf.mode = st.mode;
+  Leaf leaf = ImageDrawLeaf(*src, st, transparent, blendImage != nullptr);
   // The copy loops and the subtract-shortcut loops advance only below 0.
   const bool plainCase = !leaf.bright && !leaf.blend && leaf.kind != SourceKind::Alpha;
   const bool copyLoop = plainCase && leaf.mode == 0;
@@ -125,9 +119,6 @@ void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[
   a.columns = ColumnMap;
   a.rows = RowMap;
 
-  BlendContext c;
-  PrepareBlendContext(&c, st.param, st.bright);
-  c.transparent = src->transparentColor;
-  c.palette = src->palette;
+  const BlendContext c = ImageDrawContext(*src, st);
   Dispatch<ScaledWalk>(leaf, c, a);
 }

@@ -48,13 +48,7 @@ void BlitSoftImage(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparen
   const int ox = r.left - x;
   const int oy = r.top - y;
 
-  Leaf leaf;
-  leaf.wide = src->pixelType == 1;
-  leaf.kind = SourceKindOf(*src);
-  leaf.trans = transparent != 0;
-  leaf.blend = blendImage != nullptr;
-  leaf.bright = st.brightOn;
-  leaf.mode = st.mode;
+  Leaf leaf = ImageDrawLeaf(*src, st, transparent, blendImage != nullptr);
 
   const int srcStep = MemImgBytesPerPixel(*src);
   const int dstStep = leaf.wide ? 4 : 2;
@@ -70,10 +64,7 @@ void BlitSoftImage(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparen
   a.width = width;
   a.height = height;
 
-  BlendContext c;
-  PrepareBlendContext(&c, st.param, st.bright);
-  c.transparent = src->transparentColor;
-  c.palette = src->palette;
+  const BlendContext c = ImageDrawContext(*src, st);
 
   const bool runTablePath = transparent == 1 && src->runTableValid == 1 &&
                             src->runTable != nullptr && width == src->width &&

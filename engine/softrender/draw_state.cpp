@@ -34,6 +34,25 @@ SourceKind SourceKindOf(const MEMIMG& image) {
   return SourceKind::Plain;
 }
 
+Leaf ImageDrawLeaf(const MEMIMG& src, const SoftDrawState& st, int transparent, bool blend) {
+  Leaf leaf;
+  leaf.wide = src.pixelType == 1;
+  leaf.kind = SourceKindOf(src);
+  leaf.trans = transparent != 0;
+  leaf.blend = blend;
+  leaf.bright = st.brightOn;
+  leaf.mode = st.mode;
+  return leaf;
+}
+
+BlendContext ImageDrawContext(const MEMIMG& src, const SoftDrawState& st) {
+  BlendContext c;
+  PrepareBlendContext(&c, st.param, st.bright);
+  c.transparent = src.transparentColor;
+  c.palette = src.palette;
+  return c;
+}
+
 void PrepareBlendContext(BlendContext* ctx, int p, uint32_t bright) {
   ctx->p = static_cast<uint32_t>(p);
   ctx->productP = BlendProductTable[p];

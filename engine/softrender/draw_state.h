@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/graphics/memimg.h"
-#include "engine/softrender/kernels.h"
+#include "engine/softrender/dispatch.h"
 
 namespace softrender {
 
@@ -24,5 +24,11 @@ SoftDrawState ReadSoftDrawState(const MEMIMG& dest);
 
 // The source kind of an image: palette, alpha, or plain.
 SourceKind SourceKindOf(const MEMIMG& image);
+
+// The case of an image draw before any shortcut is chosen.
+Leaf ImageDrawLeaf(const MEMIMG& src, const SoftDrawState& st, int transparent, bool blend);
+
+// The table rows of the draw state and the source's transparent colour and palette.
+BlendContext ImageDrawContext(const MEMIMG& src, const SoftDrawState& st);
 
 }  // namespace softrender
