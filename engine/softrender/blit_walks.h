@@ -7,6 +7,7 @@
 #include "engine/softrender/draw_state.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace softrender {
 
@@ -43,7 +44,11 @@ struct ClippedWalk {
       const uint8_t* s = a.src + row * a.srcPitch;
       const uint8_t* m = nullptr;
       if constexpr (K::kBlend) m = a.blend + row * a.blendPitch;
-      for (int i = 0; i < a.width; ++i) {
+      const int first = k.RowPrefix(d, s, a.width);
+      d += first * K::kDestStep;
+      s += first * K::kSourceStep;
+      if constexpr (K::kBlend) m += first;
+      for (int i = first; i < a.width; ++i) {
         k.Visit(d, s, m);
         d += K::kDestStep;
         s += K::kSourceStep;
@@ -111,6 +116,13 @@ struct ScaledWalk {
   static void Run(const K& k, const ScaledArgs& a) {
     for (int row = 0; row < a.height; ++row) {
       uint8_t* d = a.dst + row * a.dstPitch;
+      if constexpr (K::kPureCopy) {
+        // A row that shows the same source row as the one above is the same.
+        if (row > 0 && a.rows[row] == a.rows[row - 1]) {
+          std::memcpy(d, d - a.dstPitch, static_cast<size_t>(a.width) * K::kDestStep);
+          continue;
+        }
+      }
       const uint8_t* s = a.src + a.rows[row] * a.srcPitch;
       const uint8_t* m = nullptr;
       if constexpr (K::kBlend) m = a.blend + a.rows[row] * a.blendPitch;

@@ -3,25 +3,9 @@
 // shortcut. Every geometry walks its pixels with one Kernel instantiation.
 #pragma once
 
-#include "engine/softrender/pixel_rules.h"
+#include "engine/softrender/rows_simd.h"
 
 namespace softrender {
-
-enum class SourceKind { Plain, Alpha, Palette };
-
-// The per-pixel operation of a leaf: the blend rule, or a shortcut that a
-// geometry takes in place of it.
-enum class Shortcut {
-  None,
-  AlphaCopy,   // alpha source, transparent flag 0, mode 0: copy the colour whole
-  HalfMix,     // 32-bit mode 1 at p = 128
-  AddNoMerge,  // 32-bit mode 2 at p = 255
-  SubSat,      // 32-bit mode 3 at p = 255
-  ByteAdd,     // 32-bit mode 2 at p = 255, packed-byte path
-  ByteSub,     // 32-bit mode 3 at p = 255, packed-byte path
-  HalfMix16,   // 16-bit mode 1 at p = 128
-  Lerp64,      // 16-bit mode 1 at any other p
-};
 
 template <bool Wide, SourceKind Kind>
 constexpr int kSourceStep = Kind == SourceKind::Palette ? 1
@@ -37,6 +21,9 @@ struct Kernel {
   static constexpr int kSourceStep = softrender::kSourceStep<Wide, Kind>;
   static constexpr bool kBlend = Blend;
   static constexpr bool kHasAlpha = Kind == SourceKind::Alpha;
+  // The new pixel is the source colour whatever the destination holds.
+  static constexpr bool kPureCopy = Mode == 0 && !Trans && !Blend && !Bright &&
+                                    Op == Shortcut::None && Kind != SourceKind::Alpha;
 
   BlendContext c;
 
@@ -52,11 +39,11 @@ struct Kernel {
   }
   static uint32_t Alpha(const uint8_t* s) { return Wide ? s[3] : s[2]; }
 
+  // The new value of destination value dv for source colour s.
   template <bool WithAlpha>
-  void Draw(uint8_t* d, uint32_t s, const uint8_t* m, uint32_t a) const {
+  uint32_t Result(uint32_t dv, uint32_t s, const uint8_t* m, uint32_t a) const {
     uint32_t w = 0;
     if constexpr (Blend) w = c.weights[*m];
-    const uint32_t dv = Wide ? Load32(d) : Load16(d);
     uint32_t r;
     if constexpr (Op == Shortcut::None) {
       if constexpr (Wide) r = BlendPixel32<Mode, Blend, WithAlpha, Bright>(dv, s, w, a, c);
@@ -81,15 +68,45 @@ struct Kernel {
                   Lerp64Mix((s >> 5) & 63u, (dv >> 5) & 63u, c.lerpPlane),
                   Lerp64Mix(s & 31u, dv & 31u, c.lerpPlane));
     }
-    if constexpr (Wide) Store32(d, r);
-    else Store16(d, r);
+    return r;
   }
+
+  uint32_t LoadDest(const uint8_t* d) const { return Wide ? Load32(d) : Load16(d); }
+  void StoreDest(uint8_t* d, uint32_t v) const {
+    if constexpr (Wide) Store32(d, v);
+    else Store16(d, v);
+  }
+
+  template <bool WithAlpha>
+  void Draw(uint8_t* d, uint32_t s, const uint8_t* m, uint32_t a) const {
+    StoreDest(d, Result<WithAlpha>(LoadDest(d), s, m, a));
+  }
+
+  // Pixels at the start of a row that a wide loop draws at once; 0 when the
+  // leaf has no such loop.
+  int RowPrefix(uint8_t* d, const uint8_t* s, int width) const {
+#if defined(__SSE2__)
+    if constexpr (Wide && Kind == SourceKind::Plain && !Blend)
+      return simd::Row32<Trans, Bright, Mode, Op>(d, s, width, c);
+    if constexpr (!Wide && Kind == SourceKind::Plain && !Blend)
+      return simd::Row16<Trans, Bright, Mode, Op>(d, s, width, c);
+#endif
+    return 0;
+  }
+
 
   // A pixel the walk reaches: the selection by transparent colour and alpha.
   void Visit(uint8_t* d, const uint8_t* s, const uint8_t* m) const {
     if constexpr (Kind == SourceKind::Palette) {
-      if (Trans && *s == c.transparent) return;
-      Draw<false>(d, Color(s), m, 0);
+      if constexpr (Trans) {
+        // Computed either way and chosen without a branch: transparent pixels
+        // come in unpredictable patterns.
+        const uint32_t dv = LoadDest(d);
+        const uint32_t r = Result<false>(dv, Color(s), m, 0);
+        StoreDest(d, *s == c.transparent ? dv : r);
+      } else {
+        Draw<false>(d, Color(s), m, 0);
+      }
     } else if constexpr (Kind == SourceKind::Alpha) {
       const uint32_t a = Alpha(s);
       if constexpr (Trans) {
@@ -102,8 +119,13 @@ struct Kernel {
       Draw<true>(d, Color(s), m, a);
     } else {
       const uint32_t color = Color(s);
-      if (Trans && color == c.transparent) return;
-      Draw<false>(d, color, m, 0);
+      if constexpr (Trans) {
+        const uint32_t dv = LoadDest(d);
+        const uint32_t r = Result<false>(dv, color, m, 0);
+        StoreDest(d, color == c.transparent ? dv : r);
+      } else {
+        Draw<false>(d, color, m, 0);
+      }
     }
   }
 

@@ -11,6 +11,22 @@
 
 namespace softrender {
 
+enum class SourceKind { Plain, Alpha, Palette };
+
+// The per-pixel operation of a leaf: the blend rule, or a shortcut that a
+// geometry takes in place of it.
+enum class Shortcut {
+  None,
+  AlphaCopy,   // alpha source, transparent flag 0, mode 0: copy the colour whole
+  HalfMix,     // 32-bit mode 1 at p = 128
+  AddNoMerge,  // 32-bit mode 2 at p = 255
+  SubSat,      // 32-bit mode 3 at p = 255
+  ByteAdd,     // 32-bit mode 2 at p = 255, packed-byte path
+  ByteSub,     // 32-bit mode 3 at p = 255, packed-byte path
+  HalfMix16,   // 16-bit mode 1 at p = 128
+  Lerp64,      // 16-bit mode 1 at any other p
+};
+
 // Table rows and values a draw prepares before its first pixel.
 struct BlendContext {
   uint32_t p = 0;
