@@ -2,7 +2,12 @@
 // figure is reported as a ratio against a plain memcpy of the destination's
 // bytes and against pixman's nearest operation on the same images, both
 // measured in the same run: vs_memcpy and vs_pixman (below 1 is faster).
-// pixman has no subtract; its ADD, the same saturating arithmetic, stands in.
+// pixman's nearest operations: SRC for the copy, OVER with a solid mask of
+// alpha p for the blend, ADD for add and for subtract (pixman has no
+// subtract; ADD is the same saturating arithmetic), MULTIPLY, and SRC with a
+// nearest-filter scale. The bright colour is a solid component-alpha mask of
+// that colour; the transparent colour is a source whose keyed pixels have
+// alpha 0 (the copy then is OVER).
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/softrender.h"
@@ -26,6 +31,8 @@ enum Variant { kPlainDraw = 0, kBright = 1, kTransparent = 2, kBrightTransparent
 struct Surfaces {
   MEMIMG src{}, half{}, dest{};
   pixman_image_t* pixSrc = nullptr;
+  pixman_image_t* pixKeyed = nullptr;  // the source with alpha 0 where it is transparent
+  std::vector<uint32_t> keyed;
   pixman_image_t* pixHalf = nullptr;
   pixman_image_t* pixDest = nullptr;
 
@@ -46,9 +53,18 @@ struct Surfaces {
     pixHalf = pixman_image_create_bits(format, kWidth / 2, kHeight / 2,
                                        reinterpret_cast<uint32_t*>(half.pixels), half.pitch);
     pixDest = pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(dest.pixels), dest.pitch);
+    keyed.resize(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        uint32_t v = 0;
+        std::memcpy(&v, src.pixels + y * src.pitch + x * bpp, bpp);
+        if (type == 0) v = ((v >> 11) << 19) | (((v >> 5) & 63) << 10) | ((v & 31) << 3);
+        keyed[static_cast<size_t>(y) * kWidth + x] = v == 0 ? 0 : (v | 0xFF000000u);
+      }
+    pixKeyed = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, keyed.data(), kWidth * 4);
   }
   ~Surfaces() {
-    for (pixman_image_t* p : {pixSrc, pixHalf, pixDest}) pixman_image_unref(p);
+    for (pixman_image_t* p : {pixSrc, pixKeyed, pixHalf, pixDest}) pixman_image_unref(p);
     for (MEMIMG* m : {&src, &half, &dest}) ReleaseMemImg(m);
   }
 };
@@ -86,27 +102,27 @@ double MemcpyTime(int type) {
   return t[type];
 }
 
-void PixmanOp(Op op, Surfaces& s) {
+// A solid mask: alpha for every channel, or the bright colour per channel.
+pixman_image_t* MakeMask(uint16_t alpha, bool bright) {
+  const pixman_color_t color = bright ? pixman_color_t{uint16_t(0x8080 * alpha / 0xFFFF), uint16_t(0xC0C0 * alpha / 0xFFFF), alpha, alpha}
+                                      : pixman_color_t{0, 0, 0, alpha};
+  pixman_image_t* mask = pixman_image_create_solid_fill(&color);
+  if (bright) pixman_image_set_component_alpha(mask, 1);
+  return mask;
+}
+
+void PixmanOp(Op op, Variant variant, Surfaces& s) {
+  const bool bright = variant & kBright;
+  pixman_image_t* src = (variant & kTransparent) ? s.pixKeyed : s.pixSrc;
+  pixman_image_t* mask = nullptr;
+  pixman_op_t pop = PIXMAN_OP_SRC;
   switch (op) {
-    case kCopy:
-      pixman_image_composite32(PIXMAN_OP_SRC, s.pixSrc, nullptr, s.pixDest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-      break;
-    case kBlend128:
-    case kBlend100: {
-      const uint16_t alpha = op == kBlend128 ? 0x8080 : 0x6464;
-      const pixman_color_t color = {0, 0, 0, alpha};
-      pixman_image_t* mask = pixman_image_create_solid_fill(&color);
-      pixman_image_composite32(PIXMAN_OP_OVER, s.pixSrc, mask, s.pixDest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-      pixman_image_unref(mask);
-      break;
-    }
+    case kCopy: pop = (variant & kTransparent) ? PIXMAN_OP_OVER : PIXMAN_OP_SRC; break;
+    case kBlend128: pop = PIXMAN_OP_OVER, mask = MakeMask(0x8080, bright); break;
+    case kBlend100: pop = PIXMAN_OP_OVER, mask = MakeMask(0x6464, bright); break;
     case kAdd:
-    case kSubtract:
-      pixman_image_composite32(PIXMAN_OP_ADD, s.pixSrc, nullptr, s.pixDest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-      break;
-    case kMultiply:
-      pixman_image_composite32(PIXMAN_OP_MULTIPLY, s.pixSrc, nullptr, s.pixDest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-      break;
+    case kSubtract: pop = PIXMAN_OP_ADD; break;
+    case kMultiply: pop = PIXMAN_OP_MULTIPLY; break;
     case kScaled2x: {
       pixman_transform_t t;
       pixman_transform_init_scale(&t, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
@@ -114,9 +130,12 @@ void PixmanOp(Op op, Surfaces& s) {
       pixman_image_set_filter(s.pixHalf, PIXMAN_FILTER_NEAREST, nullptr, 0);
       pixman_image_composite32(PIXMAN_OP_SRC, s.pixHalf, nullptr, s.pixDest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
       pixman_image_set_transform(s.pixHalf, nullptr);
-      break;
+      return;
     }
   }
+  if (mask == nullptr && bright) mask = MakeMask(0xFFFF, true);
+  pixman_image_composite32(pop, src, mask, s.pixDest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  if (mask) pixman_image_unref(mask);
 }
 
 void SetState(Op op, Variant variant) {
@@ -147,7 +166,7 @@ void BM_Draw(benchmark::State& state) {
   if (!tables) BuildBlendTables(), tables = true;
   Surfaces& s = SurfacesOf(type);
   SetState(op, variant);
-  const double pixman = TimeOf([&] { PixmanOp(op, s); });
+  const double pixman = TimeOf([&] { PixmanOp(op, variant, s); });
   const double memcpyTime = MemcpyTime(type);
   SetState(op, variant);
   double ours = 0;

@@ -119,13 +119,28 @@ inline int Row32(uint8_t* d, const uint8_t* s, int width, const BlendContext& c)
 }
 
 // --- 16-bit pixels, eight at a time: copy and multiply with and without the
-// bright colour, and HalfMix16. Other leaves have no wide loop (0 pixels).
+// bright colour, HalfMix16 and Lerp64Mix. Other leaves have no wide loop (0 pixels).
 template <bool Bright, int Mode, Shortcut Op>
-constexpr bool kHasRow16 = Op == Shortcut::HalfMix16 || (Op == Shortcut::None && (Mode == 0 || Mode == 4));
+constexpr bool kHasRow16 = Op == Shortcut::HalfMix16 || Op == Shortcut::Lerp64 ||
+                           (Op == Shortcut::None && (Mode == 0 || Mode == 4));
+
+// floor(v / 63) for v up to 63 * 63.
+inline __m128i Div63(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(2081)), 1); }
 
 template <bool Bright, int Mode, Shortcut Op>
-inline __m128i Eight16(__m128i s, __m128i d, __m128i br, __m128i bg, __m128i bb) {
-  if constexpr (Op == Shortcut::HalfMix16) {
+inline __m128i Eight16(__m128i s, __m128i d, __m128i br, __m128i bg, __m128i bb, __m128i m,
+                       __m128i q) {
+  if constexpr (Op == Shortcut::Lerp64) {
+    // L[m][s][d] = floor((s m + d (63 - m)) / 63) per field.
+    const __m128i six = _mm_set1_epi16(63), five = _mm_set1_epi16(31);
+    auto lerp = [&](__m128i sf, __m128i df) {
+      return Div63(_mm_add_epi16(_mm_mullo_epi16(sf, m), _mm_mullo_epi16(df, q)));
+    };
+    const __m128i r = lerp(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11));
+    const __m128i g = lerp(_mm_and_si128(_mm_srli_epi16(s, 5), six), _mm_and_si128(_mm_srli_epi16(d, 5), six));
+    const __m128i b = lerp(_mm_and_si128(s, five), _mm_and_si128(d, five));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+  } else if constexpr (Op == Shortcut::HalfMix16) {
     const __m128i m = _mm_set1_epi16(0x7BEF);
     return _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(s, 1), m), _mm_and_si128(_mm_srli_epi16(d, 1), m));
   } else {
@@ -158,6 +173,8 @@ inline int Row16(uint8_t* d, const uint8_t* s, int width, const BlendContext& c)
       bg = _mm_set1_epi16(static_cast<short>(c.brightG[255]));
       bb = _mm_set1_epi16(static_cast<short>(c.brightB[255]));
     }
+    const __m128i m = _mm_set1_epi16(static_cast<short>(c.p >> 2));
+    const __m128i q = _mm_set1_epi16(static_cast<short>(63 - (c.p >> 2)));
     // A transparent colour above 0xFFFF matches no 16-bit pixel.
     const bool keyed = c.transparent <= 0xFFFFu;
     const __m128i key = _mm_set1_epi16(static_cast<short>(c.transparent & 0xFFFFu));
@@ -165,7 +182,7 @@ inline int Row16(uint8_t* d, const uint8_t* s, int width, const BlendContext& c)
     for (int i = 0; i < blocks; i += 8) {
       const __m128i sv = Load(s + i * 2);
       const __m128i dv = Load(d + i * 2);
-      __m128i r = Eight16<Bright, Mode, Op>(sv, dv, br, bg, bb);
+      __m128i r = Eight16<Bright, Mode, Op>(sv, dv, br, bg, bb, m, q);
       if constexpr (Trans) {
         const __m128i skip = keyed ? _mm_cmpeq_epi16(sv, key) : _mm_setzero_si128();
         r = _mm_or_si128(_mm_and_si128(skip, dv), _mm_andnot_si128(skip, r));
