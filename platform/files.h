@@ -36,10 +36,14 @@ constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 // Returns INVALID_HANDLE_VALUE on failure. Sharing is accepted and ignored.
+// Folders, non-regular files and writing to a read-only file are refused.
 HANDLE CreateFileA(const char* name, DWORD access, DWORD share, DWORD creation);
+// A read that meets the end succeeds with fewer bytes (none at the end).
 BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* bytesRead);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* bytesWritten);
-// Moves the file position; returns the new low 32 bits or INVALID_SET_FILE_POINTER.
+// Moves the file position; returns the new low 32 bits (the high part goes to
+// *distanceHigh) or INVALID_SET_FILE_POINTER for a position before the start,
+// or past 4 GiB when no high part is given.
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL FlushFileBuffers(HANDLE file);
@@ -51,7 +55,9 @@ BOOL RemoveDirectoryA(const char* name);
 BOOL MoveFileReplaceA(const char* from, const char* to);
 DWORD GetFileAttributesA(const char* name);
 
-// The current folder value, as an absolute path with '/' separators.
+// The current folder value, as an absolute path with '/' separators. Like the
+// other functions that report a string: the length when it fits with its
+// terminating zero, else the size needed.
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 BOOL SetCurrentDirectoryA(const char* path);
 
@@ -70,9 +76,11 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE search);
 
+// TMPDIR (when absolute) or "/tmp", with a trailing '/'.
 DWORD GetTempPathA(DWORD size, char* buffer);
 // Creates an empty file "<path><prefix><hex>.tmp" and writes its name; returns
-// the unique number used, 0 on failure.
+// the unique number used, 0 on failure. A non-zero `unique` only builds the
+// name. The prefix is cut to three characters.
 DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, char* name);
 
 // The on-disk path (UTF-8 or raw bytes as stored) that a Windows path names;

@@ -22,12 +22,18 @@ PlatformHooks& GetPlatformHooks();
 void SetPlatformHooks(const PlatformHooks& hooks);
 void ResetPlatformHooks();
 
+// Buttons in the low four bits of the type, the icon in the next four.
 constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_OKCANCEL = 0x1;
 constexpr unsigned MB_YESNO = 0x4;
 constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONWARNING = 0x30;
 constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// Through the hooks table. The window is accepted and ignored.
 int MessageBoxA(void* window, const char* text, const char* caption, unsigned type);
+// Through the hooks table; aborts should the hook return.
 [[noreturn]] void ExitProcess(int code);

@@ -17,8 +17,11 @@ DWORD timeEndPeriod(DWORD ms);
 // replaceable clock (a fake clock advances instead of sleeping).
 void Sleep(DWORD ms);
 
-DWORD GetCurrentThreadId();                // small, unique per live thread, never 0
-void GetLocalTime(SYSTEMTIME* time);       // local date and time of the clock
+// Small ids, unique for every thread of the process, never 0 and never -1.
+DWORD GetCurrentThreadId();
+// The real local date and time (wall clock and time zone of the machine).
+void GetLocalTime(SYSTEMTIME* time);
+// A file time (UTC) as local date and time; FALSE when it does not convert.
 BOOL FileTimeToLocalSystemTime(const FILETIME* fileTime, SYSTEMTIME* local);
 
 // --- Critical sections: recursive, like the originals.
@@ -30,11 +33,15 @@ void EnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
 void DeleteCriticalSection(CRITICAL_SECTION* section);
 
-// --- Events and threads. Waits return WAIT_OBJECT_0 or WAIT_TIMEOUT.
+// --- Events and threads. Waits return WAIT_OBJECT_0 or WAIT_TIMEOUT, and
+// WAIT_FAILED for a handle that cannot be waited on. Time-outs run on the real
+// steady clock, not on the replaceable one: they bound how long a thread
+// blocks, and a fake clock never advances while a thread is blocked.
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD STILL_ACTIVE = 259;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
 HANDLE CreateEventA(BOOL manualReset, BOOL initialState);   // null on failure
 BOOL SetEvent(HANDLE event);
@@ -47,7 +54,8 @@ using ThreadStart = DWORD (*)(void* argument);
 HANDLE CreateThread(ThreadStart start, void* argument, DWORD* threadId);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 
-// Closes an event, a thread handle (the thread goes on), a file or a search.
+// Closes an event, a thread handle (the thread goes on), a file or a search;
+// FALSE for null and INVALID_HANDLE_VALUE.
 BOOL CloseHandle(HANDLE object);
 
 // Debugger output: goes to the hook of platform/hooks.h.

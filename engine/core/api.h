@@ -7,8 +7,15 @@
 #include <cstdint>
 
 // --- Library lock ---------------------------------------------------------
+// Takes the library lock for the calling thread (recursive; waiters are
+// served first come, first served). Each EnterApiLock is paired with exactly
+// one LeaveApiLock on the same thread.
 void EnterApiLock();
 void LeaveApiLock();
+// Locked; does nothing and returns 0.
+int ApiNoOperation();
+// Locked; returns timeGetTime(). The argument is ignored.
+int ApiReadMillisecondClock(int ignored);
 
 // --- Log ------------------------------------------------------------------
 

@@ -1,0 +1,106 @@
+// The real hooks table: message boxes through SDL (or stderr without a
+// display), process exit, debugger output.
+#include "platform/hooks.h"
+
+#include "platform/sjis.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool EnvSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// A box can be shown only on a real display: not under the offscreen or
+// dummy video drivers of headless runs.
+bool DisplayAvailable() {
+  if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
+    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
+  }
+  return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+}
+
+Uint32 BoxFlags(unsigned type) {
+  switch (type & 0xF0) {
+    case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONWARNING: return SDL_MESSAGEBOX_WARNING;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+// Shows the box; the button pressed, or 0 when no box could be shown.
+int ShowSdlBox(const std::string& text, const std::string& caption, unsigned type) {
+  const unsigned buttons = type & 0x0F;
+  const SDL_MessageBoxButtonData yesNo[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"},
+  };
+  const SDL_MessageBoxButtonData okCancel[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "キャンセル"},
+  };
+  const SDL_MessageBoxButtonData ok[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"},
+  };
+  SDL_MessageBoxData box{};
+  box.flags = BoxFlags(type);
+  box.title = caption.c_str();
+  box.message = text.c_str();
+  if (buttons == MB_YESNO) {
+    box.buttons = yesNo;
+    box.numbuttons = 2;
+  } else if (buttons == MB_OKCANCEL) {
+    box.buttons = okCancel;
+    box.numbuttons = 2;
+  } else {
+    box.buttons = ok;
+    box.numbuttons = 1;
+  }
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
+  // Closing the box without a button counts as its escape button.
+  if (pressed < 0) return box.numbuttons == 2 ? box.buttons[1].buttonid : IDOK;
+  return pressed;
+}
+
+int RealMessageBox(const char* text, const char* caption, unsigned type) {
+  const std::string utf8Text = SjisToUtf8(text ? text : "");
+  const std::string utf8Caption = SjisToUtf8(caption ? caption : "");
+  if (DisplayAvailable()) {
+    if (int pressed = ShowSdlBox(utf8Text, utf8Caption, type)) return pressed;
+  }
+  std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
+  // Nobody can answer: the first button stands.
+  return (type & 0x0F) == MB_YESNO ? IDYES : IDOK;
+}
+
+void RealExitProcess(int code) { std::exit(code); }
+
+void RealDebugOutput(const char* text) {
+  if (EnvSet("KARU_DEBUG_OUTPUT")) std::fputs(SjisToUtf8(text ? text : "").c_str(), stderr);
+}
+
+constexpr PlatformHooks kRealHooks{RealMessageBox, RealExitProcess, RealDebugOutput};
+PlatformHooks g_hooks = kRealHooks;
+
+}  // namespace
+
+PlatformHooks& GetPlatformHooks() { return g_hooks; }
+void SetPlatformHooks(const PlatformHooks& hooks) { g_hooks = hooks; }
+void ResetPlatformHooks() { g_hooks = kRealHooks; }
+
+int MessageBoxA(void*, const char* text, const char* caption, unsigned type) {
+  return g_hooks.messageBox(text, caption, type);
+}
+
+void ExitProcess(int code) {
+  g_hooks.exitProcess(code);
+  std::abort();  // an exit hook must not return
+}

@@ -1,0 +1,78 @@
+#include "platform/hooks.h"
+#include "platform/kernel.h"
+#include "tests/support/recording_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// "テスト" and "確認" in Shift-JIS.
+constexpr char kSjisText[] = "\x83\x65\x83\x58\x83\x67";
+constexpr char kSjisCaption[] = "\x8a\x6d\x94\x46";
+
+TEST(Hooks, EntriesGoThroughTheInstalledTable) {
+  RecordingHooks hooks;
+  hooks.AnswerMessageBoxesWith(IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, kSjisText, kSjisCaption, MB_YESNO), IDNO);
+  ASSERT_EQ(hooks.MessageBoxes().size(), 1u);
+  EXPECT_EQ(hooks.MessageBoxes()[0].text, kSjisText);
+  EXPECT_EQ(hooks.MessageBoxes()[0].caption, kSjisCaption);
+  EXPECT_EQ(hooks.MessageBoxes()[0].type, MB_YESNO);
+
+  OutputDebugStringA("one ");
+  OutputDebugStringA(nullptr);
+  OutputDebugStringA("two");
+  EXPECT_EQ(hooks.DebugOutput(), "one two");
+
+  try {
+    ExitProcess(3);
+    FAIL() << "ExitProcess returned";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(exit.code, 3);
+  }
+}
+
+TEST(Hooks, HeadlessMessageBoxPrintsUtf8AndAnswersTheFirstButton) {
+  ResetPlatformHooks();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, kSjisText, kSjisCaption, MB_OK | MB_ICONERROR), IDOK);
+  EXPECT_EQ(MessageBoxA(nullptr, kSjisText, kSjisCaption, MB_YESNO), IDYES);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("[確認] テスト\n"), std::string::npos) << printed;
+}
+
+TEST(Hooks, RealDebugOutputOnlyWhenAskedFor) {
+  ResetPlatformHooks();
+  unsetenv("KARU_DEBUG_OUTPUT");
+  testing::internal::CaptureStderr();
+  OutputDebugStringA("silent");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  setenv("KARU_DEBUG_OUTPUT", "1", 1);
+  testing::internal::CaptureStderr();
+  OutputDebugStringA(kSjisText);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "テスト");
+  unsetenv("KARU_DEBUG_OUTPUT");
+}
+
+TEST(HooksDeathTest, ExitProcessNeverReturns) {
+  PlatformHooks returning = GetPlatformHooks();
+  returning.exitProcess = [](int) {};
+  EXPECT_DEATH(
+      {
+        SetPlatformHooks(returning);
+        ExitProcess(0);
+      },
+      "");
+  ResetPlatformHooks();
+}
+
+TEST(HooksDeathTest, RealExitProcessEndsWithTheCode) {
+  ResetPlatformHooks();
+  EXPECT_EXIT(ExitProcess(7), testing::ExitedWithCode(7), "");
+}
+
+}  // namespace
