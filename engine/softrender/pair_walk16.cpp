@@ -29,15 +29,15 @@ void RunPairs(const BlendContext& c, const UnscaledArgs& a) {
     for (; i + 1 < a.width; i += 2, d += 4, s += 2 * kStep) {
       const uint32_t s0 = color(s), s1 = color(s + kStep);
       const bool draw0 = drawn(s, s0), draw1 = drawn(s + kStep, s1);
-      if (draw0 && draw1) {
-        const uint32_t d2 = Load32(d);
-        const uint32_t s2 = s0 | (s1 << 16);
-        Store32(d, Add ? PackedAddSat16Pair(d2, s2) : PackedSubSat16Pair(d2, s2));
-      } else if (draw0) {
-        Store16(d, single(Load16(d), s0));
-      } else if (draw1) {
-        Store16(d + 2, single(Load16(d + 2), s1));
-      }
+      // Both forms computed, the pixels chosen without branches: the left
+      // pixel of a pair is its single form, the right one is not.
+      const uint32_t d2 = Load32(d);
+      const uint32_t s2 = s0 | (s1 << 16);
+      const uint32_t paired = Add ? PackedAddSat16Pair(d2, s2) : PackedSubSat16Pair(d2, s2);
+      const uint32_t left = draw0 ? (paired & 0xFFFFu) : (d2 & 0xFFFFu);
+      const uint32_t rightAlone = single(d2 >> 16, s1);
+      const uint32_t right = draw1 ? (draw0 ? paired >> 16 : rightAlone) : d2 >> 16;
+      Store32(d, left | (right << 16));
     }
     if (i < a.width) {
       const uint32_t s0 = color(s);
