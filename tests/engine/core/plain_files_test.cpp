@@ -2,7 +2,7 @@
 #include "engine/core/plain_files.h"
 #include "platform/kernel.h"
 #include "tests/engine/core/file_modes.h"
-#include "tests/engine/core/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ protected:
     while (!IsPlainFileIdle(handle)) Sleep(0);
     return elements;
   }
-  ScratchFolder folder_;
+  TempFolder folder_;
 };
 
 TEST_P(PlainFileModes, ReadsWholeElementsAndFlagsTheEndWithoutReading) {
@@ -78,14 +78,14 @@ TEST_P(PlainFileModes, SeeksFromEachOriginAndRefusesNegativeTargets) {
 }
 
 TEST_P(PlainFileModes, MissingFileFailsWithZero) {
-  EXPECT_EQ(Open((folder_.Path() / "missing.bin").string()), 0);
+  EXPECT_EQ(Open(folder_.PathOf("missing.bin")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlainFileModes, ::testing::ValuesIn(kFileModes),
                          [](const auto& info) { return FileModeName(info.param); });
 
 TEST(PlainFiles, HandlesArePositiveDistinctAndDeadAfterClose) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string path = folder.Write("a.bin", "abc");
   std::set<int> handles;
   for (const FileMode& mode : kFileModes) {
@@ -108,7 +108,7 @@ TEST(PlainFiles, HandlesArePositiveDistinctAndDeadAfterClose) {
 
 TEST(PlainFiles, AtEndLeavesThePositionWhereItWas) {
   InstallFileFunctionTable(&kPlainFileSet);
-  ScratchFolder folder;
+  TempFolder folder;
   const int file = OpenLibraryFile(folder.Write("four.bin", "abcd").c_str(), 0, 1, 0);
   ASSERT_GT(file, 0);
   char buffer[4];
@@ -123,11 +123,11 @@ TEST(PlainFiles, AtEndLeavesThePositionWhereItWas) {
 }
 
 TEST(PlainFiles, FindReportsNamesFoldersSizesAndDates) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("one.txt", "12345");
   folder.Write("sub/two.txt", "x");
   folder.Write("skip.bin", "");
-  const std::string root = folder.Path().string();
+  const std::string root = folder.Path();
 
   FileFindInfo info{};
   const int search = FindFirstPlainFile((root + "/*.txt").c_str(), &info);
