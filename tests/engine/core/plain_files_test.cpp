@@ -81,6 +81,34 @@ TEST_P(PlainFileModes, MissingFileFailsWithZero) {
   EXPECT_EQ(Open(folder_.PathOf("missing.bin")), 0);
 }
 
+// The file layer finds a file whatever the spelling of its name; with a
+// file-access thread the name is opened again on that thread, so every mode
+// is tried.
+TEST_P(PlainFileModes, OpensTheSameFileWhateverTheSpellingOfItsName) {
+  folder_.Write("Data/Picture/Title.png", "title");
+  folder_.Write("Data/\xE7\x94\xBB\xE5\x83\x8F.png", "utf-8 name");       // 画像.png, stored in UTF-8
+  folder_.Write("Data/\x83\x65\x83\x58\x83\x67.dat", "shift-jis name");  // テスト.dat, stored as Shift-JIS bytes
+  struct Case {
+    const char* name;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"Data\\Picture\\Title.png", "title"},
+      {"dATA\\PICTURE\\title.PNG", "title"},
+      {"Data\\\x89\xE6\x91\x9C.PNG", "utf-8 name"},
+      {"DATA\\\x83\x65\x83\x58\x83\x67.Dat", "shift-jis name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int file = Open(folder_.Path() + "\\" + c.name);
+    ASSERT_GT(file, 0);
+    std::string bytes(32, '\0');
+    bytes.resize(Read(bytes.data(), 1, bytes.size(), file));
+    EXPECT_EQ(bytes, c.content);
+    EXPECT_EQ(ClosePlainFile(file), 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, PlainFileModes, ::testing::ValuesIn(kFileModes),
                          [](const auto& info) { return FileModeName(info.param); });
 
