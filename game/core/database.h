@@ -15,6 +15,7 @@
 struct DbDataRow {
   std::vector<int32_t> numbers;
   std::vector<std::string> texts = std::vector<std::string>(1);
+  bool operator==(const DbDataRow&) const = default;
 };
 
 // Item codes are kind x 1000 + slot.
