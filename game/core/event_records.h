@@ -11,6 +11,8 @@ struct MoveCommand {
   uint8_t code = 0;
   std::vector<int32_t> args;
   std::string text;
+
+  bool operator==(const MoveCommand&) const = default;
 };
 
 struct MoveRoute {
@@ -21,6 +23,8 @@ struct MoveRoute {
   uint8_t options = 3;     // bits: see the accessors below
   uint8_t routeFlags = 2;  // bit 0 repeat, bit 1 go on past a blocked step
   std::vector<MoveCommand> commands;
+
+  bool operator==(const MoveRoute&) const = default;
 };
 
 // Option bits of a route, each 0 or 1.
@@ -37,6 +41,8 @@ struct EventCommand {
   int8_t indent = 0;
   std::vector<std::string> texts;
   std::vector<MoveRoute> routes;    // empty, or the route of a move command
+
+  bool operator==(const EventCommand&) const = default;
 };
 
 using CommandList = std::vector<EventCommand>;
@@ -46,6 +52,8 @@ struct PageCondition {
   uint8_t flags[4] = {0x20, 0x20, 0x20, 0x20};  // bit 0 in use; high nibble the operator
   int32_t left[4] = {};
   int32_t right[4] = {};
+
+  bool operator==(const PageCondition&) const = default;
 };
 
 struct EventPage;
@@ -66,6 +74,8 @@ struct EventPage {
   int32_t commandCount = 0;  // as last read or written
   CommandList commands;
   std::vector<uint8_t> pageBytes = {0, 0, 0};
+
+  bool operator==(const EventPage&) const = default;
 };
 
 struct MapEvent {
@@ -77,6 +87,8 @@ struct MapEvent {
   int32_t pageCount = 1;
   std::vector<uint8_t> headerBytes;
   std::vector<EventPage> pages = std::vector<EventPage>(1);
+
+  bool operator==(const MapEvent&) const = default;
 };
 
 inline void SetMapEventId(MapEvent& event, int32_t id) { event.id = id; }
@@ -88,6 +100,8 @@ struct MapHeader {
   int32_t width = 20;
   int32_t height = 15;
   int32_t eventCount = 0;
+
+  bool operator==(const MapHeader&) const = default;
 };
 
 // Whether a page may be active for the event: the four comparisons in use,
