@@ -44,6 +44,9 @@ void TypeDefinition(ByteWriter& out, const DbFixtureType& type, uint8_t version)
   for (int32_t v : type.defaults) out.U32(static_cast<uint32_t>(v));
 }
 
+// The prefix followed by the number.
+std::string Named(std::string prefix, int n) { return prefix.append(std::to_string(n)); }
+
 }  // namespace
 
 std::string DatabaseDatBody(const DbFixture& db) {
@@ -68,27 +71,31 @@ std::string WriteDatabaseProject(const DbFixture& db) {
 
 DbFixtureType MakeDbFixtureType(int type, int numbers, int texts, int rows) {
   DbFixtureType t;
-  t.name = "Type" + std::to_string(type);
-  t.note = "note of " + t.name;
+  t.name = Named("Type", type);
+  t.note = std::string("note of ").append(t.name);
   const int contents = numbers + texts;
   // Numbers and texts interleaved while both remain, so slots and contents differ.
   int n = 0, x = 0;
   for (int c = 0; c < contents; ++c) {
     const bool takeNumber = (c % 2 == 0 && n < numbers) || x >= texts;
     t.itemCodes.push_back(takeNumber ? 1000 + n++ : 2000 + x++);
-    t.contentNames.push_back(t.name + "/content" + std::to_string(c));
-    t.notes.push_back("note" + std::to_string(c));
-    t.textLists.push_back({"a" + std::to_string(c)});
+    t.contentNames.push_back(Named(t.name + "/content", c));
+    t.notes.push_back(Named("note", c));
+    t.textLists.push_back({Named("a", c)});
     t.valueLists.push_back({c, -c});
     t.defaults.push_back(c * 7 - 3);
   }
   t.flags.assign(static_cast<size_t>(contents), 1);
   for (int r = 0; r < rows; ++r) {
-    t.dataNames.push_back(t.name + "/data" + std::to_string(r));
+    t.dataNames.push_back(Named(t.name + "/data", r));
     std::vector<int32_t> nums;
     for (int i = 0; i < numbers; ++i) nums.push_back(type * 100000 + r * 100 + i);
     std::vector<std::string> txts;
-    for (int i = 0; i < texts; ++i) txts.push_back("text " + std::to_string(type) + ":" + std::to_string(r) + ":" + std::to_string(i));
+    for (int i = 0; i < texts; ++i) {
+      std::string text = "text ";
+      for (int part : {type, r, i}) text.append(std::to_string(part)).append(":");
+      txts.push_back(std::move(text));
+    }
     t.rowNumbers.push_back(std::move(nums));
     t.rowTexts.push_back(std::move(txts));
   }
