@@ -1,20 +1,8 @@
 // The API entries for files: each runs under ApiLock.
 #include "engine/core/api.h"
+#include "engine/core/api_lock.h"
 #include "engine/core/file_table.h"
 #include "engine/core/text_line_reader.h"
-
-namespace {
-
-// Holds ApiLock for the lifetime of the object.
-class ApiLockScope {
-public:
-  ApiLockScope() { EnterApiLock(); }
-  ~ApiLockScope() { LeaveApiLock(); }
-  ApiLockScope(const ApiLockScope&) = delete;
-  ApiLockScope& operator=(const ApiLockScope&) = delete;
-};
-
-}  // namespace
 
 int ApiOpenLibraryFile(const char* name, int asynchronous) {
   ApiLockScope lock;

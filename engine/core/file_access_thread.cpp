@@ -15,6 +15,18 @@
 namespace {
 
 constexpr DWORD kReadAheadWaitMs = 100;
+// A hand-over usually completes within microseconds: both sides poll the
+// event a few dozen times, yielding, before they block on it, which saves a
+// sleep and a wake-up per command.
+constexpr int kHandOverPolls = 64;
+
+bool PollEvent(HANDLE event) {
+  for (int i = 0; i < kHandOverPolls; ++i) {
+    if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return true;
+    Sleep(0);
+  }
+  return false;
+}
 
 void RestartCacheAt(PlainFileRecord* r, int position) {
   r->cachePosition = position;
@@ -80,7 +92,9 @@ DWORD FileAccessThread(void* argument) {
   auto* r = static_cast<PlainFileRecord*>(argument);
   for (;;) {
     const DWORD timeout = r->cache ? kReadAheadWaitMs : INFINITE;
-    while (WaitForSingleObject(r->commandEvent, timeout) == WAIT_TIMEOUT) ReadAhead(r);
+    if (!PollEvent(r->commandEvent)) {
+      while (WaitForSingleObject(r->commandEvent, timeout) == WAIT_TIMEOUT) ReadAhead(r);
+    }
     ResetEvent(r->commandEvent);
     ResetEvent(r->doneEvent);
     switch (r->command) {
@@ -131,7 +145,7 @@ void ReleaseThreadResources(PlainFileRecord* r) {
 }  // namespace
 
 void WaitForFileCommand(PlainFileRecord* record) {
-  WaitForSingleObject(record->doneEvent, INFINITE);
+  if (!PollEvent(record->doneEvent)) WaitForSingleObject(record->doneEvent, INFINITE);
 }
 
 void BeginFileCommand(PlainFileRecord* record, int command) {

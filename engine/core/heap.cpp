@@ -212,26 +212,25 @@ void FormatMemoryBlockLine(const MemoryBlockHeader* header) {
   std::memcpy(name, header->name, sizeof name - 1);
   name[sizeof name - 1] = '\0';
 
-  char line[256];
-  int length = std::snprintf(line, sizeof line, "\tsize:%d(%.3fkb)  file:%s  line:%d  ID:%d  data:<",
-                             static_cast<int32_t>(header->size), header->size / 1024.0, name, header->line,
-                             header->serial);
-  for (uint32_t i = 0; i < shown; ++i) {
-    line[length++] = data[i] >= 0x20 && data[i] <= 0x7F ? static_cast<char>(data[i]) : '.';
-  }
-  line[length++] = '>';
-  line[length++] = ' ';
-  line[length++] = '[';
+  // Up to 16 bytes as text (0x20-0x7F as themselves, others as ".") and
+  // as hex, "%02x" each, separated by spaces.
   static constexpr char kHex[] = "0123456789abcdef";
-  for (uint32_t i = 0; i < shown; ++i) {
-    line[length++] = kHex[data[i] >> 4];
-    line[length++] = kHex[data[i] & 0xF];
-    line[length++] = ' ';
+  char text[17];
+  char hex[16 * 3];
+  uint32_t i = 0;
+  for (; i < shown && i < 16; ++i) {
+    text[i] = data[i] >= 0x20 && data[i] <= 0x7F ? static_cast<char>(data[i]) : '.';
+    hex[3 * i] = kHex[data[i] >> 4];
+    hex[3 * i + 1] = kHex[data[i] & 0xF];
+    hex[3 * i + 2] = ' ';
   }
-  if (shown > 0) --length;  // the last space becomes the "]"
-  line[length++] = ']';
-  line[length++] = '\n';
-  line[length] = '\0';
+  text[i] = '\0';
+  hex[i > 0 ? 3 * i - 1 : 0] = '\0';
+
+  char line[256];
+  std::snprintf(line, sizeof line, "\tsize:%d(%.3fkb)  file:%s  line:%d  ID:%d  data:<%s> [%s]\n",
+                static_cast<int32_t>(header->size), header->size / 1024.0, name, header->line, header->serial, text,
+                hex);
   WriteLogText(line);
 }
 

@@ -18,14 +18,6 @@ float AbsFloat(float value) { return std::fabs(value); }
 
 float SqrtFloat(float value) { return std::sqrt(value); }
 
-int DoubleToInt(double value) {
-  // The comparison is false for NaN, so NaN falls through as well.
-  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int>(value);
-  return INT_MIN;
-}
-
-int FloatToInt(float value) { return DoubleToInt(value); }
-
 void DoubleRectToIntRect(double left, double top, double right, double bottom, int* rect) {
   rect[0] = DoubleToInt(left);
   rect[1] = DoubleToInt(top);

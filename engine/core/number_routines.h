@@ -2,6 +2,8 @@
 // truncation and decimal and radix text.
 #pragma once
 
+#include <cstdint>
+
 // Sine and cosine of one angle (radians), sine first.
 void SinCosFloat(float angle, float* sine, float* cosine);
 // The absolute value; AbsInt(INT_MIN) is INT_MIN, as the hardware gives.
@@ -11,8 +13,13 @@ float SqrtFloat(float value);
 
 // Truncated toward zero whatever the rounding mode. NaN and values outside
 // the int range give INT_MIN, the processor's "integer indefinite" value.
-int FloatToInt(float value);
-int DoubleToInt(double value);
+// Inline: the renderers call them per pixel.
+inline int DoubleToInt(double value) {
+  // (-2^31 - 1, 2^31) truncates into range; the comparison is false for NaN.
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int>(value);
+  return INT32_MIN;
+}
+inline int FloatToInt(float value) { return DoubleToInt(value); }
 // rect receives the four values truncated toward zero: left, top, right, bottom.
 void DoubleRectToIntRect(double left, double top, double right, double bottom, int* rect);
 

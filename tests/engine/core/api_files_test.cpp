@@ -1,29 +1,17 @@
 #include "engine/core/api.h"
+#include "engine/core/api_lock.h"
 #include "engine/core/file_table.h"
 #include "tests/engine/core/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
-// True when another thread can take and release ApiLock within a few seconds.
 bool ApiLockIsFree() {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread([done] {
-    EnterApiLock();
-    LeaveApiLock();
-    *done = true;
-  }).detach();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!*done && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return *done;
+  const ApiLockSnapshot lock = InspectApiLock();
+  return !lock.held && lock.count == 0 && lock.waiting.empty();
 }
 
 TEST(ApiFiles, FileSizeByNameReleasesTheLockOnBothPaths) {

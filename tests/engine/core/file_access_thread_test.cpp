@@ -21,6 +21,12 @@ std::string PatternBytes(size_t size, uint32_t seed) {
   return bytes;
 }
 
+// Writes the bytes to a file of the folder and opens it with the given flags.
+int OpenBytes(const ScratchFolder& folder, const std::string& bytes, int readCache,
+              int asynchronous) {
+  return OpenPlainFile(folder.Write("big.bin", bytes).c_str(), readCache, 1, asynchronous);
+}
+
 void WaitUntilIdle(int file) {
   while (!IsPlainFileIdle(file)) Sleep(0);
 }
@@ -28,7 +34,7 @@ void WaitUntilIdle(int file) {
 TEST(FileAccessThread, SeekFollowedAtOnceByReadReadsFromTheNewPosition) {
   ScratchFolder folder;
   const std::string bytes = PatternBytes(400000, 1);
-  const int file = OpenPlainFile(folder.Write("big.bin", bytes).c_str(), 1, 1, 0);
+  const int file = OpenBytes(folder, bytes, 1, 0);
   ASSERT_GT(file, 0);
   std::vector<char> buffer(1000);
   ASSERT_EQ(ReadPlainFile(buffer.data(), 1, 100, file), 100u);
@@ -46,7 +52,7 @@ TEST(FileAccessThread, SeekFollowedAtOnceByReadReadsFromTheNewPosition) {
 TEST(FileAccessThread, ReadCacheServesMixedReadsAndSeeksFaithfully) {
   ScratchFolder folder;
   const std::string bytes = PatternBytes(700000, 2);
-  const int file = OpenPlainFile(folder.Write("big.bin", bytes).c_str(), 1, 1, 0);
+  const int file = OpenBytes(folder, bytes, 1, 0);
   ASSERT_GT(file, 0);
   std::mt19937 random(3);
   std::vector<char> buffer(200000);
@@ -71,7 +77,7 @@ TEST(FileAccessThread, ReadCacheServesMixedReadsAndSeeksFaithfully) {
 TEST(FileAccessThread, AsynchronousReadsArriveOnceTheFileIsIdle) {
   ScratchFolder folder;
   const std::string bytes = PatternBytes(6 << 20, 4);
-  const int file = OpenPlainFile(folder.Write("big.bin", bytes).c_str(), 0, 1, 1);
+  const int file = OpenBytes(folder, bytes, 0, 1);
   ASSERT_GT(file, 0);
   std::vector<char> first(4 << 20), second(2 << 20);
   // Both reads return at once as if complete; the second is handed over only
@@ -88,7 +94,7 @@ TEST(FileAccessThread, AsynchronousReadsArriveOnceTheFileIsIdle) {
 TEST(FileAccessThread, CloseWaitsForAPendingRead) {
   ScratchFolder folder;
   const std::string bytes = PatternBytes(8 << 20, 5);
-  const int file = OpenPlainFile(folder.Write("big.bin", bytes).c_str(), 1, 1, 1);
+  const int file = OpenBytes(folder, bytes, 1, 1);
   ASSERT_GT(file, 0);
   std::vector<char> buffer(bytes.size());
   ASSERT_EQ(ReadPlainFile(buffer.data(), 1, buffer.size(), file), buffer.size());

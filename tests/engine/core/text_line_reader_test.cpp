@@ -52,7 +52,9 @@ TEST_P(TextLineReader, ReturnsThePiecesInOrder) {
     std::vector<char> buffer(c.size, '?');
     const int length = ApiReadTextLine(buffer.data(), c.size, file);
     ASSERT_EQ(length, c.pieces[i].length) << "piece " << i;
-    if (length >= 0) EXPECT_EQ(std::string(buffer.data()), c.pieces[i].text) << "piece " << i;
+    if (length >= 0) {
+      EXPECT_EQ(std::string(buffer.data()), c.pieces[i].text) << "piece " << i;
+    }
   }
   EXPECT_EQ(ApiReadTextLine(std::vector<char>(c.size).data(), c.size, file), -1);
   EXPECT_EQ(ApiCloseLibraryFile(file), 0);

@@ -1,0 +1,234 @@
+#include "engine/graphics/memimg.h"
+
+#include "engine/core/heap.h"
+
+#include <cstring>
+
+namespace {
+
+const ColorFormat* MakeMaskFormat(ColorFormat* format, int bits, uint32_t r, uint32_t g,
+                                  uint32_t b, uint32_t a) {
+  *format = ColorFormat{};
+  BuildColorFormatFromMasks(format, bits, r, g, b, a);
+  return format;
+}
+
+// Types 2 and 3: every channel covers the same bits at shift 0.
+const ColorFormat* MakeSingleChannelFormat(ColorFormat* format, int bits) {
+  *format = ColorFormat{};
+  const uint32_t mask = bits == 8 ? 0xFFu : 0xFFFFu;
+  const uint8_t width = static_cast<uint8_t>(bits);
+  format->bitDepth = static_cast<uint16_t>(bits);
+  format->bytesPerPixel = static_cast<uint16_t>(bits / 8);
+  format->redWidth = format->greenWidth = format->blueWidth = format->alphaWidth = width;
+  format->redMask = format->greenMask = format->blueMask = format->alphaMask = mask;
+  return format;
+}
+
+// n when 2^n, the smallest power of two not below rowSize, equals pitch.
+int PitchExponent(int64_t rowSize, int64_t pitch) {
+  int n = 0;
+  while ((int64_t{1} << n) < rowSize) ++n;
+  return (int64_t{1} << n) == pitch ? n : -1;
+}
+
+int BytesPerPixelOf(int type, int palette, int alpha) {
+  if (palette) return 1;
+  switch (type) {
+    case 0: return alpha ? 4 : 2;
+    case 1: return 4;
+    case 2: return 1;
+    case 3: return 2;
+    default: return 0;
+  }
+}
+
+// The class of pixel x of a row, for the run table.
+uint8_t RunClass(const MEMIMG& image, const uint8_t* row, int x) {
+  if (image.paletteFlag) return row[x] == image.transparentColor ? kRunTransparent : kRunOpaque;
+  if (image.alphaFlag) {
+    const uint8_t alpha = image.pixelType == 1 ? row[x * 4 + 3] : row[x * 4 + 2];
+    if (alpha == 0) return kRunTransparent;
+    return alpha == 255 ? kRunOpaque : kRunTranslucent;
+  }
+  uint32_t value;
+  if (image.pixelType == 1) {
+    std::memcpy(&value, row + x * 4, 4);
+  } else {
+    uint16_t v16;
+    std::memcpy(&v16, row + x * 2, 2);
+    value = v16;
+  }
+  return value == image.transparentColor ? kRunTransparent : kRunOpaque;
+}
+
+}  // namespace
+
+const ColorFormat* SoftImageFormat(int type, int alpha, int palette) {
+  alpha = alpha ? 1 : 0;
+  palette = palette ? 1 : 0;
+  switch (type) {
+    case 0: {
+      static ColorFormat f[2][2];
+      static const ColorFormat* built[2][2] = {
+          {MakeMaskFormat(&f[0][0], 16, 0xF800, 0x07E0, 0x001F, 0),
+           MakeMaskFormat(&f[0][1], 8, 0xF800, 0x07E0, 0x001F, 0)},
+          {MakeMaskFormat(&f[1][0], 32, 0xF800, 0x07E0, 0x001F, 0xFF0000),
+           MakeMaskFormat(&f[1][1], 8, 0xF800, 0x07E0, 0x001F, 0xFF0000)}};
+      return built[alpha][palette];
+    }
+    case 1: {
+      static ColorFormat f[2][2];
+      static const ColorFormat* built[2][2] = {
+          {MakeMaskFormat(&f[0][0], 32, 0xFF0000, 0xFF00, 0xFF, 0),
+           MakeMaskFormat(&f[0][1], 8, 0xFF0000, 0xFF00, 0xFF, 0)},
+          {MakeMaskFormat(&f[1][0], 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u),
+           MakeMaskFormat(&f[1][1], 8, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u)}};
+      return built[alpha][palette];
+    }
+    case 2: {
+      static ColorFormat f;
+      static const ColorFormat* built = MakeSingleChannelFormat(&f, 8);
+      return built;
+    }
+    case 3: {
+      static ColorFormat f;
+      static const ColorFormat* built = MakeSingleChannelFormat(&f, 16);
+      return built;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+int MemImgBytesPerPixel(const MEMIMG& image) {
+  return BytesPerPixelOf(image.pixelType, image.paletteFlag, image.alphaFlag);
+}
+
+int InitSoftImage(MEMIMG* image, int width, int height, int pitch, uint32_t transparentColor,
+                  int type, int paletteFlag, int alphaFlag, int runTableFlag) {
+  if (image->magic == kMemImgMagic) return -1;
+  if (type == 2 || type == 3) paletteFlag = alphaFlag = 0;
+  paletteFlag = paletteFlag ? 1 : 0;
+  alphaFlag = (alphaFlag && !paletteFlag) ? 1 : 0;
+  const int bytesPerPixel = BytesPerPixelOf(type, paletteFlag, alphaFlag);
+  if (bytesPerPixel == 0 || width < 0 || height < 0 || pitch < -1) return -1;
+
+  const int64_t rowSize = pitch == -1 ? int64_t{width} * bytesPerPixel : int64_t{pitch};
+  const int64_t fullPitch = pitch == -1 ? (rowSize + 15) / 16 * 16 : int64_t{pitch};
+  const int64_t pixelBytes = fullPitch * height;
+  const int64_t runTableBytes = (int64_t{width} + 5) * height;
+  if (fullPitch > INT32_MAX || pixelBytes > INT32_MAX || runTableBytes > INT32_MAX) return -1;
+
+  image->width = width;
+  image->height = height;
+  image->pitch = static_cast<int32_t>(fullPitch);
+  image->pitchExponent = PitchExponent(rowSize, fullPitch);
+  image->format = SoftImageFormat(type, alphaFlag, paletteFlag);
+  image->transparentColor = transparentColor;
+  image->pixelType = type;
+  image->paletteFlag = paletteFlag;
+  image->paletteEntriesUsed = 0;
+  image->alphaFlag = alphaFlag;
+  image->runTableValid = 0;
+  image->palette = image->paletteAreas[0];
+  image->paletteCopy = image->paletteAreas[1];
+
+  if (image->pixels == nullptr) {
+    image->pixels = static_cast<uint8_t*>(
+        AllocMemory(static_cast<size_t>(pixelBytes), __FILE__, __LINE__));
+    if (image->pixels == nullptr) return -1;
+    image->pixelsBorrowed = 0;
+  } else {
+    image->pixelsBorrowed = 1;
+  }
+  if (runTableFlag && type != 2 && image->runTable == nullptr) {
+    image->runTable = static_cast<uint8_t*>(
+        AllocMemory(static_cast<size_t>(runTableBytes), __FILE__, __LINE__));
+    if (image->runTable == nullptr) return -1;
+  }
+  image->magic = kMemImgMagic;
+  return 0;
+}
+
+int CreateDepthSoftImage(MEMIMG* image, int width, int height) {
+  *image = MEMIMG{};
+  if (width < 0 || width > (INT32_MAX - 15) / 2) return -1;
+  const int pitch = (2 * width + 15) / 16 * 16;
+  if (InitSoftImage(image, width, height, pitch, 0, 3, 0, 0, 0) != 0) return -1;
+  image->pitchExponent = PitchExponent(int64_t{2} * width, pitch);
+  return 0;
+}
+
+MEMIMG* InitMemImgView(MEMIMG* view, const MEMIMG& image, int x, int y, int width, int height) {
+  view->magic = kMemImgMagic;
+  view->width = width;
+  view->height = height;
+  view->pitch = image.pitch;
+  view->pitchExponent = image.pitchExponent;
+  view->format = image.format;
+  view->transparentColor = image.transparentColor;
+  view->pixelType = image.pixelType;
+  view->paletteFlag = image.paletteFlag;
+  view->paletteEntriesUsed = image.paletteEntriesUsed;
+  view->alphaFlag = image.alphaFlag;
+  view->runTableValid = 0;
+  view->pixelsBorrowed = 1;
+  view->palette = image.palette;
+  view->paletteCopy = image.paletteCopy;
+  view->pixels = image.pixels + static_cast<intptr_t>(x) * MemImgBytesPerPixel(image) +
+                 static_cast<intptr_t>(y) * image.pitch;
+  view->runTable = nullptr;
+  return view;
+}
+
+void FillMemImgRect(MEMIMG* image, const IntRect* rect, uint32_t value) {
+  const IntRect whole = {0, 0, image->width, image->height};
+  IntRect r = rect ? *rect : whole;
+  ClipRectToArea(&r, whole);
+  const int bytesPerPixel = image->format ? image->format->bytesPerPixel : 0;
+  if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 4) return;
+  const uint8_t v8 = static_cast<uint8_t>(value);
+  const uint16_t v16 = static_cast<uint16_t>(value);
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint8_t* p = image->pixels + static_cast<intptr_t>(y) * image->pitch +
+                 static_cast<intptr_t>(r.left) * bytesPerPixel;
+    for (int x = r.left; x < r.right; ++x, p += bytesPerPixel) {
+      if (bytesPerPixel == 1) *p = v8;
+      else if (bytesPerPixel == 2) std::memcpy(p, &v16, 2);
+      else std::memcpy(p, &value, 4);
+    }
+  }
+}
+
+int HasMemImgPixels(const MEMIMG& image) { return image.pixels != nullptr ? 1 : 0; }
+
+void ReleaseMemImg(MEMIMG* image) {
+  if (image->magic != kMemImgMagic) return;
+  if (image->pixels != nullptr && !image->pixelsBorrowed) FreeMemory(image->pixels);
+  if (image->runTable != nullptr) FreeMemory(image->runTable);
+  image->pixels = nullptr;
+  image->runTable = nullptr;
+  image->magic = 0;
+}
+
+int BuildMemImgRunTable(MEMIMG* image) {
+  image->runTableValid = 0;
+  if (image->runTable == nullptr || (image->pixelType != 0 && image->pixelType != 1)) return -1;
+  uint8_t* out = image->runTable;
+  for (int y = 0; y < image->height; ++y) {
+    const uint8_t* row = image->pixels + static_cast<intptr_t>(y) * image->pitch;
+    int x = 0;
+    while (x < image->width) {
+      const uint8_t kind = RunClass(*image, row, x);
+      int length = 1;
+      while (length < 64 && x + length < image->width && RunClass(*image, row, x + length) == kind)
+        ++length;
+      *out++ = static_cast<uint8_t>((length - 1) | (kind << 6));
+      x += length;
+    }
+    *out++ = kRunRowEnd;
+  }
+  image->runTableValid = 1;
+  return 0;
+}

@@ -1,0 +1,19 @@
+// Rectangles of four signed 32-bit ints, right and bottom exclusive, and the
+// clip that every 2D and software draw applies to them.
+#pragma once
+
+#include <cstdint>
+
+struct IntRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// Clips rect in place to area. A reversed rectangle first collapses onto its
+// left (top) edge; then bottom, top, right and left are each clamped into the
+// area's range. Afterwards left <= right and top <= bottom, left and top never
+// decrease, and the result is empty exactly when its width or height is 0.
+// Always returns 0.
+int ClipRectToArea(IntRect* rect, const IntRect& area);

@@ -1,0 +1,43 @@
+// Small generated images and draw-state set-up for the renderer tests.
+#pragma once
+
+#include "engine/graphics/memimg.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace softtest {
+
+constexpr int kPlain = 0, kAlpha = 1, kPalette = 2;
+
+// A MEMIMG released when it goes out of scope.
+struct Image {
+  MEMIMG m{};
+  Image() = default;
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+  ~Image() { ReleaseMemImg(&m); }
+};
+
+std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind = kPlain,
+                                 bool runTable = false, uint32_t transparent = 0);
+
+// Random pixels; about a quarter equal the transparent colour (or index), and
+// alphas favour 0 and 255. A palette gets random entries.
+void FillRandom(MEMIMG* image, std::mt19937* rng);
+
+// The blend tables, a cleared draw state with the given area, blend graph
+// weights from a random border and range.
+void ResetDrawState(int areaWidth, int areaHeight);
+void SetBlend(int mode, int param, uint32_t bright = 0xFFFFFF, int mmx = 0);
+
+uint32_t GetPixel(const MEMIMG& image, int x, int y);
+void SetPixel(MEMIMG* image, int x, int y, uint32_t value);
+void CopyPixels(const MEMIMG& from, MEMIMG* to);
+
+// Empty when both images hold the same pixels, else the first difference.
+std::string FirstDifference(const MEMIMG& a, const MEMIMG& b);
+
+}  // namespace softtest
