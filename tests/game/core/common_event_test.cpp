@@ -3,6 +3,8 @@
 #include "game/core/common_event.h"
 #include "game/core/game_text.h"
 #include "tests/game/core/game_state_fixture.h"
+#include "game/core/database_load_all.h"
+#include "tests/support/database_writer.h"
 #include "tests/support/event_writer.h"
 
 namespace {
@@ -186,4 +188,22 @@ TEST_F(CommonEvents, TheTwoConditionTestsDifferInOperatorsFiveAndSix) {
     EXPECT_EQ(TestCommonEventCondition(event), c.autoStart) << int(c.op) << " " << c.variable;
     EXPECT_EQ(TestCommonEventRunnerCondition(event), c.runner) << int(c.op) << " " << c.variable;
   }
+}
+
+TEST_F(CommonEvents, AllDatabasesAndTheCommonEventsLoadTogether) {
+  DbFixture db;
+  db.types.push_back(MakeDbFixtureType(0, 1, 1, 2));
+  PutDatabaseFiles(folder_, "BasicData\\SysDataBase", db);
+  PutDatabaseFiles(folder_, "BasicData\\DataBase", db);
+  db.types.push_back(MakeDbFixtureType(1, 2, 0, 3));
+  PutDatabaseFiles(folder_, "BasicData\\CDataBase", db);
+  TheUserDatabase.contents.resize(5);
+  EXPECT_FALSE(LoadAllDatabases()) << "the result is that of the common events";
+  EXPECT_EQ(GetDbTypeCount(TheSystemDatabase), 1);
+  EXPECT_EQ(GetDbTypeCount(TheUserDatabase), 1) << "a fresh database was loaded";
+  EXPECT_EQ(GetDbTypeCount(TheVariableDatabase), 2);
+  EXPECT_EQ(TheCommonEventList.events.size(), 10u);
+  folder_.Write("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(SampleEvents()));
+  EXPECT_TRUE(LoadAllDatabases());
+  EXPECT_EQ(TheCommonEventList.events.size(), 3u);
 }
