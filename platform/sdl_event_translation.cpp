@@ -5,6 +5,7 @@
 #include "platform/window_internal.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -59,14 +60,15 @@ void OnTextEditing(PlatformWindow& window, const SDL_TextEditingEvent& edit) {
   Post(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
 }
 
+// One message per notch, as a notched wheel sends them.
 void OnWheel(PlatformWindow& window, const SDL_MouseWheelEvent& wheel) {
-  int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+  const int notches = std::clamp(wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y, -100, 100);
   if (notches == 0) return;
-  notches = std::clamp(notches, -273, 273);  // the delta must fit its 16-bit word
   POINT at{0, 0};
   GetCursorPos(&at);
-  Post(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(ModifiersOf(SDL_GetModState())), notches * WHEEL_DELTA),
-       MAKELPARAM(at.x, at.y));
+  const WPARAM wParam = MAKEWPARAM(static_cast<int>(ModifiersOf(SDL_GetModState())),
+                                   notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA);
+  for (int i = 0; i < std::abs(notches); ++i) Post(window, WM_MOUSEWHEEL, wParam, MAKELPARAM(at.x, at.y));
 }
 
 // A size we did not set ourselves is the user dragging the frame: WM_SIZING

@@ -180,7 +180,7 @@ TEST_F(WindowTest, SdlEventsArriveAsWindowMessages) {
       {"letter A", [](HWND w) { return InjectKeyDown(w, 'A'); }, {{WM_KEYDOWN, 'A', 1}}},
       {"text", [](HWND w) { return InjectText(w, "a\xE3\x81\x82"); },  // "aあ"
        {{WM_CHAR, 'a', 1}, {WM_CHAR, 0x82, 1}, {WM_CHAR, 0xA0, 1}}},
-      {"wheel up twice", [](HWND w) { return InjectWheel(w, 2); }, {{WM_MOUSEWHEEL, MAKEWPARAM(0, 240), 0}}},
+      {"wheel up twice", [](HWND w) { return InjectWheel(w, 2); }, {{WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0}, {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0}}},
       {"wheel flipped", [](HWND w) { return InjectWheel(w, -1, true); }, {{WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0}}},
       {"expose", [](HWND w) { return InjectExpose(w); }, {{WM_PAINT, 0, 0}}},
   };
