@@ -95,8 +95,8 @@ inline uint32_t Drop565Green(uint32_t v) { return (v >> 1 & 0x7FE0u) | (v & 0x1F
 }  // namespace
 
 DedicatedLoop FindDedicatedLoop(const ConvertJob& job) {
-  if (job.ditherMode != kDitherNone || job.clearColor || job.alphaFromColor || job.mirror ||
-      job.alpha != nullptr) {
+  if (job.skip || job.ditherMode != kDitherNone || job.clearColor || job.alphaFromColor ||
+      job.mirror || job.alpha != nullptr) {
     return DedicatedLoop::kNone;
   }
   const Kind s = KindOf(*job.srcFormat);
