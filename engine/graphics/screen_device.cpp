@@ -4,10 +4,13 @@ ScreenDeviceRecord ScreenDevice{};
 
 namespace {
 
-int BuiltForBits = -1;
-
+// The format is rebuilt whenever it does not match the colour bits (also
+// after the record was reset).
 void EnsureScreenFormat() {
-  if (BuiltForBits != GetScreenColorBits()) UpdateScreenColorFormat();
+  if (ScreenDevice.screenFormat.bitDepth != GetScreenColorBits() ||
+      ScreenDevice.screenPixelFormat.dwSize == 0) {
+    UpdateScreenColorFormat();
+  }
 }
 
 }  // namespace
@@ -41,7 +44,6 @@ void UpdateScreenColorFormat() {
     BuildColorFormatFromPixelFormat(block, &ScreenDevice.screenFormat);
   }
   ScreenDevice.screenFormatKind = bits == 16 ? 0 : bits == 32 ? 2 : 3;
-  BuiltForBits = bits;
 }
 
 const ColorFormat& GetScreenColorFormatRecord() {
