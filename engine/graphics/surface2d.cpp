@@ -1,8 +1,11 @@
 #include "engine/graphics/surface2d.h"
 
+#include "engine/graphics/display_device.h"
+
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
 #include "engine/core/log.h"
+#include "engine/graphics/display_device.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
@@ -23,8 +26,22 @@ LibraryHandleTable<Surface2DRecord>& Pieces() {
 
 bool HasDevice() { return !IsDirectDrawUsed() || ScreenDevice.objectCreated; }
 
+// An index that no pixel of the palette image uses (0 when all are used),
+// so that no visible pixel turns transparent.
+uint32_t UnusedPaletteIndex(const MEMIMG& image) {
+  bool used[256] = {};
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch;
+    for (int x = 0; x < image.width; ++x) used[row[x]] = true;
+  }
+  for (int i = 0; i < 256; ++i)
+    if (!used[i]) return static_cast<uint32_t>(i);
+  return 0;
+}
+
 // A palette image's transparent index: the first entry equal to the draw
-// state's transparent colour packed for the image's format, else 0.
+// state's transparent colour packed for the image's format, else an index
+// no pixel uses.
 uint32_t TransparentIndex(const MEMIMG& image) {
   const uint32_t key = GraphicsState.transparentColor;
   const uint32_t packed = PackColor(*image.format, key >> 16 & 0xFF, key >> 8 & 0xFF, key & 0xFF, 255);
@@ -38,7 +55,7 @@ uint32_t TransparentIndex(const MEMIMG& image) {
       if (entry == (packed & 0xFFFFFF)) return static_cast<uint32_t>(i);
     }
   }
-  return 0;
+  return UnusedPaletteIndex(image);
 }
 
 }  // namespace
@@ -213,7 +230,8 @@ int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha,
   return 0;
 }
 
-int SelectDrawTarget(int target, int) {
+int SelectDrawTarget(int target, int previous) {
+  NoteDrawTargetChange(target, previous);
   DrawTargetState.softImage = nullptr;
   DrawTargetState.surface = nullptr;
   DrawTargetState.depthImage = nullptr;
