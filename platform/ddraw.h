@@ -286,5 +286,8 @@ int PixelFormatBytes(const DDPIXELFORMAT& format);
 // Marks a surface lost: IsLost, Lock and the blits report DDERR_SURFACELOST
 // until Restore.
 void SimulateSurfaceLoss(IDirectDrawSurface7* surface);
+// The next count surfaces whose caps share a bit with caps are refused
+// (DDERR_OUTOFMEMORY); count 0 ends it.
+void FailNextSurfaces(DWORD caps, int count);
 // Surfaces alive now (leak checks).
 int CountLiveSurfaces();

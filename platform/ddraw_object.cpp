@@ -6,6 +6,15 @@
 
 namespace {
 
+DWORD g_failCaps = 0;
+int g_failCount = 0;
+
+bool RefusedByTestHook(DWORD caps) {
+  if (g_failCount <= 0 || !(caps & g_failCaps)) return false;
+  --g_failCount;
+  return true;
+}
+
 constexpr DWORD kVideoMemory = DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
 
 DWORD WithMemoryCaps(DWORD caps) { return (caps & DDSCAPS_SYSTEMMEMORY) ? caps : caps | kVideoMemory; }
@@ -78,6 +87,7 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
   if (!desc || !out || !(desc->dwFlags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
   *out = nullptr;
   const DWORD caps = desc->ddsCaps.dwCaps;
+  if (RefusedByTestHook(caps)) return DDERR_OUTOFMEMORY;
   const bool fullScreen = (cooperativeFlags_ & DDSCL_EXCLUSIVE) != 0;
   const VirtualDisplayMode mode = fullScreen ? CurrentVirtualMode() : VirtualDesktopMode();
   const DDPIXELFORMAT displayFormat = MakeDisplayPixelFormat(mode.bits);
@@ -247,6 +257,11 @@ HRESULT IDirectDraw7::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD
   std::strcpy(identifier->szDescription, "karu-player software display");
   identifier->versionHigh = 1u << 16;
   return DD_OK;
+}
+
+void FailNextSurfaces(DWORD caps, int count) {
+  g_failCaps = caps;
+  g_failCount = count;
 }
 
 // --- Clipper and palette.

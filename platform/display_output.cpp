@@ -46,7 +46,11 @@ bool EnsureRenderer(SDL_Window* window) {
   if (g_output.renderer) return true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Renderer* renderer = SDL_GetRenderer(window);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+  // Headless drivers draw in software (no GL stack is loaded for them).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool headless = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!renderer && !headless) renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) return false;
   g_output.renderer = renderer;

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr DWORD kWaitLimitMs = 100;  // longer than any frame of a working display
+constexpr int kWaitTurnLimit = 64;   // display waits per wait, should the clock stand still
 constexpr int kPasses = 5;
 
 int64_t Microseconds() {
@@ -29,8 +30,8 @@ template <typename Condition>
 bool WaitFor(Condition condition, DWORD how) {
   IDirectDraw7* dd = DisplayDevice.object;
   const DWORD start = timeGetTime();
-  while (!condition()) {
-    if (timeGetTime() - start > kWaitLimitMs) return false;
+  for (int turn = 0; !condition(); ++turn) {
+    if (turn == kWaitTurnLimit || timeGetTime() - start > kWaitLimitMs) return false;
     if (dd->WaitForVerticalBlank(how, nullptr) != DD_OK) Sleep(1);
   }
   return true;

@@ -5,10 +5,11 @@
 
 namespace {
 
-// The software format of the screen bits in software-image mode, else the
-// screen's own format.
+// In software-image mode the format of the screen images, whose pixel type
+// follows the requested bits (a 16-bit game on a 32-bit desktop draws in
+// 16 bits); else the screen's own format.
 const ColorFormat& PackingFormat() {
-  if (IsSoftwareImageMode()) return *SoftImageFormat(ScreenDevice.colorBits == 16 ? 0 : 1, 0, 0);
+  if (IsSoftwareImageMode()) return *SoftImageFormat(GetScreenColorBits() == 16 ? 0 : 1, 0, 0);
   return GetScreenColorFormatRecord();
 }
 
