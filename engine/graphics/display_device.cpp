@@ -206,8 +206,6 @@ int InitDirectDrawSystem() {
   if (DisplayDevice.object) return -1;
   WriteLogText(kMsgDDInitStart);
   IncreaseLogIndent();
-  // Start-up turns the emulated front screen on for the newest system.
-  SetEmulatedFrontScreen(GetWindowsVersionCode() == 0x108 ? 1 : 0);
   if (!IsDirectDrawUsed()) {
     Enable3DDrawing(0);
     SetGraphSystemMemoryOption(0);

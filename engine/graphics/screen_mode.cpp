@@ -368,13 +368,13 @@ int SetScreenModeParams(int width, int height, int bits, int refreshRate) {
   if (width == 0 || height == 0 || (bits != -1 && bits != 8 && bits != 16 && bits != 32)) return -1;
   const Mode before = CurrentMode();
   if (bits != -1) ScreenDevice.requestedColorBits = bits;
-  const int result = ApplyScreenMode(width, height, bits, 0, refreshRate);
+  ApplyScreenMode(width, height, bits, 0, refreshRate);
   const Mode now = CurrentMode();
   const Mode asked{width == -1 ? before.width : width, height == -1 ? before.height : height,
                    bits == -1 ? before.bits : bits, refreshRate == -1 ? before.rate : refreshRate};
   if (now == asked) return 0;
   if (!(now == before) && now == Mode{640, 480, 16, 0}) return -2;
-  return result < 0 ? result : -1;
+  return -1;
 }
 
 int SetSoftwareRenderFlag(int flag) {

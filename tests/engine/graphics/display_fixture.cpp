@@ -37,6 +37,9 @@ void DisplayTest::SetUp() {
   record.windowSettings.handle = window_;
   record.windowSettings.runWhileInactive = 1;
   record.window.active = 1;
+  record.windowSettings.positionSet = 1;  // restyles keep the window at (100, 50)
+  record.windowSettings.x = 100;
+  record.windowSettings.y = 50;
   POINT origin{0, 0};
   ClientToScreen(window_, &origin);
   record.window.clientRect = RECT{origin.x, origin.y, origin.x + 640, origin.y + 480};
@@ -54,6 +57,7 @@ void DisplayTest::TearDown() {
   ResetGraphicsState();
   GetSystemRecord().windowSettings.windowMode = 0;
   GetSystemRecord().windowSettings.handle = nullptr;
+  GetSystemRecord().windowSettings.positionSet = 0;
   GetSystemRecord().window.clientRect = RECT{};
   ResetVirtualDisplay();
   clock_.reset();
@@ -61,7 +65,8 @@ void DisplayTest::TearDown() {
   UnregisterClassA(kClass, nullptr);
 }
 
-int DisplayTest::Start(DrawPath path, bool windowMode, int bits) {
+int DisplayTest::Start(DrawPath path, bool windowMode, int bits, bool emulatedFront) {
+  SetEmulatedFrontScreen(emulatedFront && GetWindowsVersionCode() == 0x108 ? 1 : 0);
   GetSystemRecord().windowSettings.windowMode = windowMode ? 1 : 0;
   ScreenDevice.requestedColorBits = bits;
   ScreenDevice.colorBits = bits;
@@ -85,13 +90,7 @@ void DisplayTest::DrawPatternIntoBackScreen() {
     return PackScreenColor(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   };
   if (ScreenDevice.softwareScreensExist) {
-    MEMIMG& back = ScreenDevice.backImage;
-    const int bytes = MemImgBytesPerPixel(back);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const uint32_t v = pack(x, y);
-        std::memcpy(back.pixels + y * back.pitch + x * bytes, &v, bytes);
-      }
+    DrawPatternIntoImage(&ScreenDevice.backImage);
     return;
   }
   IDirectDrawSurface7* back = GetBackSurface();
@@ -106,6 +105,16 @@ void DisplayTest::DrawPatternIntoBackScreen() {
       std::memcpy(pixels + y * desc.lPitch + x * bytes, &v, bytes);
     }
   back->Unlock(nullptr);
+}
+
+void DisplayTest::DrawPatternIntoImage(MEMIMG* image) {
+  const int bytes = MemImgBytesPerPixel(*image);
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
+      const uint32_t rgb = PatternRgb(x, y);
+      const uint32_t v = PackScreenColor(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+      std::memcpy(image->pixels + y * image->pitch + x * bytes, &v, bytes);
+    }
 }
 
 int DisplayTest::PresentedMismatches() {
