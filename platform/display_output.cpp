@@ -30,9 +30,11 @@ void DropOutput(bool destroy) {
   g_output = WindowOutput{};
 }
 
+constexpr PixelLayout kXrgb{4, 0xFF0000, 0xFF00, 0xFF, nullptr};
+
+// XRGB8888 goes to the texture as it is; other layouts are converted here
+// first (SDL's own scaled conversions are far slower than this table).
 Uint32 SdlFormatOf(const PixelLayout& l) {
-  if (l.bytes == 2 && l.red == 0xF800 && l.green == 0x7E0 && l.blue == 0x1F) return SDL_PIXELFORMAT_RGB565;
-  if (l.bytes == 2 && l.red == 0x7C00 && l.green == 0x3E0 && l.blue == 0x1F) return SDL_PIXELFORMAT_RGB555;
   if (l.bytes == 4 && l.red == 0xFF0000 && l.green == 0xFF00 && l.blue == 0xFF) return SDL_PIXELFORMAT_RGB888;
   return 0;  // converted into XRGB8888 first
 }
@@ -78,11 +80,12 @@ void ShowInWindow(SDL_Window* window, const PictureView& picture) {
   } else {
     auto& staging = g_output.staging;
     staging.resize(static_cast<size_t>(picture.width) * picture.height);
+    const PixelConverter convert(picture.layout, kXrgb);
+    const int bytes = picture.layout.bytes;
     for (int y = 0; y < picture.height; ++y) {
       const uint8_t* row = picture.pixels + static_cast<ptrdiff_t>(y) * picture.pitch;
-      for (int x = 0; x < picture.width; ++x)
-        staging[static_cast<size_t>(y) * picture.width + x] =
-            PixelToRgb(picture.layout, ReadRawPixel(row + x * picture.layout.bytes, picture.layout.bytes));
+      uint32_t* out = staging.data() + static_cast<size_t>(y) * picture.width;
+      for (int x = 0; x < picture.width; ++x) out[x] = convert(ReadRawPixel(row + x * bytes, bytes));
     }
     SDL_UpdateTexture(g_output.texture, nullptr, staging.data(), picture.width * 4);
   }

@@ -74,3 +74,24 @@ uint32_t RgbToPixel(const PixelLayout& layout, uint32_t rgb) {
   }
   return Narrow(r, layout.red) | Narrow(g, layout.green) | Narrow(b, layout.blue);
 }
+
+PixelConverter::PixelConverter(const PixelLayout& from, const PixelLayout& to) : from_(from), to_(to) {
+  const bool paletteSource = from.bytes == 1 && from.red == 0;
+  const uint32_t fromMasks[3] = {from.red, from.green, from.blue};
+  const uint32_t toMasks[3] = {to.red, to.green, to.blue};
+  bool narrowChannels = !paletteSource && !(to.bytes == 1 && to.red == 0);
+  for (int c = 0; c < 3 && narrowChannels; ++c)
+    narrowChannels = fromMasks[c] != 0 && (fromMasks[c] >> std::countr_zero(fromMasks[c])) <= 0xFF;
+  if (!narrowChannels) {
+    direct_ = true;
+    if (paletteSource)
+      for (uint32_t i = 0; i < 256; ++i) palette_[i] = RgbToPixel(to, PixelToRgb(from, i));
+    return;
+  }
+  for (int c = 0; c < 3; ++c) {
+    shift_[c] = std::countr_zero(fromMasks[c]);
+    mask_[c] = fromMasks[c] >> shift_[c];
+    for (uint32_t v = 0; v <= mask_[c]; ++v) widen_[c][v] = static_cast<uint8_t>(Widen(v << shift_[c], fromMasks[c]));
+    for (uint32_t v = 0; v < 256; ++v) narrow_[c][v] = Narrow(v, toMasks[c]);
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,11 +57,13 @@ void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source
   for (int x = left; x < right; ++x)
     columns[x - left] = sr.left + static_cast<int>(int64_t{x - d.left} * sw / dw);
   const size_t outBytes = static_cast<size_t>(right - left) * db;
+  std::optional<PixelConverter> converter;
+  if (!same) converter.emplace(src.layout, dest.layout);
   int previousSy = -1;
   for (int y = top; y < bottom; ++y) {
     const int sy = sr.top + static_cast<int>(int64_t{y - d.top} * sh / dh);
     uint8_t* out = At(dest, left, y);
-    if (same && !key && sy == previousSy) {  // a repeated source row
+    if (!key && sy == previousSy) {  // a repeated source row gives the same row
       std::memcpy(out, At(dest, left, y - 1), outBytes);
       continue;
     }
@@ -74,6 +77,13 @@ void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source
       for (int x = 0; x < right - left; ++x) {
         if (db == 4) std::memcpy(out + 4 * x, row + 4 * static_cast<ptrdiff_t>(columns[x]), 4);
         else std::memcpy(out + 2 * x, row + 2 * static_cast<ptrdiff_t>(columns[x]), 2);
+      }
+      continue;
+    }
+    if (!key && db == 4 && sb == 2) {  // the common conversion: 16-bit into 32-bit
+      for (int x = 0; x < right - left; ++x) {
+        const uint32_t v = (*converter)(ReadRawPixel(row + 2 * static_cast<ptrdiff_t>(columns[x]), 2));
+        std::memcpy(out + 4 * x, &v, 4);
       }
       continue;
     }

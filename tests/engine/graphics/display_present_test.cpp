@@ -13,6 +13,8 @@ struct PresentCase {
   int presentedBytes;  // bytes per pixel of the presented picture
 };
 
+void PrintTo(const PresentCase& c, std::ostream* out) { *out << c.name; }
+
 class PresentEveryMode : public DisplayTest, public ::testing::WithParamInterface<PresentCase> {};
 
 TEST_P(PresentEveryMode, TheKeptFrameEqualsTheBackScreen) {
