@@ -65,10 +65,16 @@ void Store(uint8_t* p, uint32_t v) {
 // Runs op on every source value of the rectangle and stores its result.
 template <int SrcBytes, int DstBytes, typename Op>
 void EachPixel(const ConvertJob& job, Op op) {
-  for (int y = 0; y < job.height; ++y) {
-    const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
-    uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
-    for (int x = 0; x < job.width; ++x) Store<DstBytes>(d + x * DstBytes, op(Load<SrcBytes>(s + x * SrcBytes)));
+  // Locals, so that the stores cannot be taken to change them.
+  const int width = job.width, height = job.height;
+  const intptr_t srcPitch = job.srcPitch, dstPitch = job.dstPitch;
+  const uint8_t* const src = job.src;
+  uint8_t* const dst = job.dst;
+  for (int y = 0; y < height; ++y) {
+    // Source and destination rows never overlap here (different formats).
+    const uint8_t* __restrict s = src + y * srcPitch;
+    uint8_t* __restrict d = dst + y * dstPitch;
+    for (int x = 0; x < width; ++x) Store<DstBytes>(d + x * DstBytes, op(Load<SrcBytes>(s + x * SrcBytes)));
   }
 }
 
