@@ -7,6 +7,8 @@
 #include "engine/graphics/pixel_convert.h"
 #include "engine/graphics/pixel_convert_paths.h"
 
+#include "bench/ratio_timing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,20 +52,6 @@ Buffer& BufferOf(int kind, bool destination) {
   return destination ? dests[kind] : sources[kind];
 }
 
-double TimeOf(const std::function<void()>& f) {
-  using Clock = std::chrono::steady_clock;
-  f();
-  int runs = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
-    f();
-    ++runs;
-    now = Clock::now();
-  } while (now - start < std::chrono::milliseconds(200));
-  return std::chrono::duration<double>(now - start).count() / runs;
-}
-
 void BM_Convert(benchmark::State& state) {
   const int from = static_cast<int>(state.range(0));
   const int to = static_cast<int>(state.range(1));
@@ -75,7 +63,7 @@ void BM_Convert(benchmark::State& state) {
   MakeConvertJob(&job, dst.bytes.data(), dst.pitch, dst.format, src.bytes.data(), src.pitch,
                  src.format, nullptr, 0, nullptr, 0, 0, rect, 0, 0, 0, 0, 0, 0, 0);
   const std::vector<uint8_t> copySource(dst.bytes.size(), 0x5A);
-  const double memcpyTime = TimeOf([&] {
+  const double memcpyTime = MeanSecondsOf([&] {
     std::memcpy(dst.bytes.data(), copySource.data(), dst.bytes.size());
     benchmark::ClobberMemory();
   });

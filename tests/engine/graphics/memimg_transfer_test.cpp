@@ -1,6 +1,7 @@
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/memimg.h"
 #include "engine/graphics/screen_device.h"
+#include "image_guard.h"
 #include "pixel_buffers.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 #include <cstring>
 
 namespace {
-
-struct ImageGuard {
-  MEMIMG image{};
-  ~ImageGuard() { ReleaseMemImg(&image); }
-};
 
 GraphImage ImageOf(PixelBuffer& buffer) {
   return GraphImage{buffer.format, buffer.width, buffer.height, buffer.pitch, buffer.Data()};
