@@ -62,6 +62,9 @@ TEST_F(GraphHandles, CreateCountFreeAndRefuseStaleHandles) {
     EXPECT_EQ(LookupGraph(bad), nullptr) << bad;
     EXPECT_EQ(FreeGraph(bad, 0), -1) << bad;
   }
+  EXPECT_EQ(CreateBlankGraph(-1, 4, 1), -1);
+  EXPECT_EQ(CreateBlankGraph(70000, 4, 1), -1);  // a 2D piece holds at most 65535 pixels a side
+  EXPECT_EQ(CountGraphs(), 2);
   EXPECT_EQ(QueryGraphSize(kFrontScreen, &w, &h), 0);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
