@@ -74,7 +74,31 @@ void EachPixel(const ConvertJob& job, Op op) {
     // Source and destination rows never overlap here (different formats).
     const uint8_t* __restrict s = src + y * srcPitch;
     uint8_t* __restrict d = dst + y * dstPitch;
-    for (int x = 0; x < width; ++x) Store<DstBytes>(d + x * DstBytes, op(Load<SrcBytes>(s + x * SrcBytes)));
+    int x = 0;
+    if constexpr (SrcBytes == 3 || DstBytes == 3) {
+      // Packed 24-bit rows go four pixels (three 32-bit words) at a time.
+      for (; x + 4 <= width; x += 4) {
+        uint32_t v[4];
+        if constexpr (SrcBytes == 3) {
+          const uint32_t w0 = Load<4>(s + x * 3), w1 = Load<4>(s + x * 3 + 4), w2 = Load<4>(s + x * 3 + 8);
+          v[0] = w0 & 0xFFFFFFu;
+          v[1] = w0 >> 24 | (w1 & 0xFFFFu) << 8;
+          v[2] = w1 >> 16 | (w2 & 0xFFu) << 16;
+          v[3] = w2 >> 8;
+        } else {
+          for (int i = 0; i < 4; ++i) v[i] = Load<SrcBytes>(s + (x + i) * SrcBytes);
+        }
+        for (int i = 0; i < 4; ++i) v[i] = op(v[i]);
+        if constexpr (DstBytes == 3) {
+          Store<4>(d + x * 3, (v[0] & 0xFFFFFFu) | v[1] << 24);
+          Store<4>(d + x * 3 + 4, (v[1] >> 8 & 0xFFFFu) | v[2] << 16);
+          Store<4>(d + x * 3 + 8, (v[2] >> 16 & 0xFFu) | v[3] << 8);
+        } else {
+          for (int i = 0; i < 4; ++i) Store<DstBytes>(d + (x + i) * DstBytes, v[i]);
+        }
+      }
+    }
+    for (; x < width; ++x) Store<DstBytes>(d + x * DstBytes, op(Load<SrcBytes>(s + x * SrcBytes)));
   }
 }
 
