@@ -17,6 +17,33 @@ int ApiNoOperation();
 // Locked; returns timeGetTime(). The argument is ignored.
 int ApiReadMillisecondClock(int ignored);
 
+// --- Window and message pump ---------------------------------------------
+// 0 while the program runs, -1 once its end was requested (the window
+// closed). Called once per frame; while the window is inactive it returns
+// only when it is active again, unless running while inactive is set.
+int ApiProcessMessage();
+// 1: the game goes on while the window is inactive. Returns 0.
+int ApiSetRunWhileInactive(int flag);
+// Waits ms milliseconds in 1 ms steps, pumping messages; returns 0, early
+// when the pump reports the end.
+int ApiWaitMilliseconds(int ms);
+int ApiGetWindowActiveState();
+int ApiGetCursorShownState();
+// The window extend rate (1.0 in full screen).
+double ApiGetWindowScaleRate();
+// 1 window, 0 full screen.
+int ApiChangeWindowMode(int windowMode);
+// Shift-JIS caption.
+int ApiSetWindowCaption(const char* text);
+int ApiSetWindowIconResource(int id);
+int ApiSetWindowScaleRate(double rate);
+int ApiShowMouseCursor(int show);
+// The mouse in screen coordinates; either pointer may be null.
+int ApiReadMousePosition(int* x, int* y);
+int ApiMoveMouseCursor(int x, int y);
+// Wheel notches since the last call (up positive).
+int ApiTakeMouseWheelDelta();
+
 // --- Log ------------------------------------------------------------------
 // flag 0 switches the log file and debugger output off (EnableLogOutput).
 int ApiEnableLogOutput(int flag);

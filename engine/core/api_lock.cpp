@@ -178,6 +178,17 @@ void ExitApiLockQueueOnPumpThread() {
   if (wake) SetEvent(wake);
 }
 
+void WakeApiLockWaiter(DWORD threadId) {
+  if (!IsCreated()) return;
+  HANDLE wake = nullptr;
+  EnterCriticalSection(&g_lock.guard);
+  for (int i = 0; i < g_lock.length; ++i) {
+    if (g_lock.queue[i].threadId == threadId) wake = g_lock.queue[i].event;
+  }
+  LeaveCriticalSection(&g_lock.guard);
+  if (wake) SetEvent(wake);
+}
+
 void DestroyApiLock() {
   std::lock_guard lifecycle(g_lifecycle);
   if (!g_lock.created.load(std::memory_order_relaxed)) return;

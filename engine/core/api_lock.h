@@ -31,6 +31,11 @@ void LeaveApiLockOnPumpThread();
 // stood at the head of a free lock passes the hand-over on to the next waiter.
 void ExitApiLockQueueOnPumpThread();
 
+// Wakes the thread's wait in the queue, if it waits there, so that it reads
+// its end request at once (a waiter that is not at the head of a free lock
+// goes back to waiting).
+void WakeApiLockWaiter(DWORD threadId);
+
 // Tears the lock down (library end, fatal end): closes the events and the
 // guard. The next entry creates it afresh. No thread may be inside or waiting.
 void DestroyApiLock();

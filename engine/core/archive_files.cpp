@@ -129,6 +129,18 @@ bool OpenArchiveFile(ArchiveFileRecord* r, ArchiveRecord& archive) {
   return true;
 }
 
+// The course every handle call shares: an unknown handle gives `failed`, a
+// plain file goes to its plain-file call, and an archive entry is served once
+// its pending background work is finished.
+template <typename Result, typename PlainCall, typename EntryCall>
+Result ServeHandle(int handle, Result failed, PlainCall plain, EntryCall entry) {
+  ArchiveFileRecord* r = FindFile(handle);
+  if (!r) return failed;
+  if (!r->inArchive) return plain(r->plainFile);
+  WaitForPendingWork(r);
+  return entry(r);
+}
+
 void FreeFileSlot(int slot) {
   FreeMemory(files[slot]);
   files[slot] = nullptr;
@@ -214,57 +226,51 @@ int ArchiveAwareClose(int handle) {
 }
 
 int ArchiveAwareTell(int handle) {
-  ArchiveFileRecord* r = FindFile(handle);
-  if (!r) return -1;
-  if (!r->inArchive) return TellPlainFile(r->plainFile);
-  WaitForPendingWork(r);
-  return static_cast<int>(r->position);
+  return ServeHandle(handle, -1, TellPlainFile,
+                     [](ArchiveFileRecord* r) { return static_cast<int>(r->position); });
 }
 
 int ArchiveAwareSeek(int handle, int offset, int origin) {
-  ArchiveFileRecord* r = FindFile(handle);
-  if (!r) return -1;
-  if (!r->inArchive) return SeekPlainFile(r->plainFile, offset, origin);
-  WaitForPendingWork(r);
-  int64_t base = origin == kSeekFromCurrent ? r->position : origin == kSeekFromEnd ? r->entry.size : 0;
-  r->position = std::clamp<int64_t>(base + offset, 0, r->entry.size);
-  r->endOfFile = 0;
-  return 0;
+  return ServeHandle(
+      handle, -1, [&](int file) { return SeekPlainFile(file, offset, origin); },
+      [&](ArchiveFileRecord* r) {
+        int64_t base = origin == kSeekFromCurrent ? r->position : origin == kSeekFromEnd ? r->entry.size : 0;
+        r->position = std::clamp<int64_t>(base + offset, 0, r->entry.size);
+        r->endOfFile = 0;
+        return 0;
+      });
 }
 
 size_t ArchiveAwareRead(void* buffer, size_t elementSize, size_t count, int handle) {
-  ArchiveFileRecord* r = FindFile(handle);
-  if (!r) return 0;
-  if (!r->inArchive) return ReadPlainFile(buffer, elementSize, count, r->plainFile);
-  WaitForPendingWork(r);
-  uint64_t remaining = r->damaged ? 0 : r->entry.size - static_cast<uint64_t>(r->position);
-  if (remaining == 0) {
-    r->endOfFile = 1;
-    return 0;
-  }
-  size_t bytes = elementSize != 0 && count > SIZE_MAX / elementSize ? SIZE_MAX : elementSize * count;
-  bytes = static_cast<size_t>(std::min<uint64_t>(bytes, remaining));
-  if (r->decoded) {
-    memcpy(buffer, r->decoded + r->position, bytes);
-  } else {
-    ArchiveRecord* archive = GetArchive(r->archive);
-    if (!archive ||
-        !StartArchiveRead(r, *archive, DataPosition(*archive, r->entry) + r->position,
-                          static_cast<uint8_t*>(buffer), bytes, kPlainRead)) {
-      return 0;
-    }
-  }
-  r->position += static_cast<int64_t>(bytes);
-  r->endOfFile = 0;
-  return bytes;
+  return ServeHandle(
+      handle, size_t{0}, [&](int file) { return ReadPlainFile(buffer, elementSize, count, file); },
+      [&](ArchiveFileRecord* r) -> size_t {
+        uint64_t remaining = r->damaged ? 0 : r->entry.size - static_cast<uint64_t>(r->position);
+        if (remaining == 0) {
+          r->endOfFile = 1;
+          return 0;
+        }
+        size_t bytes = elementSize != 0 && count > SIZE_MAX / elementSize ? SIZE_MAX : elementSize * count;
+        bytes = static_cast<size_t>(std::min<uint64_t>(bytes, remaining));
+        if (r->decoded) {
+          memcpy(buffer, r->decoded + r->position, bytes);
+        } else {
+          ArchiveRecord* archive = GetArchive(r->archive);
+          if (!archive ||
+              !StartArchiveRead(r, *archive, DataPosition(*archive, r->entry) + r->position,
+                                static_cast<uint8_t*>(buffer), bytes, kPlainRead)) {
+            return 0;
+          }
+        }
+        r->position += static_cast<int64_t>(bytes);
+        r->endOfFile = 0;
+        return bytes;
+      });
 }
 
 int ArchiveAwareEof(int handle) {
-  ArchiveFileRecord* r = FindFile(handle);
-  if (!r) return -1;
-  if (!r->inArchive) return QueryPlainFileEof(r->plainFile);
-  WaitForPendingWork(r);
-  return r->endOfFile ? -1 : 0;
+  return ServeHandle(handle, -1, QueryPlainFileEof,
+                     [](ArchiveFileRecord* r) { return r->endOfFile ? -1 : 0; });
 }
 
 int ArchiveAwareIdle(int handle) {

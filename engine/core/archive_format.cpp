@@ -8,11 +8,34 @@
 namespace {
 
 uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Load32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-FILETIME LoadFileTime(const uint8_t* p) { return FILETIME{Load32(p), Load32(p + 4)}; }
+
+// Reads the little-endian fields of a record one after another. Callers check
+// the record's extent first; a read past `end` gives 0 all the same.
+class FieldReader {
+public:
+  FieldReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
+  uint16_t U16() { return static_cast<uint16_t>(Take(2)); }
+  uint32_t U32() { return static_cast<uint32_t>(Take(4)); }
+  FILETIME Time() {
+    uint32_t low = U32();
+    return FILETIME{low, U32()};
+  }
+
+private:
+  uint32_t Take(int n) {
+    if (end_ - at_ < n) {
+      at_ = end_;
+      return 0;
+    }
+    uint32_t value = 0;
+    for (int i = 0; i < n; ++i) value |= static_cast<uint32_t>(at_[i]) << (8 * i);
+    at_ += n;
+    return value;
+  }
+
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
 
 uint8_t SwapNibbles(uint8_t b) { return static_cast<uint8_t>((b << 4) | (b >> 4)); }
 uint8_t RotateRight(uint8_t b, int n) { return static_cast<uint8_t>((b >> n) | (b << (8 - n))); }
@@ -69,12 +92,13 @@ void XorArchiveBytes(size_t count, void* buffer, uint64_t filePosition, const Ar
 
 bool ParseArchiveHeader(const uint8_t* bytes, ArchiveHeader* header) {
   if (bytes[0] != 'Q' || bytes[1] != 'Z') return false;
-  header->version = Load16(bytes + 2);
-  header->blockSize = Load32(bytes + 4);
-  header->dataStart = Load32(bytes + 8);
-  header->blockOffset = Load32(bytes + 12);
-  header->fileTableOffset = Load32(bytes + 16);
-  header->directoryTableOffset = Load32(bytes + 20);
+  FieldReader in(bytes + 2, bytes + kArchiveHeaderSize);
+  header->version = in.U16();
+  header->blockSize = in.U32();
+  header->dataStart = in.U32();
+  header->blockOffset = in.U32();
+  header->fileTableOffset = in.U32();
+  header->directoryTableOffset = in.U32();
   return true;
 }
 
@@ -125,11 +149,11 @@ ArchiveDirectory ArchiveIndex::Root() const {
 bool ArchiveIndex::ReadDirectory(uint32_t offset, ArchiveDirectory* directory) const {
   uint64_t at = uint64_t{header_.directoryTableOffset} + offset;
   if (at + kArchiveDirectoryRecordSize > block_.size()) return false;
-  const uint8_t* p = block_.data() + at;
+  FieldReader in(block_.data() + at + 4, block_.data() + at + kArchiveDirectoryRecordSize);
   directory->offset = offset;
-  directory->parent = Load32(p + 4);
-  directory->entryCount = Load32(p + 8);
-  directory->firstEntry = Load32(p + 12);
+  directory->parent = in.U32();
+  directory->entryCount = in.U32();
+  directory->firstEntry = in.U32();
   uint64_t tableEnd = uint64_t{header_.fileTableOffset} + directory->firstEntry +
                       uint64_t{directory->entryCount} * entrySize_;
   return tableEnd <= block_.size();
@@ -138,15 +162,15 @@ bool ArchiveIndex::ReadDirectory(uint32_t offset, ArchiveDirectory* directory) c
 bool ArchiveIndex::ReadEntryChecked(uint64_t tableOffset, ArchiveEntry* entry) const {
   uint64_t at = uint64_t{header_.fileTableOffset} + tableOffset;
   if (at + entrySize_ > block_.size()) return false;
-  const uint8_t* p = block_.data() + at;
-  entry->nameOffset = Load32(p);
-  entry->attributes = Load32(p + 4);
-  entry->creationTime = LoadFileTime(p + 8);
-  entry->lastAccessTime = LoadFileTime(p + 16);
-  entry->lastWriteTime = LoadFileTime(p + 24);
-  entry->dataOffset = Load32(p + 32);
-  entry->size = Load32(p + 36);
-  entry->compressedSize = header_.version >= 2 ? Load32(p + 40) : kArchiveNotCompressed;
+  FieldReader in(block_.data() + at, block_.data() + at + entrySize_);
+  entry->nameOffset = in.U32();
+  entry->attributes = in.U32();
+  entry->creationTime = in.Time();
+  entry->lastAccessTime = in.Time();
+  entry->lastWriteTime = in.Time();
+  entry->dataOffset = in.U32();
+  entry->size = in.U32();
+  entry->compressedSize = header_.version >= 2 ? in.U32() : kArchiveNotCompressed;
   return true;
 }
 

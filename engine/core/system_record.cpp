@@ -12,7 +12,9 @@ void ResetSystemRecord() {
   SystemRecord& record = GetSystemRecord();
   LogRecord log = record.log;
   HeapState heap = std::move(record.heap);
+  const WindowSettings windowSettings = record.windowSettings;
   record = SystemRecord{};
   record.log = log;
   record.heap = std::move(heap);
+  record.windowSettings = windowSettings;
 }

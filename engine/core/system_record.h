@@ -5,6 +5,7 @@
 
 #include "engine/core/heap.h"
 #include "platform/win_types.h"
+#include "platform/window_types.h"
 
 #include <cstdint>
 #include <vector>
@@ -47,14 +48,74 @@ struct TimerState {
   int64_t performanceFrequency = 0; // its counts per second
 };
 
+// Window settings: what the caller sets, before or after the window exists.
+// Kept whole across ResetSystemRecord.
+struct WindowSettings {
+  HWND handle = nullptr;         // the main window
+  char className[256] = {};      // empty: the window text, else "D123987X"
+  char windowText[256] = {};     // caption, Shift-JIS; empty: "QzLib"
+  int iconResourceId = 0;        // 0: the default application icon
+  int windowMode = 0;            // 1 window, 0 full screen
+  int styleIndex = 0;            // row of the window style table
+  int sizingFrame = 0;           // option: the frame can be dragged
+  int hiddenWindow = 0;          // option: the window is never shown
+  int positionSet = 0;           // option: x and y place the window instead of centring it
+  int x = 0, y = 0;
+  double extendRate = 1.0;       // client size = screen size x this, in window mode
+  int runWhileInactive = 0;      // 1: the game goes on while the window is inactive
+  int noWindow = 0;              // component switch: the library runs without window (never set here)
+};
+
+// The window's state. Cleared by ResetSystemRecord.
+struct WindowState {
+  HINSTANCE module = nullptr;
+  DWORD mainThreadId = 0;        // the thread that made the window: the game's thread
+  RECT clientRect{};             // client area in screen coordinates (window mode)
+  int desktopWidth = 0, desktopHeight = 0, desktopBits = 0;
+  int restyledOnce = 0;          // set by ChangeWindowMode and the first FitWindowToScreen in window mode
+  HANDLE pumpThread = nullptr;   // ProcessMessageThread
+  DWORD pumpThreadId = 0;
+  int pumpThreadFinished = 0;    // read and written atomically (std::atomic_ref)
+  int endRequest = 0;            // 1 for good once the end is requested; atomic as above
+  int closeRequested = 0;        // the library posted WM_CLOSE
+  int destroyed = 0;
+  int active = 0;
+  int painting = 0;              // inside WM_PAINT
+  int paintedOnce = 0;
+  int creatingWindow = 0;
+  int modeChangeInProgress = 0;
+  int pendingModeToggle = 0;     // Alt+Enter or the maximise box asked for a mode toggle
+  int modeTogglePermitted = 0;   // 0 in this program
+  void (*modeChangeCallback)(void* argument) = nullptr;
+  void* modeChangeArgument = nullptr;
+  int cursorShown = 0;
+  int cursorWanted = 0;
+  int wheelTotal = 0;            // notches since TakeMouseWheelDelta
+  int displayChanged = 0;
+  DWORD inactiveSince = 0;
+  int inactiveNoted = 0;
+  int pumpGuard = 0;             // the text-entry step of ProcessMessage runs
+};
+
+// Library life-cycle flags (start-up and end set them).
+struct LibraryRunState {
+  int starting = 0;
+  int running = 0;   // from the end of the device start-up to the start of the library end
+  int ending = 0;    // non-zero while the library ends; 4: closed through the window
+};
+
 struct SystemRecord {
   LogRecord log;
   HeapState heap;
   TimerState timer;
+  WindowSettings windowSettings;
+  WindowState window;
+  LibraryRunState run;
 };
 
 SystemRecord& GetSystemRecord();
 
 // Clears the record for a new start, keeping what the caller and the earlier
-// start-up steps set: the log settings and state and the heap state.
+// start-up steps set: the log settings and state, the heap state and the
+// window settings.
 void ResetSystemRecord();

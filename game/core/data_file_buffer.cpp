@@ -31,6 +31,24 @@ void DataFileBuffer::WriteItem(const void* source, size_t n) {
   cursor = static_cast<int32_t>(end);
 }
 
+void DataFileBuffer::WriteI16(int16_t v) {
+  const uint16_t u = static_cast<uint16_t>(v);
+  const uint8_t b[2] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
+  WriteItem(b, 2);
+}
+
+void DataFileBuffer::WriteI32(int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
+                        static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
+  WriteItem(b, 4);
+}
+
+void DataFileBuffer::WriteText(const std::string& text) {
+  WriteI32(static_cast<int32_t>(text.size() + 1));
+  WriteItem(text.c_str(), text.size() + 1);
+}
+
 uint8_t DataFileBuffer::ReadU8() {
   uint8_t v;
   ReadItem(&v, 1);

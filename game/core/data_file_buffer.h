@@ -19,6 +19,11 @@ struct DataFileBuffer {
   bool ReadItem(void* destination, size_t n);
   // Copies n bytes to the cursor and advances, growing the buffer as needed.
   void WriteItem(const void* source, size_t n);
+  void WriteU8(uint8_t v) { WriteItem(&v, 1); }
+  void WriteI16(int16_t v);
+  void WriteI32(int32_t v);
+  // A text as ReadText reads it: 32-bit length counting the zero, bytes, zero.
+  void WriteText(const std::string& text);
 
   uint8_t ReadU8();
   int8_t ReadI8() { return static_cast<int8_t>(ReadU8()); }

@@ -2,6 +2,7 @@
 #include "game/core/data_file_io.h"
 #include "game/core/error_banner.h"
 #include "game/core/game_info.h"
+#include "game/core/game_text.h"
 #include "platform/hooks.h"
 
 #include <cstdio>
@@ -13,8 +14,6 @@ namespace {
 // "基本情報データ %s がありません"
 constexpr const char kMissingFormat[] =
     "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83" "f\x81[\x83^ %s \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// "読み込みエラー"
-constexpr const char kReadErrorCaption[] = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[";
 // "基本情報データ Game.dat が破損しています"
 constexpr const char kDamagedLine[] =
     "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83" "f\x81[\x83^ Game.dat \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4"

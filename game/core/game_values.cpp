@@ -3,6 +3,7 @@
 int ChipSize = 32;
 int DisplayScale = 1;
 int FrameStep = 1;
+bool InterpreterAbort = false;
 
 int ErrorLocationMapEvent = 0;
 int ErrorLocationCommonEvent = 0;

@@ -16,3 +16,7 @@ extern int ErrorLocationLine;
 // a whole positive step (0, negative, above 60) keeps the step of 1, so a
 // damaged or short Game.dat can never divide by zero.
 int FrameStepFromRate(int framesPerSecond);
+
+// Set while a load into the running game is under way: interpreters return
+// at once.
+extern bool InterpreterAbort;

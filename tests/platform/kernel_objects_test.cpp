@@ -52,16 +52,22 @@ TEST(KernelEvent, TimeOutRunsOnTheRealClockWithoutSpinning) {
   CloseHandle(event);
 }
 
-TEST(KernelEvent, AutoResetReleasesOneWaiterPerSignal) {
-  HANDLE event = CreateEventA(FALSE, FALSE);
-  std::atomic<int> woken{0};
+// Threads that each wait for the event without a time-out, then count themselves.
+std::vector<std::thread> StartWaiters(HANDLE event, int count, std::atomic<int>& woken) {
   std::vector<std::thread> waiters;
-  for (int i = 0; i < 2; ++i) {
-    waiters.emplace_back([&] {
+  for (int i = 0; i < count; ++i) {
+    waiters.emplace_back([event, &woken] {
       EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
       ++woken;
     });
   }
+  return waiters;
+}
+
+TEST(KernelEvent, AutoResetReleasesOneWaiterPerSignal) {
+  HANDLE event = CreateEventA(FALSE, FALSE);
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters = StartWaiters(event, 2, woken);
   SetEvent(event);
   ASSERT_TRUE(WaitUntil([&] { return woken == 1; }));
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);  // the one waiter took the signal
@@ -74,13 +80,7 @@ TEST(KernelEvent, AutoResetReleasesOneWaiterPerSignal) {
 TEST(KernelEvent, ManualResetReleasesEveryWaiter) {
   HANDLE event = CreateEventA(TRUE, FALSE);
   std::atomic<int> woken{0};
-  std::vector<std::thread> waiters;
-  for (int i = 0; i < 3; ++i) {
-    waiters.emplace_back([&] {
-      EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
-      ++woken;
-    });
-  }
+  std::vector<std::thread> waiters = StartWaiters(event, 3, woken);
   SetEvent(event);
   for (auto& t : waiters) t.join();
   EXPECT_EQ(woken, 3);

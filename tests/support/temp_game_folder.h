@@ -1,26 +1,17 @@
-// A game folder for end-to-end tests: a fresh temporary folder that is the
-// current folder (of the file layer) while the object lives, with helpers to
-// write fixture files into it. Removed, and the previous current folder put
-// back, on destruction.
+// A game folder for end-to-end tests: a temporary folder that is the file
+// layer's current folder while the object lives; the previous current folder
+// comes back before the folder is removed.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "tests/support/temp_folder.h"
 
-class TempGameFolder {
+#include <string>
+
+class TempGameFolder : public TempFolder {
 public:
   TempGameFolder();
   ~TempGameFolder();
-  TempGameFolder(const TempGameFolder&) = delete;
-  TempGameFolder& operator=(const TempGameFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  // Writes a file at a path relative to the folder ('/' or '\' separators).
-  void Write(std::string_view relativePath, std::string_view bytes) const;
-  // The bytes of a file of the folder ("" when missing).
-  std::string Read(std::string_view relativePath) const;
 
 private:
-  std::string path_;
   std::string previous_;
 };

@@ -1,7 +1,7 @@
 #include "engine/core/api.h"
 #include "engine/core/api_lock.h"
 #include "engine/core/file_table.h"
-#include "tests/engine/core/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,16 @@ bool ApiLockIsFree() {
 
 TEST(ApiFiles, FileSizeByNameReleasesTheLockOnBothPaths) {
   InstallFileFunctionTable(nullptr);
-  ScratchFolder folder;
+  TempFolder folder;
   EXPECT_EQ(ApiGetFileSizeByName(folder.Write("seven.bin", "1234567").c_str()), 7);
   EXPECT_TRUE(ApiLockIsFree());
-  EXPECT_EQ(ApiGetFileSizeByName((folder.Path() / "missing.bin").c_str()), -1);
+  EXPECT_EQ(ApiGetFileSizeByName(folder.PathOf("missing.bin").c_str()), -1);
   EXPECT_TRUE(ApiLockIsFree());
 }
 
 TEST(ApiFiles, ReadsABlockWholeOrNotAtAll) {
   InstallFileFunctionTable(nullptr);
-  ScratchFolder folder;
+  TempFolder folder;
   const int file = ApiOpenLibraryFile(folder.Write("ten.bin", "0123456789").c_str(), 0);
   ASSERT_GT(file, 0);
   char buffer[16] = {};

@@ -1,6 +1,6 @@
 #include "engine/core/file_table.h"
 #include "engine/core/plain_files.h"
-#include "tests/engine/core/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ protected:
   void TearDown() override { SetUp(); }
   int OpenSomething() { return OpenLibraryFile(path_.c_str(), 0, 1, 0); }
 
-  ScratchFolder folder_;
+  TempFolder folder_;
   std::string path_ = folder_.Write("file.bin", "abc");
 };
 

@@ -1,26 +1,18 @@
-// A fresh temporary folder that the log is written into for one test: the
-// log record points at it, the log is on, and everything is put back and
-// removed afterwards. The clock and hooks are the test's own (FakeClock,
-// RecordingHooks).
+// A temporary folder that the log is written into for one test: the log
+// record points at it and is put back to its empty state afterwards. The
+// clock and hooks are the test's own (FakeClock, RecordingHooks).
 #pragma once
+
+#include "tests/support/temp_folder.h"
 
 #include <string>
 
-// Makes a new empty folder under the system temporary folder; returns its path.
-std::string MakeTemporaryFolder();
-
-class LogFolder {
+class LogFolder : public TempFolder {
 public:
   LogFolder();
   ~LogFolder();
-  LogFolder(const LogFolder&) = delete;
-  LogFolder& operator=(const LogFolder&) = delete;
 
-  const std::string& Path() const { return path_; }
-  bool Exists(const std::string& name) const;
-  // The bytes of a file in the folder ("" when missing).
-  std::string Read(const std::string& name = "Log.txt") const;
-
-private:
-  std::string path_;
+  using TempFolder::Read;
+  // The bytes of "Log.txt" ("" when missing).
+  std::string Read() const { return Read("Log.txt"); }
 };

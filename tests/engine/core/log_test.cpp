@@ -6,11 +6,10 @@
 #include "tests/engine/core/log_folder.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_hooks.h"
+#include "tests/support/temp_game_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -76,8 +75,7 @@ TEST_F(LogTest, NothingIsWrittenBeforeTheLogFolderIsKnown) {
 }
 
 TEST_F(LogTest, CreateLogFileStartsAnEmptyFile) {
-  std::ofstream(std::filesystem::path(folder_.Path()) / "Log.txt") << "an older run\n";
-  FlushPathCache();
+  folder_.Write("Log.txt", "an older run\n");
   clock_.AdvanceMs(50);
   CreateLogFile();
   EXPECT_EQ(folder_.Read(), "");
@@ -123,10 +121,7 @@ TEST_F(LogTest, DatedNameFollowsTheLocalTime) {
 
 TEST_F(LogTest, StaysInTheLogFolderWhateverTheCurrentFolder) {
   CreateLogFile();
-  const std::string elsewhere = MakeTemporaryFolder();
-  char saved[MAX_PATH];
-  GetCurrentDirectoryA(sizeof saved, saved);
-  ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.c_str()));
+  TempGameFolder elsewhere;  // the current folder while it lives
   char before[MAX_PATH];
   GetCurrentDirectoryA(sizeof before, before);
 
@@ -136,9 +131,7 @@ TEST_F(LogTest, StaysInTheLogFolderWhateverTheCurrentFolder) {
   GetCurrentDirectoryA(sizeof after, after);
   EXPECT_STREQ(after, before);  // writing the log leaves the current folder alone
   EXPECT_EQ(folder_.Read(), "0:here\r\n");
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(elsewhere) / "Log.txt"));
-  SetCurrentDirectoryA(saved);
-  std::filesystem::remove_all(elsewhere);
+  EXPECT_FALSE(elsewhere.Exists("Log.txt"));
 }
 
 TEST_F(LogTest, HostWindowModeSendsToTheDebuggerOnly) {

@@ -2,7 +2,7 @@
 #include "engine/core/plain_files.h"
 #include "platform/kernel.h"
 #include "tests/engine/core/file_modes.h"
-#include "tests/engine/core/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ protected:
     while (!IsPlainFileIdle(handle)) Sleep(0);
     return elements;
   }
-  ScratchFolder folder_;
+  TempFolder folder_;
 };
 
 TEST_P(PlainFileModes, ReadsWholeElementsAndFlagsTheEndWithoutReading) {
@@ -78,14 +78,42 @@ TEST_P(PlainFileModes, SeeksFromEachOriginAndRefusesNegativeTargets) {
 }
 
 TEST_P(PlainFileModes, MissingFileFailsWithZero) {
-  EXPECT_EQ(Open((folder_.Path() / "missing.bin").string()), 0);
+  EXPECT_EQ(Open(folder_.PathOf("missing.bin")), 0);
+}
+
+// The file layer finds a file whatever the spelling of its name; with a
+// file-access thread the name is opened again on that thread, so every mode
+// is tried.
+TEST_P(PlainFileModes, OpensTheSameFileWhateverTheSpellingOfItsName) {
+  folder_.Write("Data/Picture/Title.png", "title");
+  folder_.Write("Data/\xE7\x94\xBB\xE5\x83\x8F.png", "utf-8 name");       // 画像.png, stored in UTF-8
+  folder_.Write("Data/\x83\x65\x83\x58\x83\x67.dat", "shift-jis name");  // テスト.dat, stored as Shift-JIS bytes
+  struct Case {
+    const char* name;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"Data\\Picture\\Title.png", "title"},
+      {"dATA\\PICTURE\\title.PNG", "title"},
+      {"Data\\\x89\xE6\x91\x9C.PNG", "utf-8 name"},
+      {"DATA\\\x83\x65\x83\x58\x83\x67.Dat", "shift-jis name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int file = Open(folder_.Path() + "\\" + c.name);
+    ASSERT_GT(file, 0);
+    std::string bytes(32, '\0');
+    bytes.resize(Read(bytes.data(), 1, bytes.size(), file));
+    EXPECT_EQ(bytes, c.content);
+    EXPECT_EQ(ClosePlainFile(file), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlainFileModes, ::testing::ValuesIn(kFileModes),
                          [](const auto& info) { return FileModeName(info.param); });
 
 TEST(PlainFiles, HandlesArePositiveDistinctAndDeadAfterClose) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string path = folder.Write("a.bin", "abc");
   std::set<int> handles;
   for (const FileMode& mode : kFileModes) {
@@ -108,7 +136,7 @@ TEST(PlainFiles, HandlesArePositiveDistinctAndDeadAfterClose) {
 
 TEST(PlainFiles, AtEndLeavesThePositionWhereItWas) {
   InstallFileFunctionTable(&kPlainFileSet);
-  ScratchFolder folder;
+  TempFolder folder;
   const int file = OpenLibraryFile(folder.Write("four.bin", "abcd").c_str(), 0, 1, 0);
   ASSERT_GT(file, 0);
   char buffer[4];
@@ -123,11 +151,11 @@ TEST(PlainFiles, AtEndLeavesThePositionWhereItWas) {
 }
 
 TEST(PlainFiles, FindReportsNamesFoldersSizesAndDates) {
-  ScratchFolder folder;
+  TempFolder folder;
   folder.Write("one.txt", "12345");
   folder.Write("sub/two.txt", "x");
   folder.Write("skip.bin", "");
-  const std::string root = folder.Path().string();
+  const std::string root = folder.Path();
 
   FileFindInfo info{};
   const int search = FindFirstPlainFile((root + "/*.txt").c_str(), &info);

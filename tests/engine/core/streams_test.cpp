@@ -1,6 +1,6 @@
 #include "engine/core/file_table.h"
 #include "engine/core/streams.h"
-#include "tests/engine/core/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(MemoryStream, SeeksClampToTheBlockAndClearTheEndFlag) {
 }
 
 TEST(StreamOps, BothInstancesReadTheSameBytes) {
-  ScratchFolder folder;
+  TempFolder folder;
   const int file = OpenLibraryFile(folder.Write("data.bin", kData).c_str(), 0, 1, 0);
   ASSERT_GT(file, 0);
   MemoryStream* memory = OpenMemoryStream(kData, 10);

@@ -1,7 +1,7 @@
 #include "engine/core/api.h"
 #include "engine/core/file_table.h"
 #include "tests/engine/core/file_modes.h"
-#include "tests/engine/core/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ class TextLineReader
 TEST_P(TextLineReader, ReturnsThePiecesInOrder) {
   const auto& [c, mode] = GetParam();
   InstallFileFunctionTable(nullptr);
-  ScratchFolder folder;
+  TempFolder folder;
   const int file = OpenLibraryFile(folder.Write("text.txt", c.bytes).c_str(), mode.readCache, 1,
                                    mode.asynchronous);
   ASSERT_GT(file, 0);

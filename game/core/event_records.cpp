@@ -1,0 +1,73 @@
+#include "game/core/event_records.h"
+
+#include "game/core/game_objects.h"
+#include "game/core/variable_store.h"
+#include "game/world/map_data.h"
+
+#include <algorithm>
+
+void ResetPageCommands(EventPage& page, int32_t n) {
+  const int32_t at = std::clamp<int32_t>(std::min(n, page.commandCount), 0,
+                                         static_cast<int32_t>(page.commands.size()));
+  page.commands.insert(page.commands.begin() + at, EventCommand());
+}
+
+namespace {
+
+// Self-variable forms turned into this event's: the left side any self
+// variable, the right side only the this-event form.
+int32_t ThisEventId(int32_t id, int32_t eventId, int32_t selfFirst) {
+  const int32_t slot = id % 10;
+  if (id >= selfFirst && id <= 1199999) return 1000000 + eventId * 10 + slot;
+  if (id >= 9190000 && id <= 9199999) return 9100000 + eventId * 10 + slot;
+  return id;
+}
+
+bool Compare(int op, int32_t a, int32_t b, int32_t storedRight) {
+  switch (op) {
+    case 0: return a > b;
+    case 1: return a >= b;
+    case 2: return a == b;
+    case 3: return a <= b;
+    case 4: return a < b;
+    case 5: return a != b;
+    case 6: return (a & b) == storedRight;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool TestPageCondition(const PageCondition& condition, int32_t eventId) {
+  for (int i = 0; i < 4; ++i) {
+    if (!(condition.flags[i] & 1)) return true;
+    const int32_t left = ThisEventId(condition.left[i], eventId, 1000000);
+    const int32_t right = ThisEventId(condition.right[i], eventId, 1100000);
+    const int32_t a = ReadIntVariable(TheVariableStore, left);
+    const int32_t b = ReadIntVariable(TheVariableStore, right);
+    if (!Compare(condition.flags[i] >> 4, a, b, condition.right[i])) return false;
+  }
+  return true;
+}
+
+int32_t FindMapEventIndex(const MapData& map, int32_t id) {
+  for (size_t i = 0; i < map.events.size(); ++i) {
+    if (map.events[i].id == id) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+void ResizeTileLayers(MapData& map, bool clearAll, int32_t keepWidth, int32_t keepHeight) {
+  const size_t width = static_cast<size_t>(std::max(map.header.width, 0));
+  const size_t height = static_cast<size_t>(std::max(map.header.height, 0));
+  for (auto& layer : map.tiles) {
+    layer.resize(width);
+    for (size_t x = 0; x < width; ++x) {
+      layer[x].resize(height, 0);
+      for (size_t y = 0; y < height; ++y) {
+        const bool outside = static_cast<int64_t>(x) >= keepWidth || static_cast<int64_t>(y) >= keepHeight;
+        if (clearAll || outside) layer[x][y] = kEmptyTile;
+      }
+    }
+  }
+}

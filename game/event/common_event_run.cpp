@@ -1,0 +1,13 @@
+// One frame of a parallel common event.
+#include "game/core/common_event_runner.h"
+
+void RunCommonEventRunner(CommonEventRunner& runner) {
+  if (runner.interpreters.empty()) return;
+  EventInterpreter& interpreter = runner.interpreters[0];
+  if (!IsInterpreterRunning(interpreter)) {
+    const CommonEvent* event = GetRunnerCommonEvent(runner);
+    if (!event) return;
+    BeginEventList(interpreter, event->commands, 0, runner.number);
+  }
+  RunInterpreterFrame(interpreter);
+}

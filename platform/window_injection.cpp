@@ -1,0 +1,116 @@
+#include "platform/window_injection.h"
+
+#include "platform/virtual_keys.h"
+#include "platform/window_internal.h"
+
+#include <cstring>
+
+namespace {
+
+Uint32 IdOf(HWND window) { return IsLiveWindow(window) ? window->sdlId : 0; }
+
+bool Push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
+
+bool PushWindowEvent(HWND window, SDL_WindowEventID id, int data1 = 0, int data2 = 0) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = IdOf(window);
+  event.window.event = static_cast<Uint8>(id);
+  event.window.data1 = data1;
+  event.window.data2 = data2;
+  return Push(event);
+}
+
+bool PushDrop(HWND window, SDL_EventType type, const char* file) {
+  SDL_Event event{};
+  event.type = type;
+  event.drop.windowID = IdOf(window);
+  event.drop.file = file ? SDL_strdup(file) : nullptr;
+  if (Push(event)) return true;
+  SDL_free(event.drop.file);
+  return false;
+}
+
+Uint16 ModOf(UINT modifiers) {
+  Uint16 mod = KMOD_NONE;
+  if (modifiers & MK_SHIFT) mod |= KMOD_LSHIFT;
+  if (modifiers & MK_CONTROL) mod |= KMOD_LCTRL;
+  if (modifiers & MK_ALT) mod |= KMOD_LALT;
+  return mod;
+}
+
+}  // namespace
+
+bool InjectCloseClick(HWND window) { return PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE); }
+
+bool InjectQuitRequest() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  return Push(event);
+}
+
+bool InjectFocus(HWND window, bool gained) {
+  return PushWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+bool InjectKeyDown(HWND window, WPARAM virtualKey, UINT modifiers, bool repeat) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.windowID = IdOf(window);
+  event.key.state = SDL_PRESSED;
+  event.key.repeat = repeat ? 1 : 0;
+  event.key.keysym.scancode = static_cast<SDL_Scancode>(ScancodeFromVirtualKey(virtualKey));
+  event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+  event.key.keysym.mod = ModOf(modifiers);
+  return Push(event);
+}
+
+bool InjectText(HWND window, const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = IdOf(window);
+  SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+  return Push(event);
+}
+
+bool InjectTextEditing(HWND window, const char* utf8, int cursorCharacters) {
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING;
+  event.edit.windowID = IdOf(window);
+  SDL_strlcpy(event.edit.text, utf8, sizeof(event.edit.text));
+  event.edit.start = cursorCharacters;
+  event.edit.length = 0;
+  return Push(event);
+}
+
+bool InjectWheel(HWND window, int notches, bool flipped) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.windowID = IdOf(window);
+  event.wheel.y = flipped ? -notches : notches;
+  event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  return Push(event);
+}
+
+bool InjectDroppedFiles(HWND window, const std::vector<std::string>& utf8Paths) {
+  if (!PushDrop(window, SDL_DROPBEGIN, nullptr)) return false;
+  for (const std::string& path : utf8Paths) {
+    if (!PushDrop(window, SDL_DROPFILE, path.c_str())) return false;
+  }
+  return PushDrop(window, SDL_DROPCOMPLETE, nullptr);
+}
+
+bool InjectUserResize(HWND window, int width, int height) {
+  return PushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
+}
+
+bool InjectExpose(HWND window) { return PushWindowEvent(window, SDL_WINDOWEVENT_EXPOSED); }
+
+bool InjectMouseMotion(HWND window, int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = IdOf(window);
+  event.motion.x = x;
+  event.motion.y = y;
+  return Push(event);
+}

@@ -1,0 +1,71 @@
+// Shared inside the window stand-in only: the window object, the window list,
+// the message queues and SDL video ownership.
+#pragma once
+
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct PlatformWindow {
+  SDL_Window* sdl = nullptr;
+  Uint32 sdlId = 0;
+  WNDPROC procedure = nullptr;
+  std::string className;
+  DWORD owner = 0;               // thread that created it; its queue gets the messages
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  bool fullScreen = false;
+  int x = 0, y = 0;              // window position (windowed)
+  int width = 0, height = 0;     // size given by the caller; the logical size in full screen
+  int knownWidth = 0, knownHeight = 0;  // the SDL size we last set or were told
+  bool paintDue = false;
+  POINT mouse{};                 // cursor inside the window, in SDL window pixels
+  RECT sizingRect{};             // WM_SIZING's rectangle, taken back after dispatch
+  std::string composition;       // IME composition, Shift-JIS
+  int compositionCursor = 0;     // in Shift-JIS bytes
+  HDROP openDrop = nullptr;      // files gathered since SDL_DROPBEGIN
+};
+
+// --- Window list (window_list.cpp).
+void AddWindow(PlatformWindow* window);
+void RemoveWindow(PlatformWindow* window);
+bool IsLiveWindow(HWND window);
+// Null when no live window has that SDL id; id 0 gives the first window.
+PlatformWindow* FindWindowBySdlId(Uint32 id);
+std::vector<PlatformWindow*> WindowsOfThread(DWORD thread);
+size_t WindowCount();
+
+// --- Message queues (message_queue.cpp).
+void PostToThread(DWORD thread, const MSG& message, bool atFront = false);
+// Removes the window's queued messages, freeing the drop lists they carry.
+void DropQueuedMessages(HWND window);
+
+// --- SDL video (window_video.cpp). Video runs on one thread: the first that
+// needs it. True when it runs and the calling thread is that thread.
+bool EnsureVideo();
+bool OnVideoThread();
+// Ends SDL video once no window is left.
+void EndVideoWhenUnused();
+
+// --- SDL events into messages (sdl_event_translation.cpp), video thread only.
+void TranslateWaitingSdlEvents();
+
+// --- Window classes (window_classes.cpp).
+bool LookUpWindowClass(const std::string& name, WNDPROC* procedure);
+
+// --- Pieces used across files.
+// Window-pixel position inside the logical area of a full-screen window.
+POINT WindowPixelsToLogical(const PlatformWindow& window, POINT pixels);
+POINT LogicalToWindowPixels(const PlatformWindow& window, POINT logical);
+HDROP NewDropList();
+void AddDroppedFile(HDROP drop, const char* utf8Path);
+void ApplyCursorVisibility();  // video thread: shows or hides the SDL cursor
+void ApplyClassIcon(PlatformWindow& window);
+void ForgetMouseWindow(PlatformWindow* window);
+void NoteMouseWindow(PlatformWindow* window);
+void EndComposition(PlatformWindow& window);
+bool IsFullScreenStyle(DWORD style, DWORD exStyle);

@@ -1,0 +1,32 @@
+// SDL video belongs to one thread: the first that needs it (the thread of
+// the main window). It ends when the last window is gone.
+#include "platform/kernel.h"
+#include "platform/window_internal.h"
+
+#include <atomic>
+
+namespace {
+
+std::mutex g_mutex;
+std::atomic<DWORD> g_videoThread{0};  // 0 while video is not running
+
+}  // namespace
+
+bool EnsureVideo() {
+  const DWORD me = GetCurrentThreadId();
+  std::lock_guard lock(g_mutex);
+  if (const DWORD owner = g_videoThread.load()) return owner == me;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  g_videoThread = me;
+  ApplyCursorVisibility();
+  return true;
+}
+
+bool OnVideoThread() { return g_videoThread.load() == GetCurrentThreadId(); }
+
+void EndVideoWhenUnused() {
+  std::lock_guard lock(g_mutex);
+  if (!OnVideoThread() || WindowCount() != 0) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  g_videoThread = 0;
+}

@@ -1,0 +1,203 @@
+// The main interpreter record: its defaults, and its save record written and
+// read back at the current version and read from the older versions.
+#include "game/core/main_interpreter.h"
+#include "game/core/save_buffer.h"
+#include "tests/game/core/game_state_fixture.h"
+
+namespace {
+
+using MainInterpreterRecord = GameState;
+
+// Every saved field set to a value of its own.
+MainInterpreter Distinct() {
+  MainInterpreter m;
+  m.flagA = 1;
+  m.flagB = 2;
+  m.playSeconds = 3;
+  m.spareInt = 4;
+  m.currentBgm = 5;
+  m.currentBgs = 6;
+  m.drawRatio = 0.5f;
+  m.frameSkip = 2;
+  m.messageNumber = 7;
+  m.messageX = 8;
+  m.messageY = 9;
+  m.choiceX = 10;
+  m.choiceY = 11;
+  m.choiceSettings[0] = 12;
+  m.choiceSettings[2] = 13;
+  m.choiceStartRow = 14;
+  m.toneCurrent[1] = -15;
+  m.toneTarget[2] = 16;
+  m.toneStart[0] = 17;
+  m.toneFramesLeft = 18;
+  m.toneFramesTotal = 19;
+  m.flashColour[2] = 20;
+  m.flashFramesLeft = 21;
+  m.flashFramesTotal = 22;
+  m.textSize = 23;
+  m.panoramaNumber = 24;
+  m.panoramaValue2 = 25;
+  m.panoramaValue3 = 26;
+  m.fogNumber = 27;
+  m.fogValue2 = 28;
+  m.fogValue3 = 29;
+  m.fogValue4 = 30;
+  m.fogOpacity = 31;
+  m.autoMovesHeld = 1;
+  m.partyShadowNumber = 32;
+  m.keyRepeatDelay = 33;
+  m.keyRepeatInterval = 34;
+  m.messageCentreX = 35;
+  m.messageOffsetY = 36;
+  m.entryFieldX = 37;
+  m.entryFieldY = 38;
+  m.messageSpeed = 39;
+  m.textPictureSpeed = 40;
+  m.messageOpenDelay = 41;
+  m.choicePlacementFlag = 0;
+  m.scrollLock = 1;
+  m.codedTextSetting = 42;
+  m.windowSetting = 43;
+  m.transitionNumber = 44;
+  m.transitionFrames = 45;
+  m.transitionFlag = 1;
+  m.partyTexts = {"", "one", std::string(3000, 'p')};
+  m.followerShadowNumbers = {1, 2, 3, 4, 5, 6};
+  m.choiceStyle = 2;
+  m.panoramaValue4 = 46;
+  m.fogValue5 = 47;
+  m.keyInputSetting1 = 1;
+  m.keyInputSetting2 = 1;
+  m.keyboardKeys[1] = 48;
+  m.padButtons[2] = 49;
+  m.followerSpacing = 50;
+  m.systemString25 = "before";
+  m.systemString26 = "after";
+  m.frameCounter = 51;
+  // Not saved:
+  m.flagC = 9;
+  m.logicFramesPerSecond = 60;
+  m.holdsSaveData = 1;
+  m.lastLoadedSlot = 4;
+  m.screenUpdatesOn = 0;
+  m.textEntryResult = -1;
+  return m;
+}
+
+// The saved fields of two records compared one by one.
+void ExpectSavedFieldsEqual(const MainInterpreter& a, const MainInterpreter& b) {
+  SaveBuffer x, y;
+  WriteMainInterpreterState(a, x);
+  WriteMainInterpreterState(b, y);
+  EXPECT_EQ(x.buffer, y.buffer);
+}
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+}  // namespace
+
+TEST_F(MainInterpreterRecord, DefaultsFollowTheTileSize) {
+  struct Case {
+    int chip;
+    int32_t textSize;
+    int16_t centreX, offsetY, fieldX, fieldY;
+  };
+  for (const Case& c : {Case{32, 22, 320, 137, 150, 400}, Case{16, 12, 160, 68, 75, 200}}) {
+    ChipSize = c.chip;
+    const MainInterpreter m;
+    EXPECT_EQ(m.textSize, c.textSize);
+    EXPECT_EQ(m.messageCentreX, c.centreX);
+    EXPECT_EQ(m.messageOffsetY, c.offsetY);
+    EXPECT_EQ(m.entryFieldX, c.fieldX);
+    EXPECT_EQ(m.entryFieldY, c.fieldY);
+  }
+  ChipSize = 32;
+  const MainInterpreter m;
+  EXPECT_TRUE(m.isMain);
+  EXPECT_FALSE(IsInterpreterRunning(m));
+  EXPECT_EQ(m.followerShadowNumbers, std::vector<int32_t>(5, -1));
+  EXPECT_EQ(m.keyboardKeys[2], 0x92);
+  EXPECT_EQ(m.padButtons[0], 0x10);
+  EXPECT_EQ(m.transitionFrames, 20);
+  EXPECT_EQ(m.fogOpacity, 255);
+  EXPECT_EQ(m.textPictureSpeed, 1000000);
+  EXPECT_EQ(m.keyRepeatDelay, 16);
+  EXPECT_EQ(m.currentBgm, -1);
+}
+
+TEST_F(MainInterpreterRecord, TheSaveRecordReadsBackAtTheCurrentVersion) {
+  const MainInterpreter saved = Distinct();
+  SaveBuffer save;
+  WriteMainInterpreterState(saved, save);
+  SaveVersion = kCurrentSaveVersion;
+  save.cursor = 0;
+  MainInterpreter loaded;
+  ASSERT_TRUE(ReadMainInterpreterState(loaded, save));
+  EXPECT_EQ(static_cast<size_t>(save.cursor), save.buffer.size());
+  ExpectSavedFieldsEqual(loaded, saved);
+  EXPECT_EQ(loaded.partyTexts, saved.partyTexts);
+  EXPECT_EQ(loaded.playSeconds, 3);
+  const MainInterpreter fresh;
+  EXPECT_EQ(loaded.flagC, fresh.flagC);
+  EXPECT_EQ(loaded.logicFramesPerSecond, fresh.logicFramesPerSecond);
+  EXPECT_EQ(loaded.holdsSaveData, fresh.holdsSaveData);
+  EXPECT_EQ(loaded.lastLoadedSlot, fresh.lastLoadedSlot);
+  EXPECT_EQ(loaded.screenUpdatesOn, fresh.screenUpdatesOn);
+  EXPECT_EQ(loaded.textEntryResult, fresh.textEntryResult);
+
+  for (size_t cut = 0; cut < save.buffer.size(); ++cut) {
+    SaveBuffer shortSave;
+    shortSave.buffer = Slice(save.buffer, 0, cut);
+    MainInterpreter m;
+    EXPECT_FALSE(ReadMainInterpreterState(m, shortSave)) << cut;
+    EXPECT_TRUE(shortSave.overrun);
+  }
+}
+
+TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults) {
+  MainInterpreter saved = Distinct();
+  saved.partyTexts.clear();
+  saved.followerShadowNumbers = {7, 7, 7, 7, 7};
+  saved.systemString25 = saved.systemString26 = "";
+  SaveBuffer whole;
+  WriteMainInterpreterState(saved, whole);
+  const std::vector<uint8_t>& b = whole.buffer;
+  // Positions in the current layout: the prefix before the scroll lock, and
+  // the ends of the parts that each version added.
+  const size_t prefix = 162, v98 = prefix + 4, v100 = v98 + 8, v101 = v100 + 9 + 4 + 4 + 20 + 20,
+               v102 = v101 + 24, v103 = v102 + 2, v104 = v103 + 3 + 3;
+  ASSERT_EQ(b.size(), v104 + 4);
+  struct Case {
+    int16_t version;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> v96 = Slice(b, 0, prefix);
+  for (uint8_t x : {0xAA, 0xBB, 0xCC, 0xDD}) v96.push_back(x);  // read and dropped
+  const auto scroll = Slice(b, prefix, v98);
+  v96.insert(v96.end(), scroll.begin(), scroll.end());
+  const Case cases[] = {{96, v96}, {99, Slice(b, 0, v100)}, {100, Slice(b, 0, v101)},
+                        {102, Slice(b, 0, v103)}, {104, b}};
+  for (const Case& c : cases) {
+    SaveVersion = c.version;
+    SaveBuffer save;
+    save.buffer = c.bytes;
+    MainInterpreter m;
+    ASSERT_TRUE(ReadMainInterpreterState(m, save)) << c.version;
+    EXPECT_EQ(static_cast<size_t>(save.cursor), c.bytes.size()) << c.version;
+    const MainInterpreter fresh;
+    EXPECT_EQ(m.scrollLock, saved.scrollLock) << c.version;
+    EXPECT_EQ(m.codedTextSetting, c.version >= 98 ? saved.codedTextSetting : fresh.codedTextSetting);
+    EXPECT_EQ(m.transitionNumber, c.version >= 100 ? saved.transitionNumber : -1) << c.version;
+    EXPECT_EQ(m.transitionFrames, c.version >= 100 ? saved.transitionFrames : 20) << c.version;
+    EXPECT_EQ(m.transitionFlag, c.version >= 100 ? saved.transitionFlag : 0) << c.version;
+    EXPECT_EQ(m.followerShadowNumbers, c.version >= 100 ? saved.followerShadowNumbers
+                                                        : std::vector<int32_t>(5, -1));
+    EXPECT_EQ(m.keyboardKeys[1], c.version >= 101 ? saved.keyboardKeys[1] : 0x91) << c.version;
+    EXPECT_EQ(m.followerSpacing, c.version >= 102 ? saved.followerSpacing : 2) << c.version;
+    EXPECT_EQ(m.frameCounter, c.version >= 104 ? saved.frameCounter : 0) << c.version;
+  }
+  SaveVersion = kCurrentSaveVersion;
+}

@@ -1,0 +1,92 @@
+// The variable store's part of a save: written and read back, short and
+// damaged buffers, and texts too long for their 16-bit length.
+#include "game/core/game_utilities.h"
+#include "game/core/save_buffer.h"
+#include "tests/game/core/game_state_fixture.h"
+
+namespace {
+
+using VariableSave = GameState;
+
+void FillStore(VariableStore& s) {
+  s.selfVariables = {{}, {{1, 2, 3}, {}, {4}}, {{5}}};
+  s.numericGroups = {{10, -20}, {}, {30}};
+  s.stringVariables = {"", "a", "\x83" "e\x83X\x83g"};
+  s.commonSelfNumbers[3][99] = -9;
+  s.commonSelfTexts[2][4] = "common";
+}
+
+}  // namespace
+
+TEST_F(VariableSave, TheStoreReadsBackAndTheSeedOnlyWhenAsked) {
+  FillStore(TheVariableStore);
+  GameRandom(2, 12345);
+  SaveBuffer save;
+  SaveVariables(TheVariableStore, save);
+  for (bool restore : {false, true}) {
+    GameRandom(2, 1);
+    save.cursor = 0;
+    VariableStore loaded;
+    ASSERT_TRUE(LoadVariables(loaded, save, restore));
+    EXPECT_EQ(static_cast<size_t>(save.cursor), save.buffer.size());
+    EXPECT_EQ(loaded.selfVariables, TheVariableStore.selfVariables);
+    EXPECT_EQ(loaded.numericGroups, TheVariableStore.numericGroups);
+    EXPECT_EQ(loaded.stringVariables, TheVariableStore.stringVariables);
+    EXPECT_EQ(loaded.commonSelfNumbers, TheVariableStore.commonSelfNumbers);
+    EXPECT_EQ(loaded.commonSelfTexts, TheVariableStore.commonSelfTexts);
+    EXPECT_EQ(GameRandom(1), restore ? 12345u : 1u);
+  }
+}
+
+TEST_F(VariableSave, ShortBuffersSetTheOverrunFlagWherever) {
+  FillStore(TheVariableStore);
+  SaveBuffer save;
+  SaveVariables(TheVariableStore, save);
+  for (size_t cut = 0; cut < save.buffer.size(); ++cut) {
+    SaveBuffer shortSave;
+    shortSave.buffer.assign(save.buffer.begin(), save.buffer.begin() + static_cast<std::ptrdiff_t>(cut));
+    VariableStore loaded;
+    EXPECT_FALSE(LoadVariables(loaded, shortSave, false)) << cut;
+    EXPECT_TRUE(shortSave.overrun) << cut;
+  }
+}
+
+TEST_F(VariableSave, CountsAreCheckedBeforeAnythingIsSizedToThem) {
+  // A damaged count of maps: negative fails without the flag, a huge one
+  // fails with it, and nothing is allocated for either.
+  for (uint32_t count : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x01000000u}) {
+    SaveBuffer save;
+    save.WriteI32(1);
+    save.WriteI32(static_cast<int32_t>(count));
+    save.cursor = 0;
+    VariableStore loaded;
+    EXPECT_FALSE(LoadVariables(loaded, save, false)) << count;
+    EXPECT_EQ(save.overrun, count != 0xFFFFFFFFu) << count;
+    EXPECT_TRUE(loaded.selfVariables.empty());
+  }
+}
+
+TEST_F(VariableSave, TextsTooLongForTheirLengthAreCutAtACharacterBoundary) {
+  struct Case {
+    std::string text;
+    size_t kept;
+  };
+  const std::string pairs(70000, '\x82');  // lead bytes: every two bytes one character
+  const Case cases[] = {
+      {std::string(65534, 'a'), 65534},
+      {std::string(65535, 'a'), 65534},
+      {std::string(100000, 'b'), 65534},
+      {std::string(1, 'x') + pairs, 65533},  // 65534 would split a pair
+  };
+  for (const Case& c : cases) {
+    TheVariableStore.stringVariables = {c.text, "after"};
+    SaveBuffer save;
+    SaveVariables(TheVariableStore, save);
+    save.cursor = 0;
+    VariableStore loaded;
+    ASSERT_TRUE(LoadVariables(loaded, save, false)) << c.text.size();
+    ASSERT_EQ(loaded.stringVariables.size(), 2u);
+    EXPECT_EQ(loaded.stringVariables[0], c.text.substr(0, c.kept));
+    EXPECT_EQ(loaded.stringVariables[1], "after") << "the following items are intact";
+  }
+}

@@ -1,0 +1,207 @@
+// The variable ID space: every range read and written through the four
+// access operations, with the results and banners of IDs out of range.
+#include "game/core/game_text.h"
+#include "game/core/game_utilities.h"
+#include "game/core/variable_messages.h"
+#include "tests/game/core/game_state_fixture.h"
+
+namespace {
+
+enum Op { kReadInt, kWriteInt, kReadText, kWriteText };
+
+struct Step {
+  const char* what;
+  Op op;
+  int32_t id;
+  int32_t number = 0;     // written, or the integer read
+  std::string text = {};  // written, or the text read
+  std::string banner = {};  // first line of the banner shown, "" none
+  int32_t mapOverride = -1;
+};
+
+// Map 3 with events 12 and 5; the hero at half tiles (6, 11); one type in
+// each database: contents [number, text], two rows; defaults 40, 0.
+class VariableIds : public GameState {
+protected:
+  void SetUp() override {
+    GameState::SetUp();
+    TheMapState.mapId = 3;
+    TheMapState.map.events = {MapEvent(12), MapEvent(5)};
+    TheMapState.eventCharacters.resize(2);
+    TheMapState.eventCharacters[0].x = 9;
+    TheMapState.eventCharacters[0].y = 4;
+    TheMapState.eventCharacters[0].height = 16;
+    TheMapState.eventCharacters[1].x = -3;
+    TheHero.x = 6;
+    TheHero.y = 11;
+    TheHero.height = 2;
+    for (Database* db : {&TheUserDatabase, &TheVariableDatabase, &TheSystemDatabase}) {
+      db->contents.resize(1);
+      db->definitions.resize(1);
+      db->contents[0].itemCodes = {1000, 2000};
+      db->contents[0].rows = {{{100}, {"row0"}}, {{101}, {"row1"}}};
+      db->definitions[0].contentDefaults = {40, 0};
+    }
+  }
+
+  void Run(const Step& s) {
+    TheVariableStore.mapOverride = s.mapOverride;
+    const size_t banners = banner_.Banners().size();
+    switch (s.op) {
+      case kReadInt: EXPECT_EQ(ReadIntVariable(TheVariableStore, s.id), s.number) << s.what; break;
+      case kWriteInt: WriteIntVariable(TheVariableStore, s.id, s.number); break;
+      case kReadText: EXPECT_EQ(ReadTextVariable(TheVariableStore, s.id), s.text) << s.what; break;
+      case kWriteText: WriteTextVariable(TheVariableStore, s.id, s.text); break;
+    }
+    if (s.banner.empty()) {
+      EXPECT_EQ(banner_.Banners().size(), banners) << s.what;
+    } else {
+      ASSERT_EQ(banner_.Banners().size(), banners + 1) << s.what;
+      EXPECT_EQ(banner_.Banners().back().lines[0], s.banner) << s.what;
+    }
+    EXPECT_EQ(TheVariableStore.mapOverride, s.op == kReadText ? s.mapOverride : -1)
+        << s.what << ": the override lasts one access (text reads leave it)";
+  }
+};
+
+}  // namespace
+
+TEST_F(VariableIds, EveryRangeReadsAndWritesAsDesigned) {
+  const std::string E = kErrorText;
+  const Step steps[] = {
+      // Literals.
+      {"literal", kReadInt, 999999, 999999},
+      {"negative literal", kReadInt, -5, -5},
+      {"literal write", kWriteInt, 999999, 1, "", FormatGameText(kVarWriteLiteralFormat, 999999)},
+      {"negative literal write", kWriteInt, -5, 1, "", FormatGameText(kVarWriteLiteralFormat, -5)},
+      {"literal as text", kReadText, 5, 0, E},
+      // Self variables of map events: (ID mod 100,000) div 10 is the event.
+      {"self write", kWriteInt, 1000123, 77},
+      {"self read", kReadInt, 1000123, 77},
+      {"self never written", kReadInt, 1000124, 0},
+      {"self write, other map", kWriteInt, 1000123, 5, "", "", 8},
+      {"self read, other map", kReadInt, 1000123, 5, "", "", 8},
+      {"self read, current map again", kReadInt, 1000123, 77},
+      {"self text", kReadText, 1000123, 0, E},
+      // The running event's forms reach the store only resolved by the
+      // interpreter; unresolved they are plain IDs.
+      {"this-event form unresolved", kReadInt, 1100123, 77},
+      {"this-common form unresolved", kReadInt, 1600003, 0},
+      {"this-common form write ignored", kWriteInt, 1600003, 9},
+      {"this-character form unresolved", kReadInt, 9190003, 0},
+      // The old common self form.
+      {"old common self read", kReadInt, 1500000, 0, "", kVarReadOldCommonSelf},
+      {"old common self write", kWriteInt, 1599999, 1, "", kVarWriteOldCommonSelf},
+      {"old common self text read", kReadText, 1500000, 0, E, kVarReadOldCommonSelf},
+      {"old common self text write", kWriteText, 1500000, 0, "x", kVarWriteTextOldCommonSelf},
+      // Numeric variables.
+      {"numeric write", kWriteInt, 2512345, 9},
+      {"numeric read", kReadInt, 2512345, 9},
+      {"numeric never written", kReadInt, 2000000, 0},
+      {"numeric as text", kReadText, 2000000, 0, E},
+      {"numeric text write", kWriteText, 2000000, 0, "t",
+       FormatGameText(kVarWriteTextRefusedFormat, 2000000, "t")},
+      // String variables.
+      {"string write", kWriteText, 3000007, 0, "abc"},
+      {"string read", kReadText, 3000007, 0, "abc"},
+      {"string never written", kReadText, 3999999, 0, ""},
+      {"string as integer", kReadInt, 3000007, -1, "", FormatGameText(kVarReadStringAsIntFormat, 3000007)},
+      {"integer into a string is ignored", kWriteInt, 3000007, 5},
+      // Random numbers.
+      {"random 0..0", kReadInt, 8000000, 0},
+      // System variables.
+      {"system variable write", kWriteInt, 9000009, 55},
+      {"system variable read", kReadInt, 9000009, 55},
+      {"event not running", kReadInt, 9000013, 0},
+      {"system variable without meaning", kReadInt, 9000026, -1},
+      {"system variable beyond 98", kReadInt, 9099999, -1},
+      {"choice style is clamped", kWriteInt, 9000022, 9},
+      {"choice style read", kReadInt, 9000022, 3},
+      {"key repeat at least 1", kWriteInt, 9000015, -4},
+      {"key repeat read", kReadInt, 9000015, 1},
+      // Coordinates.
+      {"event x in tiles", kReadInt, 9100120, 4},
+      {"event y in half tiles", kReadInt, 9100123, 4},
+      {"event height", kReadInt, 9100124, 16},
+      {"event part 5", kReadInt, 9100125, 0},
+      {"event y write in tiles", kWriteInt, 9100121, 5},
+      {"event y read in half tiles", kReadInt, 9100123, 10},
+      {"negative x truncates toward zero", kReadInt, 9100050, -1},
+      {"absent event", kReadInt, 9100990, 0},
+      {"absent event write", kWriteInt, 9100990, 3},
+      {"hero x in tiles", kReadInt, 9180000, 3},
+      {"hero x write in half tiles", kWriteInt, 9180002, 13},
+      {"hero x in tiles again", kReadInt, 9180000, 6},
+      {"hero height", kReadInt, 9180004, 2},
+      // System strings.
+      {"system string write", kWriteText, 9900010, 0, "hero.png"},
+      {"system string read", kReadText, 9900010, 0, "hero.png"},
+      {"follower graphic", kWriteText, 9900013, 0, "f3.png"},
+      {"system string without meaning", kReadText, 9900099, 0, ""},
+      // Common self variables: slots 5-9 are texts.
+      {"common self number", kWriteInt, 15000110, 4},
+      {"common self number read", kReadInt, 15000110, 4},
+      {"common self number into a text slot", kWriteInt, 15000107, 1, "", kVarWriteIntToCommonText},
+      {"common self text slot reads 0", kReadInt, 15000107, 0},
+      {"common self text", kWriteText, 15000107, 0, "t"},
+      {"common self text read", kReadText, 15000107, 0, "t"},
+      {"common self text into a number slot", kWriteText, 15000110, 0, "x", kVarWriteTextToCommonNumber},
+      {"common self number slot as text", kReadText, 15000110, 0, E},
+      {"common event beyond the list: write ignored", kWriteInt, 15099910, 5},
+      {"common event beyond the list: read 0", kReadInt, 15099910, 0},
+      {"common event beyond the list: text", kReadText, 15099905, 0, ""},
+      // Database cells: base + type x 1,000,000 + data x 100 + content.
+      {"user database number", kReadInt, 1000000100, 101},
+      {"user database text", kReadText, 1000000101, 0, "row1"},
+      {"user database write ignored", kWriteInt, 1000000100, 5},
+      {"user database unchanged", kReadInt, 1000000100, 101},
+      {"system database number", kReadInt, 1300000000, 100},
+      {"system database write refused", kWriteInt, 1300000000, 6, "",
+       FormatGameText(kVarWriteIntRefusedFormat, 1300000000, 6)},
+      {"above the ranges refused", kWriteInt, 1250000000, 7, "",
+       FormatGameText(kVarWriteIntRefusedFormat, 1250000000, 7)},
+      {"variable database grows to the row: default", kReadInt, 1100000500, 40},
+      {"variable database write", kWriteInt, 1100000700, 8},
+      {"variable database read", kReadInt, 1100000700, 8},
+      {"variable database text", kWriteText, 1100000701, 0, "v"},
+      {"variable database text read", kReadText, 1100000701, 0, "v"},
+      {"number into a text cell", kWriteInt, 1100000701, 1, "", kVarWriteIntRefusedByDb},
+      {"text into a number cell", kWriteText, 1100000700, 0, "n", kVarWriteTextRefusedByLiveDb},
+      {"between the ranges reads 0", kReadInt, 1200000000, 0},
+      // Ranges without meaning.
+      {"ignored write", kWriteInt, 5000000, 1},
+      {"ignored write above common self", kWriteInt, 16000000, 1},
+      {"no text there", kReadText, 5000000, 0, E},
+  };
+  for (const Step& s : steps) Run(s);
+  EXPECT_EQ(TheMainInterpreter.messageSpeed, 55);
+  EXPECT_EQ(TheHero.followers[2].graphicName, "f3.png");
+  EXPECT_EQ(GetDbDataCount(TheVariableDatabase, 0), 8);
+  ASSERT_EQ(TheVariableStore.numericGroups.size(), 6u);
+  EXPECT_EQ(TheVariableStore.numericGroups[5].size(), 12346u);
+  EXPECT_TRUE(TheVariableStore.numericGroups[0].empty()) << "reads create nothing";
+}
+
+TEST_F(VariableIds, RandomNumbersStayInTheirRangeAndAdvanceTheGenerator) {
+  for (int i = 0; i < 200; ++i) {
+    const uint32_t before = GameRandom(1);
+    const int32_t value = ReadIntVariable(TheVariableStore, 8000006);
+    EXPECT_GE(value, 0);
+    EXPECT_LE(value, 6);
+    EXPECT_NE(GameRandom(1), before);
+  }
+  EXPECT_GE(ReadIntVariable(TheVariableStore, 8999999), 0);
+}
+
+TEST_F(VariableIds, NumericIdsAreToldFromTextIds) {
+  struct Case {
+    int32_t id;
+    bool numeric;
+  };
+  const Case cases[] = {{5, true},         {1000123, true},   {1600004, true},    {1600005, false},
+                        {1600009, false},  {2000000, true},   {3000000, false},   {9900000, false},
+                        {15000104, true},  {15000105, false}, {15000109, false},  {9000000, true},
+                        {1000000000, true}, {1000000001, false}, {1100000001, false}, {1300000000, true},
+                        {1300000002, false}, {16000001, true}};
+  for (const Case& c : cases) EXPECT_EQ(IsNumericVariableId(c.id), c.numeric) << c.id;
+}
