@@ -1,7 +1,11 @@
 #include "engine/graphics/graphics_state.h"
 
-GraphicsStateRecord GraphicsState = {
-    {0, 0, 640, 480}, 0, 0, -1, 0, 0, 0xFFFFFFu, 0,
-};
-
+GraphicsStateRecord GraphicsState{};
+int32_t GraphicsStarted = 0;
 int32_t SoftMmxFlag = 0;
+
+void ResetGraphicsState() {
+  const int32_t inactive = GraphicsState.inactive;
+  GraphicsState = GraphicsStateRecord{};
+  GraphicsState.inactive = inactive;
+}

@@ -5,8 +5,11 @@
 
 #include "engine/graphics/color_format.h"
 #include "engine/graphics/rect.h"
+#include "platform/ddraw_types.h"
 
 #include <cstdint>
+
+struct GraphImage;
 
 constexpr uint32_t kMemImgMagic = 0x12345678u;
 
@@ -86,3 +89,33 @@ void ReleaseMemImg(MEMIMG* image);
 // 0, or -1 (table left invalid) when the image has no run table or its type
 // is not 0 or 1.
 int BuildMemImgRunTable(MEMIMG* image);
+
+// The DirectDraw pixel-format block of a pixel type (the same ten cases as
+// SoftImageFormat; types 2 and 3 carry only the bit count and masks). Null
+// for a type other than 0 to 3.
+const DDPIXELFORMAT* SoftImagePixelFormat(int type, int alpha, int palette);
+
+// Zeroes the record and makes a screen image: no palette, alpha or run
+// table; type -1 means 1 when the screen colour bits are not 16, else 0.
+int CreateScreenSoftImage(MEMIMG* image, int width, int height, int type);
+
+// Copies the source rectangle (null: the whole source) to (x, y) of dest
+// through ConvertPixelRect; the converter's result, or -1 when either
+// rectangle does not lie inside its image.
+int CopyMemImgRect(MEMIMG* dest, const MEMIMG& source, const IntRect* rect, int x, int y);
+// Copies the rectangle of a type-0 or type-1 source without palette and
+// alpha into the decoded image at (destX, destY); with skip set, source
+// pixels equal to colour (a raw pixel value) are not written. Other sources:
+// nothing (0). -1 when either rectangle does not lie inside its image.
+int CopyMemImgToGraphImage(GraphImage* dest, const MEMIMG& source, int x, int y, int width,
+                           int height, int destX, int destY, uint32_t colour, int skip);
+// Fills the image from a decoded image (and optional alpha image): the
+// rectangle (x, y, width, height) of the source to (destX, destY). Single
+// channel images receive the source's red value. The transparent switch
+// turns the image's transparent colour into alpha. Palette images take the
+// source palette. A whole-image transfer rebuilds the run table. Returns the
+// converter's result (negative on failure; -1 also for rectangles that do
+// not lie inside their images).
+int TransferImageToMemImg(const GraphImage& source, const GraphImage* alpha, MEMIMG* image, int x,
+                          int y, int width, int height, int destX, int destY,
+                          int transparentSwitch);

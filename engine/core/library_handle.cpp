@@ -1,0 +1,58 @@
+#include "engine/core/library_handle.h"
+
+#include <algorithm>
+
+LibraryHandleSlots::LibraryHandleSlots(int type, int capacity)
+    : type_(type), records_(static_cast<size_t>(capacity), nullptr),
+      checks_(static_cast<size_t>(capacity), 0) {}
+
+int LibraryHandleSlots::FindFreeSlot() const {
+  if (count_ >= Capacity()) return -1;
+  if (highWater_ < Capacity()) return highWater_;
+  for (int slot = 0; slot < Capacity(); ++slot) {
+    if (records_[static_cast<size_t>(slot)] == nullptr) return slot;
+  }
+  return -1;
+}
+
+int LibraryHandleSlots::Occupy(int slot, void* record, int32_t* check) {
+  const int value = counter_;
+  counter_ = counter_ + 1 >= kHandleCheckLimit ? 0 : counter_ + 1;
+  records_[static_cast<size_t>(slot)] = record;
+  checks_[static_cast<size_t>(slot)] = value;
+  if (check != nullptr) *check = value;
+  ++count_;
+  if (slot == highWater_) ++highWater_;
+  return MakeLibraryHandle(type_, value, slot);
+}
+
+void* LibraryHandleSlots::Find(int handle) const {
+  if (handle < 0 || LibraryHandleType(handle) != type_) return nullptr;
+  const int slot = LibraryHandleSlot(handle);
+  if (slot >= Capacity()) return nullptr;
+  void* record = records_[static_cast<size_t>(slot)];
+  if (record == nullptr || checks_[static_cast<size_t>(slot)] != LibraryHandleCheck(handle)) {
+    return nullptr;
+  }
+  return record;
+}
+
+void* LibraryHandleSlots::At(int slot) const {
+  if (slot < 0 || slot >= Capacity()) return nullptr;
+  return records_[static_cast<size_t>(slot)];
+}
+
+void LibraryHandleSlots::Vacate(int slot) {
+  if (slot < 0 || slot >= Capacity() || records_[static_cast<size_t>(slot)] == nullptr) return;
+  records_[static_cast<size_t>(slot)] = nullptr;
+  --count_;
+  if (slot == highWater_ - 1) {
+    while (highWater_ > 0 && records_[static_cast<size_t>(highWater_ - 1)] == nullptr) --highWater_;
+  }
+}
+
+void LibraryHandleSlots::Clear() {
+  std::fill(records_.begin(), records_.end(), nullptr);
+  std::fill(checks_.begin(), checks_.end(), 0);
+  count_ = highWater_ = counter_ = 0;
+}

@@ -1,0 +1,93 @@
+// The draw area and the selection of the draw screen.
+#include "engine/graphics/draw_state.h"
+
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/screen_device.h"
+#include "engine/graphics/surface2d.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The size of a draw screen; false for a graph slot that is empty.
+bool DrawScreenSize(int screen, int* width, int* height) {
+  if (screen == kFrontScreen || screen == kBackScreen) {
+    QueryScreenSize(width, height);
+    return true;
+  }
+  return QueryGraphSize(screen, width, height) == 0;
+}
+
+// The default camera for a screen of width x height: a point at z = 0 maps
+// to the same pixel as in 2D drawing.
+void SetDefaultCamera(int width, int height) {
+  GraphicsStateRecord& s = GraphicsState;
+  MakeIdentityMatrix(&s.world);
+  MakeViewportMatrix(&s.viewport, width * 0.5f, height * 0.5f, static_cast<float>(width),
+                     static_cast<float>(height));
+  s.viewportCopy = s.viewport;
+  CombineTransformMatrices();
+  const float d = static_cast<float>(height / 2) * 1.7320509f;
+  const float eye[3] = {width / 2.0f, height / 2.0f, -d};
+  const float target[3] = {width / 2.0f, height / 2.0f, -d + 1.0f};
+  const float up[3] = {0.0f, 1.0f, 0.0f};
+  Matrix4 view, projection;
+  MakeLookAtViewMatrix(&view, eye, target, up);
+  StoreViewMatrix(view);
+  if (MakePerspectiveMatrix(&projection, 1.0471976f, d * 0.1f, d + 1000.0f) == 0) {
+    StoreProjectionMatrix(projection);
+  }
+}
+
+}  // namespace
+
+int ChangeDrawArea(int left, int top, int right, int bottom) {
+  GraphicsStateRecord& s = GraphicsState;
+  if (s.inactive) return 0;
+  int limitX, limitY;
+  if (!DrawScreenSize(s.drawScreen, &limitX, &limitY)) return 0;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  s.drawArea = {std::clamp(left, 0, limitX), std::clamp(top, 0, limitY), std::clamp(right, 0, limitX),
+                std::clamp(bottom, 0, limitY)};
+  s.drawAreaF[0] = static_cast<float>(s.drawArea.left);
+  s.drawAreaF[1] = static_cast<float>(s.drawArea.top);
+  s.drawAreaF[2] = static_cast<float>(s.drawArea.right);
+  s.drawAreaF[3] = static_cast<float>(s.drawArea.bottom);
+  s.drawAreaEmpty = s.drawArea.left == s.drawArea.right || s.drawArea.top == s.drawArea.bottom ? 1 : 0;
+  return 0;
+}
+
+int SelectDrawScreen(int screen) {
+  GraphicsStateRecord& s = GraphicsState;
+  if (!GraphicsStarted) return -1;
+  if (s.inactive) return 0;
+  if (screen >= 0 && LookupGraph(screen) == nullptr) return -1;
+  const int previous = s.drawScreen;
+  s.drawScreen = screen;
+  s.screenArea = IntRect{0, 0, 0, 0};
+  if (SelectDrawTarget(screen, previous) != 0) {
+    s.drawScreen = previous;
+    SelectDrawTarget(previous, previous);
+    return -1;
+  }
+  int width, height;
+  DrawScreenSize(screen, &width, &height);
+  const bool sameSize = width == s.drawScreenWidth && height == s.drawScreenHeight;
+  s.drawScreenWidth = width;
+  s.drawScreenHeight = height;
+  if (!sameSize) ChangeDrawArea(0, 0, width, height);
+  SetDefaultCamera(width, height);
+  return 0;
+}
+
+void NormalizeRect(IntRect* rect) {
+  if (rect->right < rect->left) std::swap(rect->left, rect->right);
+  if (rect->bottom < rect->top) std::swap(rect->top, rect->bottom);
+}
+
+void GetRectSize(const IntRect& rect, int* width, int* height) {
+  if (width) *width = static_cast<int>(int64_t{rect.right} - rect.left);
+  if (height) *height = static_cast<int>(int64_t{rect.bottom} - rect.top);
+}

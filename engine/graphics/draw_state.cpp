@@ -1,0 +1,112 @@
+// The draw-state setters and getters.
+#include "engine/graphics/draw_state.h"
+
+#include "engine/graphics/blend_tables.h"
+#include "engine/graphics/direct3d_state.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/screen_device.h"
+
+#include <algorithm>
+
+namespace {
+
+int Clamp255(int value) { return std::clamp(value, 0, 255); }
+
+GraphRestoreHandler RestoreHandler = nullptr;
+
+}  // namespace
+
+int SetBlendModeAndParam(int mode, int param) {
+  GraphicsStateRecord& s = GraphicsState;
+  if (s.inactive || (mode == s.blendMode && param == s.blendParam)) return 0;
+  s.blendMode = mode;
+  s.blendParam = Clamp255(param);
+  return 0;
+}
+
+int SetBrightColor(int r, int g, int b) {
+  const uint32_t old = GraphicsState.brightColor;
+  if (r == static_cast<int>(old >> 16 & 0xFF) && g == static_cast<int>(old >> 8 & 0xFF) &&
+      b == static_cast<int>(old & 0xFF)) {
+    return 0;
+  }
+  GraphicsState.brightColor =
+      static_cast<uint32_t>(Clamp255(r) << 16 | Clamp255(g) << 8 | Clamp255(b));
+  return 0;
+}
+
+int SetBrightColorValue(uint32_t rgb) {
+  GraphicsState.brightColor = rgb & 0xFFFFFFu;
+  return 0;
+}
+
+int SetBlendGraph(int graph, int border, int range) {
+  GraphicsStateRecord& s = GraphicsState;
+  if (s.inactive || (graph == s.blendGraph && border == s.blendBorder && range == s.blendRange)) return 0;
+  if (graph != -1 && LookupGraph(graph) == nullptr) return -1;
+  s.blendGraph = graph;
+  s.blendBorder = Clamp255(border);
+  s.blendRange = Clamp255(range);
+  BuildBlendGraphWeights(s.blendBorder, s.blendRange);
+  return 0;
+}
+
+int ChooseDrawFilter(int mode) {
+  if (!GraphicsState.inactive) GraphicsState.filterMode = mode;
+  return 0;
+}
+
+int QueryDrawFilter() { return GraphicsState.filterMode; }
+
+int QueryDrawScreen() { return GraphicsState.drawScreen; }
+
+int CopyDrawArea(IntRect* rect) {
+  *rect = GraphicsState.drawArea;
+  return 0;
+}
+
+int SetScreenOffsetRect(const IntRect& rect) {
+  GraphicsState.screenArea = rect;
+  return 0;
+}
+
+int Enable3DDrawing(int flag) {
+  GraphicsState.use3D = flag;
+  return 0;
+}
+
+int SetTransparentKeyColor(int r, int g, int b) {
+  if (GetScreenColorBits() == 8) return 0;
+  GraphicsState.transparentColor =
+      static_cast<uint32_t>((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
+  return 0;
+}
+
+int SetCreateDrawableGraphs(int flag) {
+  GraphicsState.drawableGraphs = flag;
+  return 0;
+}
+
+int SetGraphSystemMemoryOption(int flag) {
+  GraphicsState.systemMemoryOption = IsDirectDrawUsed() ? 1 : (flag != 1 ? 1 : 0);
+  return 0;
+}
+
+int RestoreGraphSystemMemoryOption(int value) {
+  GraphicsState.systemMemoryOption = IsDirectDrawUsed() ? 1 : value;
+  return 0;
+}
+
+int IsDirect3DDrawingActive() {
+  return GraphicsState.use3D == 1 && Direct3DState.deviceCreated && !IsSoftwareImageMode() ? 1 : 0;
+}
+
+int QueryScreenSizeAndDepth(int* width, int* height, int* bits) {
+  QueryScreenSize(width, height);
+  if (bits) *bits = GetScreenColorBits();
+  return 0;
+}
+
+void SetGraphRestoreHandler(GraphRestoreHandler handler) { RestoreHandler = handler; }
+
+int HasGraphRestoreHandler() { return RestoreHandler != nullptr ? 1 : 0; }

@@ -1,0 +1,175 @@
+// The graph table: creation, lookup, counting and deletion of graphs, and
+// graph management start-up and end.
+#include "engine/core/heap.h"
+#include "engine/core/library_handle.h"
+#include "engine/core/log.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/graphics/image_record.h"
+#include "engine/graphics/screen_device.h"
+#include "engine/graphics/surface2d.h"
+#include "engine/graphics/surface3d.h"
+#include "platform/hooks.h"
+
+namespace {
+
+LibraryHandleTable<GraphRecord>& Graphs() {
+  static LibraryHandleTable<GraphRecord> table(kHandleTypeGraph, kGraphTableSize);
+  return table;
+}
+
+// The fatal end of the graph code: the reason goes to the log and the
+// process ends with -1.
+[[noreturn]] void EndWithGraphError(const char* text) {
+  WriteLogText(text);
+  WriteLogText("\n");
+  ExitProcess(-1);
+}
+
+uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
+
+GraphFormatBytes DecideFormat(int textureAllowed, int alphaChannel, int paletteSource) {
+  const GraphicsStateRecord& s = GraphicsState;
+  GraphFormatBytes f{};
+  f.texture = textureAllowed && s.use3D && Direct3DState.deviceCreated && !IsSoftwareImageMode();
+  if (s.drawableGraphs == 1) {
+    f.alphaTest = 0;
+    f.drawValid = 1;
+    f.alphaChannel = s.drawableAlpha == 1;
+    f.blendImage = 0;
+  } else {
+    f.alphaChannel = alphaChannel ? 1 : 0;
+    f.drawValid = 0;
+    f.alphaTest = Byte(s.alphaTestOption);
+    f.blendImage = Byte(s.blendImageOption);
+  }
+  if (f.texture) {
+    f.colorBitDepth = Byte(s.colorDepthOption != 0 ? s.colorDepthOption
+                           : alphaChannel == 1     ? 32
+                                                   : GetScreenColorBits());
+    f.systemMemory = 0;
+    if (s.blendImageOption == 1) {
+      f.colorBitDepth = 32;
+      f.alphaTest = 0;
+      f.alphaChannel = 1;
+      f.drawValid = 0;
+    }
+  } else {
+    f.colorBitDepth = Byte(s.colorDepthOption == 0 || !IsDirectDrawUsed() ? GetScreenColorBits()
+                                                                          : s.colorDepthOption);
+    f.systemMemory = Byte(s.systemMemoryOption);
+    f.paletteSource = paletteSource ? 1 : 0;
+  }
+  return f;
+}
+
+}  // namespace
+
+int AllocGraphRecord(int width, int height, int textureAllowed, int alphaChannel,
+                     int paletteSource, GraphRecord** out) {
+  if (out != nullptr) *out = nullptr;
+  if (GraphicsState.inactive) return 0;
+  auto& table = Graphs();
+  const int slot = table.FindFreeSlot();
+  if (slot < 0) EndWithGraphError(kMsgGraphTableFull);
+  auto* graph = static_cast<GraphRecord*>(AllocZeroedMemory(sizeof(GraphRecord), __FILE__, __LINE__));
+  if (graph == nullptr) EndWithGraphError(kMsgNoMemory);
+  graph->format = DecideFormat(textureAllowed, alphaChannel, paletteSource);
+  graph->width = width;
+  graph->height = height;
+  graph->movie = -1;
+  graph->blendImageOption = GraphicsState.blendImageOption;
+  graph->handle = table.Occupy(slot, graph, &graph->check);
+  if (out != nullptr) *out = graph;
+  return graph->handle;
+}
+
+int CreateGraphWithImage(int width, int height, int textureAllowed, int alphaChannel,
+                         int paletteSource) {
+  if (width < 0 || height < 0) return WriteLogText(kMsgGraphCreateFailed);
+  GraphRecord* graph;
+  const int handle = AllocGraphRecord(width, height, textureAllowed, alphaChannel, paletteSource, &graph);
+  if (graph == nullptr) return handle;
+  const int made = graph->format.texture ? CreateTextureGraph(graph) : CreateSurface2DForGraph(graph);
+  if (made != 0) {
+    WriteLogText(kMsgGraphCreateFailed);
+    FreeGraph(handle, 0);
+    return -1;
+  }
+  return handle;
+}
+
+int CreateBlankGraph(int width, int height, int only2D) {
+  return CreateGraphWithImage(width, height, only2D ? 0 : 1, GraphicsState.alphaDefault, 0);
+}
+
+int FreeGraph(int handle, int logFlag) {
+  GraphRecord* graph = Graphs().Find(handle);
+  if (graph == nullptr) return -1;
+  if (GraphicsState.inactive) return 0;
+  if (graph->format.texture) {
+    DeleteGraphTextures3D(graph);
+  } else {
+    FreeGraphSurfaces2D(graph);
+  }
+  if (logFlag) WriteLogFormat(kMsgGraphDeleted, graph->fileName);
+  if (graph->ownedBuffer != nullptr) FreeMemory(graph->ownedBuffer);
+  Graphs().Vacate(LibraryHandleSlot(handle));
+  if (graph->deletedFlag != nullptr) *graph->deletedFlag = 1;
+  FreeMemory(graph);
+  return 0;
+}
+
+void FreeAllGraphs(int logFlag) {
+  if (!GraphicsStarted || GraphicsState.inactive) return;
+  auto& table = Graphs();
+  for (int slot = table.HighWater() - 1; slot >= 0; --slot) {
+    const GraphRecord* graph = table.At(slot);
+    if (graph != nullptr) FreeGraph(graph->handle, logFlag);
+  }
+}
+
+int CountGraphs() { return Graphs().Count(); }
+
+GraphRecord* LookupGraph(int handle) { return Graphs().Find(handle); }
+
+int QueryGraphSize(int handle, int* width, int* height) {
+  if (handle == kFrontScreen || handle == kBackScreen) {
+    QueryScreenSize(width, height);
+    return 0;
+  }
+  const GraphRecord* graph = Graphs().Find(handle);
+  if (graph == nullptr) return -1;
+  if (width) *width = graph->width;
+  if (height) *height = graph->height;
+  return 0;
+}
+
+int SetGraphDeletedFlagPointer(int handle, int32_t* flag) {
+  GraphRecord* graph = Graphs().Find(handle);
+  if (graph == nullptr) return -1;
+  graph->deletedFlag = flag;
+  if (flag != nullptr) *flag = 0;
+  return 0;
+}
+
+void InitGraphManagement() {
+  auto& table = Graphs();
+  GraphicsState.inactive = 0;  // anything left from an earlier run is freed
+  for (int slot = table.HighWater() - 1; slot >= 0; --slot) {
+    const GraphRecord* graph = table.At(slot);
+    if (graph != nullptr) FreeGraph(graph->handle, 0);
+  }
+  ResetGraphicsState();
+  table.Clear();
+  DeleteAllSurfaces3D();
+  FreeAllSurfaces2D();
+  ClearImageRecords();
+  GraphicsStarted = 1;
+}
+
+void EndGraphManagement() {
+  FreeAllGraphs(0);
+  GraphicsStarted = 0;
+}

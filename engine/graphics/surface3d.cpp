@@ -1,0 +1,300 @@
+#include "engine/graphics/surface3d.h"
+
+#include "engine/core/heap.h"
+#include "engine/core/library_handle.h"
+#include "engine/core/log.h"
+#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/graphics/image_record.h"
+#include "engine/graphics/pixel_convert.h"
+#include "engine/graphics/screen_device.h"
+
+#include <algorithm>
+
+namespace {
+
+LibraryHandleTable<Surface3DRecord>& Pieces() {
+  static LibraryHandleTable<Surface3DRecord> table(kHandleTypeTexture3D, kSurface3DTableSize);
+  return table;
+}
+
+bool HasDevice() { return Direct3DState.deviceCreated != 0; }
+
+void SetCorners(Surface3DRecord* piece, const ImageRecord& image) {
+  const float iw = image.width > 0 ? static_cast<float>(image.width) : 1.0f;
+  const float ih = image.height > 0 ? static_cast<float>(image.height) : 1.0f;
+  for (int corner = 0; corner < 4; ++corner) {
+    const bool right = corner == 1 || corner == 3;
+    const bool bottom = corner >= 2;
+    TextureVertex& v = piece->corners[corner];
+    v.x = static_cast<float>(piece->x + (right ? piece->usedWidth : 0));
+    v.y = static_cast<float>(piece->y + (bottom ? piece->usedHeight : 0));
+    v.z = 0.0f;
+    v.rhw = 1.0f;
+    v.diffuse = 0xFFFFFFFFu;
+    v.u = piece->textureX / iw + (right ? piece->usedWidth / iw : 0.0f);
+    v.v = piece->textureY / ih + (bottom ? piece->usedHeight / ih : 0.0f);
+  }
+}
+
+// Deletes the graph's pieces made so far and forgets them.
+void DropPieces(GraphRecord* graph, int count) {
+  for (int i = 0; i < count && i < kMaxGraphPieces; ++i) DeleteSurface3D(graph->pieces[i]);
+  graph->pieceCount = 0;
+}
+
+}  // namespace
+
+int AddSurface3DData(int textureWidth, int textureHeight, int x, int y, int usedWidth,
+                     int usedHeight, int sourceX, int sourceY, int graph, const Surface3DRecord* share,
+                     int textureX, int textureY, const GraphFormatBytes& format) {
+  auto& table = Pieces();
+  if (!HasDevice()) return WriteLogText(kMsgNo3DEngine);
+  const int slot = table.FindFreeSlot();
+  if (slot < 0) return WriteLogText(kMsgSurface3DTableFull);
+  auto* piece = static_cast<Surface3DRecord*>(AllocZeroedMemory(sizeof(Surface3DRecord), __FILE__, __LINE__));
+  if (piece == nullptr) return WriteLogText(kMsgSurface3DNoMemory);
+  int image;
+  if (share != nullptr) {
+    image = AddImageRecordReference(share->image) < 0 ? -1 : share->image;
+    textureX += share->textureX;
+    textureY += share->textureY;
+    sourceX += share->sourceX;
+    sourceY += share->sourceY;
+  } else {
+    image = AllocImageRecord(1, textureWidth, textureHeight, GraphicsState.transparentColor, format);
+  }
+  const ImageRecord* record = LookupImageRecord(image);
+  if (record == nullptr) {
+    FreeMemory(piece);
+    return -1;
+  }
+  piece->x = static_cast<uint16_t>(x);
+  piece->y = static_cast<uint16_t>(y);
+  piece->textureX = static_cast<uint16_t>(textureX);
+  piece->textureY = static_cast<uint16_t>(textureY);
+  piece->sourceX = static_cast<int16_t>(sourceX);
+  piece->sourceY = static_cast<int16_t>(sourceY);
+  piece->usedWidth = static_cast<int16_t>(usedWidth);
+  piece->usedHeight = static_cast<int16_t>(usedHeight);
+  piece->graph = graph;
+  piece->image = image;
+  SetCorners(piece, *record);
+  return table.Occupy(slot, piece, &piece->check);
+}
+
+Surface3DRecord* LookupSurface3D(int handle) { return Pieces().Find(handle); }
+
+int DeleteSurface3D(int handle) {
+  Surface3DRecord* piece = Pieces().Find(handle);
+  if (piece == nullptr) return -1;
+  if (ReleaseImageRecord(piece->image) == 0) FreeImageRecord(piece->image);
+  Pieces().Vacate(LibraryHandleSlot(handle));
+  if (piece->lostFlag != nullptr) *piece->lostFlag = 1;
+  FreeMemory(piece);
+  return 0;
+}
+
+int CountSurfaces3D() { return Pieces().Count(); }
+
+void DeleteAllSurfaces3D() {
+  auto& table = Pieces();
+  for (int slot = table.HighWater() - 1; slot >= 0; --slot) {
+    const Surface3DRecord* piece = table.At(slot);
+    if (piece != nullptr) DeleteSurface3D(MakeLibraryHandle(kHandleTypeTexture3D, piece->check, slot));
+  }
+}
+
+int ComputeTexturePieceSizes(int length, int* sizes, int singleTexture) {
+  const int m = std::max(1, Direct3DState.minTextureSize);
+  const int M = Direct3DState.maxTextureSize > 0 ? std::max(m, Direct3DState.maxTextureSize) : 2048;
+  int screenWidth;
+  QueryScreenSize(&screenWidth, nullptr);
+  const int d = std::max(m, 32);
+  auto put = [&](int i, int size) {
+    if (sizes != nullptr) sizes[i] = size;
+  };
+  if (d >= length) {
+    int c = d;
+    while (m < c && c / 2 >= length) c /= 2;
+    put(0, c);
+    return 1;
+  }
+  int cap = M;
+  if (!singleTexture && screenWidth <= M) {
+    cap = 8;
+    while (cap < screenWidth) cap *= 2;
+  }
+  int c = cap;
+  while (c > length) {
+    c /= 2;
+    if (c <= d) break;
+  }
+  if (2 * c <= cap && (singleTexture || length < screenWidth)) {
+    put(0, c < length ? 2 * c : c);
+    return 1;
+  }
+  int count = 0;
+  int last = 0, beforeLast = 0;
+  for (int rest = length;;) {
+    int size = c;
+    rest -= c;
+    if (rest > 0 && rest > 3 * c / 4 && c < cap) {
+      size = 2 * c;
+      rest = 0;
+    }
+    put(count, size);
+    beforeLast = last;
+    last = size;
+    ++count;
+    if (rest <= 0) break;
+    while (c > d && rest < c) c /= 2;
+  }
+  if (count >= 2 && beforeLast == last && 2 * last <= cap) {
+    put(count - 2, 2 * last);
+    --count;
+  }
+  return count;
+}
+
+void SetTextureCornerFlags(Surface3DRecord* piece, int width, int height) {
+  const float w = static_cast<float>(width > 0 ? width : 1);
+  const float h = static_cast<float>(height);
+  for (int corner = 0; corner < 4; ++corner) {
+    const float x = piece->corners[corner].x, y = piece->corners[corner].y;
+    piece->cornerFlags[corner] = y <= h - x * (h / w) ? 1 : 0;
+  }
+}
+
+int CreateTextureGraph(GraphRecord* graph) {
+  if (!HasDevice()) return -1;
+  const int single = graph->format.drawValid;
+  const int columns = ComputeTexturePieceSizes(graph->width, nullptr, single);
+  const int rows = ComputeTexturePieceSizes(graph->height, nullptr, single);
+  if (static_cast<int64_t>(columns) * rows > kMaxGraphPieces) {
+    return WriteLogFormat(kMsgTooManyPieces, kMaxGraphPieces);
+  }
+  int widths[kMaxGraphPieces], heights[kMaxGraphPieces];
+  ComputeTexturePieceSizes(graph->width, widths, single);
+  ComputeTexturePieceSizes(graph->height, heights, single);
+  graph->pieceCount = 0;
+  for (int row = 0, y = 0; row < rows; y += heights[row], ++row) {
+    for (int column = 0, x = 0; column < columns; x += widths[column], ++column) {
+      const int handle = AddSurface3DData(widths[column], heights[row], x, y,
+                                          std::min(widths[column], graph->width - x),
+                                          std::min(heights[row], graph->height - y), x, y,
+                                          graph->handle, nullptr, 0, 0, graph->format);
+      if (handle < 0) return -1;  // the pieces made so far stay with the graph
+      graph->pieces[graph->pieceCount++] = handle;
+      SetTextureCornerFlags(LookupSurface3D(handle), graph->width, graph->height);
+    }
+  }
+  return 0;
+}
+
+int DeriveSubGraph3D(GraphRecord* graph, int x, int y, int width, int height, const GraphRecord* parent) {
+  graph->pieceCount = 0;
+  const GraphFormatBytes none{};
+  for (int i = 0; i < parent->pieceCount && i < kMaxGraphPieces; ++i) {
+    const Surface3DRecord* p = LookupSurface3D(parent->pieces[i]);
+    if (p == nullptr) {
+      DropPieces(graph, graph->pieceCount);
+      return -1;
+    }
+    int handle;
+    if (parent->pieceCount == 1) {
+      handle = AddSurface3DData(0, 0, 0, 0, width, height, x, y, graph->handle, p, x, y, none);
+    } else {
+      const int pw = p->usedWidth, ph = p->usedHeight;
+      if (p->x >= x + width || p->x + pw <= x || p->y >= y + height || p->y + ph <= y) continue;
+      int offsetX, newX, sourceX, partWidth;
+      if (p->x < x) {
+        offsetX = x - p->x, newX = 0, sourceX = x, partWidth = std::min(width, p->x + pw - x);
+      } else {
+        offsetX = 0, newX = p->x - x, sourceX = p->x, partWidth = std::min(pw, x + width - p->x);
+      }
+      int offsetY, newY, sourceY, partHeight;
+      if (p->y < y) {
+        offsetY = y - p->y, newY = 0, sourceY = y, partHeight = std::min(height, p->y + ph - y);
+      } else {
+        offsetY = 0, newY = p->y - y, sourceY = p->y, partHeight = std::min(ph, y + height - p->y);
+      }
+      // The shared piece's own source position is added again when sharing.
+      handle = AddSurface3DData(0, 0, newX, newY, partWidth, partHeight, sourceX - p->sourceX,
+                                sourceY - p->sourceY, graph->handle, p, offsetX, offsetY, none);
+    }
+    if (handle < 0) {
+      DropPieces(graph, graph->pieceCount);
+      return -1;
+    }
+    graph->pieces[graph->pieceCount++] = handle;
+    SetTextureCornerFlags(LookupSurface3D(handle), width, height);
+  }
+  return 0;
+}
+
+int DeleteGraphTextures3D(GraphRecord* graph) {
+  if (!HasDevice()) return -1;
+  DropPieces(graph, graph->pieceCount);
+  return 0;
+}
+
+int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
+                         int destX, int destY, int handle, int alphaFromColour) {
+  if (!HasDevice()) return -1;
+  const Surface3DRecord* piece = LookupSurface3D(handle);
+  const ImageRecord* store = piece ? LookupImageRecord(piece->image) : nullptr;
+  if (store == nullptr || store->surface == nullptr) return -1;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (rect.left < 0 || rect.top < 0 || width < 0 || height < 0 || rect.right > image.width ||
+      rect.bottom > image.height) {
+    return -1;
+  }
+  const IntRect lockRect = {destX, destY, destX + width, destY + height};
+  int pitch;
+  uint8_t* pixels;
+  const ColorFormat* format;
+  if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) == -1) return -1;
+  const int transparentToAlpha = format->alphaMask != 0 && alpha == nullptr && image.format.alphaMask == 0;
+  const int result = ConvertPixelRect(pixels, pitch, *format, image.pixels, image.pitch, image.format,
+                                      alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0,
+                                      alpha ? &alpha->format : nullptr, 0, 0, rect, 0,
+                                      transparentToAlpha, static_cast<uint32_t>(store->colorKey), 0, 0,
+                                      alphaFromColour, 0);
+  UnlockImage(piece->image, &lockRect);
+  SetImageColorKey(piece->image);
+  return result < 0 && width > 0 && height > 0 ? -1 : 0;
+}
+
+int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha, int x, int y,
+                               GraphRecord* graph) {
+  for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
+    const Surface3DRecord* piece = LookupSurface3D(graph->pieces[i]);
+    if (piece == nullptr) return -1;
+    const IntRect rect = {x + piece->x, y + piece->y, x + piece->x + piece->usedWidth,
+                          y + piece->y + piece->usedHeight};
+    if (UploadImageToTexture(image, alpha, rect, piece->textureX, piece->textureY, graph->pieces[i], 0) != 0) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int UploadImageRectToGraph3D(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
+                             int destX, int destY, GraphRecord* graph) {
+  for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
+    const Surface3DRecord* piece = LookupSurface3D(graph->pieces[i]);
+    if (piece == nullptr) return -1;
+    IntRect part;
+    int insideX, insideY;
+    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->usedWidth,
+                             piece->usedHeight, &part, &insideX, &insideY)) {
+      continue;
+    }
+    if (UploadImageToTexture(image, alpha, part, piece->textureX + insideX,
+                             piece->textureY + insideY, graph->pieces[i], 0) != 0) {
+      return -1;
+    }
+  }
+  return 0;
+}

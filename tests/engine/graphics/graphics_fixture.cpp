@@ -1,0 +1,34 @@
+#include "graphics_fixture.h"
+
+#include <random>
+
+void GraphicsTest::SetUp() {
+  ScreenDevice = ScreenDeviceRecord{};
+  ScreenDevice.objectCreated = 1;
+  Direct3DState = Direct3DStateRecord{};
+  GraphicsState.inactive = 0;
+  InitGraphManagement();
+}
+
+void GraphicsTest::TearDown() {
+  InitGraphManagement();  // frees whatever the test left
+  EndGraphManagement();
+  for (int i = 0; i < imageCount_; ++i) FreeGraphImage(&images_[i]);
+  ScreenDevice = ScreenDeviceRecord{};
+  Direct3DState = Direct3DStateRecord{};
+}
+
+void GraphicsTest::StartDirect3D() {
+  Direct3DState.deviceCreated = 1;
+  Direct3DState.minTextureSize = 1;
+  Direct3DState.maxTextureSize = 2048;
+  SetStandardTextureFormats();
+}
+
+GraphImage& GraphicsTest::RandomImage(int width, int height, uint32_t seed) {
+  GraphImage& image = images_[imageCount_++];
+  EXPECT_EQ(AllocGraphImage32(width, height, &image), 0);
+  std::mt19937 random(seed);
+  for (int i = 0; i < image.pitch * height; ++i) image.pixels[i] = static_cast<uint8_t>(random());
+  return image;
+}

@@ -1,0 +1,25 @@
+// A started graph management over a device object (CPU stores), optionally
+// with a Direct3D device, reset again after each test.
+#pragma once
+
+#include "engine/graphics/direct3d_state.h"
+#include "engine/graphics/graph_image.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/graphics/screen_device.h"
+
+#include <gtest/gtest.h>
+
+class GraphicsTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A Direct3D device with textures from 1 to 2048 pixels on a side.
+  void StartDirect3D();
+  // A 32-bit ARGB image of random pixels (seeded); freed at the end.
+  GraphImage& RandomImage(int width, int height, uint32_t seed);
+
+private:
+  GraphImage images_[8]{};
+  int imageCount_ = 0;
+};
