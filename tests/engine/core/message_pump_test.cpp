@@ -145,6 +145,12 @@ TEST_F(PumpTest, WaitMillisecondsPumpsAndStopsAtTheEnd) {
   EXPECT_EQ(clock.NowUs() - before, 20'000u);  // returned at once
 }
 
+TEST_F(PumpTest, WaitWhileInactiveReturnsAtOnceWithoutAWindow) {
+  State().active = 0;
+  Settings().runWhileInactive = 0;
+  EXPECT_EQ(WaitWhileInactive(), 0);  // would wait forever: nothing can activate it
+}
+
 TEST_F(PumpTest, WaitWhileInactivePumpsUntilActive) {
   FakeClock clock;
   OpenWindow();
