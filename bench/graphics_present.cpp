@@ -11,6 +11,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "platform/window.h"
+#include "bench/ratio_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,21 +23,6 @@
 namespace {
 
 enum Path { kDirectDraw, kSoftwareImage, kNoDirectDraw };
-
-template <typename F>
-double TimeOf(F&& f) {
-  using Clock = std::chrono::steady_clock;
-  f();
-  int runs = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
-    f();
-    ++runs;
-    now = Clock::now();
-  } while (now - start < std::chrono::milliseconds(200));
-  return std::chrono::duration<double>(now - start).count() / runs;
-}
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -95,7 +81,7 @@ void BM_Present(benchmark::State& state) {
   Device device(path, windowMode, bits, scale);
   const size_t bytes = Device::BackBytes();
   std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-  const double memcpyTime = TimeOf([&] {
+  const double memcpyTime = MeanSecondsOf([&] {
     std::memcpy(to.data(), from.data(), bytes);
     benchmark::ClobberMemory();
   });

@@ -12,6 +12,8 @@
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/softrender.h"
 
+#include "bench/ratio_timing.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -74,27 +76,12 @@ Surfaces& SurfacesOf(int type) {
   return type == 1 ? s32 : s16;
 }
 
-// Mean seconds of one call, over enough calls to fill ~0.2 s.
-double TimeOf(const std::function<void()>& f) {
-  using Clock = std::chrono::steady_clock;
-  f();
-  int runs = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
-    f();
-    ++runs;
-    now = Clock::now();
-  } while (now - start < std::chrono::milliseconds(200));
-  return std::chrono::duration<double>(now - start).count() / runs;
-}
-
 double MemcpyTime(int type) {
   static double t[2] = {0, 0};
   if (t[type] == 0) {
     Surfaces& s = SurfacesOf(type);
     const size_t bytes = static_cast<size_t>(s.dest.pitch) * kHeight;
-    t[type] = TimeOf([&] {
+    t[type] = MeanSecondsOf([&] {
       std::memcpy(s.dest.pixels, s.src.pixels, bytes);
       benchmark::ClobberMemory();
     });
@@ -166,7 +153,7 @@ void BM_Draw(benchmark::State& state) {
   if (!tables) BuildBlendTables(), tables = true;
   Surfaces& s = SurfacesOf(type);
   SetState(op, variant);
-  const double pixman = TimeOf([&] { PixmanOp(op, variant, s); });
+  const double pixman = MeanSecondsOf([&] { PixmanOp(op, variant, s); });
   const double memcpyTime = MemcpyTime(type);
   SetState(op, variant);
   double ours = 0;

@@ -70,4 +70,37 @@ int ApiEnableArchiveAccess(int flag);
 int ApiSetArchiveExtension(const char* extension);
 int ApiSetArchiveKey(const char* key);
 
+// --- Graphs and draw state -------------------------------------------------
+// Graph handles name pictures the library draws or draws into; -4 is the
+// front screen and -2 the back screen. Failures return -1.
+// A new graph of width x height; only2D 1 keeps it out of Direct3D textures.
+int ApiCreateBlankGraph(int width, int height, int only2D);
+// logFlag 1 writes the deletion to the log. 0, or -1 for a bad handle.
+int ApiFreeGraph(int graph, int logFlag);
+int ApiCountGraphs();
+int ApiFreeAllGraphs(int logFlag);
+// Either pointer may be null. -1 for a bad handle.
+int ApiQueryGraphSize(int graph, int* width, int* height);
+// A graph showing the rectangle of the parent, sharing its pixels.
+int ApiDeriveSubGraph(int x, int y, int width, int height, int parent);
+// The texture filter of 3D draws (0 nearest).
+int ApiChooseDrawFilter(int mode);
+// Mode 0 none, 1 alpha blend, 2 add, 3 subtract, 4 multiply; param 0..255.
+int ApiSetBlendModeAndParam(int mode, int param);
+int ApiSetBrightColor(int r, int g, int b);
+// -4, -2 or a drawable graph.
+int ApiSelectDrawScreen(int screen);
+int ApiEnable3DDrawing(int flag);
+// The colour key of images made from now on.
+int ApiSetTransparentKeyColor(int r, int g, int b);
+// Unlocked helpers that only library code calls.
+struct ColorFormat;
+struct DDPIXELFORMAT;
+struct IntRect;
+void ApiBuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask,
+                                  uint32_t greenMask, uint32_t blueMask, uint32_t alphaMask);
+void ApiMakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask,
+                           uint32_t blueMask, uint32_t alphaMask);
+int ApiClipRectToArea(IntRect* rect, const IntRect& area);
+
 // --- Misc -----------------------------------------------------------------

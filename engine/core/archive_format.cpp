@@ -154,6 +154,7 @@ bool ArchiveIndex::ReadDirectory(uint32_t offset, ArchiveDirectory* directory) c
   directory->parent = in.U32();
   directory->entryCount = in.U32();
   directory->firstEntry = in.U32();
+  if (directory->entryCount == 0) return true;  // an empty folder's first entry is never read
   uint64_t tableEnd = uint64_t{header_.fileTableOffset} + directory->firstEntry +
                       uint64_t{directory->entryCount} * entrySize_;
   return tableEnd <= block_.size();

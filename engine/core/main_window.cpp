@@ -93,13 +93,20 @@ void ApplyCursorShown(bool shown) {
     while (ShowCursor(TRUE) < 0) {
     }
   } else {
-    while (ShowCursor(FALSE) >= 0) {
-    }
+    HideSystemCursor();
   }
   State().cursorShown = shown ? 1 : 0;
 }
 
 }  // namespace
+
+void HideSystemCursor() {
+  int count = ShowCursor(FALSE);
+  while (count >= 0) count = ShowCursor(FALSE);
+  // Hidden already: put the extra step back, so that repeated hiding (every
+  // mouse message) does not drive the count ever lower.
+  if (count < -1) ShowCursor(TRUE);
+}
 
 int GetQuitRequest() { return std::atomic_ref<int>(State().endRequest).load(); }
 int GetWindowActiveState() { return State().active; }

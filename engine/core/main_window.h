@@ -34,6 +34,8 @@ int ShowMouseCursor(int show);
 int ReadMousePosition(int* x, int* y);
 int MoveMouseCursor(int x, int y);         // clamped to the screen
 int TakeMouseWheelDelta();                 // notches since the last call
+// Brings the system cursor's display count to -1 (hidden), from any count.
+void HideSystemCursor();
 
 // --- Window operations.
 // Registers the window class and creates and shows the main window (part of

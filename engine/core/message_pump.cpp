@@ -116,6 +116,8 @@ int SetRunWhileInactive(int flag) {
 int WaitWhileInactive() {
   const WindowState& state = State();
   if (state.painting || state.active || GetSystemRecord().log.hostWindowMode) return 0;
+  // Without a window nothing can make it active again: waiting would never end.
+  if (!Settings().handle || Settings().noWindow) return 0;
   const WindowPumpLinks& links = GetWindowPumpLinks();
   if (Settings().runWhileInactive) {
     if (Settings().windowMode || (links.screenVisibleToGdi && links.screenVisibleToGdi())) return 0;

@@ -90,8 +90,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   if (message == WM_SETCURSOR || (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK)) {
     if (!state.cursorShown) {
       SetCursor(nullptr);
-      while (ShowCursor(FALSE) >= 0) {
-      }
+      HideSystemCursor();
       if (message == WM_SETCURSOR) return 1;
     }
     return DefWindowProcA(window, message, wParam, lParam);

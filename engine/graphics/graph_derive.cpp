@@ -14,9 +14,11 @@
 
 namespace {
 
+// Copies text cut to size - 1 bytes and NUL-terminates it.
 void CopyText(char* out, size_t size, const char* text) {
-  std::strncpy(out, text != nullptr ? text : "", size - 1);
-  out[size - 1] = '\0';
+  const size_t length = text != nullptr ? strnlen(text, size - 1) : 0;
+  if (length > 0) std::memcpy(out, text, length);
+  out[length] = '\0';
 }
 
 }  // namespace

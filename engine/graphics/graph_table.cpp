@@ -87,6 +87,7 @@ int AllocGraphRecord(int width, int height, int textureAllowed, int alphaChannel
 
 int CreateGraphWithImage(int width, int height, int textureAllowed, int alphaChannel,
                          int paletteSource) {
+  if (width < 0 || height < 0) return WriteLogText(kMsgGraphCreateFailed);
   GraphRecord* graph;
   const int handle = AllocGraphRecord(width, height, textureAllowed, alphaChannel, paletteSource, &graph);
   if (graph == nullptr) return handle;

@@ -65,10 +65,40 @@ void Store(uint8_t* p, uint32_t v) {
 // Runs op on every source value of the rectangle and stores its result.
 template <int SrcBytes, int DstBytes, typename Op>
 void EachPixel(const ConvertJob& job, Op op) {
-  for (int y = 0; y < job.height; ++y) {
-    const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
-    uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
-    for (int x = 0; x < job.width; ++x) Store<DstBytes>(d + x * DstBytes, op(Load<SrcBytes>(s + x * SrcBytes)));
+  // Locals, so that the stores cannot be taken to change them.
+  const int width = job.width, height = job.height;
+  const intptr_t srcPitch = job.srcPitch, dstPitch = job.dstPitch;
+  const uint8_t* const src = job.src;
+  uint8_t* const dst = job.dst;
+  for (int y = 0; y < height; ++y) {
+    // Source and destination rows never overlap here (different formats).
+    const uint8_t* __restrict s = src + y * srcPitch;
+    uint8_t* __restrict d = dst + y * dstPitch;
+    int x = 0;
+    if constexpr (SrcBytes == 3 || DstBytes == 3) {
+      // Packed 24-bit rows go four pixels (three 32-bit words) at a time.
+      for (; x + 4 <= width; x += 4) {
+        uint32_t v[4];
+        if constexpr (SrcBytes == 3) {
+          const uint32_t w0 = Load<4>(s + x * 3), w1 = Load<4>(s + x * 3 + 4), w2 = Load<4>(s + x * 3 + 8);
+          v[0] = w0 & 0xFFFFFFu;
+          v[1] = w0 >> 24 | (w1 & 0xFFFFu) << 8;
+          v[2] = w1 >> 16 | (w2 & 0xFFu) << 16;
+          v[3] = w2 >> 8;
+        } else {
+          for (int i = 0; i < 4; ++i) v[i] = Load<SrcBytes>(s + (x + i) * SrcBytes);
+        }
+        for (int i = 0; i < 4; ++i) v[i] = op(v[i]);
+        if constexpr (DstBytes == 3) {
+          Store<4>(d + x * 3, (v[0] & 0xFFFFFFu) | v[1] << 24);
+          Store<4>(d + x * 3 + 4, (v[1] >> 8 & 0xFFFFu) | v[2] << 16);
+          Store<4>(d + x * 3 + 8, (v[2] >> 16 & 0xFFu) | v[3] << 8);
+        } else {
+          for (int i = 0; i < 4; ++i) Store<DstBytes>(d + (x + i) * DstBytes, v[i]);
+        }
+      }
+    }
+    for (; x < width; ++x) Store<DstBytes>(d + x * DstBytes, op(Load<SrcBytes>(s + x * SrcBytes)));
   }
 }
 

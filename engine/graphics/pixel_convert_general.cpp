@@ -41,6 +41,27 @@ uint32_t Place(uint32_t v, const Channel& c) {
   return c.shift >= 32 ? 0 : (v << c.shift) & c.mask;
 }
 
+// Adjust as a table for source channels of up to 10 bits, so that the
+// widening division runs once per value rather than once per pixel.
+class ChannelAdjuster {
+public:
+  explicit ChannelAdjuster(const ChannelMove& move) : move_(move) {
+    tabled_ = move.from <= kTableBits;
+    if (tabled_) {
+      for (uint32_t v = 0; v < (1u << move.from); ++v) table_[v] = Adjust(v, move);
+    }
+  }
+  uint32_t operator()(uint32_t v) const {
+    return tabled_ && v < (1u << kTableBits) ? table_[v] : Adjust(v, move_);
+  }
+
+private:
+  static constexpr int kTableBits = 10;
+  ChannelMove move_;
+  bool tabled_ = false;
+  uint32_t table_[1 << kTableBits];
+};
+
 Channel RedOf(const ColorFormat& f) { return {f.redMask, f.redShift, f.redWidth}; }
 Channel GreenOf(const ColorFormat& f) { return {f.greenMask, f.greenShift, f.greenWidth}; }
 Channel BlueOf(const ColorFormat& f) { return {f.blueMask, f.blueShift, f.blueWidth}; }
@@ -74,77 +95,137 @@ struct Ditherer {
   }
 };
 
+// Fixed-size pixel access for the row loops.
+template <int Bytes>
+uint32_t LoadPixel(const uint8_t* p) {
+  return ReadPixelValue(p, Bytes);
+}
+template <int Bytes>
+void StorePixel(uint8_t* p, uint32_t value) {
+  WritePixelValue(p, Bytes, value);
+}
+
+// Everything the general loop decides once per call.
+class GeneralLoop {
+public:
+  explicit GeneralLoop(const ConvertJob& job)
+      : job_(job), sf_(*job.srcFormat), df_(*job.dstFormat),
+        sr_(RedOf(sf_)), sg_(GreenOf(sf_)), sb_(BlueOf(sf_)), sa_(AlphaOf(sf_)),
+        dr_(RedOf(df_)), dg_(GreenOf(df_)), db_(BlueOf(df_)), da_(AlphaOf(df_)),
+        ar_(job.alphaFromImage ? RedOf(*job.alphaFormat) : Channel{0, 0, 0}),
+        adjust_(sr_.width != dr_.width || sg_.width != dg_.width ||
+                (job.alphaFromImage && ar_.width != da_.width)),
+        moveR_{sr_.width, dr_.width}, moveG_{sg_.width, dg_.width}, moveB_{sb_.width, db_.width},
+        dither_(adjust_ && job.ditherMode != kDitherNone),
+        adjustR_(moveR_), adjustG_(moveG_), adjustB_(moveB_),
+        adjustA_(adjust_ ? ChannelMove{sa_.width, da_.width} : ChannelMove{0, 0}),
+        adjustImageA_(adjust_ && job.alphaFromImage ? ChannelMove{ar_.width, da_.width} : ChannelMove{0, 0}),
+        ditherer_{job.ditherMode},
+        fullAlpha_(ChannelMax(da_.width)),
+        colourMask_(df_.redMask | df_.greenMask | df_.blueMask),
+        orBits_((df_.bytesPerPixel == 2 || df_.bytesPerPixel == 4) ? df_.noAlphaOr : 0) {
+    const uint32_t t = job.transparentColor;
+    const int srcBytes = sf_.bytesPerPixel;
+    skipKey_ = srcBytes == 1 || srcBytes >= 4 ? t : t & ((1u << (8 * srcBytes)) - 1u);
+    keyColour_ = PackColor(df_, static_cast<int>(t >> 16 & 0xFF), static_cast<int>(t >> 8 & 0xFF),
+                           static_cast<int>(t & 0xFF), 255) &
+                 colourMask_;
+  }
+
+  void Run() {
+    switch (sf_.bytesPerPixel * 8 + df_.bytesPerPixel) {
+      case 1 * 8 + 1: return Rows<1, 1>();
+      case 1 * 8 + 2: return Rows<1, 2>();
+      case 1 * 8 + 3: return Rows<1, 3>();
+      case 1 * 8 + 4: return Rows<1, 4>();
+      case 2 * 8 + 1: return Rows<2, 1>();
+      case 2 * 8 + 2: return Rows<2, 2>();
+      case 2 * 8 + 3: return Rows<2, 3>();
+      case 2 * 8 + 4: return Rows<2, 4>();
+      case 3 * 8 + 1: return Rows<3, 1>();
+      case 3 * 8 + 2: return Rows<3, 2>();
+      case 3 * 8 + 3: return Rows<3, 3>();
+      case 3 * 8 + 4: return Rows<3, 4>();
+      case 4 * 8 + 1: return Rows<4, 1>();
+      case 4 * 8 + 2: return Rows<4, 2>();
+      case 4 * 8 + 3: return Rows<4, 3>();
+      case 4 * 8 + 4: return Rows<4, 4>();
+      default: return;  // a format of another pixel size converts nothing
+    }
+  }
+
+private:
+  template <int SrcBytes, int DstBytes>
+  void Rows() {
+    const ConvertJob& job = job_;
+    const int width = job.width, height = job.height;
+    const int alphaBytes = job.alphaFromImage ? job.alphaFormat->bytesPerPixel : 0;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
+      const uint8_t* a = job.alpha ? job.alpha + static_cast<intptr_t>(y) * job.alphaPitch : nullptr;
+      uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = s + static_cast<intptr_t>(x) * SrcBytes;
+        const uint32_t v = SrcBytes == 1 ? PaletteEntryRgb(sf_, *p) : LoadPixel<SrcBytes>(p);
+        if (job.skip && v == skipKey_) continue;
+        const uint32_t alphaValue =
+            a ? ReadValue(*job.alphaFormat, a + static_cast<intptr_t>(x) * alphaBytes) : 0;
+        const uint32_t out = Convert(v, alphaValue, x, y);
+        const int dx = job.mirror ? width - 1 - x : x;
+        StorePixel<DstBytes>(d + static_cast<intptr_t>(dx) * DstBytes, out);
+      }
+    }
+  }
+
+  uint32_t Convert(uint32_t v, uint32_t alphaValue, int x, int y) {
+    const ConvertJob& job = job_;
+    const uint32_t r0 = Take(v, sr_), g0 = Take(v, sg_), b0 = Take(v, sb_);
+    uint32_t r = r0, g = g0, b = b0;
+    if (adjust_) {
+      r = adjustR_(r0);
+      g = adjustG_(g0);
+      b = adjustB_(b0);
+    }
+    uint32_t alpha;
+    if (job.alphaFromImage) {
+      const uint32_t av = Take(alphaValue, ar_);
+      alpha = adjust_ ? adjustImageA_(av) : av;
+    } else if (sa_.width == 0) {
+      alpha = fullAlpha_;
+    } else if (da_.width != 0) {
+      const uint32_t av = Take(v, sa_);
+      alpha = adjust_ ? adjustA_(av) : av;
+    } else {
+      alpha = 0;
+    }
+    if (job.alphaFromColor) alpha = r;
+    if (dither_) {
+      r = ditherer_.Apply(0, r0, r, moveR_, x, y);
+      g = ditherer_.Apply(1, g0, g, moveG_, x, y);
+      b = ditherer_.Apply(2, b0, b, moveB_, x, y);
+    }
+    if (job.clearColor) r = g = b = 0;
+    uint32_t out = Place(r, dr_) | Place(g, dg_) | Place(b, db_);
+    if (job.transparentToAlpha) alpha = (out & colourMask_) == keyColour_ ? 0 : fullAlpha_;
+    return out | Place(alpha, da_) | orBits_;
+  }
+
+  const ConvertJob& job_;
+  const ColorFormat& sf_;
+  const ColorFormat& df_;
+  const Channel sr_, sg_, sb_, sa_, dr_, dg_, db_, da_, ar_;
+  const bool adjust_;
+  const ChannelMove moveR_, moveG_, moveB_;
+  const bool dither_;
+  const ChannelAdjuster adjustR_, adjustG_, adjustB_, adjustA_, adjustImageA_;
+  Ditherer ditherer_;
+  const uint32_t fullAlpha_, colourMask_, orBits_;
+  uint32_t skipKey_ = 0, keyColour_ = 0;
+};
+
 }  // namespace
 
 void RunGeneralLoop(const ConvertJob& job) {
-  const ColorFormat& sf = *job.srcFormat;
-  const ColorFormat& df = *job.dstFormat;
-  const Channel sr = RedOf(sf), sg = GreenOf(sf), sb = BlueOf(sf), sa = AlphaOf(sf);
-  const Channel dr = RedOf(df), dg = GreenOf(df), db = BlueOf(df), da = AlphaOf(df);
-  const Channel ar = job.alphaFromImage ? RedOf(*job.alphaFormat) : Channel{0, 0, 0};
-
-  const bool adjust = sr.width != dr.width || sg.width != dg.width ||
-                      (job.alphaFromImage && ar.width != da.width);
-  const ChannelMove moveR{sr.width, dr.width}, moveG{sg.width, dg.width}, moveB{sb.width, db.width};
-  const ChannelMove moveA{sa.width, da.width}, moveImageA{ar.width, da.width};
-  const bool dither = adjust && job.ditherMode != kDitherNone;
-  Ditherer ditherer{job.ditherMode};
-
-  const uint32_t fullAlpha = ChannelMax(da.width);
-  const int srcBytes = sf.bytesPerPixel;
-  const int dstBytes = df.bytesPerPixel;
-  const uint32_t skipKey = srcBytes == 1 ? job.transparentColor
-                           : srcBytes >= 4 ? job.transparentColor
-                                           : job.transparentColor & ((1u << (8 * srcBytes)) - 1u);
-  const uint32_t colourMask = df.redMask | df.greenMask | df.blueMask;
-  const uint32_t keyColour =
-      PackColor(df, static_cast<int>(job.transparentColor >> 16 & 0xFF),
-                static_cast<int>(job.transparentColor >> 8 & 0xFF),
-                static_cast<int>(job.transparentColor & 0xFF), 255) &
-      colourMask;
-  const uint32_t orBits = (dstBytes == 2 || dstBytes == 4) ? df.noAlphaOr : 0;
-
-  for (int y = 0; y < job.height; ++y) {
-    const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
-    const uint8_t* a = job.alpha ? job.alpha + static_cast<intptr_t>(y) * job.alphaPitch : nullptr;
-    uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
-    for (int x = 0; x < job.width; ++x) {
-      const uint32_t v = ReadValue(sf, s + static_cast<intptr_t>(x) * srcBytes);
-      if (job.skip && v == skipKey) continue;
-
-      const uint32_t r0 = Take(v, sr), g0 = Take(v, sg), b0 = Take(v, sb);
-      uint32_t r = r0, g = g0, b = b0;
-      if (adjust) {
-        r = Adjust(r0, moveR);
-        g = Adjust(g0, moveG);
-        b = Adjust(b0, moveB);
-      }
-      uint32_t alpha;
-      if (job.alphaFromImage) {
-        const uint8_t* ap = a + static_cast<intptr_t>(x) * job.alphaFormat->bytesPerPixel;
-        const uint32_t av = Take(ReadValue(*job.alphaFormat, ap), ar);
-        alpha = adjust ? Adjust(av, moveImageA) : av;
-      } else if (sa.width == 0) {
-        alpha = fullAlpha;
-      } else if (da.width != 0) {
-        const uint32_t av = Take(v, sa);
-        alpha = adjust ? Adjust(av, moveA) : av;
-      } else {
-        alpha = 0;
-      }
-      if (job.alphaFromColor) alpha = r;
-      if (dither) {
-        r = ditherer.Apply(0, r0, r, moveR, x, y);
-        g = ditherer.Apply(1, g0, g, moveG, x, y);
-        b = ditherer.Apply(2, b0, b, moveB, x, y);
-      }
-      if (job.clearColor) r = g = b = 0;
-
-      uint32_t out = Place(r, dr) | Place(g, dg) | Place(b, db);
-      if (job.transparentToAlpha) alpha = (out & colourMask) == keyColour ? 0 : fullAlpha;
-      out |= Place(alpha, da) | orBits;
-      const int dx = job.mirror ? job.width - 1 - x : x;
-      WritePixelValue(d + static_cast<intptr_t>(dx) * dstBytes, dstBytes, out);
-    }
-  }
+  GeneralLoop loop(job);
+  loop.Run();
 }

@@ -17,3 +17,12 @@ struct IntRect {
 // decrease, and the result is empty exactly when its width or height is 0.
 // Always returns 0.
 int ClipRectToArea(IntRect* rect, const IntRect& area);
+
+// The part of a transfer that lands on one piece of a graph: the source
+// rectangle is written to (destX, destY) of the graph, the piece covers
+// width x height at (pieceX, pieceY). Gives the part of the source that
+// falls on the piece and where it starts inside the piece; false when the
+// two do not overlap.
+bool ClipTransferToPiece(const IntRect& source, int destX, int destY, int pieceX, int pieceY,
+                         int pieceWidth, int pieceHeight, IntRect* part, int* insideX,
+                         int* insideY);

@@ -210,20 +210,17 @@ int TransferImageToGraph2D(const GraphImage& image, const GraphImage* alpha, int
 
 int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha,
                                const IntRect& rect, int destX, int destY, GraphRecord* graph) {
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface2DRecord* piece = Pieces().Find(graph->pieces[i]);
     if (piece == nullptr) return -1;
-    // The overlap of the destination rectangle with the piece, in graph coordinates.
-    const int left = std::max(destX, static_cast<int>(piece->x));
-    const int top = std::max(destY, static_cast<int>(piece->y));
-    const int right = std::min(destX + width, piece->x + piece->width);
-    const int bottom = std::min(destY + height, piece->y + piece->height);
-    if (left >= right || top >= bottom) continue;
-    const IntRect part = {rect.left + left - destX, rect.top + top - destY,
-                          rect.left + right - destX, rect.top + bottom - destY};
-    if (TransferImageToSurface2DRect(image, alpha, part, piece->imageX + left - piece->x,
-                                     piece->imageY + top - piece->y, graph->pieces[i], 0) != 0) {
+    IntRect part;
+    int insideX, insideY;
+    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->width, piece->height,
+                             &part, &insideX, &insideY)) {
+      continue;
+    }
+    if (TransferImageToSurface2DRect(image, alpha, part, piece->imageX + insideX,
+                                     piece->imageY + insideY, graph->pieces[i], 0) != 0) {
       return -1;
     }
   }

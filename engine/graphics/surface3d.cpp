@@ -282,19 +282,17 @@ int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha,
 
 int UploadImageRectToGraph3D(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
                              int destX, int destY, GraphRecord* graph) {
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface3DRecord* piece = LookupSurface3D(graph->pieces[i]);
     if (piece == nullptr) return -1;
-    const int left = std::max(destX, static_cast<int>(piece->x));
-    const int top = std::max(destY, static_cast<int>(piece->y));
-    const int right = std::min(destX + width, piece->x + piece->usedWidth);
-    const int bottom = std::min(destY + height, piece->y + piece->usedHeight);
-    if (left >= right || top >= bottom) continue;
-    const IntRect part = {rect.left + left - destX, rect.top + top - destY,
-                          rect.left + right - destX, rect.top + bottom - destY};
-    if (UploadImageToTexture(image, alpha, part, piece->textureX + left - piece->x,
-                             piece->textureY + top - piece->y, graph->pieces[i], 0) != 0) {
+    IntRect part;
+    int insideX, insideY;
+    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->usedWidth,
+                             piece->usedHeight, &part, &insideX, &insideY)) {
+      continue;
+    }
+    if (UploadImageToTexture(image, alpha, part, piece->textureX + insideX,
+                             piece->textureY + insideY, graph->pieces[i], 0) != 0) {
       return -1;
     }
   }

@@ -2,8 +2,8 @@
 #include "engine/core/archive_files.h"
 #include "engine/core/archive_manager.h"
 #include "engine/core/file_table.h"
+#include "tests/engine/core/archive_fixture.h"
 #include "tests/support/archive_writer.h"
-#include "tests/support/temp_game_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,46 +13,12 @@
 
 namespace {
 
-constexpr const char kKey[] = "0123456789AB";
-
 std::string Pattern(size_t size, unsigned seed) {
   std::mt19937 rng(seed);
   std::string s(size, '\0');
   for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>(i % 97 < 40 ? 'a' + i % 7 : rng());
   return s;
 }
-
-// A game folder with archives switched on as the game switches them on.
-class ArchiveFiles : public ::testing::Test {
-protected:
-  void SetUp() override {
-    InitArchiveManager();
-    StoreArchiveExtension("karu");
-    StoreArchiveKey(kKey);
-    EnableArchiveAccess(1);
-    InstallFileFunctionTable(nullptr);
-  }
-  void TearDown() override {
-    InitArchiveManager();
-    RegisterArchiveAwareFileSet(nullptr);
-  }
-
-  // The whole file through the API, as the data-file readers read it; "<open
-  // failed>" or "<read failed>".
-  static std::string ReadAll(const char* name, int asynchronous = 0) {
-    int handle = ApiOpenLibraryFile(name, asynchronous);
-    if (!handle) return "<open failed>";
-    int size = ApiGetFileSizeByName(name);
-    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
-    bool ok = size >= 0 && (size == 0 || ApiReadLibraryFile(bytes.data(), bytes.size(), handle) != 0);
-    while (ok && asynchronous && !IsLibraryFileIdle(handle)) {
-    }
-    ApiCloseLibraryFile(handle);
-    return ok ? bytes : "<read failed>";
-  }
-
-  TempGameFolder folder_;
-};
 
 }  // namespace
 
@@ -227,25 +193,14 @@ TEST_F(ArchiveFiles, FindsListEntriesInsideArchivesAndPlainFoldersElsewhere) {
   folder_.Write("Data.karu", writer.Build());
   folder_.Write("Save/SaveData01.sav", "s");
 
-  auto list = [](const char* pattern) {
-    std::set<std::string> names;
-    FileFindInfo info;
-    int handle = FindFirstLibraryFile(pattern, &info);
-    if (handle == -1) return names;
-    do {
-      names.insert(info.name + std::string(info.isDirectory ? "/" : ""));
-    } while (FindNextLibraryFile(handle, &info) == 0);
-    EXPECT_EQ(FindCloseLibraryFile(handle), 0);
-    return names;
-  };
-  EXPECT_EQ(list("Data\\Picture\\*.png"), (std::set<std::string>{"A.B.PNG", "c.png"}));
-  EXPECT_EQ(list("Data\\picture\\*"),
+  EXPECT_EQ(ListNames("Data\\Picture\\*.png"), (std::set<std::string>{"A.B.PNG", "c.png"}));
+  EXPECT_EQ(ListNames("Data\\picture\\*"),
             (std::set<std::string>{"./", "../", "A.B.PNG", "c.png", "d.bmp", "Sub/"}));
-  EXPECT_EQ(list("Data\\*.*"), (std::set<std::string>{"./", "Picture/"}));
-  EXPECT_EQ(list("Data\\Picture\\?.BMP"), (std::set<std::string>{"d.bmp"}));
-  EXPECT_TRUE(list("Data\\Picture\\*.ogg").empty());
-  EXPECT_TRUE(list("Data\\Nowhere\\*").empty());
-  EXPECT_EQ(list("Save\\*.sav"), (std::set<std::string>{"SaveData01.sav"}));
+  EXPECT_EQ(ListNames("Data\\*.*"), (std::set<std::string>{"./", "Picture/"}));
+  EXPECT_EQ(ListNames("Data\\Picture\\?.BMP"), (std::set<std::string>{"d.bmp"}));
+  EXPECT_TRUE(ListNames("Data\\Picture\\*.ogg").empty());
+  EXPECT_TRUE(ListNames("Data\\Nowhere\\*").empty());
+  EXPECT_EQ(ListNames("Save\\*.sav"), (std::set<std::string>{"SaveData01.sav"}));
 
   FileFindInfo info;
   int handle = FindFirstLibraryFile("Data\\Picture\\d.bmp", &info);

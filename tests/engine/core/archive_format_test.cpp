@@ -87,6 +87,27 @@ TEST(ArchiveLz, MatchLongerThanDistanceRepeatsTheLastBytes) {
   EXPECT_EQ(Decode(LzStream(8, 0x10, std::string("ab\x10\x11\x01", 5))), "abababab");
 }
 
+TEST(ArchiveLz, LongLengthsAndWideDistanceFields) {
+  // Length 4 + 63: low five bits 31 in bits 3-7, bit 2 set and one more byte
+  // (1) for bits 5-12. Bits 0-1 give the distance field: 1 two bytes, 2
+  // three bytes, little-endian, holding distance - 1.
+  struct Case {
+    size_t distance;
+    std::string code;
+  };
+  const Case cases[] = {
+      {300, std::string("\xFF\xFD\x01\x2B\x01", 5)},          // 0xF8 | 4 | 1; 299
+      {70000, std::string("\xFF\xFE\x01\x6F\x11\x01", 6)},    // 0xF8 | 4 | 2; 69999
+  };
+  for (const Case& c : cases) {
+    std::string literals = RandomBytes(c.distance, 9, 200);  // no 0xFF: no escape among them
+    std::string expected = literals;
+    for (size_t i = 0; i < 67; ++i) expected += expected[expected.size() - c.distance];
+    EXPECT_EQ(Decode(LzStream(static_cast<uint32_t>(expected.size()), 0xFF, literals + c.code)), expected)
+        << "distance " << c.distance;
+  }
+}
+
 TEST(ArchiveLz, DamagedStreamsFailWithoutTouchingOutsideTheBuffers) {
   struct Case {
     const char* what;

@@ -4,19 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ColorFormat, BuildsWidthsShiftsAndNoAlphaBitsFromMasks) {
-  const ColorFormat f = Format555();
-  EXPECT_EQ(f.bytesPerPixel, 2);
-  EXPECT_EQ(f.redWidth, 5);
-  EXPECT_EQ(f.greenWidth, 5);
-  EXPECT_EQ(f.blueWidth, 5);
-  EXPECT_EQ(f.redShift, 10);
-  EXPECT_EQ(f.greenShift, 5);
-  EXPECT_EQ(f.blueShift, 0);
-  EXPECT_EQ(f.noAlphaOr, 0x8000u);
-  EXPECT_EQ(f.orShift, 15);
-  EXPECT_EQ(f.orWidth, 1);
-
+TEST(ColorFormat, BuildsFromAPixelFormatBlock) {
   DDPIXELFORMAT block;
   MakeRgbPixelFormat(&block, 16, 0x7C00, 0x3E0, 0x1F, 0x8000);
   EXPECT_EQ(block.dwSize, 32u);

@@ -1,3 +1,5 @@
+#include "engine/core/api.h"
+#include "engine/core/api_lock.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
@@ -60,6 +62,9 @@ TEST_F(GraphHandles, CreateCountFreeAndRefuseStaleHandles) {
     EXPECT_EQ(LookupGraph(bad), nullptr) << bad;
     EXPECT_EQ(FreeGraph(bad, 0), -1) << bad;
   }
+  EXPECT_EQ(CreateBlankGraph(-1, 4, 1), -1);
+  EXPECT_EQ(CreateBlankGraph(70000, 4, 1), -1);  // a 2D piece holds at most 65535 pixels a side
+  EXPECT_EQ(CountGraphs(), 2);
   EXPECT_EQ(QueryGraphSize(kFrontScreen, &w, &h), 0);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
@@ -256,4 +261,22 @@ TEST_F(GraphHandles, ZBuffersAttachOnlyToDrawableImages) {
   const int texture = CreateGraphWithImage(4, 4, 1, 0, 0);
   const int textureImage = LookupSurface3D(LookupGraph(texture)->pieces[0])->image;
   EXPECT_EQ(AttachZBuffer(textureImage, 1), -1);           // not DrawValid
+}
+
+TEST_F(GraphHandles, ApiEntriesForwardUnderTheLock) {
+  const int graph = ApiCreateBlankGraph(5, 7, 1);
+  ASSERT_GE(graph, 0);
+  EXPECT_EQ(ApiCountGraphs(), 1);
+  int w = 0, h = 0;
+  EXPECT_EQ(ApiQueryGraphSize(graph, &w, &h), 0);
+  EXPECT_EQ(h, 7);
+  const int child = ApiDeriveSubGraph(1, 1, 2, 2, graph);
+  EXPECT_GE(child, 0);
+  EXPECT_EQ(ApiDeriveSubGraph(5, 0, 1, 1, graph), -1);
+  EXPECT_EQ(ApiSetBlendModeAndParam(1, 400), 0);
+  EXPECT_EQ(GraphicsState.blendParam, 255);
+  EXPECT_EQ(ApiFreeGraph(graph, 0), 0);
+  EXPECT_EQ(ApiFreeAllGraphs(0), 0);
+  EXPECT_EQ(ApiCountGraphs(), 0);
+  EXPECT_FALSE(InspectApiLock().held);
 }

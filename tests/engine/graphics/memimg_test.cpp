@@ -1,18 +1,11 @@
 #include "engine/graphics/memimg.h"
 
+#include "image_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-namespace {
-
-struct ImageGuard {
-  MEMIMG image{};
-  ~ImageGuard() { ReleaseMemImg(&image); }
-};
-
-}  // namespace
 
 TEST(InitSoftImage, DerivesPitchAndPitchExponent) {
   struct Case { int width, type, pitch, exponent; } cases[] = {

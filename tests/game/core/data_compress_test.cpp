@@ -40,6 +40,31 @@ TEST(CompressData, RoundTripsAndDoublesEscapesWithoutRepeats) {
   EXPECT_EQ(stored[13], 0);
 }
 
+TEST(CompressData, WorkedExamplesGiveTheExactBytes) {
+  // Header: length, compressed size with the header, escape byte (32 bits
+  // each). A match is escape, distance (plus 1 when not below the escape),
+  // length; it never overlaps what it copies to, and on equal lengths the
+  // nearer distance wins.
+  struct Case {
+    std::string source;
+    std::string stored;
+  };
+  const Case cases[] = {
+      // Escape 0 (never used, lowest); distance 4 written as 5; at 8 distances
+      // 4 and 8 both give 4 bytes.
+      {"abcdabcdabcd",
+       std::string("\x0C\0\0\0\x16\0\0\0\0\0\0\0" "abcd" "\0\x05\x04" "\0\x05\x04", 22)},
+      // Escape 7 (values 0-6 occur); distance 5 lies below it and is written as is.
+      {std::string("\x00\x01\x02\x03\x04\x00\x01\x02\x03\x05\x06", 11),
+       std::string("\x0B\0\0\0\x16\0\0\0\x07\0\0\0" "\x00\x01\x02\x03\x04" "\x07\x05\x04" "\x05\x06", 22)},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> source(c.source.begin(), c.source.end());
+    EXPECT_EQ(Compress(source), std::vector<uint8_t>(c.stored.begin(), c.stored.end()));
+    EXPECT_EQ(Decompress(std::vector<uint8_t>(c.stored.begin(), c.stored.end())), source);
+  }
+}
+
 TEST(DecompressData, DamagedInputFailsInsideItsBuffers) {
   auto stream = [](uint32_t length, uint8_t escape, std::vector<uint8_t> codes) {
     std::vector<uint8_t> s(12, 0);

@@ -29,6 +29,23 @@ TEST(RuntimeRandom, FollowsTheGeneratorsNumbers) {
   EXPECT_EQ(NextRuntimeRandom(), 6334);
 }
 
+TEST(ScrambleDataBuffer, XorsBitsTwelveToFourteenOfEachDrawWithStridesOneTwoAndFive) {
+  // One key byte 1: the draws 41, 18467, 6334, 26500, 19169, 15724, 11478,
+  // 29358, 26962, 24464, 5705, 28145 give (r AND 0xFF000) / 4096 byte by byte.
+  std::vector<uint8_t> image(12, 0);
+  const uint8_t key[3] = {1, 2, 3};
+  ScrambleDataBuffer("x", image.data(), 0, 12, 1, key, 0, nullptr);
+  EXPECT_EQ(image, Bytes(std::string("\x00\x04\x01\x06\x04\x03\x02\x07\x06\x05\x01\x06", 12)));
+  // All three: key 2 on every second byte, key 3 on every fifth, after key 1.
+  image.assign(12, 0);
+  ScrambleDataBuffer("x", image.data(), 0, 12, 3, key, 0, nullptr);
+  EXPECT_EQ(image, Bytes(std::string("\x00\x04\x06\x06\x01\x02\x06\x07\x01\x05\x07\x06", 12)));
+  // The range [start, end) alone is worked on, the first draw at start.
+  image.assign(14, 0xF0);
+  ScrambleDataBuffer("x", image.data(), 1, 13, 1, key, 0, nullptr);
+  EXPECT_EQ(image, Bytes(std::string("\xF0\xF0\xF4\xF1\xF6\xF4\xF3\xF2\xF7\xF6\xF5\xF1\xF6\xF0", 14)));
+}
+
 TEST(ScrambleDataBuffer, UnscramblesWhatTheWriterScrambledAndChecksIt) {
   RecordingHooks hooks;
   for (size_t size : {0u, 1u, 5u, 79u, 80u, 81u, 4099u}) {

@@ -113,6 +113,44 @@ TEST_F(GameFiles, ItemsPastTheEndOfADataFileStopWithItsFailureMessage) {
   EXPECT_NE(banner_.Banners()[0].lines[0].find("Data\\Short.dat"), std::string::npos);
 }
 
+TEST_F(GameFiles, HandBuiltDataFilesFollowTheirHeaderLayouts) {
+  // A database-kind file: key bytes 1, 2, 3 at 0, 3, 9; check byte at 2 =
+  // 0xC7, the 8-bit sum of the plain body 01 00 00 00 03 00 00 00 'a' 'b' 00
+  // (one text "ab"); filler 0x5A. The body as scrambled by those keys.
+  const std::string body("\x01\x04\x06\x06\x02\x02\x06\x07\x60\x67\x07", 11);
+  folder_.Write("Data/List.dat", std::string("\x01\x5A\xC7\x02\x5A\x5A\x00\x5A\x00\x03", 10) + body);
+  EXPECT_EQ(ReadTextList("Data\\List.dat"), (std::vector<std::string>{"ab"}));
+  EXPECT_TRUE(banner_.Banners().empty());
+  folder_.Write("Data/List.dat", std::string("\x01\x5A\xC8\x02\x5A\x5A\x00\x5A\x00\x03", 10) + body);
+  EXPECT_THROW(ReadTextList("Data\\List.dat"), ProcessExit) << "check byte one off";
+  EXPECT_EQ(banner_.Banners().size(), 1u);
+
+  // Game.dat: key bytes 7, 9, 11 at 0, 8, 6; the bytes at 2, 3, 4 are check
+  // bytes that are never compared. Body at 10: two settings (16, 4), three
+  // texts ("T", "v", "ph"), end marker at 69, key length 2, one value (-2),
+  // table A at 61 (65535, 20) and table B at 65 (11, 4): positions 10 (65535
+  // + 11 wraps) and 24 (the 'T'), so the key string is 02 'T'; 0xC2 at 69.
+  const std::string gameDat =
+      std::string("\x07\x5A\xEE\xEE\xEE\x5A\x0B\x5A\x09\x5A", 10) +
+      std::string("\x02\x04\x02\x01\x17\x03\x01\x02\x06\x04\x05\x06\x06\x04\x57\x00\x04\x05\x02\x03"
+                  "\x72\x02\x03\x02\x05\x06\x77\x6C\x06\x47\x06\x04\x05\x02\x04\x02\x05\x03\x05\x07"
+                  "\x05\xF8\xFA\x3C\x01\x07\x02\x46\x01\x02\x01\xFB\xFF\x10\x02\x09\x04\x02\x07\xC7",
+                  60);
+  folder_.Write("Game.dat", gameDat);
+  GameInfo info;
+  info.settings[kSettingMidiOn] = 0;
+  ASSERT_TRUE(LoadGameInfo(info, "Game.dat"));
+  EXPECT_EQ(banner_.Banners().size(), 1u) << "end marker found: no second banner";
+  EXPECT_EQ(info.Setting(0), 16);
+  EXPECT_EQ(info.Setting(1), 4);
+  EXPECT_EQ(info.Setting(2), 8) << "default kept";
+  EXPECT_EQ(info.Setting(kSettingMidiOn), 1);
+  EXPECT_EQ(info.Text(0), "T");
+  EXPECT_EQ(info.Text(1), "v");
+  EXPECT_EQ(info.Text(kTextArchiveKey), "\x02T");
+  EXPECT_EQ(info.Value(0), -2);
+}
+
 TEST_F(GameFiles, GameDatLoadsPlainAndFromArchivesAndGivesTheArchiveKey) {
   for (int packing = 0; packing < kPackings; ++packing) {
     SetUp();

@@ -1,0 +1,79 @@
+// The API entries for graphs and the draw state: each runs under ApiLock.
+#include "engine/core/api.h"
+#include "engine/core/api_lock.h"
+#include "engine/graphics/color_format.h"
+#include "engine/graphics/draw_state.h"
+#include "engine/graphics/graph_record.h"
+
+int ApiCreateBlankGraph(int width, int height, int only2D) {
+  ApiLockScope lock;
+  return CreateBlankGraph(width, height, only2D);
+}
+
+int ApiFreeGraph(int graph, int logFlag) {
+  ApiLockScope lock;
+  return FreeGraph(graph, logFlag);
+}
+
+int ApiCountGraphs() {
+  ApiLockScope lock;
+  return CountGraphs();
+}
+
+int ApiFreeAllGraphs(int logFlag) {
+  ApiLockScope lock;
+  FreeAllGraphs(logFlag);
+  return 0;
+}
+
+int ApiQueryGraphSize(int graph, int* width, int* height) {
+  ApiLockScope lock;
+  return QueryGraphSize(graph, width, height);
+}
+
+int ApiDeriveSubGraph(int x, int y, int width, int height, int parent) {
+  ApiLockScope lock;
+  return DeriveSubGraph(x, y, width, height, parent);
+}
+
+int ApiChooseDrawFilter(int mode) {
+  ApiLockScope lock;
+  return ChooseDrawFilter(mode);
+}
+
+int ApiSetBlendModeAndParam(int mode, int param) {
+  ApiLockScope lock;
+  return SetBlendModeAndParam(mode, param);
+}
+
+int ApiSetBrightColor(int r, int g, int b) {
+  ApiLockScope lock;
+  return SetBrightColor(r, g, b);
+}
+
+int ApiSelectDrawScreen(int screen) {
+  ApiLockScope lock;
+  return SelectDrawScreen(screen);
+}
+
+int ApiEnable3DDrawing(int flag) {
+  ApiLockScope lock;
+  return Enable3DDrawing(flag);
+}
+
+int ApiSetTransparentKeyColor(int r, int g, int b) {
+  ApiLockScope lock;
+  return SetTransparentKeyColor(r, g, b);
+}
+
+void ApiBuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask,
+                                  uint32_t greenMask, uint32_t blueMask, uint32_t alphaMask) {
+  BuildColorFormatFromMasks(format, bits, redMask, greenMask, blueMask, alphaMask);
+}
+
+void ApiMakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask,
+                           uint32_t blueMask, uint32_t alphaMask) {
+  MakeRgbPixelFormat(block, bits, redMask, greenMask, blueMask, alphaMask);
+}
+
+int ApiClipRectToArea(IntRect* rect, const IntRect& area) { return ClipRectToArea(rect, area); }

@@ -1,0 +1,35 @@
+// A main window for one test: a fresh window part of the system record, the
+// log in a temporary folder, no links to other parts, and everything closed
+// and cleared afterwards.
+#pragma once
+
+#include "engine/core/system_record.h"
+#include "engine/core/window_links.h"
+#include "tests/engine/core/log_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class MainWindowTest : public testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates the main window (window mode unless said otherwise); the queue
+  // is drained and the window made active.
+  void OpenWindow(bool windowMode = true, double extendRate = 1.0);
+  // Runs ProcessMessage on this thread (no pump thread runs).
+  int Pump();
+  // The log with its line ends as LF.
+  std::string Log() const;
+
+  static SystemRecord& Record() { return GetSystemRecord(); }
+  static WindowState& State() { return GetSystemRecord().window; }
+  static WindowSettings& Settings() { return GetSystemRecord().windowSettings; }
+  static HWND Window() { return GetSystemRecord().windowSettings.handle; }
+  static WindowPumpLinks& Links() { return GetWindowPumpLinks(); }
+
+private:
+  LogFolder logFolder_;
+};
