@@ -276,6 +276,11 @@ private:
 
 HRESULT DirectDrawCreateEx(void* guid, IDirectDraw7** out);
 
+// A plain, texture or Z surface of the description's size and pixel format,
+// made without a display object (every surface is CPU memory): the stores of
+// images that exist before and across display objects.
+HRESULT CreateOffscreenSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out);
+
 // The pixel-format block of an RGB format with the given bits and masks
 // (8 bits: palette indexed).
 DDPIXELFORMAT MakeDisplayPixelFormat(int bits);

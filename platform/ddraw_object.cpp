@@ -123,8 +123,22 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     return DD_OK;
   }
 
-  if (!(desc->dwFlags & DDSD_WIDTH) || !(desc->dwFlags & DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
-  DDPIXELFORMAT format = displayFormat;
+  if (!(desc->dwFlags & DDSD_PIXELFORMAT) && !(caps & DDSCAPS_ZBUFFER)) {
+    DDSURFACEDESC2 withFormat = *desc;
+    withFormat.dwFlags |= DDSD_PIXELFORMAT;
+    withFormat.ddpfPixelFormat = displayFormat;
+    return CreateOffscreenSurface(&withFormat, out);
+  }
+  return CreateOffscreenSurface(desc, out);
+}
+
+HRESULT CreateOffscreenSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out) {
+  if (!desc || !out || !(desc->dwFlags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  const DWORD caps = desc->ddsCaps.dwCaps;
+  if ((caps & DDSCAPS_PRIMARYSURFACE) || !(desc->dwFlags & DDSD_WIDTH) || !(desc->dwFlags & DDSD_HEIGHT))
+    return DDERR_INVALIDPARAMS;
+  DDPIXELFORMAT format = MakeDisplayPixelFormat(32);
   if (caps & DDSCAPS_ZBUFFER) format = ZBufferFormat(16);
   if (desc->dwFlags & DDSD_PIXELFORMAT) format = desc->ddpfPixelFormat;
   if (PixelFormatBytes(format) == 0) return DDERR_INVALIDPARAMS;

@@ -5,6 +5,7 @@
 #include "platform/virtual_display.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -39,11 +40,11 @@ void AfterWrite(SurfaceState& s) {
 
 bool AllocateSurfacePixels(SurfaceState& s, int width, int height) {
   const int bytes = PixelFormatBytes(s.format);
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || bytes <= 0) return false;
+  if (width < 0 || height < 0 || width > 65535 || height > 65535 || bytes <= 0) return false;
   s.width = width;
   s.height = height;
   s.pitch = (width * bytes + 15) / 16 * 16;
-  s.pixels.assign(static_cast<size_t>(s.pitch) * height, 0);
+  s.pixels.assign(std::max<size_t>(static_cast<size_t>(s.pitch) * height, 1), 0);
   return true;
 }
 

@@ -223,6 +223,12 @@ int InitDirectDrawSystem() {
     EndDirectDrawSystem();
     return -1;
   }
+  // The screens start cleared (the surfaces were filled with the background)
+  // and the front screen is the draw screen.
+  if (GraphicsStarted) {
+    SelectDrawScreen(kBackScreen);
+    SelectDrawScreen(kFrontScreen);
+  }
   DisplayDevice.directDrawStarted = 1;
   DisplayDevice.mmx = CpuHasMmx();
   SoftMmxFlag = DisplayDevice.mmx;

@@ -352,6 +352,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
     }
   }
   InitGraphManagement();
+  RefreshScreenDrawTarget();
   CreateScreenPalette();
   if (!(IsSoftwareImageMode() && ScreenDevice.colorBits != 8)) ChooseCopyMethod();
   MeasureDisplayTiming();

@@ -26,6 +26,12 @@ LibraryHandleTable<Surface2DRecord>& Pieces() {
 
 bool HasDevice() { return !IsDirectDrawUsed() || ScreenDevice.objectCreated; }
 
+int SurfaceInVideoMemory(IDirectDrawSurface7* surface) {
+  DDSCAPS2 caps{};
+  if (surface == nullptr || surface->GetCaps(&caps) != DD_OK) return 0;
+  return (caps.dwCaps & DDSCAPS_VIDEOMEMORY) ? 1 : 0;
+}
+
 // An index that no pixel of the palette image uses (0 when all are used),
 // so that no visible pixel turns transparent.
 uint32_t UnusedPaletteIndex(const MEMIMG& image) {
@@ -227,6 +233,18 @@ int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha,
   return 0;
 }
 
+void RefreshScreenDrawTarget() {
+  const int target = GraphicsState.drawScreen;
+  if (target != kFrontScreen && target != kBackScreen) return;
+  DrawTargetState = DrawTargetStateRecord{};
+  DrawTargetState.surface = target == kFrontScreen ? GetFrontSurface() : GetBackSurface();
+  if (ScreenDevice.softwareScreensExist) {
+    DrawTargetState.softImage = target == kFrontScreen ? &ScreenDevice.frontImage : &ScreenDevice.backImage;
+    if (target == kBackScreen) DrawTargetState.depthImage = &ScreenDevice.depthImage;
+  }
+  DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
+}
+
 int SelectDrawTarget(int target, int previous) {
   NoteDrawTargetChange(target, previous);
   DrawTargetState.softImage = nullptr;
@@ -236,10 +254,7 @@ int SelectDrawTarget(int target, int previous) {
   DrawTargetState.videoMemory = 0;
   GraphicsState.drawTargetImage = -1;
   if (target == kFrontScreen || target == kBackScreen) {
-    if (ScreenDevice.softwareScreensExist) {
-      DrawTargetState.softImage = target == kFrontScreen ? &ScreenDevice.frontImage : &ScreenDevice.backImage;
-      if (target == kBackScreen) DrawTargetState.depthImage = &ScreenDevice.depthImage;
-    }
+    RefreshScreenDrawTarget();
     return 0;
   }
   const GraphRecord* graph = LookupGraph(target);
@@ -248,7 +263,8 @@ int SelectDrawTarget(int target, int previous) {
     const Surface3DRecord* texture = LookupSurface3D(graph->pieces[0]);
     const ImageRecord* image = texture ? LookupImageRecord(texture->image) : nullptr;
     if (image == nullptr) return -1;
-    DrawTargetState.surface = image->surface;
+    DrawTargetState.surface = image->surface ? image->surface->surface : nullptr;
+    DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
     DrawTargetState.offsetX = texture->textureX;
     DrawTargetState.offsetY = texture->textureY;
     GraphicsState.drawTargetImage = texture->image;
@@ -260,7 +276,8 @@ int SelectDrawTarget(int target, int previous) {
   if (HasMemImgPixels(image->softImage)) {
     DrawTargetState.softImage = &image->softImage;
   } else {
-    DrawTargetState.surface = image->surface;
+    DrawTargetState.surface = image->surface ? image->surface->surface : nullptr;
+    DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
     DrawTargetState.offsetX = piece->imageX;
     DrawTargetState.offsetY = piece->imageY;
   }

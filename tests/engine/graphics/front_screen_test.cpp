@@ -1,6 +1,7 @@
 #include "display_fixture.h"
 
 #include "engine/graphics/memimg.h"
+#include "engine/graphics/surface2d.h"
 
 #include <cstring>
 
@@ -99,6 +100,30 @@ TEST_F(DisplayTest, WindowScaleTwoShowsEveryPixelAsTwoByTwo) {
     for (int x = 0; x < 1280; ++x) mismatches += (frame.Rgb(x, y) & 0xF8FCF8) != PatternRgb(x / 2, y / 2);
   EXPECT_EQ(mismatches, 0);
   SetWindowScaleRate(1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, TheDrawTargetFollowsTheScreenSurfacesAcrossModeChanges) {
+  ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
+  EXPECT_EQ(GraphicsState.drawScreen, kBackScreen);
+  EXPECT_EQ(DrawTargetState.surface, GetBackSurface());
+  EXPECT_EQ(DrawTargetState.videoMemory, 1);
+  // A mode change makes the surfaces anew and resets the draw state.
+  ASSERT_EQ(SetScreenModeParams(800, 600, 16, -1), 0);
+  EXPECT_EQ(DrawTargetState.surface, GetDrawTargetSurface());
+  SelectDrawScreen(kBackScreen);
+  EXPECT_EQ(DrawTargetState.surface, GetBackSurface());
+  SelectDrawScreen(kFrontScreen);
+  EXPECT_EQ(DrawTargetState.surface, DisplayDevice.frontCopy);
+  EXPECT_EQ(DrawTargetState.softImage, nullptr);
+  EndDirectDrawSystem();
+
+  ASSERT_EQ(Start(DrawPath::SoftwareImage, false, 16), 0);
+  EXPECT_EQ(DrawTargetState.softImage, &ScreenDevice.backImage);
+  EXPECT_EQ(DrawTargetState.depthImage, &ScreenDevice.depthImage);
 }
 
 }  // namespace
