@@ -41,9 +41,12 @@ Uint32 SdlFormatOf(const PixelLayout& l) {
 
 bool EnsureRenderer(SDL_Window* window) {
   const Uint32 id = SDL_GetWindowID(window);
-  if (g_output.renderer && (g_output.windowId != id || SDL_GetRenderer(window) != g_output.renderer)) {
-    // A different window, or ours went away with its renderer.
-    DropOutput(g_output.windowId == id && SDL_GetWindowFromID(id) != nullptr);
+  if (g_output.renderer) {
+    // Another window, or ours lost its renderer: the old renderer is
+    // destroyed only while its window still holds it.
+    SDL_Window* old = SDL_GetWindowFromID(g_output.windowId);
+    const bool alive = old != nullptr && SDL_GetRenderer(old) == g_output.renderer;
+    if (g_output.windowId != id || !alive) DropOutput(alive);
   }
   if (g_output.renderer) return true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
