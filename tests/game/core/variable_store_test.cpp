@@ -4,6 +4,7 @@
 #include "game/core/game_utilities.h"
 #include "game/core/database_messages.h"
 #include "game/core/variable_messages.h"
+#include "game/core/variable_parts.h"
 #include "tests/game/core/game_state_fixture.h"
 
 namespace {
@@ -382,4 +383,16 @@ TEST_F(VariableIds, TheHeroMovesWhileItsDrawPositionIsOffItsCell) {
   WriteIntVariable(TheVariableStore, 9180002, INT32_MAX);
   TheHero.drawX = -64;
   EXPECT_EQ(ReadIntVariable(TheVariableStore, 9000035), 0);
+}
+
+TEST_F(VariableIds, SelfVariablesOfAMapIdNoGameHasAreNotKept) {
+  // A map id from a damaged save: the write is dropped instead of growing the
+  // per-map list to two thousand million entries.
+  TheMapState.mapId = INT32_MAX;
+  WriteIntVariable(TheVariableStore, 1000121, 7);
+  EXPECT_EQ(ReadIntVariable(TheVariableStore, 1000121), 0);
+  EXPECT_LE(TheVariableStore.selfVariables.size(), size_t{kMaxSelfVariableMaps});
+  TheMapState.mapId = 3;
+  WriteIntVariable(TheVariableStore, 1000121, 7);
+  EXPECT_EQ(ReadIntVariable(TheVariableStore, 1000121), 7);
 }
