@@ -60,8 +60,9 @@ inline constexpr char kCommonEventFileName[] = "BasicData\\CommonEvent.dat";
 bool LoadCommonEvents(CommonEventList& list, const char* name);
 
 struct DataFileBuffer;
-// Reads one record at the file's cursor; false when it does not fit the file
-// or its part marker is unknown (after the version message box).
+// Reads one record at the file's cursor; false when it does not fit the
+// file. A part marker other than 0x8E and 0x8F, or a record end marker other
+// than 0x8F, shows the version message box and the record is read on.
 bool ReadCommonEvent(CommonEvent& event, DataFileBuffer& file);
 
 // The automatic-start test (kind 1).

@@ -78,8 +78,8 @@ bool ReadExtendedPart(CommonEvent& event, DataFileBuffer& file) {
 
 }  // namespace
 
-// One record. False when it does not fit the file or its part marker is
-// unknown (after the version message).
+// One record. False when it does not fit the file. An unknown part marker
+// shows the version message and the extended part is read as for 0x8F.
 bool ReadCommonEvent(CommonEvent& event, DataFileBuffer& file) {
   file.ReadU8();  // lead byte
   event.number = file.ReadI32();
@@ -102,10 +102,7 @@ bool ReadCommonEvent(CommonEvent& event, DataFileBuffer& file) {
   const uint8_t marker = file.ReadU8();
   if (file.overrun) return false;
   if (marker == kRecordEnds) return true;
-  if (marker != kExtendedPart) {
-    ShowVersionMessage();
-    return false;
-  }
+  if (marker != kExtendedPart) ShowVersionMessage();
   return ReadExtendedPart(event, file);
 }
 

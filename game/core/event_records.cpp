@@ -16,10 +16,13 @@ namespace {
 
 // Self-variable forms turned into this event's: the left side any self
 // variable, the right side only the this-event form.
+// The sum is taken in 32 bits: an event id from a file may be any value.
 int32_t ThisEventId(int32_t id, int32_t eventId, int32_t selfFirst) {
-  const int32_t slot = id % 10;
-  if (id >= selfFirst && id <= 1199999) return 1000000 + eventId * 10 + slot;
-  if (id >= 9190000 && id <= 9199999) return 9100000 + eventId * 10 + slot;
+  const auto form = [&](uint32_t base) {
+    return static_cast<int32_t>(base + static_cast<uint32_t>(eventId) * 10u + static_cast<uint32_t>(id % 10));
+  };
+  if (id >= selfFirst && id <= 1199999) return form(1000000u);
+  if (id >= 9190000 && id <= 9199999) return form(9100000u);
   return id;
 }
 

@@ -1,7 +1,8 @@
 // The game's state objects, built in this order before the game starts.
 // A constructor that reads another object comes after it: the common events
 // before the variable store (which sizes its common self lists by them) and
-// the main interpreter (which copies the automatic ones).
+// the main interpreter (which copies the automatic ones); the main
+// interpreter before the hero (which takes its party shadow number).
 #include "game/core/game_objects.h"
 
 #include "game/core/common_event.h"
@@ -17,7 +18,7 @@ Database TheVariableDatabase;
 CommonEventList TheCommonEventList;
 VariableStore TheVariableStore;
 MapState TheMapState;
-Hero TheHero;
 MainInterpreter TheMainInterpreter;
+Hero TheHero;
 
 int32_t CurrentMapId() { return TheMapState.mapId; }

@@ -60,10 +60,15 @@ int16_t* ShortField(MainInterpreter& m, int32_t number) {
   }
 }
 
-// The hero is moving while its draw position differs from its cell's.
+// The hero is moving while its draw position differs from twice the chip
+// size times its half-tile position (32-bit product: positions come from
+// variable writes and may be any value).
 int32_t HeroMoving() {
-  const int32_t step = 2 * ChipSize;
-  return TheHero.drawX != step * TheHero.x || TheHero.drawY != step * TheHero.y ? 1 : 0;
+  const uint32_t step = 2u * static_cast<uint32_t>(ChipSize);
+  const auto at = [step](int32_t halfTiles) {
+    return static_cast<int32_t>(step * static_cast<uint32_t>(halfTiles));
+  };
+  return TheHero.drawX != at(TheHero.x) || TheHero.drawY != at(TheHero.y) ? 1 : 0;
 }
 
 int32_t LocalTimePart(int32_t number) {

@@ -14,6 +14,9 @@ auto& Grow(List& list, size_t index) {
 
 void WriteSelfVariable(VariableStore& store, int32_t map, int32_t id, int32_t value) {
   if (map < 0) return;  // no map loaded: nowhere to store
+  // The list grows to the map id; an id no game has (one from a damaged save)
+  // must not make it allocate without bound.
+  if (map >= kMaxSelfVariableMaps) return;
   auto& events = Grow(store.selfVariables, static_cast<size_t>(map));
   auto& slots = Grow(events, static_cast<size_t>(SelfEvent(id)));
   Grow(slots, static_cast<size_t>(SelfSlot(id))) = value;

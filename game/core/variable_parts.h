@@ -15,6 +15,9 @@ inline int32_t ReadSelfVariable(const VariableStore& store, int32_t map, int32_t
   const auto& slots = events[static_cast<size_t>(event)];
   return static_cast<size_t>(slot) < slots.size() ? slots[static_cast<size_t>(slot)] : 0;
 }
+// Map ids at and above this keep no self variables (far above any game's
+// map count; bounds the list a damaged save could make grow).
+constexpr int32_t kMaxSelfVariableMaps = 65536;
 void WriteSelfVariable(VariableStore& store, int32_t map, int32_t id, int32_t value);
 
 // Numeric variables: group = (ID - 2,000,000) div 100,000, index = ID mod 100,000.

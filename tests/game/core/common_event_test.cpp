@@ -6,6 +6,7 @@
 #include "game/core/database_load_all.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/event_writer.h"
+#include "tests/support/hex_bytes.h"
 
 namespace {
 
@@ -116,16 +117,17 @@ TEST_F(CommonEvents, FailuresAreReportedAsDesigned) {
   ASSERT_EQ(hooks_.MessageBoxes().size(), 2u);
   EXPECT_EQ(hooks_.MessageBoxes()[1].caption, kVersionCaption);
 
-  // An unknown part marker: the version message, and the load stops there
-  // instead of reading on from it.
+  // An unknown part marker: the version message, and the extended part is
+  // read as for 0x8F.
   events = SampleEvents();
-  events[1].partMarker = 0x55;
+  events[0].partMarker = 0x55;
   folder_.Write("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(events));
-  CommonEventList stopped;
-  EXPECT_FALSE(LoadCommonEvents(stopped, kCommonEventFileName));
+  CommonEventList readOn;
+  EXPECT_TRUE(LoadCommonEvents(readOn, kCommonEventFileName));
   ASSERT_EQ(hooks_.MessageBoxes().size(), 3u);
   EXPECT_EQ(hooks_.MessageBoxes()[2].caption, kVersionCaption);
-  EXPECT_EQ(stopped.events[0].name, "first") << "entries already read stay";
+  ASSERT_EQ(readOn.events.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) ExpectSame(readOn.events[i], Expected(events[i], static_cast<int32_t>(i)));
 }
 
 TEST_F(CommonEvents, AFileTruncatedAnywhereFailsWithoutACrash) {
@@ -206,4 +208,71 @@ TEST_F(CommonEvents, AllDatabasesAndTheCommonEventsLoadTogether) {
   folder_.Write("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(SampleEvents()));
   EXPECT_TRUE(LoadAllDatabases());
   EXPECT_EQ(TheCommonEventList.events.size(), 3u);
+}
+
+namespace {
+// "BasicData\CommonEvent.dat" spelled byte by byte from the layout, not by
+// the fixture writer; stored plain (key bytes all 0).
+std::string HandBuiltCommonEvents(const char* partMarker) {
+  return HexBytes("00 00 00 00 00 00 00 00 00 00  8F  02 00 00 00") +
+         // Record 0: lead byte, number 55 (the index wins), trigger, condition
+         // variable 2000002 and value 3, bytes 1 and 2, name "c", one command
+         // [0], an empty byte list and so no note, part marker 0x8E.
+         HexBytes("00  37 00 00 00  21  82 84 1E 00  03 00 00 00  04 05  02 00 00 00 'c' 00"
+                  "01 00 00 00  01 00 00 00 00 00 00 00  00 00 00 00  8E") +
+         // Record 1: no commands, byte list 9, 8 with the note "nb", then the
+         // extended part.
+         HexBytes("8E  00 00 00 00  03  00 00 00 00  00 00 00 00  00 00  01 00 00 00 00"
+                  "00 00 00 00  02 00 00 00 09 08  03 00 00 00 'nb' 00") +
+         HexBytes(partMarker) +
+         HexBytes("01 00 00 00  02 00 00 00 'e' 00"                        // texts
+                  "02 00 00 00  01 02"                                     // bytes
+                  "01 00 00 00  01 00 00 00 02 00 00 00 'l' 00"            // text lists
+                  "01 00 00 00  02 00 00 00 06 00 00 00 07 00 00 00"       // number lists
+                  "06 00 00 00  01 00 00 00 02 00 00 00 03 00 00 00"       // numbers
+                  "             04 00 00 00 05 00 00 00 06 00 00 00"
+                  "8F  8F");                                              // record end, file end
+}
+}  // namespace
+
+TEST_F(CommonEvents, AHandBuiltFileReadsAsTheLayoutDescribes) {
+  for (const char* partMarker : {"8F", "55"}) {
+    folder_.Write("Data/BasicData/CommonEvent.dat", HandBuiltCommonEvents(partMarker));
+    CommonEventList list;
+    const size_t boxes = hooks_.MessageBoxes().size();
+    ASSERT_TRUE(LoadCommonEvents(list, kCommonEventFileName)) << partMarker;
+    EXPECT_EQ(hooks_.MessageBoxes().size(), boxes + (std::string(partMarker) == "55" ? 1 : 0))
+        << "an unknown part marker shows the version message and the part is read on";
+    ASSERT_EQ(list.events.size(), 2u);
+    const CommonEvent& a = list.events[0];
+    EXPECT_EQ(a.number, 0);
+    EXPECT_EQ(a.trigger, 0x21);
+    EXPECT_EQ(a.conditionVariable, 2000002);
+    EXPECT_EQ(a.conditionValue, 3);
+    EXPECT_EQ(a.byte1, 4);
+    EXPECT_EQ(a.byte2, 5);
+    EXPECT_EQ(a.name, "c");
+    EXPECT_EQ(a.commands, CommandList(1));
+    EXPECT_EQ(a.bytes, std::vector<uint8_t>{0}) << "the byte list never shrinks";
+    EXPECT_EQ(a.note, "");
+    EXPECT_EQ(a.editorNumbers, std::vector<int32_t>(5, 0));
+
+    const CommonEvent& b = list.events[1];
+    EXPECT_EQ(b.number, 1);
+    EXPECT_EQ(b.trigger, 0x03);
+    EXPECT_TRUE(b.commands.empty());
+    EXPECT_EQ(b.bytes, (std::vector<uint8_t>{9, 8}));
+    EXPECT_EQ(b.note, "nb");
+    std::vector<std::string> texts(10);
+    texts[0] = "e";
+    EXPECT_EQ(b.editorTexts, texts);
+    EXPECT_EQ(b.editorBytes, (std::vector<uint8_t>{1, 2})) << "exactly the stored bytes";
+    std::vector<std::vector<std::string>> textLists(10);
+    textLists[0] = {"l"};
+    EXPECT_EQ(b.editorTextLists, textLists);
+    std::vector<std::vector<int32_t>> numberLists(10);
+    numberLists[0] = {6, 7};
+    EXPECT_EQ(b.editorNumberLists, numberLists);
+    EXPECT_EQ(b.editorNumbers, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  }
 }

@@ -8,6 +8,7 @@
 #include "tests/game/core/game_state_fixture.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/hex_bytes.h"
 
 namespace {
 
@@ -254,4 +255,128 @@ TEST_F(DbFiles, ADatabaseOfRealisticSizeLoads) {
     EXPECT_EQ(GetDbDataName(TheUserDatabase, t, 999), "Type" + std::to_string(t) + "/data999");
   }
   EXPECT_TRUE(banner_.Banners().empty());
+}
+
+// Files spelled byte by byte from the layout, not by the fixture writer.
+// The ".dat" is stored plain (key bytes 0, 3 and 9 all 0), so its wrong
+// check byte at 2 is never compared. It holds one type in each record
+// layout: the older one (item count first), marker -1 (no data-name mode)
+// and marker -2 (with the mode).
+TEST_F(DbFiles, HandBuiltFilesReadAsTheLayoutDescribes) {
+  folder_.Write("Data/BasicData/DataBase.dat", HexBytes(
+      "00 11 99 00 22 33 44 55 66 00"                      // header
+      "C1  03 00 00 00"                                    // version, typeCount
+      "03 00 00 00  E8 03 00 00  D0 07 00 00  E9 03 00 00" // 3 codes: number 0, text 0, number 1
+      "02 00 00 00"                                        // 2 rows
+      "0B 00 00 00  0C 00 00 00  03 00 00 00 'ab' 00"      // 11, 12, "ab"
+      "15 00 00 00  16 00 00 00  01 00 00 00 00"           // 21, 22, ""
+      "FF FF FF FF  01 00 00 00  D0 07 00 00"              // marker -1, 1 code: text 0
+      "01 00 00 00  02 00 00 00 'x' 00"                    // 1 row: "x"
+      "FE FF FF FF  01 00 00 00"                           // marker -2, data-name mode 1
+      "01 00 00 00  E8 03 00 00"                           // 1 code: number 0
+      "01 00 00 00  F9 FF FF FF"                           // 1 row: -7
+      "C1"));                                              // end version
+  folder_.Write("Data/BasicData/DataBase.project", HexBytes(
+      "03 00 00 00"                                                       // typeCount
+      "03 00 00 00 'T0' 00"                                               // name
+      "03 00 00 00  03 00 00 00 'n0' 00  03 00 00 00 't1' 00  03 00 00 00 'n2' 00"
+      "02 00 00 00  03 00 00 00 'd0' 00  03 00 00 00 'd1' 00"
+      "03 00 00 00 'nt' 00"                                               // type note
+      "03 00 00 00  01 02 03"                                             // flags
+      "03 00 00 00  02 00 00 00 'a' 00  01 00 00 00 00  02 00 00 00 'c' 00"  // notes
+      "03 00 00 00  01 00 00 00 02 00 00 00 'x' 00  00 00 00 00"          // text lists
+      "             02 00 00 00 02 00 00 00 'y' 00 02 00 00 00 'z' 00"
+      "03 00 00 00  01 00 00 00 05 00 00 00  00 00 00 00  00 00 00 00"    // value lists
+      "03 00 00 00  28 00 00 00  00 00 00 00  5A 00 00 00"                // defaults 40, 0, 90
+      "03 00 00 00 'T1' 00  00 00 00 00  00 00 00 00  01 00 00 00 00"     // no contents, no data
+      "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"
+      "03 00 00 00 'T2' 00  00 00 00 00  01 00 00 00  02 00 00 00 'd' 00  01 00 00 00 00"
+      "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"));
+  Database db;
+  ASSERT_TRUE(LoadDatabase(db, kUserDatabaseName));
+  EXPECT_TRUE(hooks_.MessageBoxes().empty());
+  ASSERT_EQ(db.contents.size(), 3u);
+  const DbTypeContents& older = db.contents[0];
+  EXPECT_EQ(older.itemCodes, (std::vector<int32_t>{1000, 2000, 1001}));
+  EXPECT_EQ(older.formatMarker, -2) << "the older layout keeps the constructed marker";
+  EXPECT_EQ(older.dataNameMode, 0);
+  EXPECT_EQ(older.rows, (std::vector<DbDataRow>{{{11, 12}, {"ab"}}, {{21, 22}, {""}}}));
+  EXPECT_EQ(db.contents[1].formatMarker, -1);
+  EXPECT_EQ(db.contents[1].dataNameMode, 0);
+  EXPECT_EQ(db.contents[1].rows, (std::vector<DbDataRow>{{{}, {"x"}}}));
+  EXPECT_EQ(db.contents[2].formatMarker, -2);
+  EXPECT_EQ(db.contents[2].dataNameMode, 1);
+  EXPECT_EQ(db.contents[2].rows, (std::vector<DbDataRow>{{{-7}, {}}}));
+
+  ASSERT_EQ(db.definitions.size(), 3u);
+  const DbTypeDefinition& t0 = db.definitions[0];
+  EXPECT_EQ(t0.name, "T0");
+  EXPECT_EQ(t0.contentNames, (std::vector<std::string>{"n0", "t1", "n2"}));
+  EXPECT_EQ(t0.dataNames, (std::vector<std::string>{"d0", "d1"}));
+  EXPECT_EQ(t0.typeNote, "nt");
+  EXPECT_EQ(std::vector<uint8_t>(t0.contentFlags.begin(), t0.contentFlags.begin() + 4),
+            (std::vector<uint8_t>{1, 2, 3, 0}));
+  EXPECT_EQ(t0.contentNotes, (std::vector<std::string>{"a", "", "c"}));
+  EXPECT_EQ(t0.contentTextLists, (std::vector<std::vector<std::string>>{{"x"}, {}, {"y", "z"}}));
+  EXPECT_EQ(t0.contentValueLists, (std::vector<std::vector<int32_t>>{{5}, {}, {}}));
+  EXPECT_EQ(t0.contentDefaults, (std::vector<int32_t>{40, 0, 90}));
+  EXPECT_EQ(db.definitions[1].name, "T1");
+  EXPECT_EQ(db.definitions[2].dataNames, std::vector<std::string>{"d"});
+
+  // Read through the accessors.
+  EXPECT_EQ(GetDbInt(db, 0, 1, 2), 22);
+  EXPECT_EQ(GetDbText(db, 0, 0, 1), "ab");
+  EXPECT_EQ(GetDbInt(db, 2, 0, 0), -7);
+  EXPECT_EQ(GetDbDataName(db, 2, 0), "") << "mode 1: the row's first text, and it has none";
+  EXPECT_EQ(GetDbDataName(db, 0, 1), "d1");
+  EXPECT_TRUE(banner_.Banners().empty());
+  EXPECT_EQ(GetDbInt(db, 0, 2, 2), 90) << "beyond the rows: the content's default";
+}
+
+TEST_F(DbFiles, AHandBuiltOlderFormProjectEndsEachTypeAfterItsNote) {
+  folder_.Write("Data/BasicData/DataBase.dat", HexBytes(
+      "00 00 00 00 00 00 00 00 00 00  C0  01 00 00 00"
+      "02 00 00 00  E8 03 00 00  E9 03 00 00  01 00 00 00  01 00 00 00  02 00 00 00"
+      "C0"));
+  folder_.Write("Data/BasicData/DataBase.project", HexBytes(
+      "02 00 00 00"
+      "03 00 00 00 'T0' 00  02 00 00 00  03 00 00 00 'n0' 00  03 00 00 00 'n1' 00"
+      "01 00 00 00  03 00 00 00 'd0' 00  03 00 00 00 'nt' 00"
+      "03 00 00 00 'T1' 00  00 00 00 00  00 00 00 00  01 00 00 00 00"));
+  Database db;
+  ASSERT_TRUE(LoadDatabase(db, kUserDatabaseName));
+  EXPECT_EQ(db.version, kDbVersionOld);
+  ASSERT_EQ(db.definitions.size(), 2u);
+  EXPECT_EQ(db.definitions[0].typeNote, "nt");
+  EXPECT_EQ(db.definitions[0].contentDefaults, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(db.definitions[0].contentNotes, std::vector<std::string>(2));
+  EXPECT_EQ(db.definitions[1].name, "T1");
+  EXPECT_EQ(GetDbInt(db, 0, 0, 1), 2);
+  EXPECT_TRUE(hooks_.MessageBoxes().empty());
+}
+
+TEST_F(DbFiles, TheSaveRecordIsWrittenByteForByteAsDescribed) {
+  Database db;
+  db.contents.resize(1);
+  db.contents[0].formatMarker = 3;  // written as -2 whatever it was
+  db.contents[0].itemCodes = {1000, 2000};
+  db.contents[0].rows = {{{5}, {"q"}}};
+  const std::string want = HexBytes(
+      "6F  01 00 00 00"                         // marker 111, typeCount
+      "FE FF FF FF  00 00 00 00"                // format marker -2, data-name mode 0
+      "02 00 00 00  E8 03 00 00  D0 07 00 00"   // codes
+      "01 00 00 00  05 00 00 00  02 00 00 00 'q' 00");
+  SaveBuffer save;
+  WriteVariableDb(db, save);
+  EXPECT_EQ(std::string(save.buffer.begin(), save.buffer.end()), want);
+  EXPECT_EQ(db.contents[0].formatMarker, -2);
+
+  SaveBuffer read;
+  read.buffer.assign(want.begin(), want.end());
+  read.cursor = 5;
+  DbTypeContents got;
+  ASSERT_TRUE(ReadDbTypeContents(got, read));
+  EXPECT_EQ(got.itemCodes, db.contents[0].itemCodes);
+  EXPECT_EQ(got.rows, db.contents[0].rows);
+  EXPECT_EQ(static_cast<size_t>(read.cursor), want.size());
 }

@@ -7,6 +7,7 @@
 #include "game/world/map_data.h"
 #include "tests/game/core/game_state_fixture.h"
 #include "tests/support/event_writer.h"
+#include "tests/support/hex_bytes.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST_F(EventRecords, PageConditionsCompareVariablesWithThisEventsForms) {
       {"left self of another event becomes this event's", 0x21, 1000053, 40, true},
       {"right self of another event stays", 0x21, 1000053, 1000053, false},
       {"this-event form on the right", 0x21, 40, 1100053, true},
+      {"this-event form on the left", 0x21, 1100053, 40, true},
       {"greater", 0x01, 41, 40, true},
       {"greater fails", 0x01, 40, 40, false},
       {"at least", 0x11, 40, 40, true},
@@ -103,6 +105,13 @@ TEST_F(EventRecords, PageConditionsCompareVariablesWithThisEventsForms) {
     condition.right[0] = c.right;
     EXPECT_EQ(TestPageCondition(condition, 7), c.holds) << c.what;
   }
+  // The this-event ID is a 32-bit sum: for the largest event id it wraps to
+  // the literal 999,993.
+  PageCondition wrapped;
+  wrapped.flags[0] = 0x21;
+  wrapped.left[0] = 1000053;
+  wrapped.right[0] = 999993;
+  EXPECT_TRUE(TestPageCondition(wrapped, INT32_MAX));
   // An entry not in use ends the test: the rest is never looked at.
   PageCondition first;
   first.flags[0] = 0x20;
@@ -259,4 +268,102 @@ TEST_F(EventRecords, DamagedRecordsFailInOrderWherever) {
     EXPECT_FALSE(ReadEventPage(got, source));
     EXPECT_EQ(got.commands.size(), 1u) << "nothing is sized to the bad count";
   }
+}
+
+// A map event of two pages spelled byte by byte from the layout, not by the
+// fixture writer.
+TEST_F(EventRecords, AHandBuiltMapEventReadsAsTheLayoutDescribes) {
+  const std::string bytes = HexBytes(
+      "6F  39 30 00 00  09 00 00 00  03 00 00 00 'ev' 00"  // marker, tag 12345, id 9, name
+      "04 00 00 00  05 00 00 00  02 00 00 00"              // x, y, pageCount
+      "02 00 00 00  AA BB"                                 // header bytes
+      // Page 0.
+      "79  FF FF FF FF  01 00 00 00 00"                    // graphic index -1, name ""
+      "08 00 C8 02"                                        // direction, pattern, opacity, blend
+      "01  21 20 20 20"                                    // trigger, flags
+      "81 84 1E 00  00 00 00 00  00 00 00 00  00 00 00 00" // left: 2000001, 0, 0, 0
+      "FB FF FF FF  00 00 00 00  00 00 00 00  00 00 00 00" // right: -5, 0, 0, 0
+      "05 04 02 01 41 01  01 00 00 00"                     // route: animation speed, move speed,
+                                                           // frequency, move type, options, flags
+      "0C 02  07 00 00 00  FF FF FF FF  03 'se' 00"        // move command 12 (7, -1) "se"
+      "02 00 00 00"                                        // 2 commands
+      "02  65 00 00 00  03 00 00 00  00  01  03 00 00 00 'hi' 00  00"  // [101, 3] "hi"
+      "01  00 00 00 00  FF  00  01  03 03 03 00 03 02  00 00 00 00"    // [0], indent -1, a route
+      "03 00 00 00  07 00 09  7A"                          // page bytes, end marker
+      // Page 1: everything at its constructed value, no commands.
+      "79  FF FF FF FF  01 00 00 00 00  02 01 FF 00"
+      "00  20 20 20 20"
+      "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"
+      "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"
+      "03 03 03 00 03 02  00 00 00 00"
+      "00 00 00 00  03 00 00 00  00 00 00  7A"
+      "70");
+  DataFileBuffer source = BufferOf(bytes);
+  MapEvent event(0);
+  ASSERT_TRUE(ReadMapEvent(event, source));
+  EXPECT_EQ(static_cast<size_t>(source.cursor), bytes.size());
+  EXPECT_EQ(event.id, 9);
+  EXPECT_EQ(event.name, "ev");
+  EXPECT_EQ(event.x, 4);
+  EXPECT_EQ(event.y, 5);
+  EXPECT_EQ(event.pageCount, 2);
+  EXPECT_EQ(event.headerBytes, (std::vector<uint8_t>{0xAA, 0xBB}));
+  ASSERT_EQ(event.pages.size(), 2u);
+
+  const EventPage& page = event.pages[0];
+  EXPECT_EQ(page.graphicIndex, -1);
+  EXPECT_EQ(page.graphicName, "");
+  EXPECT_EQ((std::vector<int>{page.direction, page.pattern, page.opacity, page.blend}),
+            (std::vector<int>{8, 0, 200, 2}));
+  PageCondition condition;
+  condition.trigger = 1;
+  condition.flags[0] = 0x21;
+  condition.left[0] = 2000001;
+  condition.right[0] = -5;
+  EXPECT_EQ(page.condition, condition);
+  EXPECT_EQ(page.route.animationSpeed, 5);
+  EXPECT_EQ(page.route.moveSpeed, 4);
+  EXPECT_EQ(page.route.frequency, 2);
+  EXPECT_EQ(page.route.moveType, 1) << "the move type stands fourth in the file";
+  EXPECT_EQ(page.route.options, 0x41);
+  EXPECT_EQ(page.route.routeFlags, 1);
+  EXPECT_EQ(page.route.commands, (std::vector<MoveCommand>{Step(12, {7, -1}, "se")}));
+  EXPECT_EQ(page.commandCount, 2);
+  ASSERT_EQ(page.commands.size(), 2u);
+  EXPECT_EQ(page.commands[0], Cmd({101, 3}, {"hi"}));
+  EXPECT_EQ(page.commands[1].ints, std::vector<int32_t>{0});
+  EXPECT_EQ(page.commands[1].indent, -1);
+  EXPECT_EQ(page.commands[1].routes, std::vector<MoveRoute>(1)) << "a stored route of default values";
+  EXPECT_EQ(page.pageBytes, (std::vector<uint8_t>{7, 0, 9}));
+
+  EventPage constructed;
+  constructed.commands.clear();
+  EXPECT_EQ(event.pages[1], constructed);
+
+  // The writers give back the same bytes.
+  DataFileBuffer written;
+  ASSERT_TRUE(WriteMapEvent(event, written));
+  EXPECT_EQ(std::string(written.buffer.begin(), written.buffer.end()), bytes);
+
+  // Markers and the tag are not compared: the structure alone decides.
+  std::string unmarked = bytes;
+  unmarked.replace(0, 5, std::string(5, '\0'));
+  unmarked.back() = 0;
+  DataFileBuffer unmarkedSource = BufferOf(unmarked);
+  MapEvent again(0);
+  ASSERT_TRUE(ReadMapEvent(again, unmarkedSource));
+  EXPECT_EQ(again, event);
+
+  // The map header.
+  const std::string headerBytes =
+      HexBytes("02 00 00 00 'm' 00  03 00 00 00  19 00 00 00  0F 00 00 00  01 00 00 00");
+  DataFileBuffer headerSource = BufferOf(headerBytes);
+  MapHeader header;
+  ASSERT_TRUE(ReadMapHeader(header, headerSource));
+  EXPECT_EQ(header.name, "m");
+  EXPECT_EQ((std::vector<int32_t>{header.tileset, header.width, header.height, header.eventCount}),
+            (std::vector<int32_t>{3, 25, 15, 1}));
+  DataFileBuffer headerWritten;
+  WriteMapHeader(header, headerWritten);
+  EXPECT_EQ(std::string(headerWritten.buffer.begin(), headerWritten.buffer.end()), headerBytes);
 }

@@ -3,6 +3,8 @@
 #include "game/core/main_interpreter.h"
 #include "game/core/save_buffer.h"
 #include "tests/game/core/game_state_fixture.h"
+#include "tests/support/byte_writer.h"
+#include "tests/support/hex_bytes.h"
 
 namespace {
 
@@ -200,4 +202,54 @@ TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults)
     EXPECT_EQ(m.frameCounter, c.version >= 104 ? saved.frameCounter : 0) << c.version;
   }
   SaveVersion = kCurrentSaveVersion;
+}
+
+// The record spelled item by item from its description, in its order and
+// widths, against what the writer makes of the same values.
+TEST_F(MainInterpreterRecord, TheSaveRecordIsWrittenByteForByteInTheDescribedOrder) {
+  ByteWriter want;
+  const auto i32 = [&](std::initializer_list<int32_t> values) {
+    for (int32_t v : values) want.U32(static_cast<uint32_t>(v));
+  };
+  const auto i16 = [&](std::initializer_list<int16_t> values) {
+    for (int16_t v : values) want.U16(static_cast<uint16_t>(v));
+  };
+  want.U8(1);                                  // flag A
+  want.U8(2);                                  // flag B
+  i32({3, 4, 5, 6});                           // play seconds, spare int, BGM, BGS
+  want.Bytes(HexBytes("00 00 00 3F"));         // draw ratio 0.5 as a float
+  i32({2, 7});                                 // frame skip, message number
+  i32({8, 9, 10, 11});                         // message and choice window places
+  i32({12, -1, 13, 14});                       // choice settings, choice start row
+  i16({0, -15, 0, 0, 0, 16, 17, 0, 0});        // tone: current, target, start
+  i16({18, 19, 0, 0, 20, 21, 22});             // tone frames, flash colour, flash frames
+  i32({23, 24, 25, 26, 27, 28, 29, 30, 31});   // text size, panorama, fog
+  want.U8(1);                                  // auto moves held
+  i16({32});                                   // party shadow number
+  i32({33, 34});                               // key repeat delay, interval
+  i16({35, 36, 37, 38});                       // message window centre and offset, entry field
+  i32({39, 40, 41});                           // message speed, text picture speed, open delay
+  want.U8(0);                                  // choice placement flag
+  i32({1, 42, 43, 44, 45});                    // scroll lock, coded text, window, transition
+  want.U8(1);                                  // transition flag
+  i32({3, 0, 3});                              // party texts: count; "", and "one"
+  want.Bytes("one");
+  i32({3000});
+  want.Bytes(std::string(3000, 'p'));
+  i32({6, 1, 2, 3, 4, 5, 6});                  // follower shadow numbers
+  i32({2, 46, 47, 1, 1});                      // choice style, panorama 4, fog 5, key input
+  i32({0x90, 0x10, 48, 0x20, 0x92, 49});       // keyboard key and pad button, pairwise
+  i16({50});                                   // follower spacing
+  want.Bytes(HexBytes("07 00 'before' 00  06 00 'after' 00"));  // system strings 25, 26
+  i32({51});                                   // frame counter
+  SaveBuffer save;
+  WriteMainInterpreterState(Distinct(), save);
+  EXPECT_EQ(std::string(save.buffer.begin(), save.buffer.end()), want.View());
+}
+
+TEST_F(MainInterpreterRecord, ANewHeroTakesThePartyShadowNumber) {
+  TheMainInterpreter.partyShadowNumber = 0x0107;
+  EXPECT_EQ(Hero().byteList[0], 0x07) << "the number's low byte";
+  TheMainInterpreter.partyShadowNumber = -1;
+  EXPECT_EQ(Hero().byteList[0], 0xFF);
 }

@@ -3,6 +3,7 @@
 #include "game/core/game_utilities.h"
 #include "game/core/save_buffer.h"
 #include "tests/game/core/game_state_fixture.h"
+#include "tests/support/hex_bytes.h"
 
 namespace {
 
@@ -89,4 +90,61 @@ TEST_F(VariableSave, TextsTooLongForTheirLengthAreCutAtACharacterBoundary) {
     EXPECT_EQ(loaded.stringVariables[0], c.text.substr(0, c.kept));
     EXPECT_EQ(loaded.stringVariables[1], "after") << "the following items are intact";
   }
+}
+
+// The save form spelled byte by byte from its description.
+TEST_F(VariableSave, TheSaveFormIsWrittenAndReadByteForByteAsDescribed) {
+  VariableStore& store = TheVariableStore;
+  store.selfVariables = {{}, {{1, 2}}};  // map 0 without events; map 1, event 0, slots 0-1
+  store.numericGroups = {{-1}};
+  store.stringVariables = {"ab"};
+  store.commonSelfNumbers = {std::vector<int32_t>(100, 0)};
+  store.commonSelfNumbers[0][3] = 9;
+  store.commonSelfTexts = {{"", "t", "", "", ""}};
+  GameRandom(2, 0x01020304);
+
+  std::string want = HexBytes(
+      "04 03 02 01"                                         // random state
+      "02 00 00 00  00 00 00 00  01 00 00 00"               // 2 maps: 0 events, 1 event
+      "02  01 00 00 00  02 00 00 00"                        // 2 slots
+      "01 00 00 00  01 00 00 00  FF FF FF FF"               // 1 group of 1: -1
+      "01 00 00 00  03 00 'ab' 00"                          // 1 string, 16-bit length
+      "01 00 00 00  64");                                   // 1 common event, 100 numbers
+  for (int i = 0; i < 100; ++i) want += HexBytes(i == 3 ? "09 00 00 00" : "00 00 00 00");
+  want += HexBytes("01 00 00 00  05  01 00 00  02 00 't' 00  01 00 00  01 00 00  01 00 00");
+
+  SaveBuffer save;
+  SaveVariables(store, save);
+  EXPECT_EQ(std::string(save.buffer.begin(), save.buffer.end()), want);
+
+  SaveBuffer read;
+  read.buffer.assign(want.begin(), want.end());
+  GameRandom(2, 7);
+  VariableStore loaded;
+  ASSERT_TRUE(LoadVariables(loaded, read, true));
+  EXPECT_EQ(GameRandom(1), 0x01020304u);
+  EXPECT_EQ(loaded.selfVariables, store.selfVariables);
+  EXPECT_EQ(loaded.numericGroups, store.numericGroups);
+  EXPECT_EQ(loaded.stringVariables, store.stringVariables);
+  EXPECT_EQ(loaded.commonSelfNumbers, store.commonSelfNumbers);
+  EXPECT_EQ(loaded.commonSelfTexts, store.commonSelfTexts);
+}
+
+TEST_F(VariableSave, SaveTextsCarryA16BitLengthCountingTheZero) {
+  SaveBuffer save;
+  WriteSaveText16(save, "abc");
+  WriteSaveText16(save, "");
+  EXPECT_EQ(std::string(save.buffer.begin(), save.buffer.end()), HexBytes("04 00 'abc' 00  01 00 00"));
+
+  // The text is the stored bytes up to the first zero; a length past the end
+  // is an overrun.
+  const std::string stored = HexBytes("04 00 'a' 00 'b' 00  09 00 'xy'");
+  SaveBuffer read;
+  read.buffer.assign(stored.begin(), stored.end());
+  std::string text = "old";
+  ASSERT_TRUE(ReadSaveText16(read, text));
+  EXPECT_EQ(text, "a");
+  EXPECT_EQ(read.cursor, 6);
+  EXPECT_FALSE(ReadSaveText16(read, text));
+  EXPECT_TRUE(read.overrun);
 }

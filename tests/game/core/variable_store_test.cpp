@@ -2,7 +2,9 @@
 // access operations, with the results and banners of IDs out of range.
 #include "game/core/game_text.h"
 #include "game/core/game_utilities.h"
+#include "game/core/database_messages.h"
 #include "game/core/variable_messages.h"
+#include "game/core/variable_parts.h"
 #include "tests/game/core/game_state_fixture.h"
 
 namespace {
@@ -182,15 +184,19 @@ TEST_F(VariableIds, EveryRangeReadsAndWritesAsDesigned) {
   EXPECT_TRUE(TheVariableStore.numericGroups[0].empty()) << "reads create nothing";
 }
 
-TEST_F(VariableIds, RandomNumbersStayInTheirRangeAndAdvanceTheGenerator) {
+TEST_F(VariableIds, RandomNumbersStayInTheirRangeAndAdvanceTheGeneratorOncePerRead) {
+  GameRandom(2, 12345);
   for (int i = 0; i < 200; ++i) {
     const uint32_t before = GameRandom(1);
     const int32_t value = ReadIntVariable(TheVariableStore, 8000006);
-    EXPECT_GE(value, 0);
-    EXPECT_LE(value, 6);
-    EXPECT_NE(GameRandom(1), before);
+    const uint32_t after = GameRandom(1);
+    GameRandom(2, before);
+    ASSERT_EQ(GameRandom(0), after) << "one step of the generator";
+    EXPECT_EQ(static_cast<uint32_t>(value), after % 7) << "its unsigned value modulo 7";
+    EXPECT_EQ(ReadIntVariable(TheVariableStore, 8000000), 0);
   }
-  EXPECT_GE(ReadIntVariable(TheVariableStore, 8999999), 0);
+  const int32_t widest = ReadIntVariable(TheVariableStore, 8999999);
+  EXPECT_EQ(static_cast<uint32_t>(widest), GameRandom(1) % 1000000u);
 }
 
 TEST_F(VariableIds, NumericIdsAreToldFromTextIds) {
@@ -202,6 +208,191 @@ TEST_F(VariableIds, NumericIdsAreToldFromTextIds) {
                         {1600009, false},  {2000000, true},   {3000000, false},   {9900000, false},
                         {15000104, true},  {15000105, false}, {15000109, false},  {9000000, true},
                         {1000000000, true}, {1000000001, false}, {1100000001, false}, {1300000000, true},
-                        {1300000002, false}, {16000001, true}};
+                        {1300000002, false}, {16000001, true},
+                        // Range boundaries.
+                        {1600010, true}, {1600105, true}, {2999999, true}, {3999999, false},
+                        {4000000, true}, {9899999, true}, {9999999, false}, {10000000, true},
+                        {15000110, true}, {15999909, false}, {16000000, true},
+                        {1099999999, false},  // a missing type's content is no number
+                        {1200000000, true}, {INT32_MAX, true}, {INT32_MIN, true}};
   for (const Case& c : cases) EXPECT_EQ(IsNumericVariableId(c.id), c.numeric) << c.id;
+}
+
+// The first and last ID of every range and the IDs just outside it.
+TEST_F(VariableIds, EveryRangeBoundaryReadsAndWritesAsDesigned) {
+  const std::string E = kErrorText;
+  const auto refusedText = [](int32_t id, const char* text) {
+    return FormatGameText(kVarWriteTextRefusedFormat, id, text);
+  };
+  const auto refusedInt = [](int32_t id, int32_t value) {
+    return FormatGameText(kVarWriteIntRefusedFormat, id, value);
+  };
+  const Step steps[] = {
+      // Integer reads.
+      {"lowest ID is a literal", kReadInt, INT32_MIN, INT32_MIN},
+      {"first self variable", kReadInt, 1000000, 0},
+      {"last self variable", kReadInt, 1499999, 0},
+      {"last old common self", kReadInt, 1599999, 0, "", kVarReadOldCommonSelf},
+      {"first this-common form", kReadInt, 1600000, 0},
+      {"after the this-common forms", kReadInt, 1700000, 0},
+      {"before the numeric variables", kReadInt, 1999999, 0},
+      {"last numeric variable", kReadInt, 2999999, 0},
+      {"last string variable", kReadInt, 3999999, -1, "", FormatGameText(kVarReadStringAsIntFormat, 3999999)},
+      {"after the string variables", kReadInt, 4000000, 0},
+      {"before the random numbers", kReadInt, 7999999, 0},
+      {"system variable 0", kReadInt, 9000000, 0},
+      {"last system variable", kReadInt, 9099999, -1},
+      {"first event coordinate, event 0 absent", kReadInt, 9100000, 0},
+      {"last event coordinate", kReadInt, 9179999, 0},
+      {"first hero coordinate", kReadInt, 9180000, 3},
+      {"last hero coordinate, part 9", kReadInt, 9189999, 0},
+      {"hero height at the range's end", kReadInt, 9189994, 2},
+      {"this-character form", kReadInt, 9190000, 0},
+      {"after the this-character forms", kReadInt, 9200000, 0},
+      {"system string as integer", kReadInt, 9900000, 0},
+      {"last system string as integer", kReadInt, 9999999, 0},
+      {"after the system strings", kReadInt, 10000000, 0},
+      {"before the common self variables", kReadInt, 14999999, 0},
+      {"first common self variable", kReadInt, 15000000, 0},
+      {"last common self variable", kReadInt, 15999999, 0},
+      {"before the databases", kReadInt, 999999999, 0},
+      {"first user database cell", kReadInt, 1000000000, 100},
+      {"last user database cell: type 99", kReadInt, 1099999999, 0, "",
+       FormatGameText(kDbIntNoTypeFormat, 99)},
+      {"between the databases", kReadInt, 1299999999, 0},
+      {"last system database cell: type 99", kReadInt, 1399999999, 0, "",
+       FormatGameText(kDbIntNoTypeFormat, 99)},
+      {"after the databases", kReadInt, 1400000000, 0},
+      {"highest ID", kReadInt, INT32_MAX, 0},
+      // Integer writes.
+      {"lowest ID refused", kWriteInt, INT32_MIN, 1, "", FormatGameText(kVarWriteLiteralFormat, INT32_MIN)},
+      {"first self variable written", kWriteInt, 1000000, 3},
+      {"first self variable read", kReadInt, 1000000, 3},
+      {"last self variable written", kWriteInt, 1499999, 4},
+      {"last self variable read", kReadInt, 1499999, 4},
+      {"first old common self refused", kWriteInt, 1500000, 1, "", kVarWriteOldCommonSelf},
+      {"this-common form ignored", kWriteInt, 1699999, 1},
+      {"before the numeric variables ignored", kWriteInt, 1999999, 1},
+      {"last numeric variable written", kWriteInt, 2999999, 5},
+      {"last numeric variable read", kReadInt, 2999999, 5},
+      {"string variable ignored", kWriteInt, 3999999, 1},
+      {"random number ignored", kWriteInt, 8999999, 1},
+      {"last system variable ignored", kWriteInt, 9099999, 1},
+      {"absent event ignored", kWriteInt, 9179999, 1},
+      {"hero part 9 ignored", kWriteInt, 9189999, 1},
+      {"this-character form ignored", kWriteInt, 9190000, 1},
+      {"system string ignored", kWriteInt, 9999999, 1},
+      {"before the common self variables ignored", kWriteInt, 14999999, 1},
+      {"first common text slot refused", kWriteInt, 15000005, 1, "", kVarWriteIntToCommonText},
+      {"last common text slot refused", kWriteInt, 15000009, 1, "", kVarWriteIntToCommonText},
+      {"common slot 4 written", kWriteInt, 15000004, 6},
+      {"common slot 4 read", kReadInt, 15000004, 6},
+      {"last common self variable ignored", kWriteInt, 15999999, 1},
+      {"before the databases ignored", kWriteInt, 999999999, 1},
+      {"last user database cell ignored", kWriteInt, 1099999999, 1},
+      {"first ID above the variable database", kWriteInt, 1200000000, 2, "", refusedInt(1200000000, 2)},
+      {"last system database cell refused", kWriteInt, 1399999999, 2, "", refusedInt(1399999999, 2)},
+      {"highest ID refused", kWriteInt, INT32_MAX, 2, "", refusedInt(INT32_MAX, 2)},
+      // Text reads.
+      {"lowest ID as text", kReadText, INT32_MIN, 0, E},
+      {"literal 0 as text", kReadText, 0, 0, E},
+      {"last literal as text", kReadText, 999999, 0, E},
+      {"self variable as text", kReadText, 1499999, 0, E},
+      {"last old common self as text", kReadText, 1599999, 0, E, kVarReadOldCommonSelf},
+      {"this-common text form", kReadText, 1600005, 0, E},
+      {"numeric variable as text", kReadText, 2999999, 0, E},
+      {"first string variable", kReadText, 3000000, 0, ""},
+      {"after the string variables as text", kReadText, 4000000, 0, E},
+      {"system variable as text", kReadText, 9000000, 0, E},
+      {"before the system strings", kReadText, 9899999, 0, E},
+      {"system string 0", kReadText, 9900000, 0, ""},
+      {"last system string", kReadText, 9999999, 0, ""},
+      {"after the system strings as text", kReadText, 10000000, 0, E},
+      {"common number slot 4 as text", kReadText, 15000004, 0, E},
+      {"first common text slot", kReadText, 15000005, 0, ""},
+      {"common number slot 10 as text", kReadText, 15000010, 0, E},
+      {"text slot of a common event beyond the list", kReadText, 15999909, 0, ""},
+      {"before the databases as text", kReadText, 999999999, 0, E},
+      {"number cell as text", kReadText, 1000000000, 0, E},
+      {"user database text cell", kReadText, 1000000001, 0, "row0"},
+      {"between the databases as text", kReadText, 1200000000, 0, E},
+      {"system database text cell", kReadText, 1300000001, 0, "row0"},
+      {"after the databases as text", kReadText, 1400000000, 0, E},
+      {"highest ID as text", kReadText, INT32_MAX, 0, E},
+      // Text writes.
+      {"literal text write refused", kWriteText, 999999, 0, "a", refusedText(999999, "a")},
+      {"self text write refused", kWriteText, 1000000, 0, "a", refusedText(1000000, "a")},
+      {"last old common self text write", kWriteText, 1599999, 0, "a", kVarWriteTextOldCommonSelf},
+      {"this-common text form refused", kWriteText, 1600005, 0, "a", refusedText(1600005, "a")},
+      {"after the string variables refused", kWriteText, 4000000, 0, "a", refusedText(4000000, "a")},
+      {"before the system strings refused", kWriteText, 9899999, 0, "a", refusedText(9899999, "a")},
+      {"system string 0 ignored", kWriteText, 9900000, 0, "a"},
+      {"after the system strings refused", kWriteText, 10000000, 0, "a", refusedText(10000000, "a")},
+      {"common slot 4 refused", kWriteText, 15000004, 0, "a", kVarWriteTextToCommonNumber},
+      {"last common text slot written", kWriteText, 15000009, 0, "nine"},
+      {"last common text slot read", kReadText, 15000009, 0, "nine"},
+      {"text slot of a common event beyond the list written", kWriteText, 15999909, 0, "far"},
+      {"text slot of a common event beyond the list read", kReadText, 15999909, 0, "far"},
+      {"user database text write refused", kWriteText, 1000000001, 0, "a", refusedText(1000000001, "a")},
+      {"system database text write refused", kWriteText, 1300000001, 0, "a", refusedText(1300000001, "a")},
+      {"highest ID text write refused", kWriteText, INT32_MAX, 0, "a", refusedText(INT32_MAX, "a")},
+  };
+  for (const Step& s : steps) Run(s);
+  EXPECT_EQ(TheVariableStore.commonSelfTexts.size(), 10000u);
+  EXPECT_TRUE(TheMapState.map.events.size() == 2u && TheHero.x == 6) << "ignored writes change nothing";
+}
+
+TEST_F(VariableIds, DatabaseRangesLeaveTheMapOverrideAsTheyFindIt) {
+  // Integer reads take the override below 1,000,000,000, integer writes
+  // below 1,100,000,000.
+  struct Case {
+    Op op;
+    int32_t id;
+    bool taken;
+  };
+  const Case cases[] = {{kReadInt, 999999999, true},   {kReadInt, 1000000000, false},
+                        {kWriteInt, 1099999999, true}, {kWriteInt, 1100000000, false},
+                        {kReadText, 3000000, false},   {kWriteText, 1100000001, true}};
+  for (const Case& c : cases) {
+    TheVariableStore.mapOverride = 8;
+    if (c.op == kReadInt) ReadIntVariable(TheVariableStore, c.id);
+    if (c.op == kWriteInt) WriteIntVariable(TheVariableStore, c.id, 100);
+    if (c.op == kReadText) ReadTextVariable(TheVariableStore, c.id);
+    if (c.op == kWriteText) WriteTextVariable(TheVariableStore, c.id, "t");
+    EXPECT_EQ(TheVariableStore.mapOverride, c.taken ? -1 : 8) << c.id;
+  }
+  // The last variable database cell: type 99 is missing, so growing it is
+  // refused and then the read is.
+  const size_t before = banner_.Banners().size();
+  EXPECT_EQ(ReadIntVariable(TheVariableStore, 1199999999), 0);
+  ASSERT_EQ(banner_.Banners().size(), before + 2);
+  EXPECT_EQ(banner_.Banners()[before].lines[0], FormatGameText(kDbResizeNoTypeFormat, 99));
+  EXPECT_EQ(banner_.Banners()[before + 1].lines[0], FormatGameText(kDbIntNoTypeFormat, 99));
+}
+
+TEST_F(VariableIds, TheHeroMovesWhileItsDrawPositionIsOffItsCell) {
+  TheHero.x = 3;
+  TheHero.y = -2;
+  TheHero.drawX = 2 * 32 * 3;
+  TheHero.drawY = 2 * 32 * -2;
+  EXPECT_EQ(ReadIntVariable(TheVariableStore, 9000035), 0);
+  TheHero.drawX -= 1;
+  EXPECT_EQ(ReadIntVariable(TheVariableStore, 9000035), 1);
+  // A half-tile position written through a variable may be any value; the
+  // product is taken in 32 bits (64 x INT32_MAX wraps to -64).
+  WriteIntVariable(TheVariableStore, 9180002, INT32_MAX);
+  TheHero.drawX = -64;
+  EXPECT_EQ(ReadIntVariable(TheVariableStore, 9000035), 0);
+}
+
+TEST_F(VariableIds, SelfVariablesOfAMapIdNoGameHasAreNotKept) {
+  // A map id from a damaged save: the write is dropped instead of growing the
+  // per-map list to two thousand million entries.
+  TheMapState.mapId = INT32_MAX;
+  WriteIntVariable(TheVariableStore, 1000121, 7);
+  EXPECT_EQ(ReadIntVariable(TheVariableStore, 1000121), 0);
+  EXPECT_LE(TheVariableStore.selfVariables.size(), size_t{kMaxSelfVariableMaps});
+  TheMapState.mapId = 3;
+  WriteIntVariable(TheVariableStore, 1000121, 7);
+  EXPECT_EQ(ReadIntVariable(TheVariableStore, 1000121), 7);
 }
