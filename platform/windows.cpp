@@ -1,4 +1,5 @@
 // Creating, destroying, showing and naming windows.
+#include "platform/display_output.h"
 #include "platform/kernel.h"
 #include "platform/sjis.h"
 #include "platform/window_internal.h"
@@ -53,6 +54,7 @@ BOOL DestroyWindow(HWND window) {
   DropQueuedMessages(window);
   ForgetMouseWindow(window);
   if (window->openDrop) DragFinish(window->openDrop);
+  ForgetDisplayWindow(window);
   SDL_DestroyWindow(window->sdl);
   delete window;
   EndVideoWhenUnused();

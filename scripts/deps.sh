@@ -8,6 +8,7 @@ KARU_BUILD_PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg-dev zlib1g-dev
   libpixman-1-dev
+  xvfb libx11-dev
 )
 
 karu_missing_packages() {

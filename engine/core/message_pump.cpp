@@ -76,6 +76,7 @@ void RunBackgroundWork() {
   Run(links.stepMusicHandles);
   Run(links.stepJoypads);
   Run(links.stepNetwork);
+  Run(links.stepFrontScreenTimer);
   State().pumpGuard = 1;
   Run(links.stepTextEntry);
   State().pumpGuard = 0;

@@ -12,6 +12,7 @@ struct WindowPumpLinks {
   void (*stepJoypads)() = nullptr;
   void (*stepNetwork)() = nullptr;        // network window pump and live transfers
   void (*stepTextEntry)() = nullptr;      // runs with the pump's re-entry guard set
+  void (*stepFrontScreenTimer)() = nullptr;  // the emulated front screen's 17 ms refresh
 
   // Window procedure and window operations.
   void (*screenSize)(int* width, int* height) = nullptr;  // the screen mode; null: 640 x 480

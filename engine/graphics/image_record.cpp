@@ -183,13 +183,11 @@ int SetImageColorKey(int handle) {
   const uint32_t key = static_cast<uint32_t>(image->colorKey);
   if (image->format.texture) {
     const ColorFormat& f = surface->format;
-    surface->colorKey = PackColor(f, Red(key), Green(key), Blue(key), 255) | f.noAlphaOr | f.alphaMask;
+    SetDirectDrawSurfaceColorKey(surface, PackColor(f, Red(key), Green(key), Blue(key), 255) | f.noAlphaOr | f.alphaMask);
   } else {
-    surface->colorKey = GetScreenColorBits() == 8
-                            ? 0
-                            : PackColor(GetScreenColorFormatRecord(), Red(key), Green(key), Blue(key), 255);
+    SetDirectDrawSurfaceColorKey(
+        surface, GetScreenColorBits() == 8 ? 0 : PackColor(GetScreenColorFormatRecord(), Red(key), Green(key), Blue(key), 255));
   }
-  surface->hasColorKey = 1;
   return 0;
 }
 

@@ -4,10 +4,13 @@ ScreenDeviceRecord ScreenDevice{};
 
 namespace {
 
+// The bits of the mode in force once the device set one, else the request.
+int ScreenFormatBits() { return ScreenDevice.colorBits != 0 ? ScreenDevice.colorBits : GetScreenColorBits(); }
+
 // The format is rebuilt whenever it does not match the colour bits (also
 // after the record was reset).
 void EnsureScreenFormat() {
-  if (ScreenDevice.screenFormat.bitDepth != GetScreenColorBits() ||
+  if (ScreenDevice.screenFormat.bitDepth != ScreenFormatBits() ||
       ScreenDevice.screenPixelFormat.dwSize == 0) {
     UpdateScreenColorFormat();
   }
@@ -29,7 +32,7 @@ int IsDirectDrawUsed() { return ScreenDevice.noDirectDrawFlag ? 0 : 1; }
 int IsSoftwareImageMode() { return ScreenDevice.softwareImageFlag; }
 
 void UpdateScreenColorFormat() {
-  const int bits = GetScreenColorBits();
+  const int bits = ScreenFormatBits();
   DDPIXELFORMAT& block = ScreenDevice.screenPixelFormat;
   switch (bits) {
     case 8: MakeRgbPixelFormat(&block, 8, 0xFF0000u, 0xFF00u, 0xFFu, 0); break;

@@ -1,8 +1,11 @@
 #include "engine/graphics/surface2d.h"
 
+#include "engine/graphics/display_device.h"
+
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
 #include "engine/core/log.h"
+#include "engine/graphics/display_device.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
@@ -23,8 +26,28 @@ LibraryHandleTable<Surface2DRecord>& Pieces() {
 
 bool HasDevice() { return !IsDirectDrawUsed() || ScreenDevice.objectCreated; }
 
+int SurfaceInVideoMemory(IDirectDrawSurface7* surface) {
+  DDSCAPS2 caps{};
+  if (surface == nullptr || surface->GetCaps(&caps) != DD_OK) return 0;
+  return (caps.dwCaps & DDSCAPS_VIDEOMEMORY) ? 1 : 0;
+}
+
+// An index that no pixel of the palette image uses (0 when all are used),
+// so that no visible pixel turns transparent.
+uint32_t UnusedPaletteIndex(const MEMIMG& image) {
+  bool used[256] = {};
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch;
+    for (int x = 0; x < image.width; ++x) used[row[x]] = true;
+  }
+  for (int i = 0; i < 256; ++i)
+    if (!used[i]) return static_cast<uint32_t>(i);
+  return 0;
+}
+
 // A palette image's transparent index: the first entry equal to the draw
-// state's transparent colour packed for the image's format, else 0.
+// state's transparent colour packed for the image's format, else an index
+// no pixel uses.
 uint32_t TransparentIndex(const MEMIMG& image) {
   const uint32_t key = GraphicsState.transparentColor;
   const uint32_t packed = PackColor(*image.format, key >> 16 & 0xFF, key >> 8 & 0xFF, key & 0xFF, 255);
@@ -38,7 +61,7 @@ uint32_t TransparentIndex(const MEMIMG& image) {
       if (entry == (packed & 0xFFFFFF)) return static_cast<uint32_t>(i);
     }
   }
-  return 0;
+  return UnusedPaletteIndex(image);
 }
 
 }  // namespace
@@ -210,7 +233,20 @@ int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha,
   return 0;
 }
 
-int SelectDrawTarget(int target, int) {
+void RefreshScreenDrawTarget() {
+  const int target = GraphicsState.drawScreen;
+  if (target != kFrontScreen && target != kBackScreen) return;
+  DrawTargetState = DrawTargetStateRecord{};
+  DrawTargetState.surface = target == kFrontScreen ? GetFrontSurface() : GetBackSurface();
+  if (ScreenDevice.softwareScreensExist) {
+    DrawTargetState.softImage = target == kFrontScreen ? &ScreenDevice.frontImage : &ScreenDevice.backImage;
+    if (target == kBackScreen) DrawTargetState.depthImage = &ScreenDevice.depthImage;
+  }
+  DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
+}
+
+int SelectDrawTarget(int target, int previous) {
+  NoteDrawTargetChange(target, previous);
   DrawTargetState.softImage = nullptr;
   DrawTargetState.surface = nullptr;
   DrawTargetState.depthImage = nullptr;
@@ -218,10 +254,7 @@ int SelectDrawTarget(int target, int) {
   DrawTargetState.videoMemory = 0;
   GraphicsState.drawTargetImage = -1;
   if (target == kFrontScreen || target == kBackScreen) {
-    if (ScreenDevice.softwareScreensExist) {
-      DrawTargetState.softImage = target == kFrontScreen ? &ScreenDevice.frontImage : &ScreenDevice.backImage;
-      if (target == kBackScreen) DrawTargetState.depthImage = &ScreenDevice.depthImage;
-    }
+    RefreshScreenDrawTarget();
     return 0;
   }
   const GraphRecord* graph = LookupGraph(target);
@@ -230,7 +263,8 @@ int SelectDrawTarget(int target, int) {
     const Surface3DRecord* texture = LookupSurface3D(graph->pieces[0]);
     const ImageRecord* image = texture ? LookupImageRecord(texture->image) : nullptr;
     if (image == nullptr) return -1;
-    DrawTargetState.surface = image->surface;
+    DrawTargetState.surface = image->surface ? image->surface->surface : nullptr;
+    DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
     DrawTargetState.offsetX = texture->textureX;
     DrawTargetState.offsetY = texture->textureY;
     GraphicsState.drawTargetImage = texture->image;
@@ -242,7 +276,8 @@ int SelectDrawTarget(int target, int) {
   if (HasMemImgPixels(image->softImage)) {
     DrawTargetState.softImage = &image->softImage;
   } else {
-    DrawTargetState.surface = image->surface;
+    DrawTargetState.surface = image->surface ? image->surface->surface : nullptr;
+    DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
     DrawTargetState.offsetX = piece->imageX;
     DrawTargetState.offsetY = piece->imageY;
   }

@@ -52,14 +52,17 @@ int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha,
 
 // What the 2D draw paths draw into.
 struct DrawTargetStateRecord {
-  DirectDrawSurface* surface;  // null for software targets
+  IDirectDrawSurface7* surface;  // null for software targets
   MEMIMG* softImage;           // null unless the target is a software image
   MEMIMG* depthImage;
   int32_t offsetX, offsetY;    // the target's position within its image
-  int32_t videoMemory;         // the target surface is in video memory (never here)
+  int32_t videoMemory;         // the target surface reports video memory
 };
 extern DrawTargetStateRecord DrawTargetState;
 
 // Selects the front screen (-4), the back screen (-2) or a graph as the 2D
 // target. 0, or -1 for a bad graph or a 2D graph without a valid piece.
 int SelectDrawTarget(int target, int previous);
+// Points the 2D target at the current front or back screen's surface and
+// images again (after the screen's surfaces were made anew).
+void RefreshScreenDrawTarget();

@@ -1,13 +1,15 @@
-// The pixels behind a DirectDraw or Direct3D surface. Every image store of
-// this library is CPU memory: a surface is a block of rows in a ColorFormat
-// with an optional source colour key. Surfaces are never lost.
+// The pixels behind a 2D or texture image: a surface of the DirectDraw
+// stand-in (CPU memory, never lost) with the ColorFormat the engine reads it
+// in and its source colour key. The rows never move while the surface lives.
 #pragma once
 
 #include "engine/graphics/color_format.h"
+#include "platform/ddraw.h"
 
 #include <cstdint>
 
 struct DirectDrawSurface {
+  IDirectDrawSurface7* surface;  // owns the rows
   uint8_t* pixels;
   int32_t width;
   int32_t height;
@@ -23,3 +25,5 @@ DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFor
 void ReleaseDirectDrawSurface(DirectDrawSurface* surface);
 // A colour-fill blit of the whole surface with one pixel value.
 void FillDirectDrawSurface(DirectDrawSurface* surface, uint32_t value);
+// Sets the source colour key (a pixel value of the format).
+void SetDirectDrawSurfaceColorKey(DirectDrawSurface* surface, uint32_t key);

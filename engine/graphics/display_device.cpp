@@ -1,0 +1,465 @@
+// The DirectDraw device: start-up and end, the display object, clipper and
+// palette, the main surfaces and the software screen images.
+#include "engine/graphics/display_device.h"
+
+#include "engine/core/log.h"
+#include "engine/core/main_window.h"
+#include "engine/core/system_record.h"
+#include "engine/core/twister.h"
+#include "engine/graphics/blend_tables.h"
+#include "engine/graphics/display_messages.h"
+#include "engine/graphics/draw_state.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surface2d.h"
+#include "platform/hooks.h"
+
+#include <cstring>
+
+DisplayDeviceRecord DisplayDevice{};
+
+void EndWithDisplayError(const char* text) {
+  WriteLogText(text);
+  WriteLogText("\n");
+  ExitProcess(-1);
+}
+
+namespace {
+
+template <typename T>
+void ReleaseInto(T*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+DDSURFACEDESC2 Describe(DWORD caps, int width, int height) {
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = caps;
+  if (width > 0) {
+    desc.dwFlags |= DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+  }
+  return desc;
+}
+
+IDirectDrawSurface7* MakeSurface(DDSURFACEDESC2 desc) {
+  IDirectDrawSurface7* surface = nullptr;
+  if (DisplayDevice.object->CreateSurface(&desc, &surface, nullptr) != DD_OK) return nullptr;
+  return surface;
+}
+
+void FillSurface(IDirectDrawSurface7* surface, uint32_t value) {
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(fx);
+  fx.dwFillColor = value;
+  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+uint32_t BackgroundColor() { return PackScreenColor(0, 0, 0); }
+
+// Makes the back image over the locked back surface (pixels borrowed).
+bool MakeBackImageOverSurface() {
+  DDSURFACEDESC2 desc{};
+  if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return false;
+  MEMIMG& image = ScreenDevice.backImage;
+  image = MEMIMG{};
+  image.pixels = static_cast<uint8_t*>(desc.lpSurface);
+  int width, height;
+  QueryScreenSize(&width, &height);
+  InitSoftImage(&image, width, height, desc.lPitch, 0, ScreenDevice.colorBits == 16 ? 0 : 1, 0, 0, 0);
+  DisplayDevice.backLockedForImage = 1;
+  return true;
+}
+
+int CreateSoftwareScreens(int width, int height) {
+  if (IsDirectDrawUsed()) {
+    DDSURFACEDESC2 primary = Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY, 0, 0);
+    DisplayDevice.primary = MakeSurface(primary);
+    if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
+    DisplayDevice.primary->SetClipper(DisplayDevice.clipper);
+    DisplayDevice.back = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, width, height));
+    if (!DisplayDevice.back) EndWithDisplayError(kMsgDDBackFailed);
+    FillSurface(DisplayDevice.back, BackgroundColor());
+  }
+  if (CreateScreenSoftImage(&ScreenDevice.frontImage, width, height, -1) != 0)
+    EndWithDisplayError(kMsgDDFrontImageFailed);
+  const int kind = ScreenDevice.screenFormatKind;
+  const bool exact = (ScreenDevice.colorBits == 16 && kind == 0) || (ScreenDevice.colorBits == 32 && kind == 2);
+  if (IsDirectDrawUsed() && GetScreenColorBits() == ScreenDevice.colorBits && exact) {
+    if (!MakeBackImageOverSurface()) EndWithDisplayError(kMsgDDBackLockFailed);
+  } else if (CreateScreenSoftImage(&ScreenDevice.backImage, width, height, -1) != 0) {
+    EndWithDisplayError(kMsgDDBackImageFailed);
+  }
+  if (CreateDepthSoftImage(&ScreenDevice.depthImage, width, height) != 0) EndWithDisplayError(kMsgDDDepthImageFailed);
+  FillMemImgRect(&ScreenDevice.frontImage, nullptr, 0);
+  FillMemImgRect(&ScreenDevice.backImage, nullptr, 0);
+  ScreenDevice.softwareScreensExist = 1;
+  return 0;
+}
+
+int CreateDirectDrawScreens(int width, int height) {
+  ScreenDevice.requestedColorBits = ScreenDevice.colorBits;
+  const bool window = IsWindowModeSet() != 0;
+  if (window) {
+    DisplayDevice.primary = MakeSurface(Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE, 0, 0));
+    if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
+    DisplayDevice.primary->SetClipper(DisplayDevice.clipper);
+    DisplayDevice.back = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width, height));
+    if (!DisplayDevice.back) EndWithDisplayError(kMsgDDBackFailed);
+    FillSurface(DisplayDevice.back, BackgroundColor());
+  } else {
+    DDSURFACEDESC2 desc =
+        Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE, 0, 0);
+    desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    DisplayDevice.primary = MakeSurface(desc);
+    if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
+    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
+    if (DisplayDevice.primary->GetAttachedSurface(&caps, &DisplayDevice.back) != DD_OK)
+      EndWithDisplayError(kMsgDDBackBufferFailed);
+    for (int i = 0; i < 3; ++i) {
+      FillSurface(DisplayDevice.back, BackgroundColor());
+      DisplayDevice.primary->Flip(nullptr, DDFLIP_NOVSYNC);
+    }
+  }
+  if (ScreenDevice.emulatedFrontScreen) {
+    DisplayDevice.frontCopy = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width, height));
+    if (!DisplayDevice.frontCopy) EndWithDisplayError(kMsgDDFrontCopyFailed);
+    FillSurface(DisplayDevice.frontCopy, BackgroundColor());
+  }
+  for (int i = 0; i < 2; ++i) {
+    DDSURFACEDESC2 desc = Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, width, height);
+    desc.dwFlags |= DDSD_CKSRCBLT;
+    IDirectDrawSurface7*& work = i == 0 ? DisplayDevice.work1 : DisplayDevice.work2;
+    work = MakeSurface(desc);
+    if (!work) EndWithDisplayError(i == 0 ? kMsgDDWork1Failed : kMsgDDWork2Failed);
+  }
+  DDSURFACEDESC2 z = Describe(DDSCAPS_ZBUFFER, width, height);
+  z.dwFlags |= DDSD_PIXELFORMAT;
+  z.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+  z.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
+  z.ddpfPixelFormat.dwRGBBitCount = 16;
+  z.ddpfPixelFormat.dwGBitMask = 0xFFFF;
+  DisplayDevice.zbuffer = MakeSurface(z);
+  if (!DisplayDevice.zbuffer) {
+    WriteLogText(kMsgDDZBufferFailed);
+    DecreaseLogIndent();
+    return -1;
+  }
+  DisplayDevice.back->AddAttachedSurface(DisplayDevice.zbuffer);
+  return 0;
+}
+
+const char* MemoryKind(IDirectDrawSurface7* surface) {
+  DDSCAPS2 caps{};
+  if (surface) surface->GetCaps(&caps);
+  return (caps.dwCaps & DDSCAPS_VIDEOMEMORY) ? "VIDEOMEMORY" : "SYSTEMMEMORY";
+}
+
+// The screen palette's built-in entries: a 6 x 6 x 6 colour cube, then a
+// grey ramp; entry 0 black, entry 255 white.
+void BuiltInPalette(PALETTEENTRY* entries) {
+  for (int i = 0; i < 216; ++i)
+    entries[i] = PALETTEENTRY{BYTE(i / 36 * 51), BYTE(i / 6 % 6 * 51), BYTE(i % 6 * 51), 0};
+  for (int i = 216; i < 256; ++i) {
+    const BYTE level = BYTE((i - 216) * 255 / 39);
+    entries[i] = PALETTEENTRY{level, level, level, 0};
+  }
+}
+
+HRESULT SetPaletteOnSurface(IDirectDrawSurface7* surface, DDSURFACEDESC2*, void* palette) {
+  surface->SetPalette(static_cast<IDirectDrawPalette*>(palette));
+  return 1;
+}
+
+}  // namespace
+
+int GetWindowsVersionCode() { return kNewestWindowsVersionCode; }
+
+int CreateDirectDrawObject() {
+  WriteLogText(kMsgDDObjectGet);
+  IDirectDraw7* object = nullptr;
+  if (DirectDrawCreateEx(nullptr, &object) != DD_OK) {
+    WriteLogText(kMsgDDObjectGetFailed);
+    return -1;
+  }
+  WriteLogText(kMsgDDSuccess);
+  WriteLogText(kMsgDDContinue);
+  if (object->Initialize(nullptr) != DD_OK) {
+    WriteLogText(kMsgDDObjectInitFailed);
+    object->Release();
+    return -1;
+  }
+  WriteLogText(kMsgDDObjectInitOk);
+  IncreaseLogIndent();
+  WriteLogText(kMsgDDVideoCard);
+  DecreaseLogIndent();
+  DisplayDevice.object = object;
+  ScreenDevice.objectCreated = 1;
+  return 0;
+}
+
+int InitDirectDrawSystem() {
+  if (DisplayDevice.object) return -1;
+  WriteLogText(kMsgDDInitStart);
+  IncreaseLogIndent();
+  if (!IsDirectDrawUsed()) {
+    Enable3DDrawing(0);
+    SetGraphSystemMemoryOption(0);
+    SetSoftwareRenderFlag(0);
+  }
+  RegisterDisplayPumpLinks();
+  if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDObjectFailed);
+  if (IsDirectDrawUsed() && RecreateClipper() != 0) EndWithDisplayError(kMsgDDClipperFailed);
+  if (ScreenDevice.width == 0) ScreenDevice.width = 640;
+  if (ScreenDevice.height == 0) ScreenDevice.height = 480;
+  if (ScreenDevice.colorBits == 0) ScreenDevice.colorBits = GetScreenColorBits();
+  ScreenDevice.requestedColorBits = ScreenDevice.colorBits;
+  if (ApplyScreenMode(-1, -1, -1, 1, -1) < 0) {
+    DecreaseLogIndent();
+    EndDirectDrawSystem();
+    return -1;
+  }
+  // The screens start cleared (the surfaces were filled with the background)
+  // and the front screen is the draw screen.
+  if (GraphicsStarted) {
+    SelectDrawScreen(kBackScreen);
+    SelectDrawScreen(kFrontScreen);
+  }
+  DisplayDevice.directDrawStarted = 1;
+  DisplayDevice.mmx = CpuHasMmx();
+  SoftMmxFlag = DisplayDevice.mmx;
+  // Overlays are never probed on the newest system.
+  DisplayDevice.overlayIndex = -1;
+  DisplayDevice.object->GetCaps(&DisplayDevice.caps, nullptr);
+  WriteLogText(kMsgDDNoOverlay);
+  DecreaseLogIndent();
+  WriteLogText(kMsgDDInitDone);
+  BuildBlendTables();
+  DisplayDevice.tablesBuilt = 1;
+  return 0;
+}
+
+int EndDirectDrawSystem() {
+  KillFrontScreenTimer();
+  if (IsDirectDrawUsed() && !DisplayDevice.object) return 0;
+  WriteLogText(kMsgDDEndStart);
+  IncreaseLogIndent();
+  ReleaseInto(DisplayDevice.palette);
+  EndGraphManagement();
+  FreeAllSurfaces2D();
+  ReleaseMainSurfaces();
+  ReleaseInto(DisplayDevice.clipper);
+  WriteLogText(kMsgDDObjectReleasing);
+  if (DisplayDevice.object) {
+    if (DisplayDevice.displayModeChanged) {
+      DisplayDevice.object->SetCooperativeLevel(QueryMainWindowHandle(), DDSCL_NORMAL);
+      DisplayDevice.object->RestoreDisplayMode();
+      DisplayDevice.displayModeChanged = 0;
+    }
+    ReleaseInto(DisplayDevice.object);
+  }
+  ScreenDevice.objectCreated = 0;
+  WriteLogText(kMsgDDObjectReleased);
+  WriteLogText(kMsgDDModeRestored);
+  DecreaseLogIndent();
+  WriteLogText(kMsgDDEndDone);
+  DisplayDevice.tablesBuilt = 0;
+  return 0;
+}
+
+int EnableDirectDrawDevice(int flag) {
+  ScreenDevice.noDirectDrawFlag = flag == 0 ? 1 : 0;
+  if (flag == 0) {
+    SetSoftwareRenderFlag(0);
+    Enable3DDrawing(0);
+    SetGraphSystemMemoryOption(0);
+  }
+  return 0;
+}
+
+int CreateMainSurfaces() {
+  if (IsDirectDrawUsed() && (!DisplayDevice.object || DisplayDevice.primary)) return -1;
+  WriteLogText(kMsgDDSurfacesStart);
+  IncreaseLogIndent();
+  int width, height;
+  QueryScreenSize(&width, &height);
+  if (IsSoftwareImageMode() && ScreenDevice.colorBits != 8) {
+    CreateSoftwareScreens(width, height);
+  } else if (IsDirectDrawUsed()) {
+    if (CreateDirectDrawScreens(width, height) != 0) return -1;
+  }
+  WriteLogText(kMsgDDPlacement);
+  if (IsSoftwareImageMode()) {
+    WriteLogText(kMsgDDPrimarySoft);
+    WriteLogText(kMsgDDBackSoft);
+  } else {
+    WriteLogFormat(kMsgDDPrimaryPlace, MemoryKind(DisplayDevice.primary));
+    WriteLogFormat(kMsgDDBackPlace, MemoryKind(DisplayDevice.back));
+  }
+  DecreaseLogIndent();
+  DecreaseLogIndent();
+  WriteLogText(kMsgDDSurfacesDone);
+  return 0;
+}
+
+int ReleaseMainSurfaces() {
+  if (IsDirectDrawUsed() && !DisplayDevice.object) return -1;
+  if (DisplayDevice.backLockedForImage && DisplayDevice.back) DisplayDevice.back->Unlock(nullptr);
+  DisplayDevice.backLockedForImage = 0;
+  if (DisplayDevice.zbuffer) {
+    if (DisplayDevice.back) DisplayDevice.back->DeleteAttachedSurface(0, DisplayDevice.zbuffer);
+    ReleaseInto(DisplayDevice.zbuffer);
+  }
+  if (DisplayDevice.primary) {
+    DisplayDevice.primary->SetClipper(nullptr);
+    ReleaseInto(DisplayDevice.back);
+    ReleaseInto(DisplayDevice.primary);
+    WriteLogText(kMsgDDReleaseSurfaces);
+  }
+  ReleaseInto(DisplayDevice.back);
+  ReleaseInto(DisplayDevice.frontCopy);
+  ReleaseInto(DisplayDevice.work1);
+  ReleaseInto(DisplayDevice.work2);
+  if (ScreenDevice.softwareScreensExist) {
+    for (MEMIMG* image : {&ScreenDevice.frontImage, &ScreenDevice.backImage, &ScreenDevice.depthImage}) {
+      ReleaseMemImg(image);
+      *image = MEMIMG{};
+    }
+    ScreenDevice.softwareScreensExist = 0;
+  }
+  return 0;
+}
+
+int RestoreMainSurfaces() {
+  if (IsDirectDrawUsed() && !DisplayDevice.object) return -1;
+  if (GraphicsState.inactive) return 0;
+  for (IDirectDrawSurface7* s : {DisplayDevice.primary, DisplayDevice.frontCopy, DisplayDevice.back,
+                                 DisplayDevice.zbuffer}) {
+    if (s && s->IsLost() != DD_OK) s->Restore();
+  }
+  return 0;
+}
+
+int ReleaseDirectDrawObject() {
+  WriteLogText(kMsgDDObjectReleasing);
+  if (IsDirectDrawUsed() && !DisplayDevice.object) {
+    WriteLogText(kMsgDDAlreadyReleased);
+    return 0;
+  }
+  if (DisplayDevice.displayModeChanged && DisplayDevice.object) {
+    DisplayDevice.object->SetCooperativeLevel(QueryMainWindowHandle(), DDSCL_NORMAL);
+    DisplayDevice.object->RestoreDisplayMode();
+    DisplayDevice.displayModeChanged = 0;
+  }
+  ReleaseInto(DisplayDevice.palette);
+  ReleaseInto(DisplayDevice.clipper);
+  ReleaseInto(DisplayDevice.object);
+  ScreenDevice.objectCreated = 0;
+  WriteLogText(kMsgDDObjectReleased);
+  return 0;
+}
+
+int RecreateDirectDrawObject() {
+  if (DisplayDevice.object) return 0;
+  if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDRecreateFailed);
+  ReapplyDisplayMode();
+  if (RecreateClipper() != 0) {
+    WriteLogText(kMsgDDClipperRecreateLog);
+    EndWithDisplayError(kMsgDDClipperRecreateEnd);
+  }
+  return 0;
+}
+
+int ReleaseClipper() {
+  ReleaseInto(DisplayDevice.clipper);
+  return 0;
+}
+
+int RecreateClipper() {
+  ReleaseInto(DisplayDevice.clipper);
+  if (!DisplayDevice.object || DisplayDevice.object->CreateClipper(0, &DisplayDevice.clipper, nullptr) != DD_OK)
+    return -1;
+  DisplayDevice.clipper->SetHWnd(0, QueryMainWindowHandle());
+  return 0;
+}
+
+int CreateScreenPalette() {
+  if (!DisplayDevice.object || DisplayDevice.palette || ScreenDevice.colorBits != 8) return 0;
+  BuiltInPalette(DisplayDevice.paletteEntries);
+  if (DisplayDevice.object->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, DisplayDevice.paletteEntries,
+                                          &DisplayDevice.palette, nullptr) != DD_OK)
+    EndWithDisplayError(kMsgDDPaletteFailed);
+  if (DisplayDevice.primary) {
+    DisplayDevice.primary->SetPalette(DisplayDevice.palette);
+    if (IsWindowModeSet()) {
+      if (DisplayDevice.work1) DisplayDevice.work1->SetPalette(DisplayDevice.palette);
+    } else {
+      DisplayDevice.primary->EnumAttachedSurfaces(DisplayDevice.palette, SetPaletteOnSurface);
+    }
+  }
+  return 0;
+}
+
+int RecreateScreenPalette() {
+  if (ScreenDevice.colorBits != 8) return 0;
+  PALETTEENTRY kept[256];
+  std::memcpy(kept, DisplayDevice.paletteEntries, sizeof(kept));
+  ReleaseInto(DisplayDevice.palette);
+  CreateScreenPalette();
+  std::memcpy(DisplayDevice.paletteEntries, kept, sizeof(kept));
+  if (DisplayDevice.palette) DisplayDevice.palette->SetEntries(0, 0, 256, kept);
+  return 0;
+}
+
+int SetDirect3DDisabled(int flag) {
+  ScreenDevice.noDirect3DFlag = ScreenDevice.noDirectDrawFlag ? 1 : flag;
+  return 0;
+}
+
+// --- Queries.
+IDirectDraw7* GetDirectDrawObject() { return DisplayDevice.object; }
+int IsDisplayModeChanged() { return DisplayDevice.displayModeChanged; }
+int IsDirect3DDisabled() { return ScreenDevice.noDirect3DFlag; }
+
+int IsEmulatedFrontScreenActive() {
+  // The option counts only once its hidden copy exists (software-image mode
+  // never makes one).
+  return ScreenDevice.emulatedFrontScreen && DisplayDevice.frontCopy ? 1 : 0;
+}
+
+IDirectDrawSurface7* GetFrontSurface() {
+  return IsEmulatedFrontScreenActive() ? DisplayDevice.frontCopy : DisplayDevice.primary;
+}
+IDirectDrawSurface7* GetBackSurface() { return DisplayDevice.back; }
+IDirectDrawSurface7* GetWorkSurface(int which) { return which == 2 ? DisplayDevice.work2 : DisplayDevice.work1; }
+
+IDirectDrawSurface7* GetDrawTargetSurface() {
+  if (GraphicsState.drawScreen == kFrontScreen) return GetFrontSurface();
+  if (GraphicsState.drawScreen == kBackScreen) return DisplayDevice.back;
+  return nullptr;
+}
+
+int IsDrawTargetPrimaryInWindow() {
+  return IsWindowModeSet() && DisplayDevice.primary && GetDrawTargetSurface() == DisplayDevice.primary ? 1 : 0;
+}
+
+const char* GetOverlayFormatName() { return nullptr; }
+
+int CopyDirectDrawCaps(void* buffer) {
+  if (buffer) std::memcpy(buffer, &DisplayDevice.caps, sizeof(DDCAPS));
+  return 0;
+}
+
+void GetClientOrigin(int* x, int* y) {
+  RECT client{};
+  if (IsWindowModeSet() && GetClientRectOnScreen(&client) == 0) {
+    *x = client.left;
+    *y = client.top;
+  } else {
+    *x = *y = 0;
+  }
+}

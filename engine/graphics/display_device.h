@@ -1,0 +1,146 @@
+// The DirectDraw device of the library: the display object, clipper and
+// palette, the main surfaces (primary, back, hidden front copy, two work
+// surfaces, Z buffer) or the software screen images, screen-mode changes
+// with their fall-backs and the display timing they measure, and the
+// presentation of finished frames. The screen's size, bits, colour format,
+// mode flags and software images live in ScreenDevice (screen_device.h);
+// this record holds the rest of the device.
+#pragma once
+
+#include "engine/graphics/screen_device.h"
+#include "platform/ddraw.h"
+
+#include <cstdint>
+
+struct DisplayDeviceRecord {
+  IDirectDraw7* object;
+  IDirectDrawClipper* clipper;
+  IDirectDrawPalette* palette;
+  PALETTEENTRY paletteEntries[256];
+  int32_t refreshRateSetting;      // requested rate; 0 the driver's default
+  DWORD cooperativeFlags;
+  int32_t displayModeChanged;      // the library holds a changed display mode
+  IDirectDrawSurface7* primary;
+  IDirectDrawSurface7* back;
+  IDirectDrawSurface7* frontCopy;  // hidden front copy (emulated front screen)
+  IDirectDrawSurface7* work1;
+  IDirectDrawSurface7* work2;
+  IDirectDrawSurface7* zbuffer;
+  int32_t backLockedForImage;      // the software back image lies in the locked back surface
+  int32_t overlayIndex;
+  DDCAPS caps;
+  int32_t gdiMode, gdiModeApplied; // GDI-visible mode: requested, and applied (-1 after a mode change)
+  int32_t vsync;
+  int32_t directDrawStarted;
+  int32_t mmx;
+  int32_t useBitBlt;
+  int32_t tablesBuilt;
+  int32_t menuInUse;               // the window menu (never shown by this program)
+  // Screen timing.
+  DWORD lastModeChangeMs;
+  int32_t modeChangedOnce;
+  int32_t refreshRate;             // Hz or -1
+  int32_t scanLines;
+  int32_t frameTimeMs;             // -1 unknown
+  int32_t throttleMs;              // -1 unknown
+  int32_t frameSamples[20];
+  int32_t frameSampleCount;
+  // Presentation.
+  DWORD lastVBlankMs;
+  uint64_t frameCounter;
+  int32_t frontImageStale;
+  int32_t presentDurationMs;
+  int32_t frontTimerRunning;
+  DWORD frontTimerDue;
+};
+
+extern DisplayDeviceRecord DisplayDevice;
+
+// The fatal end of the display code: the reason to the log, exit code -1.
+[[noreturn]] void EndWithDisplayError(const char* text);
+
+// --- Device start-up and end, surfaces.
+int InitDirectDrawSystem();
+int EndDirectDrawSystem();
+int EnableDirectDrawDevice(int flag);
+int CreateDirectDrawObject();
+int CreateMainSurfaces();
+int ReleaseMainSurfaces();
+int RestoreMainSurfaces();
+int ReleaseDirectDrawObject();
+int RecreateDirectDrawObject();
+int ReleaseClipper();
+int RecreateClipper();
+int CreateScreenPalette();
+int RecreateScreenPalette();
+int SetDirect3DDisabled(int flag);
+
+// --- Queries.
+IDirectDraw7* GetDirectDrawObject();
+int IsDisplayModeChanged();
+int IsDirect3DDisabled();
+// The hidden copy while the emulated front screen is active (its copy
+// exists), else the primary.
+IDirectDrawSurface7* GetFrontSurface();
+IDirectDrawSurface7* GetBackSurface();
+IDirectDrawSurface7* GetWorkSurface(int which);
+// The surface of the front or back screen being drawn to; null for graphs.
+IDirectDrawSurface7* GetDrawTargetSurface();
+// 1 when the draw target is the primary in window mode: its coordinates
+// are then desktop coordinates, moved by the client origin.
+int IsDrawTargetPrimaryInWindow();
+int IsEmulatedFrontScreenActive();
+const char* GetOverlayFormatName();
+int CopyDirectDrawCaps(void* buffer);
+// The main window's client origin in window mode, (0, 0) otherwise.
+void GetClientOrigin(int* x, int* y);
+
+// --- Screen colour.
+uint32_t PackScreenColor(int red, int green, int blue);
+int UnpackScreenColor(uint32_t value, int* red, int* green, int* blue);
+
+// --- Screen-mode change and display timing.
+int SetSoftwareRenderFlag(int flag);
+int SetScreenModeParams(int width, int height, int bits, int refreshRate);
+int ApplyScreenMode(int width, int height, int bits, int force, int refreshRate);
+int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHeight, int width, int height,
+                          int bits, int* outBits, DWORD* outFlags, int windowMode, int* displayModeChanged,
+                          HWND window);
+int ReapplyDisplayMode();
+int LogScreenColorFormat();
+// Measures the display's frame time and sets the throttle (step of every
+// mode change). Each wait is bounded; a failed measurement leaves -1.
+void MeasureDisplayTiming();
+// The frame time of samples: the first value that occurs again later, -1
+// when none does.
+int FrameTimeFromSamples(const int* samples, int count);
+
+// --- Presentation.
+int PresentFrame();
+int PresentSoftScreen();
+int WaitVBlankThrottled();
+int WaitVerticalBlanks(int count);
+int ChangeVSyncWait(int flag);
+int GetVSyncWait();
+uint64_t QueryFrameCounter();
+int SetGdiSurfaceMode(int flag);
+int GetGdiSurfaceMode();
+int SetEmulatedFrontScreen(int flag);
+int CaptureFrontToCopy();
+int PresentEmulatedFront();
+void FrontScreenTimerProc();
+void StartFrontScreenTimer();
+void KillFrontScreenTimer();
+int RefreshFrontScreenRect(const RECT& rect);
+int SyncFrontImageFromScreen();
+int GetScreenRectOnDesktop(RECT* rect);
+// Fills the message pump's links: the front-screen timer, the screen size,
+// the present on paint.
+void RegisterDisplayPumpLinks();
+// What changing the draw target does to the emulated front screen.
+void NoteDrawTargetChange(int target, int previous);
+
+// The newest Windows version code the library knows: the platform reports
+// it, so the emulated front screen is on.
+constexpr int kNewestWindowsVersionCode = 0x108;
+int GetWindowsVersionCode();

@@ -1,0 +1,329 @@
+#include "platform/ddraw_internal.h"
+#include "platform/display_output.h"
+#include "platform/gdi_blit.h"
+#include "platform/surface_copy.h"
+#include "platform/virtual_display.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace {
+
+std::atomic<int> g_liveSurfaces{0};
+
+PixelRows RowsOf(SurfaceState& s) {
+  return PixelRows{s.pixels.data(), s.width, s.height, s.pitch, SurfaceLayout(s)};
+}
+
+// The rectangle in the surface's own pixels: a null rectangle is the whole
+// surface; desktop coordinates on a window-mode primary lose the origin.
+RECT LocalRect(const SurfaceState& s, const RECT* rect) {
+  if (!rect) return RECT{0, 0, s.width, s.height};
+  const POINT o = SurfaceOrigin(s);
+  return RECT{rect->left - o.x, rect->top - o.y, rect->right - o.x, rect->bottom - o.y};
+}
+
+// The primary clips to its picture; other surfaces refuse rectangles that
+// leave them.
+bool AcceptRect(const SurfaceState& s, const RECT& r) {
+  if (r.left > r.right || r.top > r.bottom) return false;
+  return s.primary || RectInside(r, s.width, s.height);
+}
+
+void AfterWrite(SurfaceState& s) {
+  if (s.primary) PresentPrimary(s);
+}
+
+}  // namespace
+
+bool AllocateSurfacePixels(SurfaceState& s, int width, int height) {
+  const int bytes = PixelFormatBytes(s.format);
+  if (width < 0 || height < 0 || width > 65535 || height > 65535 || bytes <= 0) return false;
+  s.width = width;
+  s.height = height;
+  s.pitch = (width * bytes + 15) / 16 * 16;
+  s.pixels.assign(std::max<size_t>(static_cast<size_t>(s.pitch) * height, 1), 0);
+  return true;
+}
+
+PixelLayout SurfaceLayout(const SurfaceState& s) {
+  return LayoutOfFormat(s.format, s.palette ? s.palette->Entries() : nullptr);
+}
+
+POINT SurfaceOrigin(const SurfaceState& s) {
+  POINT origin{0, 0};
+  if (s.primary && s.windowed && s.window) ClientToScreen(s.window, &origin);
+  return origin;
+}
+
+void SyncPrimaryToWindow(SurfaceState& s) {
+  if (!s.primary || !s.windowed || !s.window) return;
+  RECT client{};
+  if (!GetClientRect(s.window, &client)) return;
+  if (client.right > 0 && client.bottom > 0 && (client.right != s.width || client.bottom != s.height))
+    AllocateSurfacePixels(s, client.right, client.bottom);
+}
+
+void PresentPrimary(SurfaceState& s) {
+  ShowPicture(s.window, PictureView{s.pixels.data(), s.width, s.height, s.pitch, SurfaceLayout(s)});
+}
+
+IDirectDrawSurface7::IDirectDrawSurface7() : state_(std::make_unique<SurfaceState>()) { ++g_liveSurfaces; }
+
+IDirectDrawSurface7::~IDirectDrawSurface7() { --g_liveSurfaces; }
+
+ULONG IDirectDrawSurface7::AddRef() { return ++state_->references; }
+
+ULONG IDirectDrawSurface7::Release() {
+  const ULONG left = --state_->references;
+  if (left == 0) {
+    SurfaceState& s = *state_;
+    if (s.back) s.back->Release();
+    if (s.zbuffer) s.zbuffer->Release();
+    if (s.clipper) s.clipper->Release();
+    if (s.palette) s.palette->Release();
+    if (s.dc) DeleteSurfaceDC(s.dc);
+    delete this;
+  }
+  return left;
+}
+
+SurfaceMemory IDirectDrawSurface7::Memory() {
+  SyncPrimaryToWindow(*state_);
+  return SurfaceMemory{state_->pixels.data(), state_->width, state_->height, state_->pitch, state_->format};
+}
+
+HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
+  SurfaceState& s = *state_;
+  if (!desc) return DDERR_INVALIDPARAMS;
+  if (s.lost) return DDERR_SURFACELOST;
+  SyncPrimaryToWindow(s);
+  const RECT r = LocalRect(s, rect);
+  if (!RectInside(r, s.width, s.height)) return DDERR_INVALIDRECT;
+  GetSurfaceDesc(desc);
+  desc->dwFlags |= DDSD_LPSURFACE | DDSD_PITCH;
+  desc->lpSurface = s.pixels.data() + static_cast<ptrdiff_t>(r.top) * s.pitch +
+                    static_cast<ptrdiff_t>(r.left) * PixelFormatBytes(s.format);
+  ++s.locks;
+  if (!(flags & DDLOCK_READONLY)) s.writtenWhileLocked = true;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Unlock(RECT*) {
+  SurfaceState& s = *state_;
+  if (s.locks == 0) return DDERR_NOTLOCKED;
+  if (--s.locks == 0 && s.writtenWhileLocked) {
+    s.writtenWhileLocked = false;
+    AfterWrite(s);
+  }
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Blt(RECT* dest, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
+                                 DDBLTFX* fx) {
+  SurfaceState& s = *state_;
+  if (s.lost || (source && source->state_->lost)) return DDERR_SURFACELOST;
+  SyncPrimaryToWindow(s);
+  const RECT d = LocalRect(s, dest);
+  if (!AcceptRect(s, d)) return DDERR_INVALIDRECT;
+  if (flags & (DDBLT_COLORFILL | DDBLT_DEPTHFILL)) {
+    if (!fx) return DDERR_INVALIDPARAMS;
+    FillPixelRect(RowsOf(s), d, (flags & DDBLT_COLORFILL) ? fx->dwFillColor : fx->dwFillDepth);
+    AfterWrite(s);
+    return DD_OK;
+  }
+  if (!source) return DDERR_INVALIDPARAMS;
+  SurfaceState& src = *source->state_;
+  SyncPrimaryToWindow(src);
+  const RECT sr = LocalRect(src, sourceRect);
+  if (!RectInside(sr, src.width, src.height)) return DDERR_INVALIDRECT;
+  const uint32_t key = src.key.dwColorSpaceLowValue;
+  CopyPixelRect(RowsOf(s), d, RowsOf(src), sr, (flags & DDBLT_KEYSRC) && src.hasKey ? &key : nullptr);
+  AfterWrite(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect,
+                                     DWORD flags) {
+  SurfaceState& s = *state_;
+  if (!source) return DDERR_INVALIDPARAMS;
+  if (s.lost || source->state_->lost) return DDERR_SURFACELOST;
+  SurfaceState& src = *source->state_;
+  SyncPrimaryToWindow(s);
+  SyncPrimaryToWindow(src);
+  const RECT sr = LocalRect(src, sourceRect);
+  if (!RectInside(sr, src.width, src.height)) return DDERR_INVALIDRECT;
+  const LONG lx = static_cast<LONG>(x), ly = static_cast<LONG>(y);
+  const RECT desktop{lx, ly, lx + (sr.right - sr.left), ly + (sr.bottom - sr.top)};
+  const RECT d = LocalRect(s, &desktop);
+  if (!AcceptRect(s, d)) return DDERR_INVALIDRECT;
+  const uint32_t key = src.key.dwColorSpaceLowValue;
+  CopyPixelRect(RowsOf(s), d, RowsOf(src), sr, (flags & DDBLTFAST_SRCCOLORKEY) && src.hasKey ? &key : nullptr);
+  AfterWrite(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD flags) {
+  SurfaceState& s = *state_;
+  if (!s.primary || !s.back) return DDERR_NOTFLIPPABLE;
+  if (s.lost) return DDERR_SURFACELOST;
+  SurfaceState& back = *s.back->state_;
+  if (back.pixels.size() != s.pixels.size() || back.pitch != s.pitch) return DDERR_GENERIC;
+  if (!(flags & DDFLIP_NOVSYNC)) VirtualDisplayWaitBlankBegin();
+  std::swap(s.pixels, back.pixels);
+  PresentPrimary(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** out) {
+  if (!caps || !out) return DDERR_INVALIDPARAMS;
+  IDirectDrawSurface7* found = nullptr;
+  if ((caps->dwCaps & DDSCAPS_BACKBUFFER) && state_->back) found = state_->back;
+  if ((caps->dwCaps & DDSCAPS_ZBUFFER) && state_->zbuffer) found = state_->zbuffer;
+  if (!found) return DDERR_NOTFOUND;
+  found->AddRef();
+  *out = found;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::AddAttachedSurface(IDirectDrawSurface7* surface) {
+  if (!surface || surface == this) return DDERR_INVALIDPARAMS;
+  const bool z = (surface->state_->caps & DDSCAPS_ZBUFFER) != 0;
+  IDirectDrawSurface7*& slot = z ? state_->zbuffer : state_->back;
+  if (slot) return DDERR_SURFACEBUSY;
+  surface->AddRef();
+  slot = surface;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::DeleteAttachedSurface(DWORD, IDirectDrawSurface7* surface) {
+  for (IDirectDrawSurface7** slot : {&state_->zbuffer, &state_->back}) {
+    if (*slot && (surface == nullptr || *slot == surface)) {
+      (*slot)->Release();
+      *slot = nullptr;
+      return DD_OK;
+    }
+  }
+  return DDERR_NOTFOUND;
+}
+
+HRESULT IDirectDrawSurface7::EnumAttachedSurfaces(void* context, EnumSurfacesCallback callback) {
+  if (!callback) return DDERR_INVALIDPARAMS;
+  for (IDirectDrawSurface7* attached : {state_->back, state_->zbuffer}) {
+    if (!attached) continue;
+    DDSURFACEDESC2 desc{};
+    attached->GetSurfaceDesc(&desc);
+    if (callback(attached, &desc, context) == 0) break;
+  }
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (!(flags & DDCKEY_SRCBLT)) return DDERR_UNSUPPORTED;
+  state_->hasKey = key != nullptr;
+  if (key) state_->key = *key;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (!(flags & DDCKEY_SRCBLT) || !key) return DDERR_INVALIDPARAMS;
+  if (!state_->hasKey) return DDERR_NOTFOUND;
+  *key = state_->key;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetDC(HDC* dc) {
+  if (!dc) return DDERR_INVALIDPARAMS;
+  if (state_->lost) return DDERR_SURFACELOST;
+  if (state_->dc) return DDERR_SURFACEBUSY;
+  SyncPrimaryToWindow(*state_);
+  state_->dc = CreateSurfaceDC(this);
+  *dc = state_->dc;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::ReleaseDC(HDC dc) {
+  if (!dc || dc != state_->dc) return DDERR_INVALIDPARAMS;
+  DeleteSurfaceDC(dc);
+  state_->dc = nullptr;
+  AfterWrite(*state_);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetSurfaceDesc(DDSURFACEDESC2* desc) {
+  if (!desc) return DDERR_INVALIDPARAMS;
+  SurfaceState& s = *state_;
+  SyncPrimaryToWindow(s);
+  *desc = DDSURFACEDESC2{};
+  desc->dwSize = sizeof(DDSURFACEDESC2);
+  desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+  desc->dwWidth = static_cast<DWORD>(s.width);
+  desc->dwHeight = static_cast<DWORD>(s.height);
+  desc->lPitch = s.pitch;
+  desc->ddpfPixelFormat = s.format;
+  desc->ddsCaps.dwCaps = s.caps;
+  if (s.hasKey) {
+    desc->dwFlags |= DDSD_CKSRCBLT;
+    desc->ddckCKSrcBlt = s.key;
+  }
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetCaps(DDSCAPS2* caps) {
+  if (!caps) return DDERR_INVALIDPARAMS;
+  *caps = DDSCAPS2{state_->caps, 0, 0, 0};
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetPixelFormat(DDPIXELFORMAT* format) {
+  if (!format) return DDERR_INVALIDPARAMS;
+  *format = state_->format;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::IsLost() { return state_->lost ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT IDirectDrawSurface7::Restore() {
+  state_->lost = false;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::SetClipper(IDirectDrawClipper* clipper) {
+  if (clipper) clipper->AddRef();
+  if (state_->clipper) state_->clipper->Release();
+  state_->clipper = clipper;
+  HWND window = nullptr;
+  if (clipper && clipper->GetHWnd(&window) == DD_OK && window) state_->window = window;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetClipper(IDirectDrawClipper** clipper) {
+  if (!clipper) return DDERR_INVALIDPARAMS;
+  if (!state_->clipper) return DDERR_NOTFOUND;
+  state_->clipper->AddRef();
+  *clipper = state_->clipper;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::SetPalette(IDirectDrawPalette* palette) {
+  if (palette) palette->AddRef();
+  if (state_->palette) state_->palette->Release();
+  state_->palette = palette;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetPalette(IDirectDrawPalette** palette) {
+  if (!palette) return DDERR_INVALIDPARAMS;
+  if (!state_->palette) return DDERR_NOTFOUND;
+  state_->palette->AddRef();
+  *palette = state_->palette;
+  return DD_OK;
+}
+
+void SimulateSurfaceLoss(IDirectDrawSurface7* surface) {
+  if (surface) SurfaceAccess::Of(surface).lost = true;
+}
+
+int CountLiveSurfaces() { return g_liveSurfaces.load(); }

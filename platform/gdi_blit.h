@@ -1,0 +1,68 @@
+// The GDI pixel transfers the display code uses: device contexts of a
+// surface, of a memory bitmap and of the main window, BitBlt between them,
+// and the DIB transfers to and from a window. A window's device context is
+// its client area at client size; every transfer into it is presented
+// through the display output, like the primary surface.
+#pragma once
+
+#include "platform/ddraw.h"
+
+struct GdiBitmap;
+using HBITMAP = GdiBitmap*;
+using HGDIOBJ = void*;
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;       // negative: rows top-down
+  WORD biPlanes;
+  WORD biBitCount;     // 16 or 32 (24 is read too)
+  DWORD biCompression; // BI_RGB or BI_BITFIELDS
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter, biYPelsPerMeter;
+  DWORD biClrUsed, biClrImportant;
+};
+// The header and the red, green and blue masks of BI_BITFIELDS.
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  DWORD bmiColors[3];
+};
+
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_BITFIELDS = 3;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int VREFRESH = 116;
+
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+// A 32-bit bitmap of the size.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// Selects a bitmap into a memory context; returns the one before.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+BOOL DeleteObject(HGDIOBJ object);
+// SRCCOPY only; pixels are converted between the two formats.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+// The DIB's rectangle into the context's rectangle (nearest sampling).
+// Returns the rows copied, 0 on failure.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                  int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+// Reads rows of a bitmap into a DIB of the info's format.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
+BOOL GdiFlush();
+// The virtual display's refresh rate, the desktop's bits, the client size.
+int GetDeviceCaps(HDC dc, int index);
+
+// --- Used by the surfaces.
+HDC CreateSurfaceDC(IDirectDrawSurface7* surface);
+void DeleteSurfaceDC(HDC dc);
+// Bitmaps and contexts alive now (leak checks).
+int CountLiveGdiObjects();

@@ -1,0 +1,44 @@
+// A display device started on the virtual display under a fake clock, with
+// recording hooks, reset again after each test.
+#pragma once
+
+#include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_state.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/memimg.h"
+#include "engine/core/main_window.h"
+#include "platform/display_output.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/recording_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+enum class DrawPath { DirectDraw, SoftwareImage, NoDirectDraw };
+
+class DisplayTest : public ::testing::Test {
+public:
+  // The pattern's colour at (x, y): every channel off or at the top of what
+  // a 16-bit screen holds.
+  static uint32_t PatternRgb(int x, int y);
+
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Sets the path, window mode and screen bits, then starts the device; the
+  // emulated front screen is on, as library start-up sets it on the newest
+  // system, unless asked otherwise.
+  int Start(DrawPath path, bool windowMode, int bits, bool emulatedFront = true);
+  // Draws the test pattern into the back screen (surface or image).
+  void DrawPatternIntoBackScreen();
+  // The same into a software screen image.
+  static void DrawPatternIntoImage(MEMIMG* image);
+  // Pixels of the kept frame that differ from the pattern at 5:6:5
+  // precision (640 x 480).
+  static int PresentedMismatches();
+
+  std::unique_ptr<FakeClock> clock_;
+  HWND window_ = nullptr;  // the main window, client area at (100, 50)
+  RecordingHooks hooks_;
+};

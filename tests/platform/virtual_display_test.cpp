@@ -1,0 +1,89 @@
+#include "platform/ddraw.h"
+#include "platform/virtual_display.h"
+#include "tests/support/fake_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sleeps and clock reads made under a fake clock, to show nothing spins.
+struct CountingClock {
+  CountingClock() {
+    clock.context = this;
+    clock.microseconds = [](void* self) {
+      auto* c = static_cast<CountingClock*>(self);
+      ++c->reads;
+      return c->now;
+    };
+    clock.sleep = [](void* self, uint32_t ms) {
+      auto* c = static_cast<CountingClock*>(self);
+      ++c->sleeps;
+      c->now += uint64_t{ms} * 1000;
+    };
+    SetPlatformClock(&clock);
+    ResetVirtualDisplay();
+  }
+  ~CountingClock() { SetPlatformClock(nullptr); }
+  PlatformClock clock{};
+  uint64_t now = 0;
+  int reads = 0, sleeps = 0;
+};
+
+TEST(VirtualDisplayTest, ScanLineAndBlankFollowTheClockAt60Hz) {
+  FakeClock clock(5'000'000);
+  ResetVirtualDisplay();
+  EXPECT_TRUE(VirtualDisplayInBlank());  // a blank starts at the anchor
+  EXPECT_EQ(VirtualDisplayScanLine(), 480);
+  clock.AdvanceUs(1000);
+  EXPECT_TRUE(VirtualDisplayInBlank());
+  clock.AdvanceUs(600);  // 1.6 ms: past the 45 blank lines (1.43 ms)
+  EXPECT_FALSE(VirtualDisplayInBlank());
+  EXPECT_LT(VirtualDisplayScanLine(), 480);
+  clock.AdvanceUs(16'667 - 1600 - 10);
+  EXPECT_EQ(VirtualDisplayScanLine(), 479);
+  clock.AdvanceUs(10);
+  EXPECT_TRUE(VirtualDisplayInBlank());
+
+  IDirectDraw7* dd = nullptr;
+  DirectDrawCreateEx(nullptr, &dd);
+  DWORD line = 0;
+  EXPECT_EQ(dd->GetScanLine(&line), DDERR_VERTICALBLANKINPROGRESS);
+  clock.AdvanceMs(5);
+  EXPECT_EQ(dd->GetScanLine(&line), DD_OK);
+  dd->Release();
+}
+
+TEST(VirtualDisplayTest, BackToBackWaitsRunAt60FramesPerSecondWithOneSleepEach) {
+  CountingClock clock;
+  const uint64_t start = clock.now;
+  clock.reads = 0;
+  for (int i = 0; i < 600; ++i) VirtualDisplayWaitBlankBegin();
+  EXPECT_NEAR(static_cast<double>(clock.now - start), 10'000'000.0, 2000.0);
+  EXPECT_LE(clock.sleeps, 600);
+  EXPECT_LE(clock.reads, 1200);
+}
+
+TEST(VirtualDisplayTest, AWaitAfterTheGameTimerSpentTheFrameDoesNotWaitAgain) {
+  CountingClock clock;
+  VirtualDisplayWaitBlankBegin();
+  const uint64_t first = clock.now;
+  clock.now += 17'000;  // the game's own 17 ms frame timer
+  VirtualDisplayWaitBlankBegin();
+  EXPECT_EQ(clock.now, first + 17'000);
+  EXPECT_TRUE(VirtualDisplayInBlank());
+  clock.now += 5'000;  // an early caller still waits for the next blank
+  VirtualDisplayWaitBlankBegin();
+  EXPECT_GE(clock.now, first + 17'000 + 16'666);
+  EXPECT_LE(clock.now, first + 17'000 + 17'667);
+}
+
+TEST(VirtualDisplayTest, BlankEndWaitsOnlyInsideABlank) {
+  CountingClock clock;
+  VirtualDisplayWaitBlankEnd();
+  EXPECT_FALSE(VirtualDisplayInBlank());
+  const uint64_t after = clock.now;
+  VirtualDisplayWaitBlankEnd();
+  EXPECT_EQ(clock.now, after);
+}
+
+}  // namespace
