@@ -11,8 +11,9 @@
 #include <vector>
 
 struct GdiBitmap {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // 32-bit XRGB, top-down
+  int width = 0, height = 0, pitch = 0;
+  PixelLayout layout{4, 0xFF0000, 0xFF00, 0xFF, nullptr};  // compatible bitmaps: 32-bit XRGB
+  std::vector<uint8_t> pixels;  // top-down rows
 };
 
 struct DeviceContext {
@@ -31,13 +32,28 @@ GdiBitmap g_windowPicture;
 
 constexpr PixelLayout kXrgb{4, 0xFF0000, 0xFF00, 0xFF, nullptr};
 
-PixelRows BitmapRows(GdiBitmap& b) { return PixelRows{b.pixels.data(), b.width, b.height, b.width * 4, kXrgb}; }
+PixelRows BitmapRows(GdiBitmap& b) { return PixelRows{b.pixels.data(), b.width, b.height, b.pitch, b.layout}; }
 
 void SizeBitmap(GdiBitmap& b, int width, int height) {
   if (b.width == width && b.height == height) return;
   b.width = std::max(width, 0);
   b.height = std::max(height, 0);
+  b.pitch = b.width * 4;
   b.pixels.assign(static_cast<size_t>(b.width) * b.height * 4, 0);
+}
+
+// The masks of a DIB format with 2, 3 or 4 bytes per pixel; false for
+// formats not read here.
+bool DibMasks(const BITMAPINFO& info, int bytes, PixelLayout* layout) {
+  const DWORD compression = info.bmiHeader.biCompression;
+  if (compression == BI_BITFIELDS && bytes != 3) {
+    layout->red = info.bmiColors[0], layout->green = info.bmiColors[1], layout->blue = info.bmiColors[2];
+    return true;
+  }
+  if (compression != BI_RGB) return false;
+  if (bytes == 2) layout->red = 0x7C00, layout->green = 0x3E0, layout->blue = 0x1F;
+  else layout->red = 0xFF0000, layout->green = 0xFF00, layout->blue = 0xFF;
+  return true;
 }
 
 GdiBitmap& WindowPicture(HWND window) {
@@ -60,25 +76,36 @@ bool RowsOfDC(HDC dc, PixelRows* rows) {
   return false;
 }
 
+// A window-mode primary's context is addressed in desktop coordinates, as
+// its surface is.
+POINT OriginOfDC(HDC dc) {
+  if (dc->kind != DeviceContext::kSurface) return POINT{0, 0};
+  return SurfaceOrigin(SurfaceAccess::Of(dc->surface));
+}
+
 void AfterWindowWrite(HDC dc) {
   if (dc->kind != DeviceContext::kWindow) return;
   GdiBitmap& b = WindowPicture(dc->window);
   ShowPicture(dc->window, PictureView{b.pixels.data(), b.width, b.height, b.width * 4, kXrgb});
 }
 
-// The DIB as rows (top-down view); false for formats not read here.
-bool DibRows(const void* bits, const BITMAPINFO* info, PixelRows* rows, bool* bottomUp) {
+// The DIB as rows (top-down view); false for formats not read here. An
+// 8-bit DIB's colour table is copied into palette.
+bool DibRows(const void* bits, const BITMAPINFO* info, PixelRows* rows, bool* bottomUp,
+             PALETTEENTRY (&palette)[256]) {
   if (!bits || !info) return false;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const int bytes = h.biBitCount / 8;
-  if (h.biWidth <= 0 || h.biHeight == 0 || (bytes != 2 && bytes != 3 && bytes != 4)) return false;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biBitCount % 8 != 0 || bytes < 1 || bytes > 4) return false;
   PixelLayout layout{bytes, 0, 0, 0, nullptr};
-  if (h.biCompression == BI_BITFIELDS && bytes != 3) {
-    layout.red = info->bmiColors[0], layout.green = info->bmiColors[1], layout.blue = info->bmiColors[2];
-  } else if (h.biCompression == BI_RGB) {
-    if (bytes == 2) layout.red = 0x7C00, layout.green = 0x3E0, layout.blue = 0x1F;
-    else layout.red = 0xFF0000, layout.green = 0xFF00, layout.blue = 0xFF;
-  } else {
+  if (bytes == 1) {
+    if (h.biCompression != BI_RGB) return false;
+    for (int i = 0; i < 256; ++i) {
+      const DWORD c = info->bmiColors[i];
+      palette[i] = PALETTEENTRY{BYTE(c >> 16), BYTE(c >> 8), BYTE(c), 0};
+    }
+    layout.palette = palette;
+  } else if (!DibMasks(*info, bytes, &layout)) {
     return false;
   }
   const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
@@ -86,6 +113,19 @@ bool DibRows(const void* bits, const BITMAPINFO* info, PixelRows* rows, bool* bo
   *rows = PixelRows{static_cast<uint8_t*>(const_cast<void*>(bits)), h.biWidth, height, pitch, layout};
   *bottomUp = h.biHeight > 0;
   return true;
+}
+
+// The columns right - 1 down to left of the rows, as a block of their own.
+PixelRows Mirrored(const PixelRows& rows, const RECT& r, std::vector<uint8_t>* held) {
+  const int bytes = rows.layout.bytes, width = r.right - r.left, height = r.bottom - r.top;
+  const size_t pitch = static_cast<size_t>(width) * bytes;
+  held->resize(pitch * height);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = rows.pixels + static_cast<size_t>(r.top + y) * rows.pitch;
+    uint8_t* out = held->data() + pitch * y;
+    for (int x = 0; x < width; ++x) std::copy_n(in + static_cast<size_t>(r.right - 1 - x) * bytes, bytes, out + x * bytes);
+  }
+  return PixelRows{held->data(), width, height, static_cast<int>(pitch), rows.layout};
 }
 
 // A bottom-up DIB is copied into a top-down block first.
@@ -170,6 +210,8 @@ BOOL DeleteObject(HGDIOBJ object) {
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
   PixelRows d{}, s{};
   if (rop != SRCCOPY || !RowsOfDC(dest, &d) || !RowsOfDC(source, &s) || width < 0 || height < 0) return FALSE;
+  const POINT to = OriginOfDC(dest), from = OriginOfDC(source);
+  x -= to.x, y -= to.y, sourceX -= from.x, sourceY -= from.y;
   const RECT sr{sourceX, sourceY, sourceX + width, sourceY + height};
   if (!RectInside(sr, s.width, s.height)) return FALSE;
   CopyPixelRect(d, RECT{x, y, x + width, y + height}, s, sr, nullptr);
@@ -181,13 +223,22 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD rop) {
   PixelRows d{}, dib{};
   bool bottomUp = false;
-  if (rop != SRCCOPY || !RowsOfDC(dc, &d) || !DibRows(bits, info, &dib, &bottomUp)) return 0;
-  // Source rows count from the bottom of a bottom-up DIB.
+  PALETTEENTRY palette[256];
+  if (rop != SRCCOPY || !RowsOfDC(dc, &d) || !DibRows(bits, info, &dib, &bottomUp, palette)) return 0;
+  // Source rows count from the bottom of a bottom-up DIB; a negative width
+  // runs leftwards from sourceX.
   const int top = bottomUp ? dib.height - sourceY - sourceHeight : sourceY;
-  const RECT sr{sourceX, top, sourceX + sourceWidth, top + sourceHeight};
+  const bool mirror = sourceWidth < 0;
+  const int left = mirror ? sourceX + sourceWidth + 1 : sourceX;
+  RECT sr{left, top, left + (mirror ? -sourceWidth : sourceWidth), top + sourceHeight};
   if (!RectInside(sr, dib.width, dib.height)) return 0;
-  std::vector<uint8_t> held;
-  CopyPixelRect(d, RECT{x, y, x + width, y + height}, TopDown(dib, bottomUp, &held), sr, nullptr);
+  std::vector<uint8_t> held, flipped;
+  PixelRows source = TopDown(dib, bottomUp, &held);
+  if (mirror) {
+    source = Mirrored(source, sr, &flipped);
+    sr = RECT{0, 0, source.width, source.height};
+  }
+  CopyPixelRect(d, RECT{x, y, x + width, y + height}, source, sr, nullptr);
   AfterWindowWrite(dc);
   return sourceHeight;
 }
@@ -199,10 +250,32 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
   return StretchDIBits(dc, x, y, w, h, sourceX, sourceY, w, h, bits, info, usage, SRCCOPY);
 }
 
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
+  if (bits) *bits = nullptr;
+  if (!info) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const int bytes = h.biBitCount / 8;
+  PixelLayout layout{bytes, 0, 0, 0, nullptr};
+  if ((h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32) || !DibMasks(*info, bytes, &layout) ||
+      h.biWidth <= 0 || h.biWidth > 16384 || h.biHeight >= 0 || h.biHeight < -16384) {
+    return nullptr;
+  }
+  ++g_liveObjects;
+  auto* bitmap = new GdiBitmap;
+  bitmap->width = h.biWidth;
+  bitmap->height = -h.biHeight;
+  bitmap->pitch = (h.biWidth * bytes + 3) / 4 * 4;
+  bitmap->layout = layout;
+  bitmap->pixels.assign(static_cast<size_t>(bitmap->pitch) * bitmap->height, 0);
+  if (bits) *bits = bitmap->pixels.data();
+  return bitmap;
+}
+
 int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT) {
   PixelRows dib{};
   bool bottomUp = false;
-  if (!bitmap || !DibRows(bits, info, &dib, &bottomUp) || bottomUp) return 0;
+  PALETTEENTRY palette[256];
+  if (!bitmap || !DibRows(bits, info, &dib, &bottomUp, palette) || bottomUp) return 0;
   const int count = std::min<int>(static_cast<int>(lines), std::min(dib.height, bitmap->height - int(start)));
   if (count <= 0) return 0;
   const int w = std::min(dib.width, bitmap->width);

@@ -16,16 +16,18 @@ struct BITMAPINFOHEADER {
   LONG biWidth;
   LONG biHeight;       // negative: rows top-down
   WORD biPlanes;
-  WORD biBitCount;     // 16 or 32 (24 is read too)
+  WORD biBitCount;     // 8 (colour table), 16, 24 or 32
   DWORD biCompression; // BI_RGB or BI_BITFIELDS
   DWORD biSizeImage;
   LONG biXPelsPerMeter, biYPelsPerMeter;
   DWORD biClrUsed, biClrImportant;
 };
-// The header and the red, green and blue masks of BI_BITFIELDS.
+// The header and its colour data: the red, green and blue masks of
+// BI_BITFIELDS, or the colour table of an 8-bit DIB, each entry the bytes
+// blue, green, red, 0 (0x00RRGGBB).
 struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
-  DWORD bmiColors[3];
+  DWORD bmiColors[256];
 };
 
 constexpr DWORD BI_RGB = 0;
@@ -49,12 +51,18 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 // SRCCOPY only; pixels are converted between the two formats.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
-// The DIB's rectangle into the context's rectangle (nearest sampling).
-// Returns the rows copied, 0 on failure.
+// The DIB's rectangle into the context's rectangle (nearest sampling). A
+// negative source width reads the columns from sourceX leftwards (a
+// left-right mirror). Returns the rows copied, 0 on failure.
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+// A bitmap whose pixels are a top-down DIB of the info's format (16 or 32
+// bits with BI_BITFIELDS, 24 or 32 with BI_RGB); *bits receives its rows,
+// each padded to 4 bytes. Null for other formats, bottom-up rows or sizes
+// above 16384.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 // Reads rows of a bitmap into a DIB of the info's format.
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 BOOL GdiFlush();

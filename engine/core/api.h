@@ -83,6 +83,8 @@ int ApiFreeAllGraphs(int logFlag);
 int ApiQueryGraphSize(int graph, int* width, int* height);
 // A graph showing the rectangle of the parent, sharing its pixels.
 int ApiDeriveSubGraph(int x, int y, int width, int height, int parent);
+// Copies (x1, y1)-(x2, y2) of the draw screen into the graph (its size).
+int ApiCopyScreenAreaToGraph(int x1, int y1, int x2, int y2, int graph, int flag);
 // The texture filter of 3D draws (0 nearest).
 int ApiChooseDrawFilter(int mode);
 // Mode 0 none, 1 alpha blend, 2 add, 3 subtract, 4 multiply; param 0..255.

@@ -111,6 +111,7 @@ struct SystemRecord {
   WindowSettings windowSettings;
   WindowState window;
   LibraryRunState run;
+  RECT requestedDrawArea{};  // the draw area last asked of the graphics, before ordering and clamping
 };
 
 SystemRecord& GetSystemRecord();

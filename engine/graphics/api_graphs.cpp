@@ -36,6 +36,11 @@ int ApiDeriveSubGraph(int x, int y, int width, int height, int parent) {
   return DeriveSubGraph(x, y, width, height, parent);
 }
 
+int ApiCopyScreenAreaToGraph(int x1, int y1, int x2, int y2, int graph, int flag) {
+  ApiLockScope lock;
+  return CopyScreenAreaToGraph(x1, y1, x2, y2, graph, flag);
+}
+
 int ApiChooseDrawFilter(int mode) {
   ApiLockScope lock;
   return ChooseDrawFilter(mode);

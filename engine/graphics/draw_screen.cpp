@@ -1,6 +1,10 @@
 // The draw area and the selection of the draw screen.
 #include "engine/graphics/draw_state.h"
 
+#include "engine/core/main_window.h"
+#include "engine/core/message_pump.h"
+#include "engine/core/system_record.h"
+#include "engine/graphics/display_device.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
@@ -40,15 +44,43 @@ void SetDefaultCamera(int width, int height) {
   }
 }
 
+// The front screen in window mode lies in the client area on the desktop:
+// the area is cut where the client area leaves the desktop. Limits reach no
+// further than the desktop and the screen; a start inside the desktop part
+// is kept.
+void CutToDesktop(int* left, int* top, int* limitX, int* limitY) {
+  if (!IsWindowModeSet()) return;
+  int desktopWidth = 0, desktopHeight = 0;
+  GetDesktopMetrics(&desktopWidth, &desktopHeight, nullptr);
+  RECT client{};
+  if (desktopWidth <= 0 || desktopHeight <= 0 || GetClientRectOnScreen(&client) != 0) return;
+  if (client.right > desktopWidth) *limitX = std::clamp(desktopWidth - client.left, 0, *limitX);
+  if (client.bottom > desktopHeight) *limitY = std::clamp(desktopHeight - client.top, 0, *limitY);
+  if (client.left < 0) *left = std::max(*left, -client.left);
+  if (client.top < 0) *top = std::max(*top, -client.top);
+}
+
+// Where the draw screen lies on the surface really drawn into: the client
+// area on the desktop while the front screen is the window-mode primary.
+IntRect ScreenAreaFor(int screen) {
+  if (screen != kFrontScreen || IsEmulatedFrontScreenActive() || !IsWindowModeSet()) return IntRect{0, 0, 0, 0};
+  if (IsSoftwareImageMode() && GetScreenColorBits() != 8) return IntRect{0, 0, 0, 0};
+  RECT client{};
+  GetClientRectOnScreen(&client);
+  return IntRect{client.left, client.top, client.right, client.bottom};
+}
+
 }  // namespace
 
 int ChangeDrawArea(int left, int top, int right, int bottom) {
   GraphicsStateRecord& s = GraphicsState;
   if (s.inactive) return 0;
+  GetSystemRecord().requestedDrawArea = RECT{left, top, right, bottom};
   int limitX, limitY;
   if (!DrawScreenSize(s.drawScreen, &limitX, &limitY)) return 0;
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
+  if (s.drawScreen == kFrontScreen) CutToDesktop(&left, &top, &limitX, &limitY);
   s.drawArea = {std::clamp(left, 0, limitX), std::clamp(top, 0, limitY), std::clamp(right, 0, limitX),
                 std::clamp(bottom, 0, limitY)};
   s.drawAreaF[0] = static_cast<float>(s.drawArea.left);
@@ -63,12 +95,14 @@ int SelectDrawScreen(int screen) {
   GraphicsStateRecord& s = GraphicsState;
   if (!GraphicsStarted) return -1;
   if (s.inactive) return 0;
+  WaitWhileInactive();
   if (screen >= 0 && LookupGraph(screen) == nullptr) return -1;
   const int previous = s.drawScreen;
   s.drawScreen = screen;
-  s.screenArea = IntRect{0, 0, 0, 0};
+  s.screenArea = ScreenAreaFor(screen);
   if (SelectDrawTarget(screen, previous) != 0) {
     s.drawScreen = previous;
+    s.screenArea = ScreenAreaFor(previous);
     SelectDrawTarget(previous, previous);
     return -1;
   }

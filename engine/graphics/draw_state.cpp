@@ -1,7 +1,9 @@
 // The draw-state setters and getters.
 #include "engine/graphics/draw_state.h"
 
+#include "engine/core/message_pump.h"
 #include "engine/graphics/blend_tables.h"
+#include "engine/graphics/display_device.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/screen_device.h"
@@ -19,6 +21,7 @@ GraphRestoreHandler RestoreHandler = nullptr;
 int SetBlendModeAndParam(int mode, int param) {
   GraphicsStateRecord& s = GraphicsState;
   if (s.inactive || (mode == s.blendMode && param == s.blendParam)) return 0;
+  WaitWhileInactive();
   s.blendMode = mode;
   s.blendParam = Clamp255(param);
   return 0;
@@ -44,6 +47,7 @@ int SetBlendGraph(int graph, int border, int range) {
   GraphicsStateRecord& s = GraphicsState;
   if (s.inactive || (graph == s.blendGraph && border == s.blendBorder && range == s.blendRange)) return 0;
   if (graph != -1 && LookupGraph(graph) == nullptr) return -1;
+  WaitWhileInactive();
   s.blendGraph = graph;
   s.blendBorder = Clamp255(border);
   s.blendRange = Clamp255(range);
@@ -72,6 +76,9 @@ int SetScreenOffsetRect(const IntRect& rect) {
 
 int Enable3DDrawing(int flag) {
   GraphicsState.use3D = flag;
+  // Before the display object exists, the device start-up learns whether
+  // Direct3D is wanted.
+  if (GetDirectDrawObject() == nullptr) SetDirect3DDisabled(flag == 0 ? 1 : 0);
   return 0;
 }
 

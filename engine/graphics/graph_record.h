@@ -56,6 +56,11 @@ int SetGraphDeletedFlagPointer(int handle, int32_t* flag);
 int DeriveSubGraph(int x, int y, int width, int height, int parent);
 // Fills every piece's image with one colour; -1 on a bad handle or piece.
 int FillGraphColor(int handle, int r, int g, int b, int a);
+// Copies (x1, y1)-(x2, y2) of the draw screen into the graph: a 2D graph
+// through its image, a texture graph through the capture (which needs the
+// Direct3D object and fails with -1 without it). -1 for a bad handle, 0
+// while graphics are inactive.
+int CopyScreenAreaToGraph(int x1, int y1, int x2, int y2, int handle, int flag);
 // Writes the image (and optional alpha image), from the source offset, into
 // the graph's pieces after remembering file name, folder, offset and option.
 int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sourceX, int sourceY,

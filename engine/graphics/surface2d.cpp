@@ -1,7 +1,5 @@
 #include "engine/graphics/surface2d.h"
 
-#include "engine/graphics/display_device.h"
-
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
 #include "engine/core/log.h"
@@ -175,6 +173,9 @@ int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alph
       rect.bottom > image.height || destX < 0 || destY < 0 || destX + width > store->width ||
       destY + height > store->height) {
     return -1;
+  }
+  if (GetScreenColorFormatRecord().bitDepth == 8 && store->surface != nullptr) {
+    return TransferImageThroughGdi(image, rect, destX, destY, piece->image);
   }
   if (store->softwareImage) {
     MEMIMG& soft = store->softImage;

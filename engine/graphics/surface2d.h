@@ -39,10 +39,14 @@ int FreeGraphSurfaces2D(GraphRecord* graph);
 int CountSurfaces2D();
 
 // Copies the source rectangle of the image into the piece's image at
-// (destX, destY) of the image. 0, -1 on failure.
+// (destX, destY) of the image; on an 8-bit screen a surface is written
+// through GDI. 0, -1 on failure.
 int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alpha,
                                  const IntRect& rect, int destX, int destY, int handle,
                                  int alphaAsColour);
+// The 8-bit-screen path: the image as a 24-bit DIB section, copied with
+// BitBlt through the surface's device context; 0, -1 on failure.
+int TransferImageThroughGdi(const GraphImage& image, const IntRect& rect, int destX, int destY, int imageHandle);
 // Every piece of the graph from (x + piece x, y + piece y) of the image.
 int TransferImageToGraph2D(const GraphImage& image, const GraphImage* alpha, int x, int y,
                            GraphRecord* graph);

@@ -1,4 +1,6 @@
+#include "engine/core/system_record.h"
 #include "engine/graphics/blend_tables.h"
+#include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "graphics_fixture.h"
 
@@ -79,6 +81,59 @@ TEST_F(DrawState, ChangeDrawAreaOrdersClampsAndMarksEmptyAreas) {
     EXPECT_EQ(GraphicsState.drawAreaEmpty, c.empty);
     EXPECT_EQ(GraphicsState.drawAreaF[2], static_cast<float>(c.area.right));
   }
+}
+
+TEST_F(DrawState, ChangeDrawAreaKeepsTheRequestInTheSystemRecord) {
+  ChangeDrawArea(100, 50, 20, 10);
+  const RECT& requested = GetSystemRecord().requestedDrawArea;
+  EXPECT_EQ(requested.left, 100);
+  EXPECT_EQ(requested.top, 50);
+  EXPECT_EQ(requested.right, 20);
+  EXPECT_EQ(requested.bottom, 10);
+}
+
+// In window mode the front screen's area is cut where the client area
+// leaves the desktop (1920 x 1080 here); a start inside it is kept.
+TEST_F(DrawState, TheFrontScreenAreaStopsAtTheDesktopEdgesInWindowMode) {
+  SystemRecord& record = GetSystemRecord();
+  record.window.desktopWidth = 1920;
+  record.window.desktopHeight = 1080;
+  struct Case { int windowMode; RECT client; IntRect asked, area; } cases[] = {
+      {1, {1500, 700, 2140, 1180}, {0, 0, 640, 480}, {0, 0, 420, 380}},
+      {1, {1500, 700, 2140, 1180}, {500, 400, 600, 470}, {420, 380, 420, 380}},
+      {1, {-100, -30, 540, 450}, {0, 0, 640, 480}, {100, 30, 640, 480}},
+      {1, {-100, -30, 540, 450}, {200, 50, 300, 60}, {200, 50, 300, 60}},
+      {1, {100, 50, 740, 530}, {0, 0, 640, 480}, {0, 0, 640, 480}},
+      {0, {1500, 700, 2140, 1180}, {0, 0, 640, 480}, {0, 0, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    record.windowSettings.windowMode = c.windowMode;
+    record.window.clientRect = c.client;
+    ChangeDrawArea(c.asked.left, c.asked.top, c.asked.right, c.asked.bottom);
+    const IntRect& a = GraphicsState.drawArea;
+    EXPECT_EQ(a.left, c.area.left) << c.client.left;
+    EXPECT_EQ(a.top, c.area.top) << c.client.left;
+    EXPECT_EQ(a.right, c.area.right) << c.client.left;
+    EXPECT_EQ(a.bottom, c.area.bottom) << c.client.left;
+  }
+  // The back screen is not on the desktop.
+  record.windowSettings.windowMode = 1;
+  record.window.clientRect = RECT{1500, 700, 2140, 1180};
+  GraphicsState.drawScreen = kBackScreen;
+  ChangeDrawArea(0, 0, 640, 480);
+  EXPECT_EQ(GraphicsState.drawArea.right, 640);
+  GraphicsState.drawScreen = kFrontScreen;
+  record.windowSettings.windowMode = 0;
+  record.window = WindowState{};
+}
+
+TEST_F(DrawState, Enable3DDrawingTellsTheDeviceStartUpWhetherDirect3DIsWanted) {
+  ASSERT_EQ(GetDirectDrawObject(), nullptr);
+  Enable3DDrawing(0);
+  EXPECT_EQ(IsDirect3DDisabled(), 1);
+  Enable3DDrawing(1);
+  EXPECT_EQ(IsDirect3DDisabled(), 0);
+  EXPECT_EQ(GraphicsState.use3D, 1);
 }
 
 TEST_F(DrawState, SelectingAScreenKeepsOrResetsTheDrawArea) {

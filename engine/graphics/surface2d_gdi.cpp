@@ -1,0 +1,52 @@
+// The transfer of a decoded image into a 2D surface of an 8-bit screen: the
+// image goes through a DIB section and a GDI copy, which maps every colour
+// to the nearest entry of the screen palette.
+#include "engine/graphics/surface2d.h"
+
+#include "engine/core/heap.h"
+#include "engine/core/log.h"
+#include "engine/graphics/display_device.h"
+#include "engine/graphics/graph_image_dib.h"
+#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/image_record.h"
+
+int TransferImageThroughGdi(const GraphImage& image, const IntRect& rect, int destX, int destY, int imageHandle) {
+  ImageRecord* store = LookupImageRecord(imageHandle);
+  if (store == nullptr || store->surface == nullptr) return -1;
+  IDirectDrawSurface7* surface = store->surface->surface;
+  // The surface's device context maps colours through its palette: the
+  // screen's, as on the display.
+  IDirectDrawPalette* palette = nullptr;
+  if (surface->GetPalette(&palette) == DD_OK && palette != nullptr) palette->Release();
+  else if (DisplayDevice.palette != nullptr) surface->SetPalette(DisplayDevice.palette);
+
+  HDC surfaceDc = nullptr;
+  if (surface->GetDC(&surfaceDc) != DD_OK) return -1;
+  BITMAPINFO info;
+  void* bits = nullptr;
+  const int copied = ConvertGraphImageToDib24(image, &info, &bits, 0, 1);
+  HBITMAP bitmap = nullptr;
+  if (copied < 0) {
+    WriteLogText(kMsgImageToDibFailed);
+  } else {
+    bitmap = CreateDibSectionFromBits(&info, bits, 0, nullptr);
+    if (bitmap == nullptr) WriteLogText(kMsgDibToBitmapFailed);
+  }
+  if (copied == 1) FreeMemory(bits);
+  BOOL done = FALSE;
+  if (bitmap != nullptr) {
+    HDC memory = CreateCompatibleDC(surfaceDc);
+    if (memory != nullptr) {
+      HGDIOBJ before = SelectObject(memory, bitmap);
+      done = BitBlt(surfaceDc, destX, destY, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
+                    rect.top, SRCCOPY);
+      SelectObject(memory, before);
+      DeleteDC(memory);
+    }
+    DeleteObject(bitmap);
+  }
+  surface->ReleaseDC(surfaceDc);
+  if (!done) return -1;
+  SetImageColorKey(imageHandle);
+  return 0;
+}
