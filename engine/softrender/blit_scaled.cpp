@@ -58,6 +58,7 @@ void MapAxis(const AxisWalk& w, int count, bool advanceAtZero, bool mirrored, in
 
 int32_t ColumnMap[kMaxRectSide];
 int32_t RowMap[kMaxRectSide];
+uint8_t GatheredRow[kMaxRectSide * 4];
 
 }  // namespace
 
@@ -118,6 +119,7 @@ void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[
   a.height = visibleHeight;
   a.columns = ColumnMap;
   a.rows = RowMap;
+  a.gathered = GatheredRow;
 
   const BlendContext c = ImageDrawContext(*src, st);
   Dispatch<ScaledWalk>(leaf, c, a);

@@ -5,6 +5,7 @@
 
 #include "engine/softrender/dispatch.h"
 #include "engine/softrender/draw_state.h"
+#include "engine/softrender/scaled_gather.h"
 
 #include <cstddef>
 #include <cstring>
@@ -80,8 +81,10 @@ struct RunTableWalk {
         int n = (b & 63) + 1;
         if (n > left) n = left;
         left -= n;
-        if (kind == kRunOpaque) {
-          for (int i = 0; i < n; ++i) k.Opaque(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
+        if (kind == kRunOpaque || (kind == kRunTranslucent && !K::kHasAlpha)) {
+          // Without alpha a translucent run draws as an opaque one.
+          for (int i = k.RowPrefix(d, s, n); i < n; ++i)
+            k.Opaque(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
         } else if (kind == kRunTranslucent) {
           for (int i = 0; i < n; ++i) k.Translucent(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
         }
@@ -108,6 +111,7 @@ struct ScaledArgs {
   int height = 0;  // visible destination rows
   const int32_t* columns = nullptr;  // source column of each visible column
   const int32_t* rows = nullptr;     // source row of each visible row
+  uint8_t* gathered = nullptr;       // room for one row of width source pixels
 };
 
 struct ScaledWalk {
@@ -124,6 +128,18 @@ struct ScaledWalk {
         }
       }
       const uint8_t* s = a.src + a.rows[row] * a.srcPitch;
+      if constexpr (K::kPureCopy && K::kSourceStep == K::kDestStep) {
+        // A plain copy: the gathered pixels are the row.
+        GatherColumns(d, s, a.columns, a.width, K::kSourceStep);
+        continue;
+      } else if constexpr (K::kHasRowLoop) {
+        // The row's source pixels side by side, then drawn as an unscaled row.
+        if (row == 0 || a.rows[row] != a.rows[row - 1])
+          GatherColumns(a.gathered, s, a.columns, a.width, K::kSourceStep);
+        for (int i = k.RowPrefix(d, a.gathered, a.width); i < a.width; ++i)
+          k.Visit(d + i * K::kDestStep, a.gathered + i * K::kSourceStep, nullptr);
+        continue;
+      }
       const uint8_t* m = nullptr;
       if constexpr (K::kBlend) m = a.blend + a.rows[row] * a.blendPitch;
       for (int i = 0; i < a.width; ++i) {

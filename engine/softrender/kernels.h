@@ -3,7 +3,8 @@
 // shortcut. Every geometry walks its pixels with one Kernel instantiation.
 #pragma once
 
-#include "engine/softrender/rows_simd.h"
+#include "engine/softrender/rows_simd16.h"
+#include "engine/softrender/rows_simd32.h"
 
 namespace softrender {
 
@@ -24,6 +25,12 @@ struct Kernel {
   // The new pixel is the source colour whatever the destination holds.
   static constexpr bool kPureCopy = Mode == 0 && !Trans && !Blend && !Bright &&
                                     Op == Shortcut::None && Kind != SourceKind::Alpha;
+  // RowPrefix draws most of a row at once.
+#if defined(__SSE2__)
+  static constexpr bool kHasRowLoop = !Blend && Kind != SourceKind::Alpha;
+#else
+  static constexpr bool kHasRowLoop = false;
+#endif
 
   BlendContext c;
 
@@ -86,14 +93,13 @@ struct Kernel {
   // leaf has no such loop.
   int RowPrefix(uint8_t* d, const uint8_t* s, int width) const {
 #if defined(__SSE2__)
-    if constexpr (Wide && Kind == SourceKind::Plain && !Blend)
-      return simd::Row32<Trans, Bright, Mode, Op>(d, s, width, c);
-    if constexpr (!Wide && Kind == SourceKind::Plain && !Blend)
-      return simd::Row16<Trans, Bright, Mode, Op>(d, s, width, c);
+    if constexpr (kHasRowLoop) {
+      if constexpr (Wide) return simd::Row32<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
+      else return simd::Row16<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
+    }
 #endif
     return 0;
   }
-
 
   // A pixel the walk reaches: the selection by transparent colour and alpha.
   void Visit(uint8_t* d, const uint8_t* s, const uint8_t* m) const {

@@ -17,6 +17,14 @@ std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind, bool
   return image;
 }
 
+uint32_t RandomTransparentColor(int type, int kind, std::mt19937* rng) {
+  const uint32_t v = static_cast<uint32_t>((*rng)());
+  const bool outOfRange = (*rng)() % 8 == 0;
+  if (kind == kPalette) return outOfRange ? 256 + v % 4 : v % 4;
+  if (type == 0 && !outOfRange) return v & 0xFFFFu;
+  return v;
+}
+
 void FillRandom(MEMIMG* image, std::mt19937* rng) {
   auto next = [&] { return static_cast<uint32_t>((*rng)()); };
   const bool wide = image->pixelType == 1;
