@@ -83,10 +83,12 @@ struct RunTableWalk {
         left -= n;
         if (kind == kRunOpaque || (kind == kRunTranslucent && !K::kHasAlpha)) {
           // Without alpha a translucent run draws as an opaque one.
-          for (int i = k.RowPrefix(d, s, n); i < n; ++i)
+          for (int i = k.OpaqueRowPrefix(d, s, n); i < n; ++i)
             k.Opaque(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
         } else if (kind == kRunTranslucent) {
-          for (int i = 0; i < n; ++i) k.Translucent(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
+          // This walk's kernels have no transparency: Visit is Translucent.
+          for (int i = k.RowPrefix(d, s, n); i < n; ++i)
+            k.Translucent(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
         }
         d += n * K::kDestStep;
         s += n * K::kSourceStep;

@@ -3,8 +3,8 @@
 // shortcut. Every geometry walks its pixels with one Kernel instantiation.
 #pragma once
 
-#include "engine/softrender/rows_simd16.h"
-#include "engine/softrender/rows_simd32.h"
+#include "engine/softrender/rows_alpha16.h"
+#include "engine/softrender/rows_alpha32.h"
 
 namespace softrender {
 
@@ -27,7 +27,7 @@ struct Kernel {
                                     Op == Shortcut::None && Kind != SourceKind::Alpha;
   // RowPrefix draws most of a row at once.
 #if defined(__SSE2__)
-  static constexpr bool kHasRowLoop = !Blend && Kind != SourceKind::Alpha;
+  static constexpr bool kHasRowLoop = !Blend;
 #else
   static constexpr bool kHasRowLoop = false;
 #endif
@@ -91,14 +91,29 @@ struct Kernel {
 
   // Pixels at the start of a row that a wide loop draws at once; 0 when the
   // leaf has no such loop.
+  // Visit for each of them.
   int RowPrefix(uint8_t* d, const uint8_t* s, int width) const {
 #if defined(__SSE2__)
-    if constexpr (kHasRowLoop) {
+    if constexpr (kHasRowLoop && Kind == SourceKind::Alpha) {
+      if constexpr (Wide) return simd::AlphaRow32<Trans, Bright, Mode, Op>(d, s, width, c);
+      else return simd::AlphaRow16<Trans, Bright, Mode, Op>(d, s, width, c);
+    } else if constexpr (kHasRowLoop) {
       if constexpr (Wide) return simd::Row32<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
       else return simd::Row16<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
     }
 #endif
     return 0;
+  }
+
+  // The same for Opaque: every pixel drawn by the rule without the alpha factor.
+  int OpaqueRowPrefix(uint8_t* d, const uint8_t* s, int width) const {
+#if defined(__SSE2__)
+    if constexpr (kHasRowLoop && Kind == SourceKind::Alpha) {
+      if constexpr (Wide) return simd::Row32<Kind, false, Bright, Mode, Shortcut::None>(d, s, width, c);
+      else return simd::Row16<Kind, false, Bright, Mode, Shortcut::None>(d, s, width, c);
+    }
+#endif
+    return RowPrefix(d, s, width);
   }
 
   // A pixel the walk reaches: the selection by transparent colour and alpha.

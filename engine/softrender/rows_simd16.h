@@ -34,11 +34,12 @@ inline __m128i Join565(const Fields& f) {
 struct Consts16 {
   __m128i mulR, mulG, mulB, keepR, keepG, keepB;  // the bright colour's products
   __m128i paramMul;                               // P[p], and DeltaMix's steps
+  __m128i param;                                  // p
   __m128i lerpM, lerpQ;                           // Lerp64Mix: p >> 2 and 63 - (p >> 2)
   explicit Consts16(const BlendContext& c)
       : mulR(Halves(c.brightMul[2])), mulG(Halves(c.brightMul[1])), mulB(Halves(c.brightMul[0])),
         keepR(Halves(c.brightKeep[2])), keepG(Halves(c.brightKeep[1])),
-        keepB(Halves(c.brightKeep[0])), paramMul(Halves(c.paramMul)), lerpM(Halves(c.p >> 2)),
+        keepB(Halves(c.brightKeep[0])), paramMul(Halves(c.paramMul)), param(Halves(c.p)), lerpM(Halves(c.p >> 2)),
         lerpQ(Halves(63 - (c.p >> 2))) {}
 };
 

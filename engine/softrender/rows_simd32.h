@@ -23,6 +23,7 @@ struct Consts32 {
   __m128i brightMul, brightKeep;  // the bright colour's products; X lanes 0
   __m128i brightKeepBytes;        // brightKeep as bytes of packed pixels
   __m128i paramMul;               // P[p]
+  __m128i param;                  // p
   __m128i p, q;                   // mode 1: p and 256 - p; X lanes 0 and 256
   explicit Consts32(const BlendContext& c) {
     const short mb = static_cast<short>(c.brightMul[0]), mg = static_cast<short>(c.brightMul[1]);
@@ -33,6 +34,7 @@ struct Consts32 {
     brightKeep = _mm_setr_epi16(kb, kg, kr, 0, kb, kg, kr, 0);
     brightKeepBytes = _mm_packs_epi16(brightKeep, brightKeep);
     paramMul = Halves(c.paramMul);
+    param = Halves(c.p);
     const short pp = static_cast<short>(c.p), qq = static_cast<short>(256 - c.p);
     p = _mm_setr_epi16(pp, pp, pp, 0, pp, pp, pp, 0);
     q = _mm_setr_epi16(qq, qq, qq, 256, qq, qq, qq, 256);

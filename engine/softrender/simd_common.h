@@ -26,5 +26,22 @@ inline __m128i Product(__m128i v, __m128i mul, __m128i keep) {
   return _mm_or_si128(_mm_mulhi_epu16(v, mul), _mm_and_si128(v, keep));
 }
 
+// Mix(d, x, a p, 16) = d + floor((x - d) a p / 65536) for 16-bit lanes d, x
+// <= 255 and a, p <= 255: the step up is a floored high product, the step
+// down a high product rounded up (one more where its low half is not 0).
+inline __m128i MixByProduct(__m128i d, __m128i x, __m128i a, __m128i p) {
+  const __m128i up = _mm_mullo_epi16(_mm_subs_epu16(x, d), a);
+  const __m128i down = _mm_mullo_epi16(_mm_subs_epu16(d, x), a);
+  const __m128i exact = _mm_cmpeq_epi16(_mm_mullo_epi16(down, p), _mm_setzero_si128());
+  const __m128i r = _mm_sub_epi16(_mm_add_epi16(d, _mm_mulhi_epu16(up, p)), _mm_mulhi_epu16(down, p));
+  return _mm_sub_epi16(r, _mm_add_epi16(exact, _mm_set1_epi16(1)));
+}
+
+// Mix(d, x, a, 8) = (x a + d (256 - a)) >> 8 for 16-bit lanes d, x, a <= 255.
+inline __m128i MixBy(__m128i d, __m128i x, __m128i a) {
+  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), a);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, a), _mm_mullo_epi16(d, rest)), 8);
+}
+
 }  // namespace softrender::simd
 #endif

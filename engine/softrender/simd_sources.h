@@ -71,12 +71,35 @@ struct PaletteSource16 {
   }
 };
 
+// A 16-bit alpha source: 32-bit cells, the colour in bits 0-15 and the alpha
+// in bits 16-23. Its transparent colour is never compared.
+struct AlphaSource16 {
+  const uint8_t* s;
+  AlphaSource16(const uint8_t* source, const BlendContext&) : s(source) {}
+  static bool Keyed(uint32_t) { return false; }
+  // The low halves of eight cells, sign-extended so that packing keeps them.
+  __m128i Colors(int i) const {
+    const __m128i a = Load(s + i * 4), b = Load(s + i * 4 + 16);
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+  }
+  __m128i Alphas(int i) const {
+    const __m128i byte = Words(0xFFu);
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(Load(s + i * 4), 16), byte),
+                           _mm_and_si128(_mm_srli_epi32(Load(s + i * 4 + 16), 16), byte));
+  }
+  __m128i Skip(int, __m128i) const { return _mm_setzero_si128(); }
+};
+
 template <bool Wide, SourceKind Kind>
 struct SourceOf;
 template <> struct SourceOf<true, SourceKind::Plain> { using Type = PlainSource32; };
 template <> struct SourceOf<true, SourceKind::Palette> { using Type = PaletteSource32; };
 template <> struct SourceOf<false, SourceKind::Plain> { using Type = PlainSource16; };
 template <> struct SourceOf<false, SourceKind::Palette> { using Type = PaletteSource16; };
+// The colours of alpha cells, read as a plain source (the rule without the factor).
+template <> struct SourceOf<true, SourceKind::Alpha> { using Type = PlainSource32; };
+template <> struct SourceOf<false, SourceKind::Alpha> { using Type = AlphaSource16; };
 
 }  // namespace softrender::simd
 #endif
