@@ -3,8 +3,8 @@
 // shortcut. Every geometry walks its pixels with one Kernel instantiation.
 #pragma once
 
-#include "engine/softrender/rows_factor16.h"
-#include "engine/softrender/rows_factor32.h"
+#include "engine/softrender/simd_factor_rows16.h"
+#include "engine/softrender/simd_factor_rows32.h"
 
 namespace softrender {
 

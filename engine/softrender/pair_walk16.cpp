@@ -3,7 +3,7 @@
 // pixel drawn alone (odd last pixel, or a partner skipped as transparent)
 // takes the single-pixel form.
 #include "engine/softrender/blit_walks.h"
-#include "engine/softrender/pairs_simd16.h"
+#include "engine/softrender/simd_pairs16.h"
 
 namespace softrender {
 namespace {

@@ -3,12 +3,12 @@
 // palette source, in every mode, with and without the bright colour and
 // transparency; and the alpha source's whole-word copy. With transparency an
 // alpha source's pixel with a = 0 stays and one with a = 255 takes the rule
-// without the factor (rows_simd32.h). Products stay exact in 16-bit lanes:
+// without the factor (simd_rows32.h). Products stay exact in 16-bit lanes:
 // x f and d x are at most 255 * 255, and the further factor p or f is a high
 // product. (Both factors together stay with the one-pixel loops.)
 #pragma once
 
-#include "engine/softrender/rows_simd32.h"
+#include "engine/softrender/simd_rows32.h"
 
 #if defined(__SSE2__)
 

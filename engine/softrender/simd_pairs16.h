@@ -7,7 +7,7 @@
 // minuend of the difference (so the halves never compare equal).
 #pragma once
 
-#include "engine/softrender/rows_simd16.h"
+#include "engine/softrender/simd_rows16.h"
 
 #if defined(__SSE2__)
 

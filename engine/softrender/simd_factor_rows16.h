@@ -3,13 +3,13 @@
 // plain or palette source, in every mode, with and without the bright colour
 // and transparency; and the alpha source's colour copy. With transparency an
 // alpha source's pixel with a = 0 stays and one with a = 255 takes the rule
-// without the factor (rows_simd16.h). Every product is exact in 16-bit lanes:
+// without the factor (simd_rows16.h). Every product is exact in 16-bit lanes:
 // a field times f is at most 63 * 255, and the multiply's d x (a second
 // field) times 8 or 4 stays below 2^14 before its high product by f. (Both
 // factors together stay with the one-pixel loops.)
 #pragma once
 
-#include "engine/softrender/rows_simd16.h"
+#include "engine/softrender/simd_rows16.h"
 
 #if defined(__SSE2__)
 
