@@ -20,13 +20,9 @@ namespace softrender::simd {
 template <bool Bright, int Mode, bool FullP, bool LitFirst>
 inline __m128i FactorEight(__m128i s, __m128i f, __m128i d, const Consts16& k) {
   const Fields sf = Split565(s), df = Split565(d);
-  auto light = [&](Fields v) {
-    if constexpr (Bright) {
-      v.r = Product(v.r, k.mulR, k.keepR);
-      v.g = Product(v.g, k.mulG, k.keepG);
-      v.b = Product(v.b, k.mulB, k.keepB);
-    }
-    return v;
+  auto light = [&](const Fields& v) {
+    if constexpr (Bright) return Light(v, k);
+    else return v;
   };
   if constexpr (Mode == 2 || Mode == 3) {
     // y = P[p][field f >> 8]
@@ -34,14 +30,7 @@ inline __m128i FactorEight(__m128i s, __m128i f, __m128i d, const Consts16& k) {
       return Fields{_mm_srli_epi16(_mm_mullo_epi16(v.r, f), 8), _mm_srli_epi16(_mm_mullo_epi16(v.g, f), 8),
                     _mm_srli_epi16(_mm_mullo_epi16(v.b, f), 8)};
     };
-    Fields y = LitFirst ? weigh(light(sf)) : light(weigh(sf));
-    if constexpr (!FullP) {
-      y.r = _mm_mulhi_epu16(y.r, k.paramMul);
-      y.g = _mm_mulhi_epu16(y.g, k.paramMul);
-      y.b = _mm_mulhi_epu16(y.b, k.paramMul);
-    }
-    if constexpr (Mode == 2) return AddPacked16<true>(d, Join565(y));
-    else return SubPacked16(d, Join565(y));
+    return AddOrSubtract<Mode, FullP>(d, LitFirst ? weigh(light(sf)) : light(weigh(sf)), k);
   } else {
     const Fields x = light(sf);
     if constexpr (Mode == 0) {

@@ -74,6 +74,24 @@ inline __m128i DeltaMixField(__m128i d, __m128i x, __m128i paramMul) {
   return _mm_sub_epi16(_mm_add_epi16(d, up), down);
 }
 
+// The fields lit by the bright colour.
+inline Fields Light(Fields v, const Consts16& k) {
+  return {Product(v.r, k.mulR, k.keepR), Product(v.g, k.mulG, k.keepG), Product(v.b, k.mulB, k.keepB)};
+}
+
+// Add (mode 2) or subtract (mode 3) the values y after P[p] (the values
+// themselves at p = 255, FullP).
+template <int Mode, bool FullP>
+inline __m128i AddOrSubtract(__m128i d, Fields y, const Consts16& k) {
+  if constexpr (!FullP) {
+    y.r = _mm_mulhi_epu16(y.r, k.paramMul);
+    y.g = _mm_mulhi_epu16(y.g, k.paramMul);
+    y.b = _mm_mulhi_epu16(y.b, k.paramMul);
+  }
+  if constexpr (Mode == 2) return AddPacked16<true>(d, Join565(y));
+  else return SubPacked16(d, Join565(y));
+}
+
 // floor(v / 63) for v up to 63 * 63.
 inline __m128i Div63(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, Halves(2081)), 1); }
 
@@ -97,11 +115,7 @@ inline __m128i Eight(__m128i s, __m128i d, const Consts16& k) {
     else return SubPacked16(d, s);
   } else {
     Fields x = Split565(s);
-    if constexpr (Bright) {
-      x.r = Product(x.r, k.mulR, k.keepR);
-      x.g = Product(x.g, k.mulG, k.keepG);
-      x.b = Product(x.b, k.mulB, k.keepB);
-    }
+    if constexpr (Bright) x = Light(x, k);
     if constexpr (Mode == 0) {
       return Join565(x);
     } else if constexpr (Mode == 1) {
@@ -109,13 +123,7 @@ inline __m128i Eight(__m128i s, __m128i d, const Consts16& k) {
       return Join565({DeltaMixField(df.r, x.r, k.paramMul), DeltaMixField(df.g, x.g, k.paramMul),
                       DeltaMixField(df.b, x.b, k.paramMul)});
     } else if constexpr (Mode == 2 || Mode == 3) {
-      if constexpr (!FullP) {
-        x.r = _mm_mulhi_epu16(x.r, k.paramMul);
-        x.g = _mm_mulhi_epu16(x.g, k.paramMul);
-        x.b = _mm_mulhi_epu16(x.b, k.paramMul);
-      }
-      if constexpr (Mode == 2) return AddPacked16<true>(d, Join565(x));
-      else return SubPacked16(d, Join565(x));
+      return AddOrSubtract<Mode, FullP>(d, x, k);
     } else {
       static_assert(Mode == 4);
       const Fields df = Split565(d);
