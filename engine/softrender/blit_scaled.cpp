@@ -58,6 +58,8 @@ void MapAxis(const AxisWalk& w, int count, bool advanceAtZero, bool mirrored, in
 
 int32_t ColumnMap[kMaxRectSide];
 int32_t RowMap[kMaxRectSide];
+uint8_t GatheredRow[kMaxRectSide * 4];
+uint8_t GatheredBlendRow[kMaxRectSide];
 
 }  // namespace
 
@@ -118,6 +120,8 @@ void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[
   a.height = visibleHeight;
   a.columns = ColumnMap;
   a.rows = RowMap;
+  a.gathered = GatheredRow;
+  a.gatheredBlend = GatheredBlendRow;
 
   const BlendContext c = ImageDrawContext(*src, st);
   Dispatch<ScaledWalk>(leaf, c, a);

@@ -9,9 +9,14 @@ using namespace softrender;
 
 namespace {
 
-// Plain copy without transparency: one block move per row.
+// Plain copy without transparency: one block move per row, or one for the
+// whole rectangle when its rows follow each other in both images.
 void CopyRows(const UnscaledArgs& a, int bytesPerPixel) {
   const size_t rowBytes = static_cast<size_t>(a.width) * bytesPerPixel;
+  if (a.dstPitch == a.srcPitch && static_cast<size_t>(a.dstPitch) == rowBytes) {
+    std::memmove(a.dst, a.src, rowBytes * a.height);
+    return;
+  }
   for (int row = 0; row < a.height; ++row)
     std::memmove(a.dst + row * a.dstPitch, a.src + row * a.srcPitch, rowBytes);
 }

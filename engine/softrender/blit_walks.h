@@ -5,6 +5,7 @@
 
 #include "engine/softrender/dispatch.h"
 #include "engine/softrender/draw_state.h"
+#include "engine/softrender/scaled_gather.h"
 
 #include <cstddef>
 #include <cstring>
@@ -44,7 +45,7 @@ struct ClippedWalk {
       const uint8_t* s = a.src + row * a.srcPitch;
       const uint8_t* m = nullptr;
       if constexpr (K::kBlend) m = a.blend + row * a.blendPitch;
-      const int first = k.RowPrefix(d, s, a.width);
+      const int first = k.RowPrefix(d, s, m, a.width);
       d += first * K::kDestStep;
       s += first * K::kSourceStep;
       if constexpr (K::kBlend) m += first;
@@ -65,6 +66,7 @@ struct RunTableWalk {
   static constexpr bool kUsesTrans = false;
   template <class K>
   static void Run(const K& k, const UnscaledArgs& a) {
+    static_assert(!K::kTrans);
     const uint8_t* code = a.runTable;
     const uint8_t* const end = a.runTable + a.runTableSize;
     for (int row = 0; row < a.height; ++row) {
@@ -80,10 +82,14 @@ struct RunTableWalk {
         int n = (b & 63) + 1;
         if (n > left) n = left;
         left -= n;
-        if (kind == kRunOpaque) {
-          for (int i = 0; i < n; ++i) k.Opaque(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
+        if (kind == kRunOpaque || (kind == kRunTranslucent && !K::kHasAlpha)) {
+          // Without alpha a translucent run draws as an opaque one.
+          for (int i = k.OpaqueRowPrefix(d, s, m, n); i < n; ++i)
+            k.Opaque(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
         } else if (kind == kRunTranslucent) {
-          for (int i = 0; i < n; ++i) k.Translucent(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
+          // This walk's kernels have no transparency: Visit is Translucent.
+          for (int i = k.RowPrefix(d, s, m, n); i < n; ++i)
+            k.Translucent(d + i * K::kDestStep, s + i * K::kSourceStep, m + (K::kBlend ? i : 0));
         }
         d += n * K::kDestStep;
         s += n * K::kSourceStep;
@@ -108,6 +114,8 @@ struct ScaledArgs {
   int height = 0;  // visible destination rows
   const int32_t* columns = nullptr;  // source column of each visible column
   const int32_t* rows = nullptr;     // source row of each visible row
+  uint8_t* gathered = nullptr;       // room for one row of width source pixels
+  uint8_t* gatheredBlend = nullptr;  // and for their blend bytes
 };
 
 struct ScaledWalk {
@@ -116,20 +124,34 @@ struct ScaledWalk {
   static void Run(const K& k, const ScaledArgs& a) {
     for (int row = 0; row < a.height; ++row) {
       uint8_t* d = a.dst + row * a.dstPitch;
+      const bool sameSourceRow = row > 0 && a.rows[row] == a.rows[row - 1];
       if constexpr (K::kPureCopy) {
         // A row that shows the same source row as the one above is the same.
-        if (row > 0 && a.rows[row] == a.rows[row - 1]) {
+        if (sameSourceRow) {
           std::memcpy(d, d - a.dstPitch, static_cast<size_t>(a.width) * K::kDestStep);
           continue;
         }
       }
       const uint8_t* s = a.src + a.rows[row] * a.srcPitch;
-      const uint8_t* m = nullptr;
-      if constexpr (K::kBlend) m = a.blend + a.rows[row] * a.blendPitch;
-      for (int i = 0; i < a.width; ++i) {
-        const int32_t col = a.columns[i];
-        k.Visit(d, s + col * K::kSourceStep, K::kBlend ? m + col : nullptr);
-        d += K::kDestStep;
+      const uint8_t* m = K::kBlend ? a.blend + a.rows[row] * a.blendPitch : nullptr;
+      if constexpr (K::kPureCopy && K::kSourceStep == K::kDestStep) {
+        // A plain copy: the gathered pixels are the row.
+        GatherColumns(d, s, a.columns, a.width, K::kSourceStep);
+      } else if constexpr (K::kHasRowLoop) {
+        // The row's source pixels (and blend bytes) side by side, then drawn
+        // as an unscaled row.
+        if (!sameSourceRow) {
+          GatherColumns(a.gathered, s, a.columns, a.width, K::kSourceStep);
+          if constexpr (K::kBlend) GatherColumns(a.gatheredBlend, m, a.columns, a.width, 1);
+        }
+        const uint8_t* gm = K::kBlend ? a.gatheredBlend : nullptr;
+        for (int i = k.RowPrefix(d, a.gathered, gm, a.width); i < a.width; ++i)
+          k.Visit(d + i * K::kDestStep, a.gathered + i * K::kSourceStep, K::kBlend ? gm + i : nullptr);
+      } else {
+        for (int i = 0; i < a.width; ++i) {
+          const int32_t col = a.columns[i];
+          k.Visit(d + i * K::kDestStep, s + col * K::kSourceStep, K::kBlend ? m + col : nullptr);
+        }
       }
     }
   }

@@ -62,6 +62,12 @@ void PrepareBlendContext(BlendContext* ctx, int p, uint32_t bright) {
   ctx->deltaP = BlendDeltaTable[p] + 256;
   ctx->lerpPlane = BlendLerp64Table + (p >> 2) * 4096;
   ctx->weights = BlendGraphWeights;
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t b = (bright >> (8 * i)) & 0xFFu;
+    ctx->brightMul[i] = ProductMultiplier(b);
+    ctx->brightKeep[i] = b == 255 ? 0xFFFF : 0;
+  }
+  ctx->paramMul = ProductMultiplier(static_cast<uint32_t>(p));
 }
 
 }  // namespace softrender

@@ -3,7 +3,8 @@
 // shortcut. Every geometry walks its pixels with one Kernel instantiation.
 #pragma once
 
-#include "engine/softrender/rows_simd.h"
+#include "engine/softrender/simd_factor_rows16.h"
+#include "engine/softrender/simd_factor_rows32.h"
 
 namespace softrender {
 
@@ -24,6 +25,14 @@ struct Kernel {
   // The new pixel is the source colour whatever the destination holds.
   static constexpr bool kPureCopy = Mode == 0 && !Trans && !Blend && !Bright &&
                                     Op == Shortcut::None && Kind != SourceKind::Alpha;
+  static constexpr bool kTrans = Trans;
+  // RowPrefix draws most of a row at once (not with both factors, a blend
+  // image and an alpha source).
+#if defined(__SSE2__)
+  static constexpr bool kHasRowLoop = !(Blend && Kind == SourceKind::Alpha);
+#else
+  static constexpr bool kHasRowLoop = false;
+#endif
 
   BlendContext c;
 
@@ -82,18 +91,38 @@ struct Kernel {
     StoreDest(d, Result<WithAlpha>(LoadDest(d), s, m, a));
   }
 
-  // Pixels at the start of a row that a wide loop draws at once; 0 when the
+  // Pixels at the start of a row that a wide loop draws at once, as Visit
+  // would (m: their blend bytes, when the draw has a blend image); 0 when the
   // leaf has no such loop.
-  int RowPrefix(uint8_t* d, const uint8_t* s, int width) const {
+  int RowPrefix(uint8_t* d, const uint8_t* s, const uint8_t* m, int width) const {
 #if defined(__SSE2__)
-    if constexpr (Wide && Kind == SourceKind::Plain && !Blend)
-      return simd::Row32<Trans, Bright, Mode, Op>(d, s, width, c);
-    if constexpr (!Wide && Kind == SourceKind::Plain && !Blend)
-      return simd::Row16<Trans, Bright, Mode, Op>(d, s, width, c);
+    if constexpr (!kHasRowLoop) {
+      return 0;
+    } else if constexpr (Blend) {
+      if constexpr (Wide) return simd::WeightedRow32<Kind, Trans, Bright, Mode>(d, s, m, width, c);
+      else return simd::WeightedRow16<Kind, Trans, Bright, Mode>(d, s, m, width, c);
+    } else if constexpr (Kind == SourceKind::Alpha) {
+      if constexpr (Wide) return simd::AlphaRow32<Trans, Bright, Mode, Op>(d, s, width, c);
+      else return simd::AlphaRow16<Trans, Bright, Mode, Op>(d, s, width, c);
+    } else {
+      if constexpr (Wide) return simd::Row32<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
+      else return simd::Row16<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
+    }
 #endif
     return 0;
   }
 
+  // The same for Opaque: every pixel drawn by the rule without the alpha factor.
+  int OpaqueRowPrefix(uint8_t* d, const uint8_t* s, const uint8_t* m, int width) const {
+#if defined(__SSE2__)
+    if constexpr (kHasRowLoop && Kind == SourceKind::Alpha) {
+      constexpr SourceKind kCells = SourceKind::Alpha;  // read as plain colours
+      if constexpr (Wide) return simd::Row32<kCells, false, Bright, Mode, Shortcut::None>(d, s, width, c);
+      else return simd::Row16<kCells, false, Bright, Mode, Shortcut::None>(d, s, width, c);
+    }
+#endif
+    return RowPrefix(d, s, m, width);
+  }
 
   // A pixel the walk reaches: the selection by transparent colour and alpha.
   void Visit(uint8_t* d, const uint8_t* s, const uint8_t* m) const {

@@ -3,6 +3,7 @@
 // pixel drawn alone (odd last pixel, or a partner skipped as transparent)
 // takes the single-pixel form.
 #include "engine/softrender/blit_walks.h"
+#include "engine/softrender/simd_pairs16.h"
 
 namespace softrender {
 namespace {
@@ -26,6 +27,11 @@ void RunPairs(const BlendContext& c, const UnscaledArgs& a) {
     uint8_t* d = a.dst + row * a.dstPitch;
     const uint8_t* s = a.src + row * a.srcPitch;
     int i = 0;
+#if defined(__SSE2__)
+    i = simd::Pairs16<Kind, Add, Trans>(d, s, a.width, c);
+    d += i * 2;
+    s += i * kStep;
+#endif
     for (; i + 1 < a.width; i += 2, d += 4, s += 2 * kStep) {
       const uint32_t s0 = color(s), s1 = color(s + kStep);
       const bool draw0 = drawn(s, s0), draw1 = drawn(s + kStep, s1);

@@ -39,7 +39,19 @@ struct BlendContext {
   const uint8_t* weights = nullptr;    // BlendGraphWeights
   uint32_t transparent = 0;            // the source's transparent colour or index
   const uint8_t* palette = nullptr;    // the source's palette entries
+  // For the wide loops: ProductMultiplier of the bright bytes B, G, R and of
+  // p, and 0xFFFF where a bright byte is 255 (the product is the value itself).
+  uint16_t brightMul[3] = {0, 0, 0};
+  uint16_t brightKeep[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+  uint16_t paramMul = 0;
 };
+
+// m with floor(v * m / 65536) = floor(v * f / 255) for every v in 0..255: m is
+// f * 65536 / 255 rounded up, whose excess adds less than 255 / 65536 < 1 / 255
+// to v * f / 255, never enough to reach the next integer. 0 for f = 255.
+constexpr uint16_t ProductMultiplier(uint32_t f) {
+  return f >= 255 ? 0 : static_cast<uint16_t>((f * 65536 + 254) / 255);
+}
 
 // Fills the table rows of ctx for parameter p and bright colour word bright.
 void PrepareBlendContext(BlendContext* ctx, int p, uint32_t bright);

@@ -21,7 +21,7 @@ constexpr IntRect kArea = {2, 1, 14, 10};
 void CheckScaled(const DrawCase& c, std::mt19937& rng, int width) {
   const int type = c.wide ? 1 : 0;
   const int height = 1 + static_cast<int>(rng() % 4);
-  const uint32_t transparent = c.kind == kPalette ? rng() % 4 : static_cast<uint32_t>(rng());
+  const uint32_t transparent = RandomTransparentColor(type, c.kind, &rng);
   auto src = MakeImage(width, height, type, c.kind, false, transparent);
   FillRandom(&src->m, &rng);
   auto blend = MakeImage(width, height + static_cast<int>(rng() % 2), 2);

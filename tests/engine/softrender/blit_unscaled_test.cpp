@@ -22,7 +22,7 @@ void CheckUnscaled(const DrawCase& c, std::mt19937& rng, bool clipped, int width
   const int type = c.wide ? 1 : 0;
   const int height = 1 + static_cast<int>(rng() % 5);
   const bool runTable = rng() % 2 == 0;
-  const uint32_t transparent = c.kind == kPalette ? rng() % 4 : static_cast<uint32_t>(rng());
+  const uint32_t transparent = RandomTransparentColor(type, c.kind, &rng);
   auto src = MakeImage(width, height, type, c.kind, runTable, transparent);
   FillRandom(&src->m, &rng);
   if (runTable) BuildMemImgRunTable(&src->m);

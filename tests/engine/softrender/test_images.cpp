@@ -17,6 +17,14 @@ std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind, bool
   return image;
 }
 
+uint32_t RandomTransparentColor(int type, int kind, std::mt19937* rng) {
+  const uint32_t v = static_cast<uint32_t>((*rng)());
+  const bool outOfRange = (*rng)() % 8 == 0;
+  if (kind == kPalette) return outOfRange ? 256 + v % 4 : v % 4;
+  if (type == 0 && !outOfRange) return v & 0xFFFFu;
+  return v;
+}
+
 void FillRandom(MEMIMG* image, std::mt19937* rng) {
   auto next = [&] { return static_cast<uint32_t>((*rng)()); };
   const bool wide = image->pixelType == 1;
@@ -28,16 +36,25 @@ void FillRandom(MEMIMG* image, std::mt19937* rng) {
     }
     image->paletteEntriesUsed = 256;
   }
+  // Which kind of pixel comes (transparent, alpha 0 or 255, other) is drawn
+  // for single pixels and for runs of up to 12, so that run tables hold runs
+  // long enough for the wide loops.
+  uint32_t pick = 0;
+  int runLeft = 0;
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {
+      if (runLeft == 0) {
+        pick = next() % 4;
+        runLeft = next() % 3 == 0 ? 1 + static_cast<int>(next() % 12) : 1;
+      }
+      --runLeft;
       uint32_t v = next();
       if (image->paletteFlag) {
-        v = next() % 4 == 0 ? image->transparentColor : v % 8;
+        v = pick == 0 ? image->transparentColor : v % 8;
       } else if (image->alphaFlag) {
-        const uint32_t pick = next() % 4;
         const uint32_t a = pick == 0 ? 0 : pick == 1 ? 255 : next() & 0xFF;
         v = wide ? (v & 0xFFFFFFu) | (a << 24) : (v & 0xFF00FFFFu) | (a << 16);
-      } else if (next() % 4 == 0) {
+      } else if (pick == 0) {
         v = image->transparentColor;
       }
       SetPixel(image, x, y, v);

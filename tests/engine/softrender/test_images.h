@@ -24,8 +24,14 @@ struct Image {
 std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind = kPlain,
                                  bool runTable = false, uint32_t transparent = 0);
 
+// A transparent colour for a source of that type and kind: mostly one its
+// pixels can hold (an index, a 16-bit or 32-bit colour), now and then one
+// they cannot.
+uint32_t RandomTransparentColor(int type, int kind, std::mt19937* rng);
+
 // Random pixels; about a quarter equal the transparent colour (or index), and
-// alphas favour 0 and 255. A palette gets random entries.
+// alphas favour 0 and 255, in single pixels and in runs. A palette gets
+// random entries.
 void FillRandom(MEMIMG* image, std::mt19937* rng);
 
 // The blend tables, a cleared draw state with the given area, blend graph
