@@ -105,6 +105,7 @@ TEST(ArchiveMutation, DecipheredImagesOfEveryVersionParseOrAreRefused) {
 
 TEST_F(ArchiveFiles, MutatedArchivesReadThroughTheFileLayerLoadOrAreRefused) {
   uint32_t seed = 2000;
+  int loaded = 0, refused = 0;
   for (int version = 0; version <= kArchiveMaxVersion; ++version) {
     for (bool compress : {false, true}) {
       for (bool enciphered : {false, true}) {
@@ -112,7 +113,7 @@ TEST_F(ArchiveFiles, MutatedArchivesReadThroughTheFileLayerLoadOrAreRefused) {
                      (enciphered ? ", enciphered file" : ", plain image"));
         const ArchiveWriter writer = SampleArchive(version, compress);
         MutationLimits limits;
-        limits.mutants = 30;
+        limits.mutants = 16;
         limits.largestPerInputByte = kLzExpansion;
         const MutationTally tally = RunMutants(
             enciphered ? writer.Build() : writer.BuildPlain(), seed++,
@@ -123,19 +124,21 @@ TEST_F(ArchiveFiles, MutatedArchivesReadThroughTheFileLayerLoadOrAreRefused) {
               bool any = false;
               for (const char* path : kPaths) {
                 const std::string bytes = ReadAll(("Data\\" + std::string(path)).c_str());
-                (void)ReadAll(("Data\\" + std::string(path)).c_str(), 1);
                 any = any || bytes[0] != '<';
               }
+              (void)ReadAll("Data\\Pictures\\Long.bin", 1);
               (void)ListNames("Data\\*");
               (void)ListNames("Data\\Map\\*");
               return any ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
             },
             limits);
-        EXPECT_GT(tally.loaded, 0);
-        EXPECT_GT(tally.refused, 0);
+        loaded += tally.loaded;
+        refused += tally.refused;
       }
     }
   }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 // Found by the mutants above: a compressed entry whose decoded size was

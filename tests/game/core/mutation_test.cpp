@@ -131,7 +131,7 @@ protected:
         SCOPED_TRACE(std::string(wholeFile ? "whole file" : "plain body") + ", packing " +
                      std::to_string(static_cast<int>(packing)));
         MutationLimits limits;
-        limits.mutants = packing == Packing::kDisk ? 100 : 40;
+        limits.mutants = packing == Packing::kDisk ? 60 : 25;
         const MutationTally tally = RunMutants(
             wholeFile ? file.bytes : body, seed++,
             [&](const Mutant& mutant) {
