@@ -12,6 +12,11 @@ if(KARU_SANITIZE)
   target_link_options(karu_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(KARU_FUZZ)
+  # Coverage for the fuzzer in every library; the harnesses link the fuzzer.
+  target_compile_options(karu_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # karu_folder_library(NAME [DEPS ...]): one static library of every .cpp in the
 # calling folder.
 function(karu_folder_library name)

@@ -110,6 +110,10 @@ bool OpenArchiveFile(ArchiveFileRecord* r, ArchiveRecord& archive) {
   r->position = 0;
   r->endOfFile = 0;
   if (!r->entry.IsCompressed()) return true;
+  if (r->entry.size > ArchiveLzMaxDecodedSize(r->entry.compressedSize)) {
+    WriteLogText("Compressed archive entry is damaged\n");
+    return false;
+  }
   r->decoded = static_cast<uint8_t*>(AllocMemory(std::max<size_t>(r->entry.size, 1), __FILE__, __LINE__));
   r->compressed = static_cast<uint8_t*>(
       AllocMemory(std::max<size_t>(r->entry.compressedSize, 1), __FILE__, __LINE__));

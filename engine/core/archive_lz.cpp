@@ -32,6 +32,12 @@ int64_t ArchiveLzDecodedSize(const uint8_t* source, size_t sourceSize) {
   return Load32(source);
 }
 
+uint64_t ArchiveLzMaxDecodedSize(size_t storedSize) {
+  constexpr uint64_t kLongestMatch = (255 >> 3) + 4 + (255 << 5);
+  if (storedSize < kArchiveLzHeaderSize) return 0;
+  return (uint64_t{storedSize} - kArchiveLzHeaderSize + 3) / 4 * kLongestMatch;
+}
+
 int64_t DecodeArchiveLz(const uint8_t* source, size_t sourceSize, uint8_t* destination,
                         size_t capacity) {
   int64_t announced = ArchiveLzDecodedSize(source, sourceSize);

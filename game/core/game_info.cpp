@@ -54,7 +54,11 @@ bool ParseGameInfo(GameInfo& info, const std::vector<uint8_t>& image, bool* endM
 
   int32_t tableAOffset = file.ReadI32();
   int32_t tableBOffset = file.ReadI32();
-  if (keyLength < 0 || file.overrun) return false;
+  // Each key character has a 16-bit number in both tables inside the file:
+  // a length the file cannot hold is refused before the tables are sized.
+  if (keyLength < 0 || file.overrun || uint64_t{static_cast<uint32_t>(keyLength)} * 2 > image.size()) {
+    return false;
+  }
   std::vector<uint16_t> tableA(static_cast<size_t>(keyLength));
   std::vector<uint16_t> tableB(static_cast<size_t>(keyLength));
   for (auto [offset, table] : {std::pair{tableAOffset, &tableA}, std::pair{tableBOffset, &tableB}}) {

@@ -102,6 +102,19 @@ DbFixtureType MakeDbFixtureType(int type, int numbers, int texts, int rows) {
   return t;
 }
 
+DbFixture SmallDbFixture(uint8_t version) {
+  DbFixture db;
+  db.version = db.endVersion = version;
+  db.types.push_back(MakeDbFixtureType(0, 2, 1, 3));
+  db.types.push_back(MakeDbFixtureType(1, 0, 2, 2));
+  db.types.push_back(MakeDbFixtureType(2, 3, 0, 1));
+  db.types[0].layoutMarker = 3;
+  db.types[1].layoutMarker = -1;
+  db.types[2].layoutMarker = -2;
+  db.types[2].dataNameMode = 1;
+  return db;
+}
+
 void PutDatabaseFiles(const TempGameFolder& folder, const std::string& base, const DbFixture& db) {
   folder.Write("Data/" + base + ".dat", WriteDatabaseDat(db));
   folder.Write("Data/" + base + ".project", WriteDatabaseProject(db));

@@ -44,5 +44,9 @@ std::string WriteDatabaseProject(const DbFixture& db);
 // values made from (row, content) and names made from the type number.
 DbFixtureType MakeDbFixtureType(int type, int numbers, int texts, int rows);
 
+// Three small types in the three layouts of contents: the older one (item
+// count first), marker without data-name mode, marker with mode 1.
+DbFixture SmallDbFixture(uint8_t version);
+
 // Writes "Data/<base>.dat" and "Data/<base>.project" into the folder.
 void PutDatabaseFiles(const TempGameFolder& folder, const std::string& base, const DbFixture& db);

@@ -12,20 +12,6 @@
 
 namespace {
 
-DbFixture SmallFixture(uint8_t version) {
-  DbFixture db;
-  db.version = db.endVersion = version;
-  db.types.push_back(MakeDbFixtureType(0, 2, 1, 3));
-  db.types.push_back(MakeDbFixtureType(1, 0, 2, 2));
-  db.types.push_back(MakeDbFixtureType(2, 3, 0, 1));
-  db.types[0].layoutMarker = 3;  // older layout: the item count stands first
-  db.types[1].layoutMarker = -1;
-  db.types[2].layoutMarker = -2;
-  db.types[2].dataNameMode = 1;
-  db.types[0].itemCodes[0] = 1000;  // (already) the older layout's count is the item count
-  return db;
-}
-
 void ExpectLoaded(const Database& loaded, const DbFixture& fixture) {
   ASSERT_EQ(loaded.contents.size(), fixture.types.size());
   ASSERT_EQ(loaded.definitions.size(), fixture.types.size());
@@ -69,7 +55,7 @@ using DbFiles = GameState;
 TEST_F(DbFiles, BothFormsReadBackIntoTheirRecords) {
   for (uint8_t version : {kDbVersionOld, kDbVersionNew}) {
     for (bool plain : {false, true}) {
-      const DbFixture fixture = SmallFixture(version);
+      const DbFixture fixture = SmallDbFixture(version);
       DataFileKeys keys;
       if (plain) keys = {{0, 0, 0}, 0x55};  // plain files are never checked
       folder_.Write("Data/BasicData/DataBase.dat", WriteDatabaseDat(fixture, keys));
@@ -87,8 +73,8 @@ TEST_F(DbFiles, EachDatabaseReadsItsProjectInTheFormOfItsOwnFiles) {
   // The system database is of the newer form, the variable database of the
   // older one: reading the system database after the variable one must not
   // change how the variable database's ".project" is read from a save.
-  PutDatabaseFiles(folder_, kVariableDatabaseName, SmallFixture(kDbVersionOld));
-  PutDatabaseFiles(folder_, kSystemDatabaseName, SmallFixture(kDbVersionNew));
+  PutDatabaseFiles(folder_, kVariableDatabaseName, SmallDbFixture(kDbVersionOld));
+  PutDatabaseFiles(folder_, kSystemDatabaseName, SmallDbFixture(kDbVersionNew));
   ASSERT_TRUE(LoadDatabase(TheVariableDatabase, kVariableDatabaseName));
   ASSERT_TRUE(LoadDatabase(TheSystemDatabase, kSystemDatabaseName));
   EXPECT_EQ(TheVariableDatabase.version, kDbVersionOld);
@@ -109,7 +95,7 @@ TEST_F(DbFiles, EachDatabaseReadsItsProjectInTheFormOfItsOwnFiles) {
 }
 
 TEST_F(DbFiles, TheSaveRecordReadsBackAndFailsOnEveryShortBuffer) {
-  PutDatabaseFiles(folder_, kVariableDatabaseName, SmallFixture(kDbVersionNew));
+  PutDatabaseFiles(folder_, kVariableDatabaseName, SmallDbFixture(kDbVersionNew));
   ASSERT_TRUE(LoadDatabase(TheVariableDatabase, kVariableDatabaseName));
   SaveBuffer save;
   WriteVariableDb(TheVariableDatabase, save);
@@ -132,7 +118,7 @@ TEST_F(DbFiles, TheSaveRecordReadsBackAndFailsOnEveryShortBuffer) {
 }
 
 TEST_F(DbFiles, ADatTruncatedAnywhereFailsWithItsMessage) {
-  const DbFixture fixture = SmallFixture(kDbVersionNew);
+  const DbFixture fixture = SmallDbFixture(kDbVersionNew);
   const std::string dat = WriteDatabaseDat(fixture);
   folder_.Write("Data/BasicData/DataBase.project", WriteDatabaseProject(fixture));
   for (size_t cut = 0; cut < dat.size(); ++cut) {
@@ -149,7 +135,7 @@ TEST_F(DbFiles, ADatTruncatedAnywhereFailsWithItsMessage) {
 
 TEST_F(DbFiles, AProjectTruncatedAnywhereFailsWithItsMessage) {
   for (uint8_t version : {kDbVersionOld, kDbVersionNew}) {
-    const DbFixture fixture = SmallFixture(version);
+    const DbFixture fixture = SmallDbFixture(version);
     const std::string project = WriteDatabaseProject(fixture);
     folder_.Write("Data/BasicData/DataBase.dat", WriteDatabaseDat(fixture));
     for (size_t cut = 0; cut < project.size(); ++cut) {
@@ -177,7 +163,7 @@ TEST_F(DbFiles, WrongCountsAndVersionsAreRefusedInOrder) {
       {"more notes than contents", [](DbFixture& db) { db.types[2].notes.push_back("x"); }, true},
   };
   for (const Case& c : cases) {
-    DbFixture fixture = SmallFixture(kDbVersionNew);
+    DbFixture fixture = SmallDbFixture(kDbVersionNew);
     c.damage(fixture);
     folder_.Write("Data/BasicData/DataBase.dat", WriteDatabaseDat(fixture));
     folder_.Write("Data/BasicData/DataBase.project", WriteDatabaseProject(fixture));
@@ -190,7 +176,7 @@ TEST_F(DbFiles, WrongCountsAndVersionsAreRefusedInOrder) {
 
 TEST_F(DbFiles, RowCountsAndTypeCountsBeyondTheFileAreRefused) {
   for (int32_t count : {-1, 0x40000000, 70000}) {
-    DbFixture fixture = SmallFixture(kDbVersionNew);
+    DbFixture fixture = SmallDbFixture(kDbVersionNew);
     fixture.types.resize(1);
     fixture.types[0].itemCodes.clear();  // rows of no contents take no bytes
     fixture.types[0].rowNumbers.clear();
@@ -206,7 +192,7 @@ TEST_F(DbFiles, RowCountsAndTypeCountsBeyondTheFileAreRefused) {
   }
   // The type count, and the first type's item count (older layout).
   for (size_t at : {1, 5}) {
-    std::string body = DatabaseDatBody(SmallFixture(kDbVersionNew));
+    std::string body = DatabaseDatBody(SmallDbFixture(kDbVersionNew));
     body.replace(at, 4, std::string("\xFF\xFF\xFF\x3F", 4));
     folder_.Write("Data/BasicData/DataBase.dat", WriteDataFile(body, kDataFileHeader));
     Database db;

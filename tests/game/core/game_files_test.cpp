@@ -10,6 +10,7 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/data_file_writer.h"
+#include "tests/support/game_archives.h"
 #include "tests/support/game_dat_writer.h"
 #include "tests/support/game_ini_writer.h"
 #include "tests/support/recording_banner.h"
@@ -23,17 +24,8 @@ namespace {
 // The library with archives on, as the game sets it up at start-up.
 class GameFiles : public ::testing::Test {
 protected:
-  void SetUp() override {
-    InitArchiveManager();
-    ApiEnableArchiveAccess(1);
-    ApiSetArchiveExtension("karu");
-    ApiSetArchiveKey("0123456789AB");
-    InstallFileFunctionTable(nullptr);
-  }
-  void TearDown() override {
-    InitArchiveManager();
-    RegisterArchiveAwareFileSet(nullptr);
-  }
+  void SetUp() override { SwitchOnGameArchives(); }
+  void TearDown() override { SwitchOffGameArchives(); }
 
   // Puts a file at "Data\<inner>": plain, or into a "Data.karu" of any
   // version, stored or compressed.

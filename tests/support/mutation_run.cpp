@@ -1,0 +1,39 @@
+#include "tests/support/mutation_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr size_t kAllowance = size_t{4} << 20;
+}
+
+MutationTally RunMutants(const std::string& original, uint32_t seed,
+                         const std::function<MutantOutcome(const Mutant&)>& read,
+                         const MutationLimits& limits) {
+  MutationTally tally;
+  Mutator mutator(seed);
+  CaseWatchdog watchdog;
+  for (int i = 0; i < limits.mutants; ++i) {
+    const Mutant mutant = mutator.Next(original);
+    SCOPED_TRACE(mutant.what);
+    watchdog.Arm(mutant.what);
+    MutantOutcome outcome;
+    size_t largest = 0, total = 0;
+    {
+      AllocationWatch allocations;
+      outcome = read(mutant);
+      largest = allocations.Largest();
+      total = allocations.Total();
+    }
+    watchdog.Disarm();
+    const size_t size = std::max(mutant.bytes.size(), original.size());
+    EXPECT_LE(largest, kAllowance + limits.largestPerInputByte * size) << "one allocation";
+    EXPECT_LE(total, kAllowance + limits.totalPerInputByte * size) << "all allocations";
+    switch (outcome) {
+      case MutantOutcome::kLoaded: ++tally.loaded; break;
+      case MutantOutcome::kRefused: ++tally.refused; break;
+      case MutantOutcome::kExited: ++tally.exited; break;
+    }
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  return tally;
+}

@@ -1,0 +1,77 @@
+// Seeded damage for robustness tests of the file readers: each mutant is a
+// valid file with one to three mutations (truncation, flipped bytes, a 4-byte
+// field overwritten with an extreme value, a run duplicated, inserted or
+// removed), and a description that names them so a failing mutant can be
+// rebuilt. The same seed always gives the same mutants.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+
+struct Mutant {
+  std::string bytes;
+  std::string what;  // "seed 7 #12: flip@40^3c, int@8=7fffffff"
+};
+
+class Mutator {
+public:
+  explicit Mutator(uint32_t seed) : seed_(seed), rng_(seed) {}
+  // The next mutant of the original (never the original unchanged, unless it
+  // is empty).
+  Mutant Next(const std::string& original);
+
+private:
+  size_t Below(size_t n) { return n ? rng_() % n : 0; }
+  void MutateOnce(std::string& bytes, std::string& what);
+
+  uint32_t seed_;
+  std::mt19937 rng_;
+  int count_ = 0;
+};
+
+// Aborts the process, naming the case, when a case runs longer than its
+// limit: a reader that hangs on a mutant is reported with the mutant's name
+// instead of stalling the test run.
+class CaseWatchdog {
+public:
+  explicit CaseWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(5));
+  ~CaseWatchdog();
+  CaseWatchdog(const CaseWatchdog&) = delete;
+  CaseWatchdog& operator=(const CaseWatchdog&) = delete;
+
+  void Arm(const std::string& what);
+  void Disarm();
+
+private:
+  void Watch();
+
+  std::chrono::milliseconds limit_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool armed_ = false;
+  bool ending_ = false;
+  uint64_t generation_ = 0;
+  std::string what_;
+  std::thread thread_;
+};
+
+// The largest single heap allocation and the sum of all allocations made
+// while a watch lives (any thread). Counted through the address sanitizer's
+// allocation hook; without the sanitizer Counted() is false and both stay 0.
+class AllocationWatch {
+public:
+  AllocationWatch();
+  ~AllocationWatch();
+  AllocationWatch(const AllocationWatch&) = delete;
+  AllocationWatch& operator=(const AllocationWatch&) = delete;
+
+  static bool Counted();
+  size_t Largest() const;
+  size_t Total() const;
+};
