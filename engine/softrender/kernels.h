@@ -3,6 +3,7 @@
 // shortcut. Every geometry walks its pixels with one Kernel instantiation.
 #pragma once
 
+#include "engine/softrender/avx2_rows32.h"
 #include "engine/softrender/simd_factor_rows16.h"
 #include "engine/softrender/simd_factor_rows32.h"
 
@@ -34,7 +35,13 @@ struct Kernel {
   static constexpr bool kHasRowLoop = false;
 #endif
 
+  // Leaves with an AVX2 row loop: 32-bit plain sources, add and subtract.
+  static constexpr bool kMayUseAvx2 = kHasRowLoop && Wide && Kind == SourceKind::Plain && !Blend &&
+                                      (Mode == 2 || Mode == 3);
+
   BlendContext c;
+  // Chosen once per draw, as the kernel is made: nullptr runs the SSE2 loop.
+  WideRow32 avx2Row = kMayUseAvx2 ? Avx2PlainRow32(Trans, Bright, Mode, Op) : nullptr;
 
   // The colour word of a source pixel (palette entry for an index).
   uint32_t Color(const uint8_t* s) const {
@@ -93,7 +100,7 @@ struct Kernel {
 
   // Pixels at the start of a row that a wide loop draws at once, as Visit
   // would (m: their blend bytes, when the draw has a blend image); 0 when the
-  // leaf has no such loop.
+  // leaf has no such loop. An AVX2 loop draws the whole row.
   int RowPrefix(uint8_t* d, const uint8_t* s, const uint8_t* m, int width) const {
 #if defined(__SSE2__)
     if constexpr (!kHasRowLoop) {
@@ -105,6 +112,9 @@ struct Kernel {
       if constexpr (Wide) return simd::AlphaRow32<Trans, Bright, Mode, Op>(d, s, width, c);
       else return simd::AlphaRow16<Trans, Bright, Mode, Op>(d, s, width, c);
     } else {
+      if constexpr (kMayUseAvx2) {
+        if (avx2Row != nullptr) return avx2Row(d, s, width, c);
+      }
       if constexpr (Wide) return simd::Row32<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
       else return simd::Row16<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
     }

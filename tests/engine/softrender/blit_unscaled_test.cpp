@@ -4,6 +4,7 @@
 
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/softrender/avx2_rows32.h"
 #include "engine/softrender/softrender.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,8 @@ using namespace softtest;
 
 namespace {
 
-constexpr int kDestWidth = 16, kDestHeight = 12;
-constexpr IntRect kArea = {2, 1, 14, 10};
+constexpr int kDestWidth = 24, kDestHeight = 12;
+constexpr IntRect kArea = {2, 1, 22, 10};  // room for rows of 17 pixels
 
 // Draws the case with the blit and with the reference and compares.
 void CheckUnscaled(const DrawCase& c, std::mt19937& rng, bool clipped, int width) {
@@ -65,6 +66,28 @@ TEST(BlitSoftImage, MatchesTheReferenceInEveryCase) {
       CheckUnscaled(c, rng, true, width);
     }
   });
+}
+
+// The 32-bit add and subtract of plain sources have AVX2 row loops (eight
+// pixels a vector, the rest under a lane mask) besides the SSE2 ones (four
+// a vector, the rest one by one): both against the reference at every width
+// up to two vectors and a tail. Without AVX2 both rounds run the SSE2 loops.
+TEST(BlitSoftImage, AddAndSubtractRowLoopsMatchTheReferenceAtEveryWidth) {
+  ResetDrawState(kDestWidth, kDestHeight);
+  std::mt19937 rng(20240612);
+  struct RestoreAvx2 {
+    ~RestoreAvx2() { softrender::AllowSoftAvx2Rows(true); }
+  } restore;
+  for (bool avx2 : {true, false}) {
+    softrender::AllowSoftAvx2Rows(avx2);
+    ForEachDrawCase([&](const DrawCase& c) {
+      if (!c.wide || c.kind != kPlain || c.blend || (c.mode != 2 && c.mode != 3)) return;
+      for (int width = 1; width <= 17; ++width) {
+        CheckUnscaled(c, rng, false, width);
+        CheckUnscaled(c, rng, true, width);
+      }
+    });
+  }
 }
 
 TEST(BlitSoftImage, RefusesMismatchedImagesAndASmallBlendImage) {
