@@ -6,29 +6,6 @@
 
 namespace {
 
-// Sleeps and clock reads made under a fake clock, to show nothing spins.
-struct CountingClock {
-  CountingClock() {
-    clock.context = this;
-    clock.microseconds = [](void* self) {
-      auto* c = static_cast<CountingClock*>(self);
-      ++c->reads;
-      return c->now;
-    };
-    clock.sleep = [](void* self, uint32_t ms) {
-      auto* c = static_cast<CountingClock*>(self);
-      ++c->sleeps;
-      c->now += uint64_t{ms} * 1000;
-    };
-    SetPlatformClock(&clock);
-    ResetVirtualDisplay();
-  }
-  ~CountingClock() { SetPlatformClock(nullptr); }
-  PlatformClock clock{};
-  uint64_t now = 0;
-  int reads = 0, sleeps = 0;
-};
-
 TEST(VirtualDisplayTest, ScanLineAndBlankFollowTheClockAt60Hz) {
   FakeClock clock(5'000'000);
   ResetVirtualDisplay();
@@ -54,36 +31,39 @@ TEST(VirtualDisplayTest, ScanLineAndBlankFollowTheClockAt60Hz) {
 }
 
 TEST(VirtualDisplayTest, BackToBackWaitsRunAt60FramesPerSecondWithOneSleepEach) {
-  CountingClock clock;
-  const uint64_t start = clock.now;
-  clock.reads = 0;
+  FakeClock clock;
+  ResetVirtualDisplay();
+  const uint64_t start = clock.NowUs();
+  clock.ResetCounts();
   for (int i = 0; i < 600; ++i) VirtualDisplayWaitBlankBegin();
-  EXPECT_NEAR(static_cast<double>(clock.now - start), 10'000'000.0, 2000.0);
-  EXPECT_LE(clock.sleeps, 600);
-  EXPECT_LE(clock.reads, 1200);
+  EXPECT_NEAR(static_cast<double>(clock.NowUs() - start), 10'000'000.0, 2000.0);
+  EXPECT_LE(clock.Sleeps(), 600);
+  EXPECT_LE(clock.Reads(), 1200);
 }
 
 TEST(VirtualDisplayTest, AWaitAfterTheGameTimerSpentTheFrameDoesNotWaitAgain) {
-  CountingClock clock;
+  FakeClock clock;
+  ResetVirtualDisplay();
   VirtualDisplayWaitBlankBegin();
-  const uint64_t first = clock.now;
-  clock.now += 17'000;  // the game's own 17 ms frame timer
+  const uint64_t first = clock.NowUs();
+  clock.AdvanceUs(17'000);  // the game's own 17 ms frame timer
   VirtualDisplayWaitBlankBegin();
-  EXPECT_EQ(clock.now, first + 17'000);
+  EXPECT_EQ(clock.NowUs(), first + 17'000);
   EXPECT_TRUE(VirtualDisplayInBlank());
-  clock.now += 5'000;  // an early caller still waits for the next blank
+  clock.AdvanceUs(5'000);  // an early caller still waits for the next blank
   VirtualDisplayWaitBlankBegin();
-  EXPECT_GE(clock.now, first + 17'000 + 16'666);
-  EXPECT_LE(clock.now, first + 17'000 + 17'667);
+  EXPECT_GE(clock.NowUs(), first + 17'000 + 16'666);
+  EXPECT_LE(clock.NowUs(), first + 17'000 + 17'667);
 }
 
 TEST(VirtualDisplayTest, BlankEndWaitsOnlyInsideABlank) {
-  CountingClock clock;
+  FakeClock clock;
+  ResetVirtualDisplay();
   VirtualDisplayWaitBlankEnd();
   EXPECT_FALSE(VirtualDisplayInBlank());
-  const uint64_t after = clock.now;
+  const uint64_t after = clock.NowUs();
   VirtualDisplayWaitBlankEnd();
-  EXPECT_EQ(clock.now, after);
+  EXPECT_EQ(clock.NowUs(), after);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 FakeClock::FakeClock(uint64_t startMicroseconds) : now_(startMicroseconds) {
   clock_.context = this;
-  clock_.microseconds = [](void* self) { return static_cast<FakeClock*>(self)->now_.load(); };
+  clock_.microseconds = [](void* self) {
+    auto* clock = static_cast<FakeClock*>(self);
+    ++clock->reads_;
+    return clock->now_.load();
+  };
   clock_.sleep = [](void* self, uint32_t ms) { static_cast<FakeClock*>(self)->Sleep(ms); };
   SetPlatformClock(&clock_);
 }
@@ -39,6 +43,7 @@ bool FakeClock::WaitForSleepers(int count) const {
 }
 
 void FakeClock::Sleep(uint32_t ms) {
+  ++sleeps_;
   std::unique_lock lock(mutex_);
   if (!holding_ || std::this_thread::get_id() == driver_) {
     now_ += uint64_t{ms} * 1000;

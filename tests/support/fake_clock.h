@@ -28,6 +28,12 @@ public:
   void AdvanceUs(uint64_t us);
   uint64_t NowUs() const { return now_; }
 
+  // How often the clock was read and slept on since the last ResetCounts, to
+  // show that a wait sleeps instead of spinning.
+  int Reads() const { return reads_; }
+  int Sleeps() const { return sleeps_; }
+  void ResetCounts() { reads_ = 0; sleeps_ = 0; }
+
   void HoldSleepsOfOtherThreads();
   int SleepersWaiting() const;
   // Waits (in real time, up to 10 s) until that many threads sleep on it.
@@ -37,6 +43,8 @@ private:
   void Sleep(uint32_t ms);
 
   std::atomic<uint64_t> now_;
+  std::atomic<int> reads_{0};
+  std::atomic<int> sleeps_{0};
   PlatformClock clock_;
   mutable std::mutex mutex_;
   std::condition_variable advanced_;

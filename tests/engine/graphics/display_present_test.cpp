@@ -58,41 +58,20 @@ TEST_F(DisplayTest, SynchronisedPresentsRunAt60FramesPerSecond) {
   EXPECT_LE(clock_->NowUs() - timed, 30u * 17'000u + 17'000u);
 }
 
-// A clock that counts how often it is read and slept on.
-struct CountingClock {
-  CountingClock() {
-    clock.context = this;
-    clock.microseconds = [](void* self) {
-      auto* c = static_cast<CountingClock*>(self);
-      ++c->reads;
-      return c->now;
-    };
-    clock.sleep = [](void* self, uint32_t ms) {
-      auto* c = static_cast<CountingClock*>(self);
-      ++c->sleeps;
-      c->now += uint64_t{ms} * 1000;
-    };
-    SetPlatformClock(&clock);
-  }
-  ~CountingClock() { SetPlatformClock(nullptr); }
-  PlatformClock clock{};
-  uint64_t now = 50'000'000;
-  int reads = 0, sleeps = 0;
-};
 
 TEST_F(DisplayTest, ThrottledPresentsSleepInsteadOfSpinning) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32), 0);
   ChangeVSyncWait(1);
-  CountingClock clock;
+  FakeClock clock(50'000'000);
   ResetVirtualDisplay();
   PresentFrame();
-  clock.reads = clock.sleeps = 0;
-  const uint64_t start = clock.now;
+  clock.ResetCounts();
+  const uint64_t start = clock.NowUs();
   for (int i = 0; i < 60; ++i) PresentFrame();
-  EXPECT_NEAR(static_cast<double>(clock.now - start), 1'000'000.0, 17'000.0);
+  EXPECT_NEAR(static_cast<double>(clock.NowUs() - start), 1'000'000.0, 17'000.0);
   // A handful of clock reads and at most the throttle's 1 ms sleeps per frame.
-  EXPECT_LE(clock.sleeps, 60 * 12);
-  EXPECT_LE(clock.reads, 60 * 20);
+  EXPECT_LE(clock.Sleeps(), 60 * 12);
+  EXPECT_LE(clock.Reads(), 60 * 20);
 }
 
 TEST_F(DisplayTest, FullScreenFlipsWithoutWaitingWhenNotSynchronised) {
