@@ -262,9 +262,6 @@ public:
   HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free);
   HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD flags);
 
-  DWORD CooperativeFlags() const { return cooperativeFlags_; }
-  HWND CooperativeWindow() const { return window_; }
-
 private:
   friend HRESULT DirectDrawCreateEx(void* guid, IDirectDraw7** out);
   IDirectDraw7() = default;

@@ -24,7 +24,7 @@ void GetLocalTime(SYSTEMTIME* time);
 // A file time (UTC) as local date and time; FALSE when it does not convert.
 BOOL FileTimeToLocalSystemTime(const FILETIME* fileTime, SYSTEMTIME* local);
 
-// --- Critical sections: recursive, like the originals.
+// --- Critical sections: recursive, so the owning thread may enter again.
 struct CRITICAL_SECTION {
   std::recursive_mutex* mutex = nullptr;
 };

@@ -172,13 +172,6 @@ void SetVirtualDisplayModes(const std::vector<VirtualDisplayMode>& modes) {
   s.customModes = true;
 }
 
-void SetVirtualDesktopMode(VirtualDisplayMode mode) {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  s.desktop = mode;
-  s.current = mode;
-}
-
 void ResetVirtualDisplay() {
   auto& s = State();
   std::lock_guard lock(s.mutex);

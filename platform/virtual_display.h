@@ -46,6 +46,5 @@ int VirtualModeChangeCount();
 // --- Test hooks.
 // Replaces the accepted modes (an empty list refuses every mode).
 void SetVirtualDisplayModes(const std::vector<VirtualDisplayMode>& modes);
-void SetVirtualDesktopMode(VirtualDisplayMode mode);
 // Default modes and desktop, desktop mode in force, timing anchored at 0.
 void ResetVirtualDisplay();

@@ -41,7 +41,6 @@ public:
   int Capacity() const { return static_cast<int>(records_.size()); }
   int Count() const { return count_; }
   int HighWater() const { return highWater_; }
-  int Counter() const { return counter_; }
 
   // The slot a new record takes: the high-water mark while it is below the
   // capacity, else the first empty slot from 0; -1 when every slot is taken.

@@ -54,6 +54,7 @@ int RestoreImageSurface(int handle);
 // whole image) and the store's format. 0; -2 when already locked (the first
 // lock's pointer and pitch are returned and the nesting count rises); -1 for
 // a bad handle, an image without store or a rectangle outside the image.
+// writeOnly changes nothing: every store is plain CPU memory.
 int LockImage(int handle, int* pitch, uint8_t** pointer, int writeOnly, const IntRect* rect,
               const ColorFormat** format);
 // Lowers the nesting count; -1 when not locked.

@@ -27,15 +27,10 @@ constexpr char kVersionCaption[] = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94
 
 void ShowVersionMessage() { MessageBoxA(nullptr, kVersionText, kVersionCaption, MB_OK); }
 
-bool Fail(DataFileBuffer& file) {
-  file.overrun = true;
-  return false;
-}
-
 // A count whose items of itemSize bytes fit in what remains.
 bool ReadFittingCount(DataFileBuffer& file, size_t itemSize, size_t& count) {
   const int32_t value = file.ReadI32();
-  if (file.overrun || value < 0 || static_cast<uint64_t>(value) * itemSize > file.Remaining()) return false;
+  if (!file.CountFits(value, itemSize)) return false;
   count = static_cast<size_t>(value);
   return true;
 }
@@ -47,29 +42,29 @@ void GrowTo(List& list, size_t count) {
 
 bool ReadExtendedPart(CommonEvent& event, DataFileBuffer& file) {
   size_t count = 0;
-  if (!ReadFittingCount(file, 4, count)) return Fail(file);
+  if (!ReadFittingCount(file, 4, count)) return file.Fail();
   GrowTo(event.editorTexts, count);
   for (size_t i = 0; i < count; ++i) event.editorTexts[i] = file.ReadText();
-  if (!ReadFittingCount(file, 1, count)) return Fail(file);
+  if (!ReadFittingCount(file, 1, count)) return file.Fail();
   event.editorBytes.assign(count, 0);
   file.ReadItem(event.editorBytes.data(), count);
-  if (!ReadFittingCount(file, 4, count)) return Fail(file);
+  if (!ReadFittingCount(file, 4, count)) return file.Fail();
   GrowTo(event.editorTextLists, count);
   for (size_t i = 0; i < count; ++i) {
     size_t m = 0;
-    if (!ReadFittingCount(file, 4, m)) return Fail(file);
+    if (!ReadFittingCount(file, 4, m)) return file.Fail();
     GrowTo(event.editorTextLists[i], m);
     for (size_t j = 0; j < m; ++j) event.editorTextLists[i][j] = file.ReadText();
   }
-  if (!ReadFittingCount(file, 4, count)) return Fail(file);
+  if (!ReadFittingCount(file, 4, count)) return file.Fail();
   GrowTo(event.editorNumberLists, count);
   for (size_t i = 0; i < count; ++i) {
     size_t m = 0;
-    if (!ReadFittingCount(file, 4, m)) return Fail(file);
+    if (!ReadFittingCount(file, 4, m)) return file.Fail();
     GrowTo(event.editorNumberLists[i], m);
     for (size_t j = 0; j < m; ++j) event.editorNumberLists[i][j] = file.ReadI32();
   }
-  if (!ReadFittingCount(file, 4, count)) return Fail(file);
+  if (!ReadFittingCount(file, 4, count)) return file.Fail();
   GrowTo(event.editorNumbers, count);
   for (size_t i = 0; i < count; ++i) event.editorNumbers[i] = file.ReadI32();
   if (file.ReadU8() != kFileMarker && !file.overrun) ShowVersionMessage();  // the record still counts
@@ -90,12 +85,12 @@ bool ReadCommonEvent(CommonEvent& event, DataFileBuffer& file) {
   event.byte2 = file.ReadU8();
   event.name = file.ReadText();
   size_t count = 0;
-  if (!ReadFittingCount(file, kMinCommandBytes, count)) return Fail(file);
+  if (!ReadFittingCount(file, kMinCommandBytes, count)) return file.Fail();
   event.commands.assign(count, EventCommand());
   for (EventCommand& command : event.commands) {
     if (!ReadEventCommand(command, file)) return false;
   }
-  if (!ReadFittingCount(file, 1, count)) return Fail(file);
+  if (!ReadFittingCount(file, 1, count)) return file.Fail();
   GrowTo(event.bytes, count);
   file.ReadItem(event.bytes.data(), count);
   if (count >= 1) event.note = file.ReadText();

@@ -82,9 +82,8 @@ std::string DataFileBuffer::ReadText() {
 }
 
 int32_t DataFileBuffer::ReadCount(size_t minItemSize) {
-  int32_t count = ReadI32();
-  if (overrun) return 0;
-  if (count < 0 || static_cast<uint64_t>(count) * minItemSize > Remaining()) {
+  const int32_t count = ReadI32();
+  if (!CountFits(count, minItemSize)) {
     overrun = true;
     return 0;
   }

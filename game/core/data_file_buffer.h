@@ -37,6 +37,16 @@ struct DataFileBuffer {
   // one whose items cannot fit in what remains, marks the buffer overrun and
   // gives 0, so nothing is allocated for it.
   int32_t ReadCount(size_t minItemSize);
+  // True when the buffer is not overrun, the count is not negative and its
+  // items of itemSize bytes fit in what remains.
+  bool CountFits(int64_t count, size_t itemSize) const {
+    return !overrun && count >= 0 && static_cast<uint64_t>(count) * itemSize <= Remaining();
+  }
+  // Marks the buffer overrun and gives false, for a reader to return.
+  bool Fail() {
+    overrun = true;
+    return false;
+  }
   // Moves the cursor; a position outside the buffer marks it overrun.
   bool Seek(int64_t position);
   size_t Remaining() const;

@@ -8,17 +8,6 @@ namespace {
 // checked against the file; more than this many is taken as damage.
 constexpr int32_t kMaxEmptyRows = 65536;
 
-bool Fail(DataFileBuffer& source) {
-  source.overrun = true;
-  return false;
-}
-
-// A count that is not negative and whose items of itemSize bytes fit.
-bool CountFits(DataFileBuffer& source, int32_t count, size_t itemSize) {
-  if (source.overrun || count < 0) return false;
-  return static_cast<uint64_t>(count) * itemSize <= source.Remaining();
-}
-
 bool ReadTexts(std::vector<std::string>& texts, DataFileBuffer& source) {
   for (std::string& text : texts) text = source.ReadText();
   return !source.overrun;
@@ -27,7 +16,7 @@ bool ReadTexts(std::vector<std::string>& texts, DataFileBuffer& source) {
 // A per-content count: at most the content count, and its items fit.
 bool ReadPerContentCount(DataFileBuffer& source, size_t contentCount, size_t itemSize, int32_t& count) {
   count = source.ReadI32();
-  return CountFits(source, count, itemSize) && static_cast<size_t>(count) <= contentCount;
+  return source.CountFits(count, itemSize) && static_cast<size_t>(count) <= contentCount;
 }
 
 }  // namespace
@@ -47,7 +36,7 @@ bool ReadDbTypeContents(DbTypeContents& record, DataFileBuffer& source) {
     if (first <= -2) record.dataNameMode = source.ReadI32();
     itemCount = source.ReadI32();
   }
-  if (!CountFits(source, itemCount, 4)) return Fail(source);
+  if (!source.CountFits(itemCount, 4)) return source.Fail();
   record.itemCodes.resize(static_cast<size_t>(itemCount));
   size_t numbers = 0, texts = 0;
   for (int32_t& code : record.itemCodes) {
@@ -57,8 +46,8 @@ bool ReadDbTypeContents(DbTypeContents& record, DataFileBuffer& source) {
   }
   const int32_t rowCount = source.ReadI32();
   const size_t rowSize = 4 * (numbers + texts);
-  if (!CountFits(source, rowCount, rowSize) || (rowSize == 0 && rowCount > kMaxEmptyRows)) {
-    return Fail(source);
+  if (!source.CountFits(rowCount, rowSize) || (rowSize == 0 && rowCount > kMaxEmptyRows)) {
+    return source.Fail();
   }
   record.rows.resize(static_cast<size_t>(rowCount));
   for (DbDataRow& row : record.rows) {
@@ -70,11 +59,11 @@ bool ReadDbTypeContents(DbTypeContents& record, DataFileBuffer& source) {
 bool ReadDbTypeDefinition(DbTypeDefinition& record, DataFileBuffer& source, uint8_t version) {
   record.name = source.ReadText();
   const int32_t contentCount = source.ReadI32();
-  if (!CountFits(source, contentCount, 4)) return Fail(source);
+  if (!source.CountFits(contentCount, 4)) return source.Fail();
   record.contentNames.resize(static_cast<size_t>(contentCount));
   if (!ReadTexts(record.contentNames, source)) return false;
   const int32_t dataCount = source.ReadI32();
-  if (!CountFits(source, dataCount, 4)) return Fail(source);
+  if (!source.CountFits(dataCount, 4)) return source.Fail();
   record.dataNames.resize(static_cast<size_t>(dataCount));
   if (!ReadTexts(record.dataNames, source)) return false;
   record.typeNote = source.ReadText();
@@ -86,30 +75,30 @@ bool ReadDbTypeDefinition(DbTypeDefinition& record, DataFileBuffer& source, uint
   if (version == kDbVersionOld) return !source.overrun;
 
   const int32_t flagCount = source.ReadI32();
-  if (!CountFits(source, flagCount, 1) || static_cast<size_t>(flagCount) > DbTypeDefinition::kFlagCount) {
-    return Fail(source);
+  if (!source.CountFits(flagCount, 1) || static_cast<size_t>(flagCount) > DbTypeDefinition::kFlagCount) {
+    return source.Fail();
   }
   source.ReadItem(record.contentFlags.data(), static_cast<size_t>(flagCount));
   int32_t count = 0;
-  if (!ReadPerContentCount(source, contents, 4, count)) return Fail(source);
+  if (!ReadPerContentCount(source, contents, 4, count)) return source.Fail();
   for (int32_t i = 0; i < count; ++i) record.contentNotes[static_cast<size_t>(i)] = source.ReadText();
-  if (!ReadPerContentCount(source, contents, 4, count)) return Fail(source);
+  if (!ReadPerContentCount(source, contents, 4, count)) return source.Fail();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t m = source.ReadI32();
-    if (!CountFits(source, m, 4)) return Fail(source);
+    if (!source.CountFits(m, 4)) return source.Fail();
     std::vector<std::string>& list = record.contentTextLists[static_cast<size_t>(i)];
     list.resize(static_cast<size_t>(m));
     if (!ReadTexts(list, source)) return false;
   }
-  if (!ReadPerContentCount(source, contents, 4, count)) return Fail(source);
+  if (!ReadPerContentCount(source, contents, 4, count)) return source.Fail();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t m = source.ReadI32();
-    if (!CountFits(source, m, 4)) return Fail(source);
+    if (!source.CountFits(m, 4)) return source.Fail();
     std::vector<int32_t>& list = record.contentValueLists[static_cast<size_t>(i)];
     list.resize(static_cast<size_t>(m));
     for (int32_t& value : list) value = source.ReadI32();
   }
-  if (!ReadPerContentCount(source, contents, 4, count)) return Fail(source);
+  if (!ReadPerContentCount(source, contents, 4, count)) return source.Fail();
   for (int32_t i = 0; i < count; ++i) record.contentDefaults[static_cast<size_t>(i)] = source.ReadI32();
   return !source.overrun;
 }

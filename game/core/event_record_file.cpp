@@ -4,27 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool Fail(DataFileBuffer& source) {
-  source.overrun = true;
-  return false;
-}
-
-bool Fits(const DataFileBuffer& source, int64_t count, size_t itemSize) {
-  return !source.overrun && count >= 0 && static_cast<uint64_t>(count) * itemSize <= source.Remaining();
-}
-
-}  // namespace
-
 bool ReadMoveCommand(MoveCommand& command, DataFileBuffer& source) {
   command.code = source.ReadU8();
   const uint8_t argCount = source.ReadU8();
-  if (!Fits(source, argCount, 4)) return Fail(source);
+  if (!source.CountFits(argCount, 4)) return source.Fail();
   command.args.resize(argCount);
   for (int32_t& arg : command.args) arg = source.ReadI32();
   const uint8_t length = source.ReadU8();
-  if (!Fits(source, length, 1)) return Fail(source);
+  if (!source.CountFits(length, 1)) return source.Fail();
   const char* start = reinterpret_cast<const char*>(source.buffer.data() + source.cursor);
   command.text.assign(start, strnlen(start, length));
   source.cursor += length;
@@ -40,7 +27,7 @@ bool ReadMoveRoute(MoveRoute& route, DataFileBuffer& source) {
   route.routeFlags = source.ReadU8();
   const int32_t count = source.ReadI32();
   // A move command takes at least 3 bytes: code, arg count, text length.
-  if (count > kMaxMoveCommands || !Fits(source, count, 3)) return Fail(source);
+  if (count > kMaxMoveCommands || !source.CountFits(count, 3)) return source.Fail();
   route.commands.resize(static_cast<size_t>(count));
   for (MoveCommand& command : route.commands) {
     if (!ReadMoveCommand(command, source)) return false;
@@ -50,12 +37,12 @@ bool ReadMoveRoute(MoveRoute& route, DataFileBuffer& source) {
 
 bool ReadEventCommand(EventCommand& command, DataFileBuffer& source) {
   const int8_t intCount = source.ReadI8();
-  if (!Fits(source, intCount, 4)) return Fail(source);
+  if (!source.CountFits(intCount, 4)) return source.Fail();
   command.ints.resize(static_cast<size_t>(intCount));
   for (int32_t& value : command.ints) value = source.ReadI32();
   command.indent = source.ReadI8();
   const int8_t textCount = source.ReadI8();
-  if (!Fits(source, textCount, 4)) return Fail(source);
+  if (!source.CountFits(textCount, 4)) return source.Fail();
   command.texts.resize(static_cast<size_t>(textCount));
   for (std::string& text : command.texts) text = source.ReadText();
   const int8_t routeCount = source.ReadI8();

@@ -24,11 +24,7 @@ public:
   // A count of items of itemSize bytes that fit in what remains.
   bool Count(uint32_t& count, size_t itemSize) {
     (*this)(count);
-    if (save_.overrun || static_cast<uint64_t>(count) * itemSize > save_.Remaining()) {
-      save_.overrun = true;
-      return false;
-    }
-    return true;
+    return save_.CountFits(count, itemSize) || save_.Fail();
   }
   void PartyTexts(std::vector<std::string>& texts) {
     uint32_t count = 0;

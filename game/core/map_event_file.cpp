@@ -11,19 +11,10 @@ constexpr int32_t kEventTag = 12345;
 constexpr size_t kMinPageBytes = 1 + 4 + 4 + 4 + 37 + 10 + 4 + 4 + 1;
 constexpr size_t kMinCommandBytes = 4;
 
-bool Fail(DataFileBuffer& source) {
-  source.overrun = true;
-  return false;
-}
-
-bool CountFits(const DataFileBuffer& source, int32_t count, size_t itemSize) {
-  return !source.overrun && count >= 0 && static_cast<uint64_t>(count) * itemSize <= source.Remaining();
-}
-
 // A byte list that grows to the stored count and never shrinks.
 bool ReadByteList(std::vector<uint8_t>& bytes, DataFileBuffer& source) {
   const int32_t count = source.ReadI32();
-  if (!CountFits(source, count, 1)) return Fail(source);
+  if (!source.CountFits(count, 1)) return source.Fail();
   if (bytes.size() < static_cast<size_t>(count)) bytes.resize(static_cast<size_t>(count));
   return source.ReadItem(bytes.data(), static_cast<size_t>(count));
 }
@@ -60,7 +51,7 @@ bool ReadEventPage(EventPage& page, DataFileBuffer& source) {
   ReadPageCondition(page.condition, source);
   if (source.overrun || !ReadMoveRoute(page.route, source)) return false;
   const int32_t count = source.ReadI32();
-  if (!CountFits(source, count, kMinCommandBytes)) return Fail(source);
+  if (!source.CountFits(count, kMinCommandBytes)) return source.Fail();
   page.commandCount = count;
   page.commands.assign(static_cast<size_t>(count), EventCommand());
   for (EventCommand& command : page.commands) {
@@ -79,7 +70,7 @@ bool ReadMapEvent(MapEvent& event, DataFileBuffer& source) {
   event.x = source.ReadI32();
   event.y = source.ReadI32();
   const int32_t pageCount = source.ReadI32();
-  if (!CountFits(source, pageCount, kMinPageBytes)) return Fail(source);
+  if (!source.CountFits(pageCount, kMinPageBytes)) return source.Fail();
   event.pageCount = pageCount;
   if (!ReadByteList(event.headerBytes, source)) return false;
   for (size_t i = 0; i < static_cast<size_t>(pageCount); ++i) {

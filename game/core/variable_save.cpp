@@ -40,10 +40,7 @@ public:
 
 private:
   bool Fits(size_t value, size_t itemSize, size_t& count) {
-    if (value * itemSize > save_.Remaining()) {
-      save_.overrun = true;
-      return false;
-    }
+    if (!save_.CountFits(static_cast<int64_t>(value), itemSize)) return save_.Fail();
     count = value;
     return true;
   }
