@@ -20,7 +20,7 @@ int DecodeRawBgraImage(const StreamOps* ops, void* context, GraphImage* image) {
   const int64_t width = Le32(h + 8), height = Le32(h + 12);
   if ((layout != kLayout8 && layout != kLayout16) || width > INT32_MAX || height > INT32_MAX) return -1;
   const int64_t channelBytes = layout == kLayout8 ? 1 : 2;
-  if (width * height * 4 * channelBytes > in.BytesLeft()) return -1;
+  if (width * height > in.BytesLeft() / (4 * channelBytes)) return -1;
   GraphImage out{};
   SetArgb32ColorFormat(&out.format);
   if (!AllocImagePixels(&out, width, height, width * 4)) return -1;

@@ -1,5 +1,7 @@
 #include "decoded_image.h"
 
+#include <zlib.h>
+
 #include <cstdlib>
 
 void DecodeBytes(ImageDecoder decoder, const std::string& bytes, DecodedImage* out) {
@@ -33,4 +35,17 @@ void DecodeBytes(ImageDecoder decoder, const std::string& bytes, DecodedImage* o
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+std::string WithPngCrcsFixed(std::string png) {
+  size_t at = 8;
+  while (at + 12 <= png.size()) {
+    const auto* p = reinterpret_cast<const uint8_t*>(png.data()) + at;
+    const uint64_t length = uint64_t{p[0]} << 24 | uint64_t{p[1]} << 16 | uint64_t{p[2]} << 8 | p[3];
+    if (at + 12 + length > png.size()) break;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, p + 4, static_cast<uInt>(length + 4)));
+    for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+    at += 12 + length;
+  }
+  return png;
 }

@@ -32,3 +32,7 @@ struct StoredWidths {
 // stored it, by more than tolerance on any channel.
 ::testing::AssertionResult ShowsPicture(const GraphImage& image, const RgbaPicture& picture, StoredWidths widths,
                                         int tolerance = 0);
+
+// Rewrites the CRC of every whole chunk of a PNG file, so that a changed
+// chunk reaches the decoder's own checks rather than libpng's CRC test.
+std::string WithPngCrcsFixed(std::string png);
