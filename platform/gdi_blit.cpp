@@ -2,6 +2,7 @@
 
 #include "platform/ddraw_internal.h"
 #include "platform/display_output.h"
+#include "platform/font_system.h"
 #include "platform/surface_copy.h"
 #include "platform/virtual_display.h"
 #include "platform/window.h"
@@ -22,6 +23,7 @@ struct DeviceContext {
   HWND window = nullptr;
   GdiBitmap* bitmap = nullptr;
   GdiBitmap ownBitmap;  // the 1 x 1 bitmap a memory context starts with
+  GdiFont* font = nullptr;  // null: the stock font
 };
 
 namespace {
@@ -222,6 +224,11 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  if (dc && IsLiveFont(object)) {
+    GdiFont* before = dc->font;
+    dc->font = static_cast<GdiFont*>(object);
+    return before != nullptr ? before : StockFont();
+  }
   if (!dc || dc->kind != DeviceContext::kMemory || !object) return nullptr;
   GdiBitmap* before = dc->bitmap;
   dc->bitmap = static_cast<GdiBitmap*>(object);
@@ -230,6 +237,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   if (!object) return FALSE;
+  if (DeleteLiveFont(object)) return TRUE;
   --g_liveObjects;
   delete static_cast<GdiBitmap*>(object);
   return TRUE;
@@ -329,5 +337,7 @@ int GetDeviceCaps(HDC dc, int index) {
   }
   return 0;
 }
+
+GdiFont* FontSelectedInto(HDC dc) { return dc != nullptr ? dc->font : nullptr; }
 
 int CountLiveGdiObjects() { return g_liveObjects.load(); }

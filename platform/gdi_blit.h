@@ -46,8 +46,11 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 // A 32-bit bitmap of the size.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-// Selects a bitmap into a memory context; returns the one before.
+// Selects a bitmap into a memory context, or a font (platform/gdi_font.h)
+// into any context; returns the one before (the stock font for a context
+// that had none).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Deletes a bitmap or a font.
 BOOL DeleteObject(HGDIOBJ object);
 // SRCCOPY only; pixels are converted between the two formats.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
