@@ -285,15 +285,16 @@ TEST(GdiFonts, BoldFromWeight600AndObliqueForItalic) {
 
 TEST(GdiFonts, ContextsAndObjects) {
   EXPECT_EQ(GetOEMCP(), 932u);
+  HDC dc = CreateCompatibleDC(nullptr);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(dc, &tm));  // the stock font, made once
+  EXPECT_EQ(tm.tmHeight, 16);
   const int before = CountLiveFonts();
   HFONT a = CreateFontA(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, kMsGothic.c_str());
   HFONT b = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, nullptr);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  HDC dc = CreateCompatibleDC(nullptr);
-  TEXTMETRICA tm{};
-  ASSERT_TRUE(GetTextMetricsA(dc, &tm));  // the stock font
-  EXPECT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(CountLiveFonts(), before + 2);
   HGDIOBJ stock = SelectObject(dc, a);
   EXPECT_NE(stock, nullptr);
   EXPECT_EQ(SelectObject(dc, b), a);
