@@ -2,6 +2,7 @@
 
 #include "platform/ddraw_internal.h"
 #include "platform/display_output.h"
+#include "platform/font_system.h"
 #include "platform/surface_copy.h"
 #include "platform/virtual_display.h"
 #include "platform/window.h"
@@ -22,6 +23,7 @@ struct DeviceContext {
   HWND window = nullptr;
   GdiBitmap* bitmap = nullptr;
   GdiBitmap ownBitmap;  // the 1 x 1 bitmap a memory context starts with
+  GdiFont* font = nullptr;  // null: the stock font
 };
 
 namespace {
@@ -89,14 +91,37 @@ void AfterWindowWrite(HDC dc) {
   ShowPicture(dc->window, PictureView{b.pixels.data(), b.width, b.height, b.width * 4, kXrgb});
 }
 
-// The DIB as rows (top-down view); false for formats not read here. An
-// 8-bit DIB's colour table is copied into palette.
+// One index byte per pixel from the rows of a 1- or 4-bit DIB (high bits
+// first), each row padded to 4 bytes.
+PixelRows ExpandPackedIndices(const uint8_t* bits, int width, int height, int bitCount,
+                              std::vector<uint8_t>* held) {
+  const size_t inPitch = (static_cast<size_t>(width) * bitCount + 31) / 32 * 4;
+  const size_t outPitch = (static_cast<size_t>(width) + 3) / 4 * 4;
+  held->assign(outPitch * height, 0);
+  const int perByte = 8 / bitCount, mask = (1 << bitCount) - 1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = bits + inPitch * y;
+    uint8_t* out = held->data() + outPitch * y;
+    for (int x = 0; x < width; ++x) {
+      const int shift = 8 - bitCount * (x % perByte + 1);
+      out[x] = static_cast<uint8_t>((in[x / perByte] >> shift) & mask);
+    }
+  }
+  return PixelRows{held->data(), width, height, static_cast<int>(outPitch), PixelLayout{1, 0, 0, 0, nullptr}};
+}
+
+// The DIB as rows (top-down view); false for formats not read here. The
+// colour table of an 8-bit DIB (and of a 1- or 4-bit one, whose indices are
+// expanded to a byte each into *expanded when it is given) is copied into
+// palette.
 bool DibRows(const void* bits, const BITMAPINFO* info, PixelRows* rows, bool* bottomUp,
-             PALETTEENTRY (&palette)[256]) {
+             PALETTEENTRY (&palette)[256], std::vector<uint8_t>* expanded = nullptr) {
   if (!bits || !info) return false;
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  const int bytes = h.biBitCount / 8;
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biBitCount % 8 != 0 || bytes < 1 || bytes > 4) return false;
+  const bool packed = (h.biBitCount == 1 || h.biBitCount == 4) && expanded != nullptr;
+  const int bytes = packed ? 1 : h.biBitCount / 8;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
+  if (!packed && (h.biBitCount % 8 != 0 || bytes < 1 || bytes > 4)) return false;
   PixelLayout layout{bytes, 0, 0, 0, nullptr};
   if (bytes == 1) {
     if (h.biCompression != BI_RGB) return false;
@@ -109,8 +134,13 @@ bool DibRows(const void* bits, const BITMAPINFO* info, PixelRows* rows, bool* bo
     return false;
   }
   const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  const int pitch = (h.biWidth * bytes + 3) / 4 * 4;
-  *rows = PixelRows{static_cast<uint8_t*>(const_cast<void*>(bits)), h.biWidth, height, pitch, layout};
+  if (packed) {
+    *rows = ExpandPackedIndices(static_cast<const uint8_t*>(bits), h.biWidth, height, h.biBitCount, expanded);
+    rows->layout.palette = palette;
+  } else {
+    const int pitch = (h.biWidth * bytes + 3) / 4 * 4;
+    *rows = PixelRows{static_cast<uint8_t*>(const_cast<void*>(bits)), h.biWidth, height, pitch, layout};
+  }
   *bottomUp = h.biHeight > 0;
   return true;
 }
@@ -194,6 +224,11 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  if (dc && IsLiveFont(object)) {
+    GdiFont* before = dc->font;
+    dc->font = static_cast<GdiFont*>(object);
+    return before != nullptr ? before : StockFont();
+  }
   if (!dc || dc->kind != DeviceContext::kMemory || !object) return nullptr;
   GdiBitmap* before = dc->bitmap;
   dc->bitmap = static_cast<GdiBitmap*>(object);
@@ -202,6 +237,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   if (!object) return FALSE;
+  if (DeleteLiveFont(object)) return TRUE;
   --g_liveObjects;
   delete static_cast<GdiBitmap*>(object);
   return TRUE;
@@ -224,7 +260,8 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
   PixelRows d{}, dib{};
   bool bottomUp = false;
   PALETTEENTRY palette[256];
-  if (rop != SRCCOPY || !RowsOfDC(dc, &d) || !DibRows(bits, info, &dib, &bottomUp, palette)) return 0;
+  std::vector<uint8_t> expanded;
+  if (rop != SRCCOPY || !RowsOfDC(dc, &d) || !DibRows(bits, info, &dib, &bottomUp, palette, &expanded)) return 0;
   // Source rows count from the bottom of a bottom-up DIB; a negative width
   // runs leftwards from sourceX.
   const int top = bottomUp ? dib.height - sourceY - sourceHeight : sourceY;
@@ -300,5 +337,7 @@ int GetDeviceCaps(HDC dc, int index) {
   }
   return 0;
 }
+
+GdiFont* FontSelectedInto(HDC dc) { return dc != nullptr ? dc->font : nullptr; }
 
 int CountLiveGdiObjects() { return g_liveObjects.load(); }

@@ -46,14 +46,19 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 // A 32-bit bitmap of the size.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-// Selects a bitmap into a memory context; returns the one before.
+// Selects a bitmap into a memory context, or a font (platform/gdi_font.h)
+// into any context; returns the one before (the stock font for a context
+// that had none).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Deletes a bitmap or a font.
 BOOL DeleteObject(HGDIOBJ object);
 // SRCCOPY only; pixels are converted between the two formats.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
 // The DIB's rectangle into the context's rectangle (nearest sampling). A
 // negative source width reads the columns from sourceX leftwards (a
-// left-right mirror). Returns the rows copied, 0 on failure.
+// left-right mirror). DIBs of 1, 4 and 8 bits (colour table) and of 16,
+// 24 and 32 bits (BI_RGB or BI_BITFIELDS) are read. Returns the rows
+// copied, 0 on failure.
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
@@ -63,7 +68,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
 // each padded to 4 bytes. Null for other formats, bottom-up rows or sizes
 // above 16384.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
-// Reads rows of a bitmap into a DIB of the info's format.
+// Reads rows of a bitmap into a DIB of the info's format (8 bits or more).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 BOOL GdiFlush();
 // The virtual display's refresh rate, the desktop's bits, the client size.

@@ -6,7 +6,8 @@ KARU_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev
-  libpng-dev libjpeg-dev zlib1g-dev
+  libpng-dev libjpeg-dev libjpeg62-turbo-dev zlib1g-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho
   libpixman-1-dev
   xvfb libx11-dev
 )
