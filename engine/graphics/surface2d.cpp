@@ -25,9 +25,7 @@ LibraryHandleTable<Surface2DRecord>& Pieces() {
 bool HasDevice() { return !IsDirectDrawUsed() || ScreenDevice.objectCreated; }
 
 int SurfaceInVideoMemory(IDirectDrawSurface7* surface) {
-  DDSCAPS2 caps{};
-  if (surface == nullptr || surface->GetCaps(&caps) != DD_OK) return 0;
-  return (caps.dwCaps & DDSCAPS_VIDEOMEMORY) ? 1 : 0;
+  return SurfaceMemoryKind(surface) == MemoryKind::Video ? 1 : 0;
 }
 
 // An index that no pixel of the palette image uses (0 when all are used),
@@ -264,7 +262,7 @@ int SelectDrawTarget(int target, int previous) {
     const Surface3DRecord* texture = LookupSurface3D(graph->pieces[0]);
     const ImageRecord* image = texture ? LookupImageRecord(texture->image) : nullptr;
     if (image == nullptr) return -1;
-    DrawTargetState.surface = image->surface ? image->surface->surface : nullptr;
+    DrawTargetState.surface = image->surface ? image->surface->surface.Get() : nullptr;
     DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
     DrawTargetState.offsetX = texture->textureX;
     DrawTargetState.offsetY = texture->textureY;
@@ -277,7 +275,7 @@ int SelectDrawTarget(int target, int previous) {
   if (HasMemImgPixels(image->softImage)) {
     DrawTargetState.softImage = &image->softImage;
   } else {
-    DrawTargetState.surface = image->surface ? image->surface->surface : nullptr;
+    DrawTargetState.surface = image->surface ? image->surface->surface.Get() : nullptr;
     DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
     DrawTargetState.offsetX = piece->imageX;
     DrawTargetState.offsetY = piece->imageY;

@@ -13,12 +13,12 @@
 int TransferImageThroughGdi(const GraphImage& image, const IntRect& rect, int destX, int destY, int imageHandle) {
   ImageRecord* store = LookupImageRecord(imageHandle);
   if (store == nullptr || store->surface == nullptr) return -1;
-  IDirectDrawSurface7* surface = store->surface->surface;
+  IDirectDrawSurface7* surface = store->surface->surface.Get();
   // The surface's device context maps colours through its palette: the
   // screen's, as on the display.
-  IDirectDrawPalette* palette = nullptr;
-  if (surface->GetPalette(&palette) == DD_OK && palette != nullptr) palette->Release();
-  else if (DisplayDevice.palette != nullptr) surface->SetPalette(DisplayDevice.palette);
+  OwnedRef<IDirectDrawPalette> palette;
+  if (surface->GetPalette(palette.Receive()) != DD_OK && DisplayDevice.palette)
+    surface->SetPalette(DisplayDevice.palette.Get());
 
   HDC surfaceDc = nullptr;
   if (surface->GetDC(&surfaceDc) != DD_OK) return -1;

@@ -2,6 +2,9 @@
 
 #include "engine/core/heap.h"
 
+#include <new>
+#include <utility>
+
 DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFormat& format) {
   const int bytes = format.bytesPerPixel;
   if (width < 0 || height < 0 || bytes < 1 || bytes > 4) return nullptr;
@@ -16,16 +19,13 @@ DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFor
   MakeRgbPixelFormat(&desc.ddpfPixelFormat, bytes * 8, format.redMask, format.greenMask, format.blueMask,
                      format.alphaMask);
   if (bytes == 1) desc.ddpfPixelFormat.dwFlags |= DDPF_PALETTEINDEXED8;
-  IDirectDrawSurface7* made = nullptr;
-  if (CreateOffscreenSurface(&desc, &made) != DD_OK) return nullptr;
-  auto* surface = static_cast<DirectDrawSurface*>(
-      AllocZeroedMemory(sizeof(DirectDrawSurface), __FILE__, __LINE__));
-  if (surface == nullptr) {
-    made->Release();
-    return nullptr;
-  }
+  OwnedRef<IDirectDrawSurface7> made;
+  if (CreateOffscreenSurface(&desc, made.Receive()) != DD_OK) return nullptr;
+  void* block = AllocZeroedMemory(sizeof(DirectDrawSurface), __FILE__, __LINE__);
+  if (block == nullptr) return nullptr;
+  auto* surface = new (block) DirectDrawSurface{};
   const SurfaceMemory memory = made->Memory();
-  surface->surface = made;
+  surface->surface = std::move(made);
   surface->pixels = memory.pixels;
   surface->width = width;
   surface->height = height;
@@ -36,7 +36,7 @@ DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFor
 
 void ReleaseDirectDrawSurface(DirectDrawSurface* surface) {
   if (surface == nullptr) return;
-  surface->surface->Release();
+  surface->~DirectDrawSurface();
   FreeMemory(surface);
 }
 

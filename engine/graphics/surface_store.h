@@ -5,11 +5,12 @@
 
 #include "engine/graphics/color_format.h"
 #include "platform/ddraw.h"
+#include "platform/owned_ref.h"
 
 #include <cstdint>
 
 struct DirectDrawSurface {
-  IDirectDrawSurface7* surface;  // owns the rows
+  OwnedRef<IDirectDrawSurface7> surface;  // owns the rows
   uint8_t* pixels;
   int32_t width;
   int32_t height;
