@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
-#include "engine/core/twister.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_state.h"
@@ -221,7 +220,7 @@ int InitDirectDrawSystem() {
     SelectDrawScreen(kFrontScreen);
   }
   DisplayDevice.directDrawStarted = 1;
-  DisplayDevice.mmx = CpuHasMmx();
+  DisplayDevice.mmx = HasMmxSupport();
   SoftMmxFlag = DisplayDevice.mmx;
   // Overlays are never probed on the newest system.
   DisplayDevice.overlayIndex = -1;
