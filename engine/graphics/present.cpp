@@ -381,10 +381,16 @@ void RegisterDisplayPumpLinks() {
   WindowPumpLinks& links = GetWindowPumpLinks();
   links.stepFrontScreenTimer = StepFrontScreenTimer;
   links.screenSize = QueryScreenSize;
+  links.applyScreenMode = [] { return ApplyScreenMode(-1, -1, -1, 1, -1); };
+  links.screenVisibleToGdi = GetGdiSurfaceMode;
+  // A repaint shows the finished back screen once, at once: no wait for the
+  // blank, no message pumping inside WM_PAINT. Other targets are being
+  // drawn and show themselves.
   links.presentOnPaint = [] {
+    if (GraphicsState.drawScreen != kBackScreen) return;
     const int vsync = DisplayDevice.vsync;
     DisplayDevice.vsync = 0;
-    PresentFrame();
+    PresentSoftScreen();
     DisplayDevice.vsync = vsync;
   };
 }

@@ -118,8 +118,11 @@ ScreenModeResult SetModeForLaterChange(const Mode& old) {
   Mode m = CurrentMode();
   ScreenModeResult result = ScreenModeResult::Applied;
   if (!SetFullScreenMode(&m)) {
+    // The old mode is set at the default rate; the old rate stays recorded.
     m = Mode{old.width, old.height, old.bits, 0};
-    if (!SetFullScreenMode(&m)) {
+    if (SetFullScreenMode(&m)) {
+      m.rate = old.rate;
+    } else {
       m = Mode{640, 480, 16, 0};
       result = ScreenModeResult::FellBack;
       if (!SetFullScreenMode(&m)) EndWithDisplayError(kMsgModeUnexpected2);
@@ -239,11 +242,10 @@ int ReapplyDisplayMode() {
 
 int LogScreenColorFormat() {
   if (IsDirectDrawUsed() && DisplayDevice.object) {
+    // The mode in force: the desktop's in window mode, the set one in full screen.
     DDSURFACEDESC2 mode{};
     DisplayDevice.object->GetDisplayMode(&mode);
-    // Window mode draws at the desktop's depth; full screen at the mode's.
-    const int bits = static_cast<int>(mode.ddpfPixelFormat.dwRGBBitCount);
-    if (!IsWindowModeSet()) ScreenDevice.colorBits = bits;
+    ScreenDevice.colorBits = static_cast<int>(mode.ddpfPixelFormat.dwRGBBitCount);
   } else if (ScreenDevice.colorBits != 16 && ScreenDevice.colorBits != 32) {
     ScreenDevice.colorBits = 16;
   }
@@ -330,7 +332,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
     // smallest one, as the first start falls back.
     bool built = false;
     if (DisplayDevice.tablesBuilt) {
-      for (const Mode& m : {Mode{old.width, old.height, old.bits, 0}, Mode{640, 480, 16, 0}}) {
+      for (const Mode& m : {old, Mode{640, 480, 16, 0}}) {
         ReleaseMainSurfaces();
         StoreMode(m);
         SetModeForLaterChange(old);
@@ -347,7 +349,6 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
     }
   }
   InitGraphManagement();
-  RefreshScreenDrawTarget();
   CreateScreenPalette();
   if (!(IsSoftwareImageMode() && ScreenDevice.colorBits != 8)) ChooseCopyMethod();
   MeasureDisplayTiming();
