@@ -180,7 +180,11 @@ int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alph
     if (TransferImageToMemImg(image, alpha, &soft, rect.left, rect.top, width, height, destX, destY, 1) < 0) {
       return -1;
     }
-    if (soft.paletteFlag) soft.transparentColor = TransparentIndex(soft);
+    if (soft.paletteFlag) {
+      soft.transparentColor = TransparentIndex(soft);
+      // The run table was built before the key was known.
+      if (soft.runTableValid) BuildMemImgRunTable(&soft);
+    }
     SetImageColorKey(piece->image);
     return 0;
   }

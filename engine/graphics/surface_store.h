@@ -23,6 +23,9 @@ struct DirectDrawSurface {
 // A zeroed surface; null for a size that is negative or too large, a format
 // of 0 bytes per pixel, or when memory runs out.
 DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFormat& format);
+// A 16-bit Z-buffer surface (caps ZBUFFER, video memory) for a drawable
+// image, read as one 16-bit channel; null as above.
+DirectDrawSurface* CreateZBufferSurface(int width, int height);
 void ReleaseDirectDrawSurface(DirectDrawSurface* surface);
 // A colour-fill blit of the whole surface with one pixel value.
 void FillDirectDrawSurface(DirectDrawSurface* surface, uint32_t value);
