@@ -222,10 +222,9 @@ int InitDirectDrawSystem() {
   DisplayDevice.directDrawStarted = 1;
   DisplayDevice.mmx = HasMmxSupport();
   SoftMmxFlag = DisplayDevice.mmx;
-  // Overlays are never probed on the newest system.
+  // The newest system (the one this platform reports) is never probed for
+  // overlays, and nothing is logged about them.
   DisplayDevice.overlayIndex = -1;
-  DisplayDevice.object->GetCaps(&DisplayDevice.caps, nullptr);
-  WriteLogText(kMsgDDNoOverlay);
   DecreaseLogIndent();
   WriteLogText(kMsgDDInitDone);
   BuildBlendTables();
@@ -284,8 +283,8 @@ int CreateMainSurfaces() {
   }
   WriteLogText(kMsgDDPlacement);
   if (IsSoftwareImageMode()) {
-    WriteLogText(kMsgDDPrimarySoft);
-    WriteLogText(kMsgDDBackSoft);
+    WriteLogFormat("%s", kMsgDDPrimarySoft);
+    WriteLogFormat("%s", kMsgDDBackSoft);
   } else {
     WriteLogFormat(kMsgDDPrimaryPlace, MemoryKindName(SurfaceMemoryKind(DisplayDevice.primary.Get())));
     WriteLogFormat(kMsgDDBackPlace, MemoryKindName(SurfaceMemoryKind(DisplayDevice.back.Get())));

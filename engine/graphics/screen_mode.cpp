@@ -253,7 +253,7 @@ int LogScreenColorFormat() {
   const DDPIXELFORMAT& f = ScreenDevice.screenPixelFormat;
   WriteLogText(kMsgColorInfo);
   IncreaseLogIndent();
-  WriteLogFormat("A:%08x  B:%08x  G:%08x  B:%08x\n", f.dwRGBAlphaBitMask, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask);
+  WriteLogFormat("A:%08x  B:%08x  G:%08x  B:%08x", f.dwRGBAlphaBitMask, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask);
   DecreaseLogIndent();
   const DWORD r = f.dwRBitMask, g = f.dwGBitMask, b = f.dwBBitMask;
   ScreenDevice.screenFormatKind = (r == 0xF800 && g == 0x7E0 && b == 0x1F)       ? ScreenFormatKind::Rgb565

@@ -188,16 +188,17 @@ int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alph
     SetImageColorKey(piece->image);
     return 0;
   }
-  const IntRect lockRect = {destX, destY, destX + width, destY + height};
-  int pitch;
-  uint8_t* pixels;
-  const ColorFormat* format;
-  if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) == -1) return -1;
-  const int result = ConvertPixelRect(pixels, pitch, *format, image.pixels, image.pitch, image.format,
-                                      alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0,
-                                      alpha ? &alpha->format : nullptr, 0, 0, rect, 0, 0, 0, 0, 0,
-                                      alphaAsColour, 0);
-  UnlockImage(piece->image, &lockRect);
+  if (store->surface == nullptr) return -1;
+  IDirectDrawSurface7* surface = store->surface->surface.Get();
+  RECT lockRect{destX, destY, destX + width, destY + height};
+  DDSURFACEDESC2 desc{};
+  if (surface->Lock(&lockRect, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK)
+    return WriteLogText(kMsgSurface2DLockFailed);
+  const int result = ConvertPixelRect(static_cast<uint8_t*>(desc.lpSurface), desc.lPitch, store->surface->format,
+                                      image.pixels, image.pitch, image.format, alpha ? alpha->pixels : nullptr,
+                                      alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr, 0, 0, rect, 0,
+                                      0, 0, 0, 0, alphaAsColour, 0);
+  surface->Unlock(&lockRect);
   SetImageColorKey(piece->image);
   return result < 0 ? -1 : 0;
 }
