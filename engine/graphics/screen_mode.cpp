@@ -12,6 +12,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/surface2d.h"
+#include "engine/graphics/surface_dc.h"
 #include "platform/display_settings.h"
 #include "platform/gdi_blit.h"
 #include "platform/hooks.h"
@@ -163,14 +164,13 @@ void ChooseCopyMethod() {
   double start = MicrosecondsNow();
   for (int i = 0; i < 8; ++i) target->BltFast(0, 0, source, &whole, DDBLTFAST_WAIT);
   const double bltFast = MicrosecondsNow() - start;
-  HDC from = nullptr, to = nullptr;
   start = MicrosecondsNow();
-  if (source->GetDC(&from) == DD_OK) {
-    if (target->GetDC(&to) == DD_OK) {
-      for (int i = 0; i < 8; ++i) BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
-      target->ReleaseDC(to);
+  {
+    const SurfaceDC from(source);
+    const SurfaceDC to(target);
+    if (from && to) {
+      for (int i = 0; i < 8; ++i) BitBlt(to.Get(), 0, 0, width, height, from.Get(), 0, 0, SRCCOPY);
     }
-    source->ReleaseDC(from);
   }
   const double bitBlt = MicrosecondsNow() - start;
   DisplayDevice.useBitBlt = bltFast < bitBlt ? 0 : 1;
