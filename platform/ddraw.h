@@ -246,7 +246,9 @@ public:
   HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer);
   HRESULT SetCooperativeLevel(HWND window, DWORD flags);
-  // Checked against the virtual display's modes and recorded there.
+  // Checked against the virtual display's modes and recorded there. The
+  // desktop gets its mode back when the object leaves the exclusive level
+  // or is released, as when the system takes the mode back from its owner.
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refreshRate, DWORD flags);
   HRESULT RestoreDisplayMode();
   HRESULT GetDisplayMode(DDSURFACEDESC2* desc);
@@ -269,6 +271,7 @@ private:
   DWORD cooperativeFlags_ = 0;
   HWND window_ = nullptr;
   bool initialized_ = false;
+  bool changedMode_ = false;  // this object set the display mode in force
 };
 
 HRESULT DirectDrawCreateEx(void* guid, IDirectDraw7** out);

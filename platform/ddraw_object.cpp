@@ -73,7 +73,10 @@ ULONG IDirectDraw7::AddRef() { return ++references_; }
 
 ULONG IDirectDraw7::Release() {
   const ULONG left = --references_;
-  if (left == 0) delete this;
+  if (left == 0) {
+    if (changedMode_) RestoreVirtualDesktopMode();
+    delete this;
+  }
   return left;
 }
 
@@ -173,6 +176,7 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags) {
   if (!(flags & (DDSCL_EXCLUSIVE | DDSCL_NORMAL))) return DDERR_INVALIDPARAMS;
   cooperativeFlags_ = flags;
   window_ = window;
+  if (!(flags & DDSCL_EXCLUSIVE) && changedMode_) RestoreDisplayMode();
   return DD_OK;
 }
 
@@ -181,11 +185,13 @@ HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWOR
   if (!SetVirtualMode(static_cast<int>(width), static_cast<int>(height), static_cast<int>(bits),
                       static_cast<int>(refreshRate)))
     return DDERR_INVALIDMODE;
+  changedMode_ = true;
   return DD_OK;
 }
 
 HRESULT IDirectDraw7::RestoreDisplayMode() {
   RestoreVirtualDesktopMode();
+  changedMode_ = false;
   return DD_OK;
 }
 

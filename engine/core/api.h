@@ -95,6 +95,11 @@ int ApiSelectDrawScreen(int screen);
 int ApiEnable3DDrawing(int flag);
 // The colour key of images made from now on.
 int ApiSetTransparentKeyColor(int r, int g, int b);
+// The game's reload of its graphs after the screen lost its pixels (a
+// device loss); it gets the number of graphs marked for restore. Null
+// leaves the reload to the library. Returns 0.
+using GraphRestoreHandler = void (*)(int markedGraphs);
+int ApiSetGraphRestoreHandler(GraphRestoreHandler handler);
 // Unlocked helpers that only library code calls.
 struct ColorFormat;
 struct DDPIXELFORMAT;

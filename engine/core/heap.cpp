@@ -100,12 +100,23 @@ void WalkLiveBlocks(HeapState& heap, Visit visit) {
   }
 }
 
+int AllocationsBeforeFailure = -1;  // the test hook's countdown
+
+bool FailureInjected() {
+  if (AllocationsBeforeFailure < 0) return false;
+  return AllocationsBeforeFailure-- == 0;
+}
+
 }  // namespace
+
+void FailMemoryAllocationAfter(int count) { AllocationsBeforeFailure = count; }
 
 void* AllocMemory(size_t size, const char* name, int line) {
   HeapState& heap = Heap();
   // The size must fit the header's 32-bit field together with the header.
-  void* raw = size <= UINT32_MAX - kMemoryBlockHeaderSize ? std::malloc(size + kMemoryBlockHeaderSize) : nullptr;
+  void* raw = size <= UINT32_MAX - kMemoryBlockHeaderSize && !FailureInjected()
+                  ? std::malloc(size + kMemoryBlockHeaderSize)
+                  : nullptr;
   auto* header = static_cast<MemoryBlockHeader*>(raw);
   uint32_t link = kNoMemoryLink;
   if (header) {

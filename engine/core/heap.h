@@ -53,6 +53,10 @@ inline MemoryBlockHeader* MemoryBlockHeaderOf(void* block) {
   return reinterpret_cast<MemoryBlockHeader*>(static_cast<unsigned char*>(block) - kMemoryBlockHeaderSize);
 }
 
+// Test hook: after count more allocations, the next one fails as on an
+// exhausted heap (once); -1 lets every allocation through again.
+void FailMemoryAllocationAfter(int count);
+
 struct RingBuffer;
 // Frees the ring's data block (when set) and clears the ring.
 void FreeRingBuffer(RingBuffer* ring);

@@ -5,6 +5,7 @@
 #include "engine/core/number_routines.h"
 #include "engine/core/system_record.h"
 #include "engine/core/text_routines.h"
+#include "engine/core/twister.h"
 #include "engine/core/window_links.h"
 #include "engine/core/window_procedure.h"
 #include "engine/core/window_texts.h"
@@ -113,6 +114,7 @@ int GetWindowActiveState() { return State().active; }
 HWND QueryMainWindowHandle() { return Settings().handle; }
 int IsWindowModeSet() { return Settings().windowMode; }
 int GetCursorShownState() { return State().cursorShown; }
+int HasMmxSupport() { return CpuHasMmx(); }
 int GetCloseRequested() { return State().closeRequested; }
 
 void GetDesktopMetrics(int* width, int* height, int* colourBits) {

@@ -12,6 +12,8 @@ int GetWindowActiveState();
 HWND QueryMainWindowHandle();
 int IsWindowModeSet();
 int GetCursorShownState();
+// 1 when the processor has the packed integer (MMX) instructions.
+int HasMmxSupport();
 int GetCloseRequested();
 // Any pointer may be null.
 void GetDesktopMetrics(int* width, int* height, int* colourBits);

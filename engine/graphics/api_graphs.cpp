@@ -71,6 +71,11 @@ int ApiSetTransparentKeyColor(int r, int g, int b) {
   return SetTransparentKeyColor(r, g, b);
 }
 
+int ApiSetGraphRestoreHandler(GraphRestoreHandler handler) {
+  ApiLockScope lock;
+  return SetGraphRestoreHandler(handler);
+}
+
 void ApiBuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask,
                                   uint32_t greenMask, uint32_t blueMask, uint32_t alphaMask) {
   BuildColorFormatFromMasks(format, bits, redMask, greenMask, blueMask, alphaMask);

@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
-#include "engine/core/twister.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_state.h"
@@ -15,6 +14,7 @@
 #include "platform/hooks.h"
 
 #include <cstring>
+#include <utility>
 
 DisplayDeviceRecord DisplayDevice{};
 
@@ -25,12 +25,6 @@ void EndWithDisplayError(const char* text) {
 }
 
 namespace {
-
-template <typename T>
-void ReleaseInto(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
 
 DDSURFACEDESC2 Describe(DWORD caps, int width, int height) {
   DDSURFACEDESC2 desc{};
@@ -45,9 +39,9 @@ DDSURFACEDESC2 Describe(DWORD caps, int width, int height) {
   return desc;
 }
 
-IDirectDrawSurface7* MakeSurface(DDSURFACEDESC2 desc) {
-  IDirectDrawSurface7* surface = nullptr;
-  if (DisplayDevice.object->CreateSurface(&desc, &surface, nullptr) != DD_OK) return nullptr;
+OwnedRef<IDirectDrawSurface7> MakeSurface(DDSURFACEDESC2 desc) {
+  OwnedRef<IDirectDrawSurface7> surface;
+  DisplayDevice.object->CreateSurface(&desc, surface.Receive(), nullptr);
   return surface;
 }
 
@@ -79,15 +73,16 @@ int CreateSoftwareScreens(int width, int height) {
     DDSURFACEDESC2 primary = Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY, 0, 0);
     DisplayDevice.primary = MakeSurface(primary);
     if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
-    DisplayDevice.primary->SetClipper(DisplayDevice.clipper);
+    DisplayDevice.primary->SetClipper(DisplayDevice.clipper.Get());
     DisplayDevice.back = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, width, height));
     if (!DisplayDevice.back) EndWithDisplayError(kMsgDDBackFailed);
-    FillSurface(DisplayDevice.back, BackgroundColor());
+    FillSurface(DisplayDevice.back.Get(), BackgroundColor());
   }
   if (CreateScreenSoftImage(&ScreenDevice.frontImage, width, height, -1) != 0)
     EndWithDisplayError(kMsgDDFrontImageFailed);
-  const int kind = ScreenDevice.screenFormatKind;
-  const bool exact = (ScreenDevice.colorBits == 16 && kind == 0) || (ScreenDevice.colorBits == 32 && kind == 2);
+  const ScreenFormatKind kind = ScreenDevice.screenFormatKind;
+  const bool exact = (ScreenDevice.colorBits == 16 && kind == ScreenFormatKind::Rgb565) ||
+                     (ScreenDevice.colorBits == 32 && kind == ScreenFormatKind::Rgb888);
   if (IsDirectDrawUsed() && GetScreenColorBits() == ScreenDevice.colorBits && exact) {
     if (!MakeBackImageOverSurface()) EndWithDisplayError(kMsgDDBackLockFailed);
   } else if (CreateScreenSoftImage(&ScreenDevice.backImage, width, height, -1) != 0) {
@@ -106,10 +101,10 @@ int CreateDirectDrawScreens(int width, int height) {
   if (window) {
     DisplayDevice.primary = MakeSurface(Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE, 0, 0));
     if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
-    DisplayDevice.primary->SetClipper(DisplayDevice.clipper);
+    DisplayDevice.primary->SetClipper(DisplayDevice.clipper.Get());
     DisplayDevice.back = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width, height));
     if (!DisplayDevice.back) EndWithDisplayError(kMsgDDBackFailed);
-    FillSurface(DisplayDevice.back, BackgroundColor());
+    FillSurface(DisplayDevice.back.Get(), BackgroundColor());
   } else {
     DDSURFACEDESC2 desc =
         Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE, 0, 0);
@@ -118,22 +113,22 @@ int CreateDirectDrawScreens(int width, int height) {
     DisplayDevice.primary = MakeSurface(desc);
     if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
     DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
-    if (DisplayDevice.primary->GetAttachedSurface(&caps, &DisplayDevice.back) != DD_OK)
+    if (DisplayDevice.primary->GetAttachedSurface(&caps, DisplayDevice.back.Receive()) != DD_OK)
       EndWithDisplayError(kMsgDDBackBufferFailed);
     for (int i = 0; i < 3; ++i) {
-      FillSurface(DisplayDevice.back, BackgroundColor());
+      FillSurface(DisplayDevice.back.Get(), BackgroundColor());
       DisplayDevice.primary->Flip(nullptr, DDFLIP_NOVSYNC);
     }
   }
   if (ScreenDevice.emulatedFrontScreen) {
     DisplayDevice.frontCopy = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width, height));
     if (!DisplayDevice.frontCopy) EndWithDisplayError(kMsgDDFrontCopyFailed);
-    FillSurface(DisplayDevice.frontCopy, BackgroundColor());
+    FillSurface(DisplayDevice.frontCopy.Get(), BackgroundColor());
   }
   for (int i = 0; i < 2; ++i) {
     DDSURFACEDESC2 desc = Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, width, height);
     desc.dwFlags |= DDSD_CKSRCBLT;
-    IDirectDrawSurface7*& work = i == 0 ? DisplayDevice.work1 : DisplayDevice.work2;
+    OwnedRef<IDirectDrawSurface7>& work = i == 0 ? DisplayDevice.work1 : DisplayDevice.work2;
     work = MakeSurface(desc);
     if (!work) EndWithDisplayError(i == 0 ? kMsgDDWork1Failed : kMsgDDWork2Failed);
   }
@@ -149,15 +144,11 @@ int CreateDirectDrawScreens(int width, int height) {
     DecreaseLogIndent();
     return -1;
   }
-  DisplayDevice.back->AddAttachedSurface(DisplayDevice.zbuffer);
+  DisplayDevice.back->AddAttachedSurface(DisplayDevice.zbuffer.Get());
   return 0;
 }
 
-const char* MemoryKind(IDirectDrawSurface7* surface) {
-  DDSCAPS2 caps{};
-  if (surface) surface->GetCaps(&caps);
-  return (caps.dwCaps & DDSCAPS_VIDEOMEMORY) ? "VIDEOMEMORY" : "SYSTEMMEMORY";
-}
+const char* MemoryKindName(MemoryKind kind) { return kind == MemoryKind::Video ? "VIDEOMEMORY" : "SYSTEMMEMORY"; }
 
 // The screen palette's built-in entries: a 6 x 6 x 6 colour cube, then a
 // grey ramp; entry 0 black, entry 255 white.
@@ -181,8 +172,8 @@ int GetWindowsVersionCode() { return kNewestWindowsVersionCode; }
 
 int CreateDirectDrawObject() {
   WriteLogText(kMsgDDObjectGet);
-  IDirectDraw7* object = nullptr;
-  if (DirectDrawCreateEx(nullptr, &object) != DD_OK) {
+  OwnedRef<IDirectDraw7> object;
+  if (DirectDrawCreateEx(nullptr, object.Receive()) != DD_OK) {
     WriteLogText(kMsgDDObjectGetFailed);
     return -1;
   }
@@ -190,14 +181,13 @@ int CreateDirectDrawObject() {
   WriteLogText(kMsgDDContinue);
   if (object->Initialize(nullptr) != DD_OK) {
     WriteLogText(kMsgDDObjectInitFailed);
-    object->Release();
     return -1;
   }
   WriteLogText(kMsgDDObjectInitOk);
   IncreaseLogIndent();
   WriteLogText(kMsgDDVideoCard);
   DecreaseLogIndent();
-  DisplayDevice.object = object;
+  DisplayDevice.object = std::move(object);
   ScreenDevice.objectCreated = 1;
   return 0;
 }
@@ -230,12 +220,11 @@ int InitDirectDrawSystem() {
     SelectDrawScreen(kFrontScreen);
   }
   DisplayDevice.directDrawStarted = 1;
-  DisplayDevice.mmx = CpuHasMmx();
+  DisplayDevice.mmx = HasMmxSupport();
   SoftMmxFlag = DisplayDevice.mmx;
-  // Overlays are never probed on the newest system.
+  // The newest system (the one this platform reports) is never probed for
+  // overlays, and nothing is logged about them.
   DisplayDevice.overlayIndex = -1;
-  DisplayDevice.object->GetCaps(&DisplayDevice.caps, nullptr);
-  WriteLogText(kMsgDDNoOverlay);
   DecreaseLogIndent();
   WriteLogText(kMsgDDInitDone);
   BuildBlendTables();
@@ -248,11 +237,11 @@ int EndDirectDrawSystem() {
   if (IsDirectDrawUsed() && !DisplayDevice.object) return 0;
   WriteLogText(kMsgDDEndStart);
   IncreaseLogIndent();
-  ReleaseInto(DisplayDevice.palette);
+  DisplayDevice.palette.Reset();
   EndGraphManagement();
   FreeAllSurfaces2D();
   ReleaseMainSurfaces();
-  ReleaseInto(DisplayDevice.clipper);
+  DisplayDevice.clipper.Reset();
   WriteLogText(kMsgDDObjectReleasing);
   if (DisplayDevice.object) {
     if (DisplayDevice.displayModeChanged) {
@@ -260,7 +249,7 @@ int EndDirectDrawSystem() {
       DisplayDevice.object->RestoreDisplayMode();
       DisplayDevice.displayModeChanged = 0;
     }
-    ReleaseInto(DisplayDevice.object);
+    DisplayDevice.object.Reset();
   }
   ScreenDevice.objectCreated = 0;
   WriteLogText(kMsgDDObjectReleased);
@@ -294,11 +283,11 @@ int CreateMainSurfaces() {
   }
   WriteLogText(kMsgDDPlacement);
   if (IsSoftwareImageMode()) {
-    WriteLogText(kMsgDDPrimarySoft);
-    WriteLogText(kMsgDDBackSoft);
+    WriteLogFormat("%s", kMsgDDPrimarySoft);
+    WriteLogFormat("%s", kMsgDDBackSoft);
   } else {
-    WriteLogFormat(kMsgDDPrimaryPlace, MemoryKind(DisplayDevice.primary));
-    WriteLogFormat(kMsgDDBackPlace, MemoryKind(DisplayDevice.back));
+    WriteLogFormat(kMsgDDPrimaryPlace, MemoryKindName(SurfaceMemoryKind(DisplayDevice.primary.Get())));
+    WriteLogFormat(kMsgDDBackPlace, MemoryKindName(SurfaceMemoryKind(DisplayDevice.back.Get())));
   }
   DecreaseLogIndent();
   DecreaseLogIndent();
@@ -311,19 +300,19 @@ int ReleaseMainSurfaces() {
   if (DisplayDevice.backLockedForImage && DisplayDevice.back) DisplayDevice.back->Unlock(nullptr);
   DisplayDevice.backLockedForImage = 0;
   if (DisplayDevice.zbuffer) {
-    if (DisplayDevice.back) DisplayDevice.back->DeleteAttachedSurface(0, DisplayDevice.zbuffer);
-    ReleaseInto(DisplayDevice.zbuffer);
+    if (DisplayDevice.back) DisplayDevice.back->DeleteAttachedSurface(0, DisplayDevice.zbuffer.Get());
+    DisplayDevice.zbuffer.Reset();
   }
   if (DisplayDevice.primary) {
     DisplayDevice.primary->SetClipper(nullptr);
-    ReleaseInto(DisplayDevice.back);
-    ReleaseInto(DisplayDevice.primary);
+    DisplayDevice.back.Reset();
+    DisplayDevice.primary.Reset();
     WriteLogText(kMsgDDReleaseSurfaces);
   }
-  ReleaseInto(DisplayDevice.back);
-  ReleaseInto(DisplayDevice.frontCopy);
-  ReleaseInto(DisplayDevice.work1);
-  ReleaseInto(DisplayDevice.work2);
+  DisplayDevice.back.Reset();
+  DisplayDevice.frontCopy.Reset();
+  DisplayDevice.work1.Reset();
+  DisplayDevice.work2.Reset();
   if (ScreenDevice.softwareScreensExist) {
     for (MEMIMG* image : {&ScreenDevice.frontImage, &ScreenDevice.backImage, &ScreenDevice.depthImage}) {
       ReleaseMemImg(image);
@@ -337,8 +326,8 @@ int ReleaseMainSurfaces() {
 int RestoreMainSurfaces() {
   if (IsDirectDrawUsed() && !DisplayDevice.object) return -1;
   if (GraphicsState.inactive) return 0;
-  for (IDirectDrawSurface7* s : {DisplayDevice.primary, DisplayDevice.frontCopy, DisplayDevice.back,
-                                 DisplayDevice.zbuffer}) {
+  for (IDirectDrawSurface7* s : {DisplayDevice.primary.Get(), DisplayDevice.frontCopy.Get(),
+                                 DisplayDevice.back.Get(), DisplayDevice.zbuffer.Get()}) {
     if (s && s->IsLost() != DD_OK) s->Restore();
   }
   return 0;
@@ -355,9 +344,9 @@ int ReleaseDirectDrawObject() {
     DisplayDevice.object->RestoreDisplayMode();
     DisplayDevice.displayModeChanged = 0;
   }
-  ReleaseInto(DisplayDevice.palette);
-  ReleaseInto(DisplayDevice.clipper);
-  ReleaseInto(DisplayDevice.object);
+  DisplayDevice.palette.Reset();
+  DisplayDevice.clipper.Reset();
+  DisplayDevice.object.Reset();
   ScreenDevice.objectCreated = 0;
   WriteLogText(kMsgDDObjectReleased);
   return 0;
@@ -375,13 +364,13 @@ int RecreateDirectDrawObject() {
 }
 
 int ReleaseClipper() {
-  ReleaseInto(DisplayDevice.clipper);
+  DisplayDevice.clipper.Reset();
   return 0;
 }
 
 int RecreateClipper() {
-  ReleaseInto(DisplayDevice.clipper);
-  if (!DisplayDevice.object || DisplayDevice.object->CreateClipper(0, &DisplayDevice.clipper, nullptr) != DD_OK)
+  DisplayDevice.clipper.Reset();
+  if (!DisplayDevice.object || DisplayDevice.object->CreateClipper(0, DisplayDevice.clipper.Receive(), nullptr) != DD_OK)
     return -1;
   DisplayDevice.clipper->SetHWnd(0, QueryMainWindowHandle());
   return 0;
@@ -391,14 +380,14 @@ int CreateScreenPalette() {
   if (!DisplayDevice.object || DisplayDevice.palette || ScreenDevice.colorBits != 8) return 0;
   BuiltInPalette(DisplayDevice.paletteEntries);
   if (DisplayDevice.object->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, DisplayDevice.paletteEntries,
-                                          &DisplayDevice.palette, nullptr) != DD_OK)
+                                          DisplayDevice.palette.Receive(), nullptr) != DD_OK)
     EndWithDisplayError(kMsgDDPaletteFailed);
   if (DisplayDevice.primary) {
-    DisplayDevice.primary->SetPalette(DisplayDevice.palette);
+    DisplayDevice.primary->SetPalette(DisplayDevice.palette.Get());
     if (IsWindowModeSet()) {
-      if (DisplayDevice.work1) DisplayDevice.work1->SetPalette(DisplayDevice.palette);
+      if (DisplayDevice.work1) DisplayDevice.work1->SetPalette(DisplayDevice.palette.Get());
     } else {
-      DisplayDevice.primary->EnumAttachedSurfaces(DisplayDevice.palette, SetPaletteOnSurface);
+      DisplayDevice.primary->EnumAttachedSurfaces(DisplayDevice.palette.Get(), SetPaletteOnSurface);
     }
   }
   return 0;
@@ -408,7 +397,7 @@ int RecreateScreenPalette() {
   if (ScreenDevice.colorBits != 8) return 0;
   PALETTEENTRY kept[256];
   std::memcpy(kept, DisplayDevice.paletteEntries, sizeof(kept));
-  ReleaseInto(DisplayDevice.palette);
+  DisplayDevice.palette.Reset();
   CreateScreenPalette();
   std::memcpy(DisplayDevice.paletteEntries, kept, sizeof(kept));
   if (DisplayDevice.palette) DisplayDevice.palette->SetEntries(0, 0, 256, kept);
@@ -421,7 +410,13 @@ int SetDirect3DDisabled(int flag) {
 }
 
 // --- Queries.
-IDirectDraw7* GetDirectDrawObject() { return DisplayDevice.object; }
+MemoryKind SurfaceMemoryKind(IDirectDrawSurface7* surface) {
+  DDSCAPS2 caps{};
+  if (surface == nullptr || surface->GetCaps(&caps) != DD_OK) return MemoryKind::System;
+  return (caps.dwCaps & DDSCAPS_VIDEOMEMORY) ? MemoryKind::Video : MemoryKind::System;
+}
+
+IDirectDraw7* GetDirectDrawObject() { return DisplayDevice.object.Get(); }
 int IsDisplayModeChanged() { return DisplayDevice.displayModeChanged; }
 int IsDirect3DDisabled() { return ScreenDevice.noDirect3DFlag; }
 
@@ -432,14 +427,16 @@ int IsEmulatedFrontScreenActive() {
 }
 
 IDirectDrawSurface7* GetFrontSurface() {
-  return IsEmulatedFrontScreenActive() ? DisplayDevice.frontCopy : DisplayDevice.primary;
+  return IsEmulatedFrontScreenActive() ? DisplayDevice.frontCopy.Get() : DisplayDevice.primary.Get();
 }
-IDirectDrawSurface7* GetBackSurface() { return DisplayDevice.back; }
-IDirectDrawSurface7* GetWorkSurface(int which) { return which == 2 ? DisplayDevice.work2 : DisplayDevice.work1; }
+IDirectDrawSurface7* GetBackSurface() { return DisplayDevice.back.Get(); }
+IDirectDrawSurface7* GetWorkSurface(int which) {
+  return which == 2 ? DisplayDevice.work2.Get() : DisplayDevice.work1.Get();
+}
 
 IDirectDrawSurface7* GetDrawTargetSurface() {
   if (GraphicsState.drawScreen == kFrontScreen) return GetFrontSurface();
-  if (GraphicsState.drawScreen == kBackScreen) return DisplayDevice.back;
+  if (GraphicsState.drawScreen == kBackScreen) return DisplayDevice.back.Get();
   return nullptr;
 }
 

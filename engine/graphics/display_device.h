@@ -9,23 +9,25 @@
 
 #include "engine/graphics/screen_device.h"
 #include "platform/ddraw.h"
+#include "platform/owned_ref.h"
 
 #include <cstdint>
 
+// The record owns one reference to each object and surface it names.
 struct DisplayDeviceRecord {
-  IDirectDraw7* object;
-  IDirectDrawClipper* clipper;
-  IDirectDrawPalette* palette;
+  OwnedRef<IDirectDraw7> object;
+  OwnedRef<IDirectDrawClipper> clipper;
+  OwnedRef<IDirectDrawPalette> palette;
   PALETTEENTRY paletteEntries[256];
   int32_t refreshRateSetting;      // requested rate; 0 the driver's default
   DWORD cooperativeFlags;
   int32_t displayModeChanged;      // the library holds a changed display mode
-  IDirectDrawSurface7* primary;
-  IDirectDrawSurface7* back;
-  IDirectDrawSurface7* frontCopy;  // hidden front copy (emulated front screen)
-  IDirectDrawSurface7* work1;
-  IDirectDrawSurface7* work2;
-  IDirectDrawSurface7* zbuffer;
+  OwnedRef<IDirectDrawSurface7> primary;
+  OwnedRef<IDirectDrawSurface7> back;
+  OwnedRef<IDirectDrawSurface7> frontCopy;  // hidden front copy (emulated front screen)
+  OwnedRef<IDirectDrawSurface7> work1;
+  OwnedRef<IDirectDrawSurface7> work2;
+  OwnedRef<IDirectDrawSurface7> zbuffer;
   int32_t backLockedForImage;      // the software back image lies in the locked back surface
   int32_t overlayIndex;
   DDCAPS caps;
@@ -76,6 +78,9 @@ int RecreateScreenPalette();
 int SetDirect3DDisabled(int flag);
 
 // --- Queries.
+// Where a surface's pixels are, as its caps report it (System without one).
+enum class MemoryKind { Video, System };
+MemoryKind SurfaceMemoryKind(IDirectDrawSurface7* surface);
 IDirectDraw7* GetDirectDrawObject();
 int IsDisplayModeChanged();
 int IsDirect3DDisabled();
@@ -100,8 +105,15 @@ uint32_t PackScreenColor(int red, int green, int blue);
 int UnpackScreenColor(uint32_t value, int* red, int* green, int* blue);
 
 // --- Screen-mode change and display timing.
+// How a screen-mode change ended; callers get the int value.
+enum class ScreenModeResult : int {
+  Applied = 0,
+  Failed = -1,    // the mode asked for could not be had (or no surfaces)
+  FellBack = -2,  // the device runs at 640 x 480 x 16 instead
+};
 int SetSoftwareRenderFlag(int flag);
 int SetScreenModeParams(int width, int height, int bits, int refreshRate);
+// Each argument -1 keeps the current value; a ScreenModeResult.
 int ApplyScreenMode(int width, int height, int bits, int force, int refreshRate);
 int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHeight, int width, int height,
                           int bits, int* outBits, DWORD* outFlags, int windowMode, int* displayModeChanged,

@@ -28,7 +28,7 @@ int64_t Microseconds() {
 // it did not within the limit.
 template <typename Condition>
 bool WaitFor(Condition condition, DWORD how) {
-  IDirectDraw7* dd = DisplayDevice.object;
+  IDirectDraw7* dd = DisplayDevice.object.Get();
   const DWORD start = timeGetTime();
   for (int turn = 0; !condition(); ++turn) {
     if (turn == kWaitTurnLimit || timeGetTime() - start > kWaitLimitMs) return false;

@@ -114,6 +114,9 @@ int QueryScreenSizeAndDepth(int* width, int* height, int* bits) {
   return 0;
 }
 
-void SetGraphRestoreHandler(GraphRestoreHandler handler) { RestoreHandler = handler; }
+int SetGraphRestoreHandler(GraphRestoreHandler handler) {
+  RestoreHandler = handler;
+  return 0;
+}
 
 int HasGraphRestoreHandler() { return RestoreHandler != nullptr ? 1 : 0; }

@@ -2,6 +2,7 @@
 // the selection of the draw screen. All return 0 unless said otherwise.
 #pragma once
 
+#include "engine/core/api.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/rect.h"
 
@@ -30,9 +31,9 @@ int SetGraphSystemMemoryOption(int flag);
 int RestoreGraphSystemMemoryOption(int value);
 int IsDirect3DDrawingActive();
 int QueryScreenSizeAndDepth(int* width, int* height, int* bits);
-// The handler the game registers to reload its graphs after a device loss.
-using GraphRestoreHandler = void (*)();
-void SetGraphRestoreHandler(GraphRestoreHandler handler);
+// The handler the game registers to reload its graphs after a device loss
+// (GraphRestoreHandler, api.h); null: none of its own. Returns 0.
+int SetGraphRestoreHandler(GraphRestoreHandler handler);
 int HasGraphRestoreHandler();
 // -4 front screen, -2 back screen, or a drawable graph. -1 before graphics
 // start-up or for an empty graph slot or a graph that cannot be a target;

@@ -70,7 +70,8 @@ int TransferImageRectToGraph(const GraphImage& image, const GraphImage* alpha, c
                              int destX, int destY, int handle);
 
 // Graph management start-up and end: the graph, image and piece tables
-// emptied and the draw state set to its defaults; at the end every graph is
-// freed first.
+// emptied, the draw state set to its defaults and the front screen selected
+// with the whole screen as draw area (its camera set up for the screen's
+// size); at the end every graph is freed first.
 void InitGraphManagement();
 void EndGraphManagement();

@@ -3,6 +3,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
 #include "engine/core/log.h"
+#include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/graphics_state.h"
@@ -167,6 +168,10 @@ void InitGraphManagement() {
   FreeAllSurfaces2D();
   ClearImageRecords();
   GraphicsStarted = 1;
+  SelectDrawScreen(kFrontScreen);
+  int width, height;
+  QueryScreenSize(&width, &height);
+  ChangeDrawArea(0, 0, width, height);
 }
 
 void EndGraphManagement() {

@@ -20,6 +20,17 @@ int Red(uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xFF); }
 int Green(uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xFF); }
 int Blue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
 
+// Takes the Z buffer off the image's surface and releases it (and the
+// depth image of a software image).
+void DetachZBuffer(ImageRecord* image) {
+  if (image->zSurface != nullptr && image->surface != nullptr)
+    image->surface->surface->DeleteAttachedSurface(0, image->zSurface->surface.Get());
+  ReleaseDirectDrawSurface(image->zSurface);
+  image->zSurface = nullptr;
+  ReleaseMemImg(&image->zImage);
+  image->zImage = MEMIMG{};
+}
+
 int CreateTextureStore(ImageRecord* image) {
   const int kind = TextureFormatKind(image->format);
   image->colorFormatIndex = kind;
@@ -53,7 +64,10 @@ int CreateSoftwareStore(ImageRecord* image) {
     result = InitSoftImage(&soft, image->width, image->height, -1, transparent, type, palette, alpha, 1);
   }
   if (result != 0) {
-    ReleaseMemImg(&soft);
+    // A failed start leaves the buffers it got attached to a record that is
+    // not initialised (which ReleaseMemImg leaves alone): free them here.
+    if (soft.pixels != nullptr && !soft.pixelsBorrowed) FreeMemory(soft.pixels);
+    FreeMemory(soft.runTable);
     soft = MEMIMG{};
     WriteLogText(kMsgMemImgCreateFailed);
     return -1;
@@ -163,13 +177,11 @@ int CreateImageSurfaces(int handle) {
 int ReleaseImageSurfaces(int handle) {
   ImageRecord* image = Images().Find(handle);
   if (image == nullptr) return -1;
+  DetachZBuffer(image);
   ReleaseDirectDrawSurface(image->surface);
-  ReleaseDirectDrawSurface(image->zSurface);
-  image->surface = image->zSurface = nullptr;
+  image->surface = nullptr;
   ReleaseMemImg(&image->softImage);
-  ReleaseMemImg(&image->zImage);
   image->softImage = MEMIMG{};
-  image->zImage = MEMIMG{};
   image->lockCount = 0;
   image->lockPointer = nullptr;
   return 0;
@@ -257,19 +269,18 @@ int AttachZBuffer(int handle, int attach) {
     if (image->softwareImage) {
       if (CreateDepthSoftImage(&image->zImage, image->width, image->height) != 0) return -1;
     } else {
-      ColorFormat depth{};
-      BuildColorFormatFromMasks(&depth, 16, 0xFFFF, 0xFFFF, 0xFFFF, 0);
-      image->zSurface = CreateDirectDrawSurface(image->width, image->height, depth);
-      if (image->zSurface == nullptr) {
+      // The 3D device finds the Z buffer through its surface's attachment.
+      image->zSurface = CreateZBufferSurface(image->width, image->height);
+      if (image->zSurface == nullptr || image->surface == nullptr ||
+          image->surface->surface->AddAttachedSurface(image->zSurface->surface.Get()) != DD_OK) {
+        ReleaseDirectDrawSurface(image->zSurface);
+        image->zSurface = nullptr;
         WriteLogText(kMsgZBufferFailed);
         return -1;
       }
     }
   } else {
-    ReleaseDirectDrawSurface(image->zSurface);
-    image->zSurface = nullptr;
-    ReleaseMemImg(&image->zImage);
-    image->zImage = MEMIMG{};
+    DetachZBuffer(image);
   }
   image->zBufferFlag = attach;
   return 0;

@@ -102,13 +102,13 @@ void CopyBackImageIntoBackSurface() {
 
 void PresentSoftwareImage(const RECT& source, RECT dest) {
   const DWORD start = timeGetTime();
-  if (!IsDirectDrawUsed()) {
+  if (CurrentDeviceDrawMode() == DeviceDrawMode::NoDirectDraw) {
     WaitIfSynchronised();
     PresentImageWithGdi(source, dest);
   } else if (DisplayDevice.backLockedForImage) {
     DisplayDevice.back->Unlock(nullptr);
     WaitIfSynchronised();
-    DisplayDevice.primary->Blt(&dest, DisplayDevice.back, const_cast<RECT*>(&source), DDBLT_WAIT, nullptr);
+    DisplayDevice.primary->Blt(&dest, DisplayDevice.back.Get(), const_cast<RECT*>(&source), DDBLT_WAIT, nullptr);
     DDSURFACEDESC2 desc{};
     if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
       EndWithDisplayError(kMsgDDBackLockFailed);
@@ -117,15 +117,15 @@ void PresentSoftwareImage(const RECT& source, RECT dest) {
   } else {
     CopyBackImageIntoBackSurface();
     WaitIfSynchronised();
-    DisplayDevice.primary->Blt(&dest, DisplayDevice.back, const_cast<RECT*>(&source), DDBLT_WAIT, nullptr);
+    DisplayDevice.primary->Blt(&dest, DisplayDevice.back.Get(), const_cast<RECT*>(&source), DDBLT_WAIT, nullptr);
   }
   DisplayDevice.presentDurationMs = static_cast<int>(timeGetTime() - start);
   DisplayDevice.frontImageStale = 1;
 }
 
 void PresentSurfaces(RECT source, RECT dest) {
-  IDirectDrawSurface7* primary = DisplayDevice.primary;
-  IDirectDrawSurface7* back = DisplayDevice.back;
+  IDirectDrawSurface7* primary = DisplayDevice.primary.Get();
+  IDirectDrawSurface7* back = DisplayDevice.back.Get();
   if (IsWindowModeSet()) {
     WaitIfSynchronised();
     primary->Blt(&dest, back, &source, DDBLT_WAIT, nullptr);
@@ -187,7 +187,7 @@ int PresentSoftScreen() {
 }
 
 int WaitVBlankThrottled() {
-  IDirectDraw7* dd = DisplayDevice.object;
+  IDirectDraw7* dd = DisplayDevice.object.Get();
   if (!dd) return -1;
   const int throttle = DisplayDevice.throttleMs;
   if (throttle >= 0 && timeGetTime() - DisplayDevice.lastVBlankMs < DWORD(throttle)) {
@@ -204,7 +204,7 @@ int WaitVBlankThrottled() {
 }
 
 int WaitVerticalBlanks(int count) {
-  IDirectDraw7* dd = DisplayDevice.object;
+  IDirectDraw7* dd = DisplayDevice.object.Get();
   if (!dd) return -1;
   if (GraphicsState.inactive) return 0;
   auto inBlank = [dd] {
@@ -266,14 +266,14 @@ int SetEmulatedFrontScreen(int flag) {
 
 int CaptureFrontToCopy() {
   if (!IsEmulatedFrontScreenActive() || !DisplayDevice.primary) return -1;
-  RECT area = OnSurface(DisplayDevice.primary, ScreenRect());
-  return DisplayDevice.frontCopy->Blt(nullptr, DisplayDevice.primary, &area, DDBLT_WAIT, nullptr) == DD_OK ? 0 : -1;
+  RECT area = OnSurface(DisplayDevice.primary.Get(), ScreenRect());
+  return DisplayDevice.frontCopy->Blt(nullptr, DisplayDevice.primary.Get(), &area, DDBLT_WAIT, nullptr) == DD_OK ? 0 : -1;
 }
 
 int PresentEmulatedFront() {
   if (!IsEmulatedFrontScreenActive() || !DisplayDevice.primary) return -1;
-  RECT area = OnSurface(DisplayDevice.primary, ScreenRect());
-  return DisplayDevice.primary->Blt(&area, DisplayDevice.frontCopy, nullptr, DDBLT_WAIT, nullptr) == DD_OK ? 0 : -1;
+  RECT area = OnSurface(DisplayDevice.primary.Get(), ScreenRect());
+  return DisplayDevice.primary->Blt(&area, DisplayDevice.frontCopy.Get(), nullptr, DDBLT_WAIT, nullptr) == DD_OK ? 0 : -1;
 }
 
 void StartFrontScreenTimer() {
@@ -300,12 +300,12 @@ void NoteDrawTargetChange(int target, int previous) {
   if (target == kFrontScreen) {
     if (clipped) DisplayDevice.primary->SetClipper(nullptr);
     if (IsEmulatedFrontScreenActive()) {
-      DisplayDevice.primary->SetClipper(DisplayDevice.clipper);
+      DisplayDevice.primary->SetClipper(DisplayDevice.clipper.Get());
       CaptureFrontToCopy();
       StartFrontScreenTimer();
     }
   } else if (clipped) {
-    DisplayDevice.primary->SetClipper(DisplayDevice.clipper);
+    DisplayDevice.primary->SetClipper(DisplayDevice.clipper.Get());
   }
 }
 
@@ -316,7 +316,7 @@ int RefreshFrontScreenRect(const RECT& rect) {
   r.right = std::min(r.right, screen.right), r.bottom = std::min(r.bottom, screen.bottom);
   if (r.left >= r.right || r.top >= r.bottom || !ScreenDevice.softwareScreensExist) return 0;
   const MEMIMG& front = ScreenDevice.frontImage;
-  if (!IsDirectDrawUsed()) {
+  if (CurrentDeviceDrawMode() == DeviceDrawMode::NoDirectDraw) {
     const HWND window = QueryMainWindowHandle();
     HDC dc = GetDC(window);
     if (!dc) return -1;
@@ -342,7 +342,7 @@ int SyncFrontImageFromScreen() {
   if (!DisplayDevice.frontImageStale || !ScreenDevice.softwareScreensExist) return 0;
   MEMIMG& front = ScreenDevice.frontImage;
   const RECT screen = ScreenRect();
-  if (!IsDirectDrawUsed()) {
+  if (CurrentDeviceDrawMode() == DeviceDrawMode::NoDirectDraw) {
     const HWND window = QueryMainWindowHandle();
     HDC windowDc = GetDC(window);
     if (!windowDc) return -1;
@@ -381,10 +381,16 @@ void RegisterDisplayPumpLinks() {
   WindowPumpLinks& links = GetWindowPumpLinks();
   links.stepFrontScreenTimer = StepFrontScreenTimer;
   links.screenSize = QueryScreenSize;
+  links.applyScreenMode = [] { return ApplyScreenMode(-1, -1, -1, 1, -1); };
+  links.screenVisibleToGdi = GetGdiSurfaceMode;
+  // A repaint shows the finished back screen once, at once: no wait for the
+  // blank, no message pumping inside WM_PAINT. Other targets are being
+  // drawn and show themselves.
   links.presentOnPaint = [] {
+    if (GraphicsState.drawScreen != kBackScreen) return;
     const int vsync = DisplayDevice.vsync;
     DisplayDevice.vsync = 0;
-    PresentFrame();
+    PresentSoftScreen();
     DisplayDevice.vsync = vsync;
   };
 }

@@ -7,6 +7,7 @@
 #include "engine/graphics/pixel_convert.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
+#include "engine/graphics/surface_dc.h"
 #include "platform/gdi_blit.h"
 
 namespace {
@@ -64,16 +65,15 @@ int BlitSurfaceRect(IDirectDrawSurface7* target, IDirectDrawSurface7* source, in
                ? 0
                : -1;
   }
-  HDC to = nullptr, from = nullptr;
-  if (target->GetDC(&to) != DD_OK) return -1;
-  if (source->GetDC(&from) != DD_OK) {
-    target->ReleaseDC(to);
-    return -1;
+  BOOL done = FALSE;
+  {
+    const SurfaceDC to(target);
+    if (!to) return -1;
+    const SurfaceDC from(source);
+    if (!from) return -1;
+    done = BitBlt(to.Get(), x, y, rect.right - rect.left, rect.bottom - rect.top, from.Get(), rect.left, rect.top,
+                  SRCCOPY);
   }
-  const BOOL done =
-      BitBlt(to, x, y, rect.right - rect.left, rect.bottom - rect.top, from, rect.left, rect.top, SRCCOPY);
-  source->ReleaseDC(from);
-  target->ReleaseDC(to);
   GdiFlush();
   return done ? 0 : -1;
 }

@@ -27,6 +27,11 @@ int GetScreenColorBits() {
   return ScreenDevice.requestedColorBits != 0 ? ScreenDevice.requestedColorBits : 16;
 }
 
+DeviceDrawMode CurrentDeviceDrawMode() {
+  if (ScreenDevice.noDirectDrawFlag) return DeviceDrawMode::NoDirectDraw;
+  return ScreenDevice.softwareImageFlag ? DeviceDrawMode::SoftwareImage : DeviceDrawMode::DirectDraw;
+}
+
 int IsDirectDrawUsed() { return ScreenDevice.noDirectDrawFlag ? 0 : 1; }
 
 int IsSoftwareImageMode() { return ScreenDevice.softwareImageFlag; }
@@ -46,7 +51,9 @@ void UpdateScreenColorFormat() {
   } else {
     BuildColorFormatFromPixelFormat(block, &ScreenDevice.screenFormat);
   }
-  ScreenDevice.screenFormatKind = bits == 16 ? 0 : bits == 32 ? 2 : 3;
+  ScreenDevice.screenFormatKind = bits == 16   ? ScreenFormatKind::Rgb565
+                                  : bits == 32 ? ScreenFormatKind::Rgb888
+                                               : ScreenFormatKind::Other;
 }
 
 const ColorFormat& GetScreenColorFormatRecord() {

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// How the screen's pixels are laid out.
+enum class ScreenFormatKind : int32_t { Rgb565 = 0, Rgb555 = 1, Rgb888 = 2, Other = 3 };
+
 struct ScreenDeviceRecord {
   int32_t objectCreated;        // 1 while the device object exists
   int32_t width, height;        // 0: the defaults 640 x 480
@@ -17,7 +20,7 @@ struct ScreenDeviceRecord {
   int32_t requestedColorBits;
   ColorFormat screenFormat;     // built from colorBits by UpdateScreenColorFormat
   DDPIXELFORMAT screenPixelFormat;
-  int32_t screenFormatKind;     // 0 5:6:5, 1 5:5:5, 2 8:8:8, 3 other
+  ScreenFormatKind screenFormatKind;
   int32_t softwareImageFlag;    // all drawing into MEMIMGs by the software renderer
   int32_t noDirectDrawFlag;     // software images shown without DirectDraw
   int32_t noDirect3DFlag;
@@ -27,6 +30,12 @@ struct ScreenDeviceRecord {
 };
 
 extern ScreenDeviceRecord ScreenDevice;
+
+// The three ways the device draws: DirectDraw surfaces, memory images drawn
+// by the software renderer and shown through DirectDraw, or memory images
+// shown with GDI (no DirectDraw).
+enum class DeviceDrawMode { DirectDraw, SoftwareImage, NoDirectDraw };
+DeviceDrawMode CurrentDeviceDrawMode();
 
 // Width and height (640 and 480 while unset); either pointer may be null.
 void QueryScreenSize(int* width, int* height);

@@ -12,6 +12,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/surface2d.h"
+#include "engine/graphics/surface_dc.h"
 #include "platform/display_settings.h"
 #include "platform/gdi_blit.h"
 #include "platform/hooks.h"
@@ -87,17 +88,15 @@ bool SetFullScreenMode(Mode* m) {
 }
 
 // Later changes: a new object and its cooperative level, then the mode with
-// its fall-backs (the old mode, then 640 x 480 x 16). 0, or -2 after the
-// last fall-back.
-int SetModeForLaterChange(const Mode& old) {
+// its fall-backs (the old mode, then 640 x 480 x 16).
+ScreenModeResult SetModeForLaterChange(const Mode& old) {
   const HWND window = QueryMainWindowHandle();
   const bool windowMode = IsWindowModeSet() != 0;
   if (IsDirectDrawUsed()) {
     if (DisplayDevice.object) {
       DisplayDevice.object->SetCooperativeLevel(window, DDSCL_NORMAL);
       WriteLogText(kMsgDDObjectReleasing);
-      DisplayDevice.object->Release();
-      DisplayDevice.object = nullptr;
+      DisplayDevice.object.Reset();
       ScreenDevice.objectCreated = 0;
       WriteLogText(kMsgDDObjectReleased);
     }
@@ -107,7 +106,7 @@ int SetModeForLaterChange(const Mode& old) {
       if (DisplayDevice.object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithDisplayError(kMsgCoopFailed);
       DisplayDevice.cooperativeFlags = DDSCL_NORMAL;
     } else {
-      SetFullScreenCoop(DisplayDevice.object);
+      SetFullScreenCoop(DisplayDevice.object.Get());
     }
     DisplayDevice.displayModeChanged = 0;
   } else {
@@ -115,15 +114,18 @@ int SetModeForLaterChange(const Mode& old) {
     if (DisplayDevice.displayModeChanged) ChangeDisplaySettingsA(nullptr, 0);
     DisplayDevice.displayModeChanged = 0;
   }
-  if (windowMode) return 0;
+  if (windowMode) return ScreenModeResult::Applied;
   WriteLogText(kMsgChangingResolution);
   Mode m = CurrentMode();
-  int result = 0;
+  ScreenModeResult result = ScreenModeResult::Applied;
   if (!SetFullScreenMode(&m)) {
+    // The old mode is set at the default rate; the old rate stays recorded.
     m = Mode{old.width, old.height, old.bits, 0};
-    if (!SetFullScreenMode(&m)) {
+    if (SetFullScreenMode(&m)) {
+      m.rate = old.rate;
+    } else {
       m = Mode{640, 480, 16, 0};
-      result = -2;
+      result = ScreenModeResult::FellBack;
       if (!SetFullScreenMode(&m)) EndWithDisplayError(kMsgModeUnexpected2);
     }
   }
@@ -154,7 +156,7 @@ double MicrosecondsNow() {
 // Times eight copies each way between the front surface and work surface 1.
 void ChooseCopyMethod() {
   IDirectDrawSurface7* source = GetFrontSurface();
-  IDirectDrawSurface7* target = DisplayDevice.work1;
+  IDirectDrawSurface7* target = DisplayDevice.work1.Get();
   if (!source || !target) return;
   int width, height;
   QueryScreenSize(&width, &height);
@@ -162,14 +164,13 @@ void ChooseCopyMethod() {
   double start = MicrosecondsNow();
   for (int i = 0; i < 8; ++i) target->BltFast(0, 0, source, &whole, DDBLTFAST_WAIT);
   const double bltFast = MicrosecondsNow() - start;
-  HDC from = nullptr, to = nullptr;
   start = MicrosecondsNow();
-  if (source->GetDC(&from) == DD_OK) {
-    if (target->GetDC(&to) == DD_OK) {
-      for (int i = 0; i < 8; ++i) BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
-      target->ReleaseDC(to);
+  {
+    const SurfaceDC from(source);
+    const SurfaceDC to(target);
+    if (from && to) {
+      for (int i = 0; i < 8; ++i) BitBlt(to.Get(), 0, 0, width, height, from.Get(), 0, 0, SRCCOPY);
     }
-    source->ReleaseDC(from);
   }
   const double bitBlt = MicrosecondsNow() - start;
   DisplayDevice.useBitBlt = bltFast < bitBlt ? 0 : 1;
@@ -234,18 +235,17 @@ int ReapplyDisplayMode() {
   int desktopWidth = 0, desktopHeight = 0;
   GetDesktopMetrics(&desktopWidth, &desktopHeight, nullptr);
   int bits = ScreenDevice.colorBits;
-  return SetCoopAndDisplayMode(DisplayDevice.object, desktopWidth, desktopHeight, ScreenDevice.width,
+  return SetCoopAndDisplayMode(DisplayDevice.object.Get(), desktopWidth, desktopHeight, ScreenDevice.width,
                                ScreenDevice.height, ScreenDevice.colorBits, &bits, &DisplayDevice.cooperativeFlags,
                                IsWindowModeSet(), &DisplayDevice.displayModeChanged, QueryMainWindowHandle());
 }
 
 int LogScreenColorFormat() {
   if (IsDirectDrawUsed() && DisplayDevice.object) {
+    // The mode in force: the desktop's in window mode, the set one in full screen.
     DDSURFACEDESC2 mode{};
     DisplayDevice.object->GetDisplayMode(&mode);
-    // Window mode draws at the desktop's depth; full screen at the mode's.
-    const int bits = static_cast<int>(mode.ddpfPixelFormat.dwRGBBitCount);
-    if (!IsWindowModeSet()) ScreenDevice.colorBits = bits;
+    ScreenDevice.colorBits = static_cast<int>(mode.ddpfPixelFormat.dwRGBBitCount);
   } else if (ScreenDevice.colorBits != 16 && ScreenDevice.colorBits != 32) {
     ScreenDevice.colorBits = 16;
   }
@@ -253,13 +253,13 @@ int LogScreenColorFormat() {
   const DDPIXELFORMAT& f = ScreenDevice.screenPixelFormat;
   WriteLogText(kMsgColorInfo);
   IncreaseLogIndent();
-  WriteLogFormat("A:%08x  B:%08x  G:%08x  B:%08x\n", f.dwRGBAlphaBitMask, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask);
+  WriteLogFormat("A:%08x  B:%08x  G:%08x  B:%08x", f.dwRGBAlphaBitMask, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask);
   DecreaseLogIndent();
   const DWORD r = f.dwRBitMask, g = f.dwGBitMask, b = f.dwBBitMask;
-  ScreenDevice.screenFormatKind = (r == 0xF800 && g == 0x7E0 && b == 0x1F)       ? 0
-                                  : (r == 0x7C00 && g == 0x3E0 && b == 0x1F)     ? 1
-                                  : (r == 0xFF0000 && g == 0xFF00 && b == 0xFF) ? 2
-                                                                                 : 3;
+  ScreenDevice.screenFormatKind = (r == 0xF800 && g == 0x7E0 && b == 0x1F)       ? ScreenFormatKind::Rgb565
+                                  : (r == 0x7C00 && g == 0x3E0 && b == 0x1F)     ? ScreenFormatKind::Rgb555
+                                  : (r == 0xFF0000 && g == 0xFF00 && b == 0xFF) ? ScreenFormatKind::Rgb888
+                                                                                 : ScreenFormatKind::Other;
   return 0;
 }
 
@@ -268,13 +268,13 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
   const Mode old = CurrentMode();
   Mode want{width == -1 ? old.width : width, height == -1 ? old.height : height, bits == -1 ? old.bits : bits,
             rate == -1 ? old.rate : rate};
-  if (want == old && !force) return 0;
+  if (want == old && !force) return static_cast<int>(ScreenModeResult::Applied);
   WriteLogText(kMsgModeChangeStart);
   IncreaseLogIndent();
   StoreMode(want);
   if (!LibraryStartedOrStarting() || (IsDirectDrawUsed() && !DisplayDevice.object)) {
     DecreaseLogIndent();
-    return 0;
+    return static_cast<int>(ScreenModeResult::Applied);  // only recorded
   }
   DisplayDevice.gdiModeApplied = -1;
   // Displays need a moment between two changes.
@@ -289,13 +289,10 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
 
   FreeAllGraphs(0);
   EndGraphManagement();
-  if (DisplayDevice.palette) {
-    DisplayDevice.palette->Release();
-    DisplayDevice.palette = nullptr;
-  }
+  DisplayDevice.palette.Reset();
   ReleaseMainSurfaces();
 
-  int result = 0;
+  ScreenModeResult result = ScreenModeResult::Applied;
   const HWND window = QueryMainWindowHandle();
   if (!DisplayDevice.tablesBuilt) {
     if (!IsWindowModeSet()) RestyleMainWindow();
@@ -308,19 +305,19 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
     auto attempt = [&](const Mode& m) {
       StoreMode(m);
       int outBits = m.bits;
-      const int r = SetCoopAndDisplayMode(DisplayDevice.object, desktopWidth, desktopHeight, m.width, m.height,
+      const int r = SetCoopAndDisplayMode(DisplayDevice.object.Get(), desktopWidth, desktopHeight, m.width, m.height,
                                           m.bits, &outBits, &DisplayDevice.cooperativeFlags, IsWindowModeSet(),
                                           &DisplayDevice.displayModeChanged, window);
       if (r == 0) ScreenDevice.colorBits = outBits;
       return r == 0;
     };
     if (!attempt(CurrentMode())) {
-      result = -1;
+      result = ScreenModeResult::Failed;
       const Mode previous{old.width ? old.width : 640, old.height ? old.height : 480, old.bits ? old.bits : 16, 0};
       if (!IsWindowModeSet()) RestyleMainWindow();
       const bool skip = want == Mode{previous.width, previous.height, previous.bits, 0};
       if (skip || !attempt(previous)) {
-        result = -2;
+        result = ScreenModeResult::FellBack;
         RestyleMainWindow();
         if (!attempt(Mode{640, 480, 16, 0})) EndWithDisplayError(kMsgModeUnexpected);
       }
@@ -335,24 +332,23 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
     // smallest one, as the first start falls back.
     bool built = false;
     if (DisplayDevice.tablesBuilt) {
-      for (const Mode& m : {Mode{old.width, old.height, old.bits, 0}, Mode{640, 480, 16, 0}}) {
+      for (const Mode& m : {old, Mode{640, 480, 16, 0}}) {
         ReleaseMainSurfaces();
         StoreMode(m);
         SetModeForLaterChange(old);
         if (BuildSurfaces() == 0) {
           built = true;
-          result = m == Mode{640, 480, 16, 0} ? -2 : -1;
+          result = m == Mode{640, 480, 16, 0} ? ScreenModeResult::FellBack : ScreenModeResult::Failed;
           break;
         }
       }
     }
     if (!built) {
       DecreaseLogIndent();
-      return -1;
+      return static_cast<int>(ScreenModeResult::Failed);
     }
   }
   InitGraphManagement();
-  RefreshScreenDrawTarget();
   CreateScreenPalette();
   if (!(IsSoftwareImageMode() && ScreenDevice.colorBits != 8)) ChooseCopyMethod();
   MeasureDisplayTiming();
@@ -361,21 +357,23 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
   WriteLogText(kMsgModeChangeDone);
   if (window) ProcessMessage();
   DisplayDevice.frameCounter = 0;
-  return result;
+  return static_cast<int>(result);
 }
 
 int SetScreenModeParams(int width, int height, int bits, int refreshRate) {
   FreeAllGraphs(0);
-  if (width == 0 || height == 0 || (bits != -1 && bits != 8 && bits != 16 && bits != 32)) return -1;
+  if (width == 0 || height == 0 || (bits != -1 && bits != 8 && bits != 16 && bits != 32))
+    return static_cast<int>(ScreenModeResult::Failed);
   const Mode before = CurrentMode();
   if (bits != -1) ScreenDevice.requestedColorBits = bits;
   ApplyScreenMode(width, height, bits, 0, refreshRate);
   const Mode now = CurrentMode();
   const Mode asked{width == -1 ? before.width : width, height == -1 ? before.height : height,
                    bits == -1 ? before.bits : bits, refreshRate == -1 ? before.rate : refreshRate};
-  if (now == asked) return 0;
-  if (!(now == before) && now == Mode{640, 480, 16, 0}) return -2;
-  return -1;
+  ScreenModeResult result = ScreenModeResult::Failed;
+  if (now == asked) result = ScreenModeResult::Applied;
+  else if (!(now == before) && now == Mode{640, 480, 16, 0}) result = ScreenModeResult::FellBack;
+  return static_cast<int>(result);
 }
 
 int SetSoftwareRenderFlag(int flag) {

@@ -25,9 +25,7 @@ LibraryHandleTable<Surface2DRecord>& Pieces() {
 bool HasDevice() { return !IsDirectDrawUsed() || ScreenDevice.objectCreated; }
 
 int SurfaceInVideoMemory(IDirectDrawSurface7* surface) {
-  DDSCAPS2 caps{};
-  if (surface == nullptr || surface->GetCaps(&caps) != DD_OK) return 0;
-  return (caps.dwCaps & DDSCAPS_VIDEOMEMORY) ? 1 : 0;
+  return SurfaceMemoryKind(surface) == MemoryKind::Video ? 1 : 0;
 }
 
 // An index that no pixel of the palette image uses (0 when all are used),
@@ -182,20 +180,25 @@ int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alph
     if (TransferImageToMemImg(image, alpha, &soft, rect.left, rect.top, width, height, destX, destY, 1) < 0) {
       return -1;
     }
-    if (soft.paletteFlag) soft.transparentColor = TransparentIndex(soft);
+    if (soft.paletteFlag) {
+      soft.transparentColor = TransparentIndex(soft);
+      // The run table was built before the key was known.
+      if (soft.runTableValid) BuildMemImgRunTable(&soft);
+    }
     SetImageColorKey(piece->image);
     return 0;
   }
-  const IntRect lockRect = {destX, destY, destX + width, destY + height};
-  int pitch;
-  uint8_t* pixels;
-  const ColorFormat* format;
-  if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) == -1) return -1;
-  const int result = ConvertPixelRect(pixels, pitch, *format, image.pixels, image.pitch, image.format,
-                                      alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0,
-                                      alpha ? &alpha->format : nullptr, 0, 0, rect, 0, 0, 0, 0, 0,
-                                      alphaAsColour, 0);
-  UnlockImage(piece->image, &lockRect);
+  if (store->surface == nullptr) return -1;
+  IDirectDrawSurface7* surface = store->surface->surface.Get();
+  RECT lockRect{destX, destY, destX + width, destY + height};
+  DDSURFACEDESC2 desc{};
+  if (surface->Lock(&lockRect, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK)
+    return WriteLogText(kMsgSurface2DLockFailed);
+  const int result = ConvertPixelRect(static_cast<uint8_t*>(desc.lpSurface), desc.lPitch, store->surface->format,
+                                      image.pixels, image.pitch, image.format, alpha ? alpha->pixels : nullptr,
+                                      alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr, 0, 0, rect, 0,
+                                      0, 0, 0, 0, alphaAsColour, 0);
+  surface->Unlock(&lockRect);
   SetImageColorKey(piece->image);
   return result < 0 ? -1 : 0;
 }
@@ -264,7 +267,7 @@ int SelectDrawTarget(int target, int previous) {
     const Surface3DRecord* texture = LookupSurface3D(graph->pieces[0]);
     const ImageRecord* image = texture ? LookupImageRecord(texture->image) : nullptr;
     if (image == nullptr) return -1;
-    DrawTargetState.surface = image->surface ? image->surface->surface : nullptr;
+    DrawTargetState.surface = image->surface ? image->surface->surface.Get() : nullptr;
     DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
     DrawTargetState.offsetX = texture->textureX;
     DrawTargetState.offsetY = texture->textureY;
@@ -277,7 +280,7 @@ int SelectDrawTarget(int target, int previous) {
   if (HasMemImgPixels(image->softImage)) {
     DrawTargetState.softImage = &image->softImage;
   } else {
-    DrawTargetState.surface = image->surface ? image->surface->surface : nullptr;
+    DrawTargetState.surface = image->surface ? image->surface->surface.Get() : nullptr;
     DrawTargetState.videoMemory = SurfaceInVideoMemory(DrawTargetState.surface);
     DrawTargetState.offsetX = piece->imageX;
     DrawTargetState.offsetY = piece->imageY;

@@ -9,19 +9,15 @@
 #include "engine/graphics/graph_image_dib.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/image_record.h"
+#include "engine/graphics/surface_dc.h"
 
-int TransferImageThroughGdi(const GraphImage& image, const IntRect& rect, int destX, int destY, int imageHandle) {
-  ImageRecord* store = LookupImageRecord(imageHandle);
-  if (store == nullptr || store->surface == nullptr) return -1;
-  IDirectDrawSurface7* surface = store->surface->surface;
-  // The surface's device context maps colours through its palette: the
-  // screen's, as on the display.
-  IDirectDrawPalette* palette = nullptr;
-  if (surface->GetPalette(&palette) == DD_OK && palette != nullptr) palette->Release();
-  else if (DisplayDevice.palette != nullptr) surface->SetPalette(DisplayDevice.palette);
+namespace {
 
-  HDC surfaceDc = nullptr;
-  if (surface->GetDC(&surfaceDc) != DD_OK) return -1;
+// The image as a DIB section, copied into the surface through its context.
+bool CopyThroughSurfaceDC(IDirectDrawSurface7* surface, const GraphImage& image, const IntRect& rect, int destX,
+                          int destY) {
+  const SurfaceDC surfaceDc(surface);
+  if (!surfaceDc) return false;
   BITMAPINFO info;
   void* bits = nullptr;
   const int copied = ConvertGraphImageToDib24(image, &info, &bits, 0, 1);
@@ -35,18 +31,31 @@ int TransferImageThroughGdi(const GraphImage& image, const IntRect& rect, int de
   if (copied == 1) FreeMemory(bits);
   BOOL done = FALSE;
   if (bitmap != nullptr) {
-    HDC memory = CreateCompatibleDC(surfaceDc);
+    HDC memory = CreateCompatibleDC(surfaceDc.Get());
     if (memory != nullptr) {
       HGDIOBJ before = SelectObject(memory, bitmap);
-      done = BitBlt(surfaceDc, destX, destY, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
-                    rect.top, SRCCOPY);
+      done = BitBlt(surfaceDc.Get(), destX, destY, rect.right - rect.left, rect.bottom - rect.top, memory,
+                    rect.left, rect.top, SRCCOPY);
       SelectObject(memory, before);
       DeleteDC(memory);
     }
     DeleteObject(bitmap);
   }
-  surface->ReleaseDC(surfaceDc);
-  if (!done) return -1;
+  return done != FALSE;
+}
+
+}  // namespace
+
+int TransferImageThroughGdi(const GraphImage& image, const IntRect& rect, int destX, int destY, int imageHandle) {
+  ImageRecord* store = LookupImageRecord(imageHandle);
+  if (store == nullptr || store->surface == nullptr) return -1;
+  IDirectDrawSurface7* surface = store->surface->surface.Get();
+  // The surface's device context maps colours through its palette: the
+  // screen's, as on the display.
+  OwnedRef<IDirectDrawPalette> palette;
+  if (surface->GetPalette(palette.Receive()) != DD_OK && DisplayDevice.palette)
+    surface->SetPalette(DisplayDevice.palette.Get());
+  if (!CopyThroughSurfaceDC(surface, image, rect, destX, destY)) return -1;
   SetImageColorKey(imageHandle);
   return 0;
 }

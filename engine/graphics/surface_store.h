@@ -5,11 +5,12 @@
 
 #include "engine/graphics/color_format.h"
 #include "platform/ddraw.h"
+#include "platform/owned_ref.h"
 
 #include <cstdint>
 
 struct DirectDrawSurface {
-  IDirectDrawSurface7* surface;  // owns the rows
+  OwnedRef<IDirectDrawSurface7> surface;  // owns the rows
   uint8_t* pixels;
   int32_t width;
   int32_t height;
@@ -22,6 +23,9 @@ struct DirectDrawSurface {
 // A zeroed surface; null for a size that is negative or too large, a format
 // of 0 bytes per pixel, or when memory runs out.
 DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFormat& format);
+// A 16-bit Z-buffer surface (caps ZBUFFER, video memory) for a drawable
+// image, read as one 16-bit channel; null as above.
+DirectDrawSurface* CreateZBufferSurface(int width, int height);
 void ReleaseDirectDrawSurface(DirectDrawSurface* surface);
 // A colour-fill blit of the whole surface with one pixel value.
 void FillDirectDrawSurface(DirectDrawSurface* surface, uint32_t value);

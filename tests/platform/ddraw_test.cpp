@@ -219,4 +219,25 @@ TEST_F(DirectDrawTest, DisplayModesAreEnumeratedRecordedAndRestored) {
   EXPECT_EQ(VirtualModeChangeCount(), 2);
 }
 
+// The desktop gets its mode back from an exclusive owner that leaves, by
+// the normal level or by its release; an owner that set no mode changes nothing.
+TEST_F(DirectDrawTest, AnExclusiveOwnerThatLeavesGivesTheDesktopItsMode) {
+  ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd_->SetDisplayMode(800, 600, 16, 0, 0), DD_OK);
+  ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  EXPECT_EQ(CurrentVirtualMode().width, 1920);
+
+  IDirectDraw7* second = nullptr;
+  ASSERT_EQ(DirectDrawCreateEx(nullptr, &second), DD_OK);
+  ASSERT_EQ(second->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(second->SetDisplayMode(1024, 768, 32, 0, 0), DD_OK);
+  const int changes = VirtualModeChangeCount();
+  ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);  // set no mode: nothing
+  EXPECT_EQ(CurrentVirtualMode().width, 1024);
+  EXPECT_EQ(VirtualModeChangeCount(), changes);
+  second->Release();
+  EXPECT_EQ(CurrentVirtualMode().width, 1920);
+  EXPECT_EQ(CurrentVirtualMode().bits, 32);
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ constexpr uint32_t kBackScreenPrecision = 0xF8FCF8;
 void DisplayTest::SetUp() {
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpfnWndProc = WindowProcedure();
   windowClass.lpszClassName = kClass;
   RegisterClassExA(&windowClass);
   window_ = CreateWindowExA(0, kClass, "display", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 50, 640, 480, nullptr,

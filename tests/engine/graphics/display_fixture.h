@@ -8,6 +8,7 @@
 #include "engine/graphics/memimg.h"
 #include "engine/core/main_window.h"
 #include "platform/display_output.h"
+#include "platform/window.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_hooks.h"
 
@@ -26,6 +27,9 @@ public:
 protected:
   void SetUp() override;
   void TearDown() override;
+  // The procedure of the test window: the default one, which leaves the
+  // library's window handling out.
+  virtual WNDPROC WindowProcedure() const { return DefWindowProcA; }
   // Sets the path, window mode and screen bits, then starts the device; the
   // emulated front screen is on, as library start-up sets it on the newest
   // system, unless asked otherwise.

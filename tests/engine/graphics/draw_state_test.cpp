@@ -1,3 +1,4 @@
+#include "engine/core/api.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/display_device.h"
@@ -61,6 +62,15 @@ TEST_F(DrawState, TransparentKeyColourAndOptions) {
   int w, h, bits;
   QueryScreenSizeAndDepth(&w, &h, &bits);
   EXPECT_EQ(bits, 8);
+}
+
+TEST_F(DrawState, TheGamesRestoreHandlerOutlivesTheGraphicsStartUp) {
+  EXPECT_EQ(ApiSetGraphRestoreHandler([](int) {}), 0);
+  EXPECT_EQ(HasGraphRestoreHandler(), 1);
+  InitGraphManagement();  // a mode change starts the graph management again
+  EXPECT_EQ(HasGraphRestoreHandler(), 1);
+  EXPECT_EQ(ApiSetGraphRestoreHandler(nullptr), 0);
+  EXPECT_EQ(HasGraphRestoreHandler(), 0);
 }
 
 TEST_F(DrawState, ChangeDrawAreaOrdersClampsAndMarksEmptyAreas) {

@@ -39,7 +39,7 @@ TEST_F(DisplayTest, TheWindowOriginMovesExactlyTheWindowModePrimary) {
   ASSERT_EQ(PresentFrame(), 0);
   // Selecting the front screen captures the window into the copy...
   ASSERT_EQ(SelectDrawScreen(kFrontScreen), 0);
-  EXPECT_EQ(SurfaceMismatches(DisplayDevice.frontCopy), 0);
+  EXPECT_EQ(SurfaceMismatches(DisplayDevice.frontCopy.Get()), 0);
   // ...and the copy goes back to the same place.
   ResetPresentedFrames();
   ASSERT_EQ(PresentEmulatedFront(), 0);

@@ -1,5 +1,6 @@
 #include "engine/core/api.h"
 #include "engine/core/api_lock.h"
+#include "engine/core/heap.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
@@ -261,6 +262,45 @@ TEST_F(GraphHandles, ZBuffersAttachOnlyToDrawableImages) {
   const int texture = CreateGraphWithImage(4, 4, 1, 0, 0);
   const int textureImage = LookupSurface3D(LookupGraph(texture)->pieces[0])->image;
   EXPECT_EQ(AttachZBuffer(textureImage, 1), -1);           // not DrawValid
+}
+
+// The 3D device finds a surface's Z buffer through the attachment.
+TEST_F(GraphHandles, ASurfaceImagesZBufferIsAZSurfaceAttachedToIt) {
+  const int before = CountLiveSurfaces();
+  const int image = ImageOf2D(CreateGraphWithImage(6, 5, 0, 0, 0));
+  IDirectDrawSurface7* surface = LookupImageRecord(image)->surface->surface.Get();
+  ASSERT_EQ(AttachZBuffer(image, 1), 0);
+  DDSCAPS2 caps{DDSCAPS_ZBUFFER, 0, 0, 0};
+  IDirectDrawSurface7* z = nullptr;
+  ASSERT_EQ(surface->GetAttachedSurface(&caps, &z), DD_OK);
+  EXPECT_EQ(z, LookupImageRecord(image)->zSurface->surface.Get());
+  DDSURFACEDESC2 desc{};
+  z->GetSurfaceDesc(&desc);
+  EXPECT_EQ(desc.ddsCaps.dwCaps & (DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY), DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY);
+  EXPECT_EQ(desc.ddpfPixelFormat.dwFlags & DDPF_ZBUFFER, DDPF_ZBUFFER);
+  EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 16u);
+  EXPECT_EQ(desc.dwWidth, 6u);
+  z->Release();
+
+  ASSERT_EQ(AttachZBuffer(image, 0), 0);
+  EXPECT_EQ(surface->GetAttachedSurface(&caps, &z), DDERR_NOTFOUND);
+  ASSERT_EQ(AttachZBuffer(image, 1), 0);
+  FreeAllGraphs(0);  // the image goes with its Z buffer
+  EXPECT_EQ(CountLiveSurfaces(), before);
+}
+
+// The run table is the last of a software image's buffers: when it cannot
+// be had, the pixels already taken are given back.
+TEST_F(GraphHandles, ASoftwareImageThatCannotHaveItsRunTableLeavesNothingBehind) {
+  GraphFormatBytes format{};
+  format.systemMemory = 1;
+  format.colorBitDepth = 16;
+  const int blocks = GetSystemRecord().heap.blockCount;
+  FailMemoryAllocationAfter(2);  // the record and the pixels, then the run table
+  EXPECT_EQ(AllocImageRecord(1, 8, 8, 0, format), -1);
+  FailMemoryAllocationAfter(-1);
+  EXPECT_EQ(GetSystemRecord().heap.blockCount, blocks);
+  EXPECT_EQ(CountImageRecords(), 0);
 }
 
 TEST_F(GraphHandles, ApiEntriesForwardUnderTheLock) {

@@ -1,6 +1,7 @@
 #include "display_fixture.h"
 
 #include "engine/core/system_record.h"
+#include "engine/graphics/surface2d.h"
 #include "platform/virtual_display.h"
 
 namespace {
@@ -52,6 +53,36 @@ TEST_F(DisplayTest, FullScreenModeChangesFallBackAlongTheirChain) {
   EXPECT_EQ(SetScreenModeParams(1280, 960, 32, -1), -2);
   EXPECT_TRUE(SameMode(CurrentVirtualMode(), 640, 480, 16));
   EXPECT_NE(GetBackSurface(), nullptr);
+}
+
+TEST_F(DisplayTest, FallingBackToTheOldModeKeepsItsRate) {
+  ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
+  ASSERT_EQ(SetScreenModeParams(800, 600, 32, 60), 0);
+  EXPECT_EQ(SetScreenModeParams(1000, 700, 32, -1), -1);  // a size the display lacks
+  EXPECT_TRUE(SameMode(CurrentVirtualMode(), 800, 600, 32));
+  EXPECT_EQ(DisplayDevice.refreshRateSetting, 60);
+}
+
+// After a later mode change the draw state is that of a fresh start at the
+// new size: the front screen selected, its whole area drawn, the camera of
+// the new size, and the emulated front screen capturing and refreshing.
+TEST_F(DisplayTest, ALaterModeChangeStartsTheDrawStateAfreshAtTheNewSize) {
+  ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32), 0);
+  ChangeDrawArea(10, 10, 20, 20);
+  ASSERT_EQ(SetScreenModeParams(800, 600, 32, -1), 0);
+  EXPECT_EQ(QueryDrawScreen(), kFrontScreen);
+  IntRect area{};
+  CopyDrawArea(&area);
+  EXPECT_EQ(area.right, 800);
+  EXPECT_EQ(area.bottom, 600);
+  EXPECT_EQ(area.left + area.top, 0);
+  EXPECT_EQ(GraphicsState.drawScreenWidth, 800);
+  EXPECT_EQ(GraphicsState.drawScreenHeight, 600);
+  EXPECT_EQ(GraphicsState.viewport.m[3][0], 400.0f);
+  EXPECT_EQ(GraphicsState.viewport.m[3][1], 300.0f);
+  EXPECT_NE(GraphicsState.combined.m[0][0], 0.0f);
+  EXPECT_EQ(DrawTargetState.surface, DisplayDevice.frontCopy.Get());
+  EXPECT_EQ(DisplayDevice.frontTimerRunning, 1);
 }
 
 TEST_F(DisplayTest, TwoModeChangesWithinTwoSecondsKeepTheirDistance) {

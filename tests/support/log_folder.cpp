@@ -1,4 +1,4 @@
-#include "tests/engine/core/log_folder.h"
+#include "tests/support/log_folder.h"
 
 #include "engine/core/system_record.h"
 

@@ -1,0 +1,88 @@
+// The display device's log lines, byte for byte.
+#include "display_fixture.h"
+
+#include "engine/core/log.h"
+#include "engine/core/main_window.h"
+#include "engine/core/system_record.h"
+#include "engine/graphics/display_messages.h"
+#include "engine/graphics/graph_image.h"
+#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/image_record.h"
+#include "engine/graphics/surface2d.h"
+#include "tests/support/log_folder.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class DisplayLog : public DisplayTest {
+protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    GetSystemRecord().log.noTimeStamp = 1;
+    CreateLogFile();
+  }
+  // The log with LF line ends.
+  std::string Log() const {
+    std::string text = folder_.Read();
+    std::erase(text, '\r');
+    return text;
+  }
+  bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
+
+  LogFolder folder_;
+};
+
+TEST_F(DisplayLog, StartUpLinesStandAsWritten) {
+  struct Case {
+    const char* name;
+    DrawPath path;
+    bool windowMode;
+    int bits;
+    std::string colourLine;  // the masks of the screen format
+    std::string placement;   // the two lines where the screens live, without indentation
+  };
+  const std::string tab = "\t\t\t";
+  const Case cases[] = {
+      {"DirectDraw", DrawPath::DirectDraw, false, 16, "A:00000000  B:0000f800  G:000007e0  B:0000001f\n",
+       "PrimaryBuffer : VIDEOMEMORY  \n" + tab + "BaskBuffer : VIDEOMEMORY  \n"},
+      {"software images", DrawPath::SoftwareImage, true, 16, "A:00000000  B:00ff0000  G:0000ff00  B:000000ff\n",
+       "PrimaryBuffer : SYSTEMMEMORY( MEMIMG ) \n" + tab + "BaskBuffer : SYSTEMMEMORY( MEMIMG ) \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateLogFile();
+    ASSERT_EQ(Start(c.path, c.windowMode, c.bits), 0);
+    // The colour block ends with its mask line: no blank line follows.
+    EXPECT_TRUE(Logged(std::string(kMsgColorInfo) + tab + c.colourLine)) << Log();
+    EXPECT_FALSE(Logged(c.colourLine + "\n"));
+    EXPECT_TRUE(Logged(std::string(kMsgDDPlacement) + tab + c.placement)) << Log();
+    // The newest system is never probed for overlays, and says nothing of them.
+    EXPECT_FALSE(Logged(kMsgDDNoOverlay));
+    EXPECT_EQ(DisplayDevice.overlayIndex, -1);
+    EXPECT_EQ(GetOverlayFormatName(), nullptr);
+    EXPECT_EQ(SoftMmxFlag, HasMmxSupport());
+    EndDirectDrawSystem();
+    ScreenDevice.softwareImageFlag = 0;
+  }
+}
+
+TEST_F(DisplayLog, A2DSurfaceThatCannotBeLockedSaysSo) {
+  ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
+  const int graph = CreateGraphWithImage(4, 4, 0, 0, 0);
+  const GraphRecord* record = LookupGraph(graph);
+  ASSERT_NE(record, nullptr);
+  const int piece = record->pieces[0];
+  const ImageRecord* image = LookupImageRecord(LookupSurface2D(piece)->image);
+  ASSERT_NE(image->surface, nullptr);
+  GraphImage source{};
+  ASSERT_EQ(AllocGraphImage32(4, 4, &source), 0);
+  SimulateSurfaceLoss(image->surface->surface.Get());
+  EXPECT_EQ(TransferImageToSurface2DRect(source, nullptr, IntRect{0, 0, 4, 4}, 0, 0, piece, 0), -1);
+  FreeGraphImage(&source);
+  EXPECT_TRUE(Logged(kMsgSurface2DLockFailed)) << Log();
+  EXPECT_FALSE(Logged(kMsgLockFailed));
+}
+
+}  // namespace
