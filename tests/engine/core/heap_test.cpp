@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/ring_buffer.h"
 #include "engine/core/system_record.h"
-#include "tests/engine/core/log_folder.h"
+#include "tests/support/log_folder.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_hooks.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/clock_routines.h"
 #include "engine/core/system_record.h"
 #include "platform/files.h"
-#include "tests/engine/core/log_folder.h"
+#include "tests/support/log_folder.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_hooks.h"
 #include "tests/support/temp_game_folder.h"

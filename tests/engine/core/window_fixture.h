@@ -5,7 +5,7 @@
 
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
-#include "tests/engine/core/log_folder.h"
+#include "tests/support/log_folder.h"
 
 #include <gtest/gtest.h>
 
