@@ -1,5 +1,5 @@
-// The game's lines in the library log. Like the start-up's progress lines,
-// these go to the library's log writer directly.
+// The game's lines in the library log, written through the API layer: the
+// pump thread writes the log too, so every write takes the library lock.
 #pragma once
 
 #include <string>
