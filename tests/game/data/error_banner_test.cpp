@@ -1,10 +1,14 @@
 #include "game/data/error_banner.h"
 #include "game/data/game_utilities.h"
 #include "game/data/game_values.h"
-#include "tests/support/recording_banner.h"
+#include "tests/support/game_state_fixture.h"
 #include "tests/support/recording_hooks.h"
 
 #include <gtest/gtest.h>
+
+// The tests that set game values: the game state's tear-down puts them back.
+using ErrorBannerOfTheGame = GameState;
+using GameRandomSource = GameState;
 
 TEST(ErrorBanner, LayoutIsTheSame640x480ScreenForBothChipSizes) {
   struct Case {
@@ -31,19 +35,16 @@ TEST(ErrorBanner, LayoutIsTheSame640x480ScreenForBothChipSizes) {
   }
 }
 
-TEST(ErrorBanner, ShowsThroughTheTableWithTheCurrentChipSize) {
-  RecordingBanner banner;
+TEST_F(ErrorBannerOfTheGame, ShowsThroughTheTableWithTheCurrentChipSize) {
   ChipSize = 16;
   DisplayScale = 2;
   ShowErrorBanner("", "", "");  // three empty lines still make a banner
-  ChipSize = 32;
-  DisplayScale = 1;
-  ASSERT_EQ(banner.Banners().size(), 1u);
-  EXPECT_EQ(banner.Banners()[0].chip, 32);
-  EXPECT_EQ(banner.Banners()[0].lineY[0], 204);
+  ASSERT_EQ(banner_.Banners().size(), 1u);
+  EXPECT_EQ(banner_.Banners()[0].chip, 32);
+  EXPECT_EQ(banner_.Banners()[0].lineY[0], 204);
 }
 
-TEST(ErrorBanner, LocationLineNamesEventCommonEventAndLine) {
+TEST_F(ErrorBannerOfTheGame, LocationLineNamesEventCommonEventAndLine) {
   ErrorLocationMapEvent = 12;
   ErrorLocationCommonEvent = -1;
   ErrorLocationLine = 345;
@@ -54,7 +55,7 @@ TEST(ErrorBanner, LocationLineNamesEventCommonEventAndLine) {
             "\x82\xCC\xB4\xD7\xB0\x82\xC8\x82\xE7\x92n\x93_\x95s\x96\xBE\x82\xC5\x82\xB7");
 }
 
-TEST(GameRandom, ModesAdvanceReadAndSet) {
+TEST_F(GameRandomSource, ModesAdvanceReadAndSet) {
   EXPECT_EQ(GameRandom(2, 0), 0u);
   EXPECT_EQ(GameRandom(0), 5882u);  // (94123 with the low bits cleared) >> 4
   EXPECT_EQ(GameRandom(1), 5882u);

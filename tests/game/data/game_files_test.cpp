@@ -13,19 +13,21 @@
 #include "tests/support/game_archives.h"
 #include "tests/support/game_dat_writer.h"
 #include "tests/support/game_ini_writer.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/temp_game_folder.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/game_state_fixture.h"
 
 namespace {
 
 // The library with archives on, as the game sets it up at start-up.
-class GameFiles : public ::testing::Test {
+class GameFiles : public GameState {
 protected:
-  void SetUp() override { SwitchOnGameArchives(); }
-  void TearDown() override { SwitchOffGameArchives(); }
+  void SetUp() override {
+    GameState::SetUp();
+    SwitchOnGameArchives();
+  }
+  void TearDown() override {
+    SwitchOffGameArchives();
+    GameState::TearDown();
+  }
 
   // Puts a file at "Data\<inner>": plain, or into a "Data.karu" of any
   // version, stored or compressed.
@@ -41,10 +43,6 @@ protected:
   }
   static constexpr int kPlain = 0;
   static constexpr int kPackings = 9;  // plain, then versions 0-3 stored and compressed
-
-  RecordingHooks hooks_;
-  RecordingBanner banner_;
-  TempGameFolder folder_;
 };
 
 // A small checked data file: a count and that many texts.
@@ -241,8 +239,6 @@ TEST_F(GameFiles, GameIniIsWrittenByteExactAndReadBack) {
   EXPECT_EQ(window, 1);
   EXPECT_EQ(se, 3);
   EXPECT_EQ(ScreenShotFlag, 1);
-  WindowModeFlag = 1;
-  SEandBGM = 3;
 }
 
 TEST_F(GameFiles, AMissingGameIniGivesTheFileMissingValuesAndKeepsTheRest) {
@@ -257,6 +253,4 @@ TEST_F(GameFiles, AMissingGameIniGivesTheFileMissingValuesAndKeepsTheRest) {
   EXPECT_EQ(skip, 0);
   EXPECT_EQ(Proxy, "kept");
   EXPECT_EQ(ScreenShotFlag, 0);
-  Proxy.clear();
-  ScreenShotFlag = 1;
 }
