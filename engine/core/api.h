@@ -47,6 +47,8 @@ int ApiTakeMouseWheelDelta();
 // --- Log ------------------------------------------------------------------
 // flag 0 switches the log file and debugger output off (EnableLogOutput).
 int ApiEnableLogOutput(int flag);
+// Appends text to the log (WriteLogText); returns -1.
+int ApiWriteLogText(const char* text);
 
 // --- Files ----------------------------------------------------------------
 // Opens a file for reading through the file function table (archive-aware
