@@ -39,6 +39,7 @@ void SizeBitmap(GdiBitmap& b, int width, int height) {
   b.width = std::max(width, 0);
   b.height = std::max(height, 0);
   b.pitch = b.width * 4;
+  DetachPresentedFrame(b.pixels.data());
   b.pixels.assign(static_cast<size_t>(b.width) * b.height * 4, 0);
 }
 
@@ -203,7 +204,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
   if (!object) return FALSE;
   --g_liveObjects;
-  delete static_cast<GdiBitmap*>(object);
+  auto* bitmap = static_cast<GdiBitmap*>(object);
+  DetachPresentedFrame(bitmap->pixels.data());
+  delete bitmap;
   return TRUE;
 }
 
