@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -103,12 +104,18 @@ private:
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 // x_floor of the 32-bit present of each mode, for the 16-bit figure of the
 // same mode (the 32-bit cases run first; both ratios share the floor).
-std::map<std::pair<int, int>, double> g_floorRatioOf32;
+std::map<std::pair<int64_t, int64_t>, double> g_floorRatioOf32;
 
 // Each round presents once through the device and once through SDL alone,
-// so both meet the same load on a shared machine.
+// so both meet the same load on a shared machine; the figures are the
+// quotients of their median times.
 void BM_Present(benchmark::State& state) {
   const Path path = static_cast<Path>(state.range(0));
   const bool windowMode = state.range(1) != 0;
@@ -123,18 +130,20 @@ void BM_Present(benchmark::State& state) {
   }
   PresentFrame();
   floor.Present();
-  double ours = 0, reference = 0;
+  // Medians of the rounds: a round that another process interrupts on a
+  // busy machine does not move them.
+  std::vector<double> ours, reference;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     PresentFrame();
     const auto middle = std::chrono::steady_clock::now();
     floor.Present();
-    ours += Seconds(middle - start);
-    reference += Seconds(std::chrono::steady_clock::now() - middle);
+    ours.push_back(Seconds(middle - start));
+    reference.push_back(Seconds(std::chrono::steady_clock::now() - middle));
   }
-  const double ratio = ours / reference;
+  const double ratio = Median(ours) / Median(reference);
   state.counters["x_floor"] = ratio;
-  const auto mode = std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1) * 10 + state.range(3)));
+  const std::pair<int64_t, int64_t> mode{state.range(0), state.range(1) * 10 + state.range(3)};
   if (bits == 32) g_floorRatioOf32[mode] = ratio;
   else if (g_floorRatioOf32.count(mode)) state.counters["x_32bit"] = ratio / g_floorRatioOf32[mode];
 }

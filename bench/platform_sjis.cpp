@@ -12,7 +12,8 @@
 
 namespace {
 
-// 30 double-byte characters and 10 ASCII ones: "ゲームの設定を読み込みました。" twice over, and "Save01.dat".
+// 30 double-byte characters and 10 ASCII ones: "ゲームの設定を読み込みました。"
+// twice over, and "Save01.dat".
 const std::string& Text() {
   static const std::string text =
       "\x83\x51\x81\x5B\x83\x80\x82\xCC\x90\xDD\x92\xE8\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5"

@@ -102,7 +102,8 @@ void UploadPicture(const PictureView& picture) {
     if (rgb565) {
       Rgb565RowToXrgb(row, out, picture.width);
     } else {
-      for (int x = 0; x < picture.width; ++x) WriteRawPixel(out + 4 * x, 4, (*convert)(ReadRawPixel(row + x * bytes, bytes)));
+      for (int x = 0; x < picture.width; ++x)
+        WriteRawPixel(out + 4 * x, 4, (*convert)(ReadRawPixel(row + x * bytes, bytes)));
     }
   }
   SDL_UnlockTexture(g_output.texture);

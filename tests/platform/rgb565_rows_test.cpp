@@ -47,7 +47,8 @@ struct CopyCase {
 TEST(Rgb565Rows, ConvertingCopiesMatchThePerPixelRule) {
   constexpr int kSourceWidth = 37, kSourceHeight = 11, kDestWidth = 90, kDestHeight = 30;
   std::vector<uint8_t> sourcePixels(2 * kSourceWidth * kSourceHeight);
-  for (size_t i = 0; i < sourcePixels.size() / 2; ++i) WriteRawPixel(&sourcePixels[2 * i], 2, uint32_t(i * 2654435761u >> 7));
+  for (size_t i = 0; i < sourcePixels.size() / 2; ++i)
+    WriteRawPixel(&sourcePixels[2 * i], 2, static_cast<uint32_t>(i * 2654435761u >> 7));
   const PixelRows source{sourcePixels.data(), kSourceWidth, kSourceHeight, 2 * kSourceWidth, k565};
   const CopyCase cases[] = {
       {"unscaled", {3, 2, 40, 13}, {0, 0, 37, 11}},
