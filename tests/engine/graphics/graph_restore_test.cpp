@@ -100,8 +100,8 @@ protected:
 TEST_F(GraphRestore, AfterALossEveryGraphReloadsFromItsFileAtItsOwnOffset) {
   const std::string longFolder = std::string(140, 'f');
   const std::string longName = "Graphics\\" + std::string(70, 'n') + ".png";
-  for (const DrawPath path : {DrawPath::DirectDraw, DrawPath::SoftwareImage}) {
-    SCOPED_TRACE(path == DrawPath::DirectDraw ? "DirectDraw" : "software images");
+  for (const DrawPath path : {DrawPath::DirectDraw, DrawPath::SoftwareImage, DrawPath::NoDirectDraw}) {
+    SCOPED_TRACE(path == DrawPath::DirectDraw ? "DirectDraw" : path == DrawPath::SoftwareImage ? "software images" : "no DirectDraw");
     ASSERT_EQ(Start(path, true, 32), 0);
     // Two graphs derived from one file, outliving the graph they came from.
     const int sheet = LoadGraphFromFile("Sheet.png", 0, 0, 0);
@@ -145,6 +145,7 @@ TEST_F(GraphRestore, AfterALossEveryGraphReloadsFromItsFileAtItsOwnOffset) {
     InstallFileFunctionTable(nullptr);
     EndDirectDrawSystem();
     ScreenDevice.softwareImageFlag = 0;
+    ScreenDevice.noDirectDrawFlag = 0;
   }
 }
 
