@@ -102,6 +102,17 @@ int ApiSetTransparentKeyColor(int r, int g, int b);
 // leaves the reload to the library. Returns 0.
 using GraphRestoreHandler = void (*)(int markedGraphs);
 int ApiSetGraphRestoreHandler(GraphRestoreHandler handler);
+// A graph of an image file (BMP, JPEG, PNG, TGA, DDS, raw BGRA) read
+// through the file layer (archives included), with the alpha companion
+// beside it ("name_a.ext") as its alpha; made with the blend-image option,
+// so a 2D graph is a blend graph. -1 when the file is no decodable image.
+int ApiLoadGraphWithAlphaOption(const char* fileName);
+// Reloads the graphs marked for restore from their files now. Returns 0.
+int ApiRestoreAllGraphsNow();
+// A graph of an image file held in memory (the caller keeps the bytes), with
+// an optional alpha image in memory; mirror 1 mirrors it left-right.
+int ApiDecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize,
+                             int textureAllowed, int mirror);
 // Unlocked helpers that only library code calls.
 struct ColorFormat;
 struct DDPIXELFORMAT;
