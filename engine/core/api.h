@@ -44,6 +44,25 @@ int ApiMoveMouseCursor(int x, int y);
 // Wheel notches since the last call (up positive).
 int ApiTakeMouseWheelDelta();
 
+// --- Input devices --------------------------------------------------------
+// Keys are numbered by DIK code (the scan-code numbering of key positions).
+// Fills 256 bytes, 1 for each key down; 0.
+int ApiReadAllKeyStates(unsigned char* buffer);
+// The button word of pad (from 1; 0 none): 1 down, 2 left, 4 right, 8 up,
+// button k (from 1) 0x10 << (k - 1). Plus 0x1000: the keyboard's bits
+// too (arrows and numeric pad, Z X C A S D Q W, Escape, Space).
+int ApiReadPadButtons(int pad);
+// 1 left, 2 right, 4 middle.
+int ApiReadMouseButtons();
+// mask 1: the first key down (its DIK code; Caps Lock, Kana and Kanji
+// aside), else -1 for a pad button; mask 4: -1 for a mouse button; else 0.
+int ApiTestAnyInput(int mask);
+// Waits until input held at the call is released, then for a key, pad
+// button or mouse button; returns ApiTestAnyInput(7)'s answer, 0 when the
+// window closed. Runs through the platform's hooks table (tests answer at
+// once).
+int ApiWaitForAnyKey();
+
 // --- Log ------------------------------------------------------------------
 // flag 0 switches the log file and debugger output off (EnableLogOutput).
 int ApiEnableLogOutput(int flag);
