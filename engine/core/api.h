@@ -63,6 +63,29 @@ int ApiTestAnyInput(int mask);
 // once).
 int ApiWaitForAnyKey();
 
+// --- Text entry -----------------------------------------------------------
+// Single-line entries (up to 20) for typed text, Japanese through the IME;
+// Shift-JIS. A new entry (maxLength in bytes; a negative one is 0) takes
+// typed characters once activated; Return ends it, Escape cancels it where
+// escapeCancels is set. The handle, or -1.
+int ApiCreateTextEntry(int maxLength, int escapeCancels, int singleByteOnly, int digitsOnly);
+int ApiDeleteTextEntry(int handle);
+int ApiActivateTextEntry(int handle);
+// 0 typing, 1 ended, 2 cancelled, -1 bad handle.
+int ApiGetTextEntryState(int handle);
+// The string into the caller's 512 bytes, cut at a character's start. 0 or -1.
+int ApiCopyTextEntryString(char* destination, int handle);
+// The entry with its cursor, and the IME composition at the cursor of the
+// active one. 0, or -1 for a bad or ended handle.
+int ApiDrawTextEntry(int x, int y, int handle);
+// Twelve packed screen colours, -1 keeping a colour: text, cursor,
+// composition, composition cursor, clause underline, selected clause, -,
+// text edge, selected candidate edge, -, candidate frame, candidate
+// background. 0.
+int ApiSetTextEntryColors(int64_t color1, int64_t color2, int64_t color3, int64_t color4, int64_t color5,
+                          int64_t color6, int64_t color7, int64_t color8, int64_t color9, int64_t color10,
+                          int64_t color11, int64_t color12);
+
 // --- Log ------------------------------------------------------------------
 // flag 0 switches the log file and debugger output off (EnableLogOutput).
 int ApiEnableLogOutput(int flag);
