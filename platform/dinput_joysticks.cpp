@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace {
 
 std::mutex g_mutex;
 std::vector<InputDeviceState*> g_opened;  // joystick devices with an SDL joystick open
+// Descriptions by instance id: a name converts once per plugged-in device.
+std::map<SDL_JoystickID, DIDEVICEINSTANCEA> g_described;
 
 // The tag of our instance GUIDs; Data1 holds SDL's instance id.
 constexpr GUID kInstanceTag{0, 0x4B41, 0x5255, {'j', 'o', 'y', 's', 't', 'i', 'c', 'k'}};
@@ -100,6 +103,10 @@ void TakeSdlJoystickNews() {
       const Uint32 type = events[i].type;
       // A device's arrival names a device index, not an instance.
       if (type == SDL_JOYDEVICEADDED || type == SDL_CONTROLLERDEVICEADDED) continue;
+      if (type == SDL_JOYDEVICEREMOVED) {
+        std::lock_guard lock(g_mutex);
+        g_described.erase(events[i].jdevice.which);
+      }
       SetEventsOf(events[i].jaxis.which);
     }
   }
@@ -179,11 +186,21 @@ void ReadSdlJoystick(const InputDeviceState& device, DIJOYSTATE* state) {
 }
 
 void DescribeJoystick(int deviceIndex, DIDEVICEINSTANCEA* instance) {
-  instance->guidInstance = JoystickInstanceGuid(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  {
+    std::lock_guard lock(g_mutex);
+    if (const auto known = g_described.find(id); known != g_described.end()) {
+      *instance = known->second;
+      return;
+    }
+  }
+  DIDEVICEINSTANCEA described{};
+  described.dwSize = sizeof(described);
+  described.guidInstance = JoystickInstanceGuid(id);
   const SDL_JoystickGUID product = SDL_JoystickGetDeviceGUID(deviceIndex);
   static_assert(sizeof(product.data) == sizeof(GUID));
-  std::memcpy(&instance->guidProduct, product.data, sizeof(GUID));
-  instance->dwDevType = DIDEVTYPE_JOYSTICK;
+  std::memcpy(&described.guidProduct, product.data, sizeof(GUID));
+  described.dwDevType = DIDEVTYPE_JOYSTICK;
   const char* name = SDL_IsGameController(deviceIndex) ? SDL_GameControllerNameForIndex(deviceIndex)
                                                         : SDL_JoystickNameForIndex(deviceIndex);
   const std::string sjis = Utf8ToSjis(name ? name : "");
@@ -191,11 +208,13 @@ void DescribeJoystick(int deviceIndex, DIDEVICEINSTANCEA* instance) {
   size_t length = 0;
   while (length < sjis.size()) {
     const size_t next = length + (IsSjisLeadByte(static_cast<unsigned char>(sjis[length])) ? 2 : 1);
-    if (next > sizeof(instance->tszInstanceName) - 1) break;
+    if (next > sizeof(described.tszInstanceName) - 1) break;
     length = next;
   }
   length = std::min(length, sjis.size());
-  std::memcpy(instance->tszInstanceName, sjis.data(), length);
-  instance->tszInstanceName[length] = '\0';
-  std::memcpy(instance->tszProductName, instance->tszInstanceName, sizeof(instance->tszProductName));
+  std::memcpy(described.tszInstanceName, sjis.data(), length);
+  std::memcpy(described.tszProductName, described.tszInstanceName, sizeof(described.tszProductName));
+  *instance = described;
+  std::lock_guard lock(g_mutex);
+  g_described[id] = described;
 }
