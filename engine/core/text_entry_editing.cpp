@@ -7,6 +7,8 @@
 #include "platform/kernel.h"
 #include "platform/sjis.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr unsigned char kBackspace = 8;
@@ -46,7 +48,7 @@ bool Refused(const TextEntry& entry, const unsigned char* character, int size) {
 void Insert(TextEntry& entry, const unsigned char* character, int size) {
   if (Refused(entry, character, size)) return;
   // A full entry drops its last characters first.
-  while (Length(entry) + size > entry.maxLength) {
+  while (int64_t{Length(entry)} + size > entry.maxLength) {
     const int last = PreviousBoundary(entry.text, Length(entry));
     entry.text.erase(static_cast<size_t>(last));
     if (entry.cursor > last) entry.cursor = last;
