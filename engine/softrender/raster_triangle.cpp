@@ -1,0 +1,124 @@
+// The triangle rasteriser and the quad of two triangles: refusals, the
+// set-up, and the spans drawn textured (the shared walk) or in a flat colour.
+#include "engine/graphics/blend_tables.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/softrender/affine_draw.h"
+#include "engine/softrender/blit_walks.h"
+#include "engine/softrender/softrender.h"
+#include "engine/softrender/triangle_setup.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace softrender;
+
+namespace {
+
+std::vector<AffineSpan> TriangleRows;
+std::vector<uint8_t> FlatRow;
+
+// The flat colour lit by the bright colour through the product table,
+// whether the bright colour is on or not (row 255 keeps a value); a 32-bit
+// colour keeps its X byte.
+uint32_t LitFlatColor(uint32_t color, uint32_t bright, bool wide) {
+  const int32_t* red = BlendProductTable[(bright >> 16) & 0xFFu];
+  const int32_t* green = BlendProductTable[(bright >> 8) & 0xFFu];
+  const int32_t* blue = BlendProductTable[bright & 0xFFu];
+  if (wide) {
+    return (color & 0xFF000000u) | static_cast<uint32_t>(red[(color >> 16) & 0xFFu] << 16) |
+           static_cast<uint32_t>(green[(color >> 8) & 0xFFu] << 8) | static_cast<uint32_t>(blue[color & 0xFFu]);
+  }
+  return Pack565(static_cast<uint32_t>(red[(color >> 11) & 31u]), static_cast<uint32_t>(green[(color >> 5) & 63u]),
+                 static_cast<uint32_t>(blue[color & 31u]));
+}
+
+struct FlatArgs {
+  uint8_t* dst = nullptr;
+  intptr_t dstPitch = 0;
+  const AffineSpan* spans = nullptr;
+  int spanCount = 0;
+  const uint8_t* colors = nullptr;  // the lit colour, as often as the longest span
+};
+
+// Every span drawn as an unscaled row of the flat colour: no transparency,
+// no blend image, no alpha.
+struct FlatWalk {
+  static constexpr bool kUsesTrans = false;
+  template <class K>
+  static void Run(const K& k, const FlatArgs& a) {
+    for (int i = 0; i < a.spanCount; ++i) {
+      const AffineSpan& span = a.spans[i];
+      DrawUnscaledRow(k, a.dst + span.y * a.dstPitch + intptr_t{span.x} * K::kDestStep, a.colors, nullptr,
+                      span.count);
+    }
+  }
+};
+
+void DrawFlatSpans(MEMIMG* dest, const SoftDrawState& st, uint32_t flatColor) {
+  const bool wide = dest->pixelType == 1;
+  const int step = wide ? 4 : 2;
+  const uint32_t lit = LitFlatColor(flatColor, st.bright, wide);
+  int longest = 0;
+  for (const AffineSpan& span : TriangleRows) longest = std::max(longest, span.count);
+  if (FlatRow.size() < static_cast<size_t>(longest) * step) FlatRow.resize(static_cast<size_t>(longest) * step);
+  for (int i = 0; i < longest; ++i) {
+    if (wide) Store32(FlatRow.data() + i * 4, lit);
+    else Store16(FlatRow.data() + i * 2, lit);
+  }
+  FlatArgs a;
+  a.dst = dest->pixels;
+  a.dstPitch = dest->pitch;
+  a.spans = TriangleRows.data();
+  a.spanCount = static_cast<int>(TriangleRows.size());
+  a.colors = FlatRow.data();
+  BlendContext c;
+  PrepareBlendContext(&c, st.param, 0xFFFFFF);  // the colour is lit already
+  Leaf leaf;
+  leaf.wide = wide;
+  leaf.mode = st.mode;
+  if (wide) DispatchMode<FlatWalk, true, SourceKind::Plain, false, false, false>(leaf, c, a);
+  else DispatchMode<FlatWalk, false, SourceKind::Plain, false, false, false>(leaf, c, a);
+}
+
+}  // namespace
+
+void RasterTexturedTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle,
+                            int transparent, const MEMIMG* blendImage, uint32_t flatColor) {
+  if (src != nullptr && src->pixelType != dest->pixelType) return;
+  if (dest->paletteFlag == 1 || dest->alphaFlag == 1) return;
+  if (dest->pixelType != 0 && dest->pixelType != 1) return;
+  if (!TriangleInFixedRange(triangle)) return;
+  if (src != nullptr) {
+    if (src->width <= 0 || src->height <= 0 || !InFixedRange(src->width) || !InFixedRange(src->height))
+      return;
+    if (blendImage != nullptr && !BlendImageCovers(*blendImage, *src)) return;
+  }
+  const SoftDrawState st = ReadSoftDrawState(*dest);
+  if (st.mode < 0) return;
+  TexelPlane plane;
+  if (!SetUpTriangle(triangle, st.area, &plane, &TriangleRows) || TriangleRows.empty()) return;
+  if (src == nullptr) {
+    DrawFlatSpans(dest, st, flatColor);
+    return;
+  }
+  AffineArgs a;
+  a.dst = dest->pixels;
+  a.dstPitch = dest->pitch;
+  a.spans = TriangleRows.data();
+  a.spanCount = static_cast<int>(TriangleRows.size());
+  PrepareAffineSource(*src, blendImage, static_cast<uint32_t>(plane.ux), static_cast<uint32_t>(plane.vx),
+                      st.area.right - st.area.left, &a);
+  DrawAffineSpans(ImageDrawLeaf(*src, st, transparent, blendImage != nullptr), ImageDrawContext(*src, st), a);
+}
+
+void RasterTexturedQuad(MEMIMG* dest, const MEMIMG* src, const int32_t corners[8], int transparent,
+                        const MEMIMG* blendImage) {
+  if (src == nullptr || !QuadBoxMeetsArea(corners, GraphicsState.drawArea)) return;
+  const int32_t w = src->width, h = src->height;
+  const TexturedVertex v[4] = {{corners[0], corners[1], 0, 0},
+                               {corners[2], corners[3], w, 0},
+                               {corners[4], corners[5], 0, h},
+                               {corners[6], corners[7], w, h}};
+  RasterTexturedTriangle(dest, src, TexturedTriangle{{v[0], v[1], v[2]}}, transparent, blendImage, 0);
+  RasterTexturedTriangle(dest, src, TexturedTriangle{{v[1], v[2], v[3]}}, transparent, blendImage, 0);
+}
