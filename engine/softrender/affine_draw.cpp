@@ -10,10 +10,11 @@ std::vector<const uint8_t*> SourceRows, BlendRows;
 std::vector<uint8_t> GatheredRow, GatheredBlendRow;
 std::vector<int32_t> GatheredRuns;
 
-const uint8_t* const* FillRows(std::vector<const uint8_t*>* rows, const MEMIMG& image, int count) {
+// The first count rows of image, with their table.
+SampledImage Sampled(std::vector<const uint8_t*>* rows, const MEMIMG& image, int count) {
   if (rows->size() < static_cast<size_t>(count)) rows->resize(static_cast<size_t>(count));
   for (int r = 0; r < count; ++r) (*rows)[r] = image.pixels + intptr_t{r} * image.pitch;
-  return rows->data();
+  return {rows->data(), image.pixels, image.pitch, image.width};
 }
 
 template <bool Wide, SourceKind Kind, bool Trans>
@@ -46,21 +47,18 @@ void ByKind(const Leaf& leaf, const BlendContext& c, const AffineArgs& a) {
 
 void PrepareAffineSource(const MEMIMG& src, const MEMIMG* blendImage, uint32_t du, uint32_t dv,
                          int maxSpan, AffineArgs* a) {
-  const int step = MemImgBytesPerPixel(src);
   AffineSource& s = a->source;
-  s.rows = FillRows(&SourceRows, src, src.height);
-  s.blendRows = blendImage != nullptr ? FillRows(&BlendRows, *blendImage, src.height) : nullptr;
+  s.image = Sampled(&SourceRows, src, src.height);
+  s.blend = blendImage != nullptr ? Sampled(&BlendRows, *blendImage, src.height) : SampledImage{};
   s.limitU = static_cast<uint32_t>(src.width) << kFixedShift;
   s.limitV = static_cast<uint32_t>(src.height) << kFixedShift;
-  s.pixels = src.pixels;
-  s.pitch = src.pitch;
   a->du = du;
   a->dv = dv;
   a->sideBySide = du == static_cast<uint32_t>(kFixedOne) && dv == 0;
-  a->gather = a->sideBySide ? nullptr : ChooseAffineGather(step, blendImage != nullptr, s);
+  a->gather = a->sideBySide ? nullptr : ChooseAffineGather(MemImgBytesPerPixel(src), s);
   const size_t span = static_cast<size_t>(maxSpan > 0 ? maxSpan : 0);
-  if (GatheredRow.size() < span * 4) GatheredRow.resize(span * 4);
-  if (GatheredBlendRow.size() < span) GatheredBlendRow.resize(span);
+  if (GatheredRow.size() < span * 4 + kGatherSlack) GatheredRow.resize(span * 4 + kGatherSlack);
+  if (GatheredBlendRow.size() < span + kGatherSlack) GatheredBlendRow.resize(span + kGatherSlack);
   if (GatheredRuns.size() < span + 2) GatheredRuns.resize(span + 2);
   a->gathered = GatheredRow.data();
   a->gatheredBlend = GatheredBlendRow.data();

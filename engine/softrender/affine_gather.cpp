@@ -14,17 +14,20 @@ AffineGather Sse2Gather(bool blend) {
 }
 #endif
 
-// Every pixel of the source lies within a positive 32-bit byte offset.
-bool OffsetsFit(const AffineSource& s, int step) {
-  const int64_t width = s.limitU >> kFixedShift, height = s.limitV >> kFixedShift;
-  return s.pixels != nullptr && s.pitch > 0 && (height - 1) * s.pitch + width * step <= INT32_MAX;
+// The vector gathers read 4-byte words within rows at positive 32-bit
+// offsets from the first pixel.
+bool SuitsVectorGathers(const SampledImage& image, int step, int64_t height) {
+  return image.pixels != nullptr && image.pitch > 0 && int64_t{image.width} * step >= 4 &&
+         (height - 1) * image.pitch + int64_t{image.width} * step <= INT32_MAX;
 }
 
 }  // namespace
 
-AffineGather ChooseAffineGather(int step, bool blend, const AffineSource& source) {
-  if (step == 4 && OffsetsFit(source, step)) {
-    if (AffineGather avx2 = Avx2AffineGather(blend)) return avx2;
+AffineGather ChooseAffineGather(int step, const AffineSource& source) {
+  const bool blend = source.blend.rows != nullptr;
+  const int64_t height = source.limitV >> kFixedShift;
+  if (SuitsVectorGathers(source.image, step, height) && (!blend || SuitsVectorGathers(source.blend, 1, height))) {
+    if (AffineGather avx2 = Avx2AffineGather(step, blend)) return avx2;
   }
 #if defined(__SSE2__)
   switch (step) {

@@ -8,6 +8,7 @@
 #include "engine/softrender/triangle_setup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace softrender;
@@ -40,16 +41,28 @@ struct FlatArgs {
   const uint8_t* colors = nullptr;  // the lit colour, as often as the longest span
 };
 
-// Every span drawn as an unscaled row of the flat colour: no transparency,
-// no blend image, no alpha.
+// count pixels of step bytes from colors, a row of one colour at least 16
+// bytes long, stored over d.
+void FillSpan(uint8_t* d, const uint8_t* colors, int count, int step) {
+  size_t bytes = static_cast<size_t>(count) * step;
+#if defined(__SSE2__)
+  const __m128i color = simd::Load(colors);
+  for (; bytes >= 16; bytes -= 16, d += 16) simd::Store(d, color);
+#endif
+  std::memcpy(d, colors, bytes);
+}
+
+// Every span drawn as an unscaled row of the flat colour (a copy fills it):
+// no transparency, no blend image, no alpha.
 struct FlatWalk {
   static constexpr bool kUsesTrans = false;
   template <class K>
   static void Run(const K& k, const FlatArgs& a) {
     for (int i = 0; i < a.spanCount; ++i) {
       const AffineSpan& span = a.spans[i];
-      DrawUnscaledRow(k, a.dst + span.y * a.dstPitch + intptr_t{span.x} * K::kDestStep, a.colors, nullptr,
-                      span.count);
+      uint8_t* d = a.dst + span.y * a.dstPitch + intptr_t{span.x} * K::kDestStep;
+      if constexpr (K::kPureCopy) FillSpan(d, a.colors, span.count, K::kDestStep);
+      else DrawUnscaledRow(k, d, a.colors, nullptr, span.count);
     }
   }
 };
@@ -58,7 +71,7 @@ void DrawFlatSpans(MEMIMG* dest, const SoftDrawState& st, uint32_t flatColor) {
   const bool wide = dest->pixelType == 1;
   const int step = wide ? 4 : 2;
   const uint32_t lit = LitFlatColor(flatColor, st.bright, wide);
-  int longest = 0;
+  int longest = 16 / step;
   for (const AffineSpan& span : TriangleRows) longest = std::max(longest, span.count);
   if (FlatRow.size() < static_cast<size_t>(longest) * step) FlatRow.resize(static_cast<size_t>(longest) * step);
   for (int i = 0; i < longest; ++i) {
@@ -80,40 +93,68 @@ void DrawFlatSpans(MEMIMG* dest, const SoftDrawState& st, uint32_t flatColor) {
   else DispatchMode<FlatWalk, false, SourceKind::Plain, false, false, false>(leaf, c, a);
 }
 
-}  // namespace
+// The refusals every textured or flat triangle shares, besides its corners.
+bool Refused(const MEMIMG& dest, const MEMIMG* src, const MEMIMG* blendImage) {
+  if (src != nullptr && src->pixelType != dest.pixelType) return true;
+  if (dest.paletteFlag == 1 || dest.alphaFlag == 1) return true;
+  if (dest.pixelType != 0 && dest.pixelType != 1) return true;
+  if (src == nullptr) return false;
+  if (src->width <= 0 || src->height <= 0 || !InFixedRange(src->width) || !InFixedRange(src->height)) return true;
+  return blendImage != nullptr && !BlendImageCovers(*blendImage, *src);
+}
 
-void RasterTexturedTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle,
-                            int transparent, const MEMIMG* blendImage, uint32_t flatColor) {
-  if (src != nullptr && src->pixelType != dest->pixelType) return;
-  if (dest->paletteFlag == 1 || dest->alphaFlag == 1) return;
-  if (dest->pixelType != 0 && dest->pixelType != 1) return;
-  if (!TriangleInFixedRange(triangle)) return;
-  if (src != nullptr) {
-    if (src->width <= 0 || src->height <= 0 || !InFixedRange(src->width) || !InFixedRange(src->height))
-      return;
-    if (blendImage != nullptr && !BlendImageCovers(*blendImage, *src)) return;
-  }
-  const SoftDrawState st = ReadSoftDrawState(*dest);
-  if (st.mode < 0) return;
-  TexelPlane plane;
-  if (!SetUpTriangle(triangle, st.area, &plane, &TriangleRows) || TriangleRows.empty()) return;
-  if (src == nullptr) {
-    DrawFlatSpans(dest, st, flatColor);
-    return;
-  }
+void DrawTexturedSpans(MEMIMG* dest, const MEMIMG& src, const SoftDrawState& st, uint32_t du, uint32_t dv,
+                       int transparent, const MEMIMG* blendImage) {
   AffineArgs a;
   a.dst = dest->pixels;
   a.dstPitch = dest->pitch;
   a.spans = TriangleRows.data();
   a.spanCount = static_cast<int>(TriangleRows.size());
-  PrepareAffineSource(*src, blendImage, static_cast<uint32_t>(plane.ux), static_cast<uint32_t>(plane.vx),
-                      st.area.right - st.area.left, &a);
-  DrawAffineSpans(ImageDrawLeaf(*src, st, transparent, blendImage != nullptr), ImageDrawContext(*src, st), a);
+  PrepareAffineSource(src, blendImage, du, dv, st.area.right - st.area.left, &a);
+  DrawAffineSpans(ImageDrawLeaf(src, st, transparent, blendImage != nullptr), ImageDrawContext(src, st), a);
+}
+
+// The corners put the whole source upright at its own size with its top-left
+// corner at (x, y), not negative, in the fixed-point range. The two triangles
+// then cover that rectangle, the pixels where their shared edge runs twice,
+// and every pixel shows the texel of its offset in the rectangle. Where the
+// draw's rule gives the same pixel when drawn again (a copy without factors)
+// the rectangle is drawn row by row, each pixel once, with the same result.
+bool DrawUprightQuad(MEMIMG* dest, const MEMIMG* src, const int32_t c[8], int transparent,
+                     const MEMIMG* blendImage) {
+  const int32_t x = c[0], y = c[1], w = src->width, h = src->height;
+  if (x < 0 || y < 0 || !InFixedRange(int64_t{x} + w) || !InFixedRange(int64_t{y} + h)) return false;
+  if (c[2] != x + w || c[3] != y || c[4] != x || c[5] != y + h || c[6] != x + w || c[7] != y + h) return false;
+  if (Refused(*dest, src, blendImage)) return true;
+  const SoftDrawState st = ReadSoftDrawState(*dest);
+  if (st.mode != 0 || blendImage != nullptr || SourceKindOf(*src) == SourceKind::Alpha) return false;
+  const int32_t left = std::max(x, st.area.left), right = std::min(x + w, st.area.right);
+  TriangleRows.clear();
+  for (int32_t row = std::max(y, st.area.top); row < std::min(y + h, st.area.bottom) && left < right; ++row) {
+    TriangleRows.push_back({left, row, right - left, static_cast<uint32_t>(left - x) << kFixedShift,
+                            static_cast<uint32_t>(row - y) << kFixedShift});
+  }
+  if (!TriangleRows.empty()) DrawTexturedSpans(dest, *src, st, kFixedOne, 0, transparent, nullptr);
+  return true;
+}
+
+}  // namespace
+
+void RasterTexturedTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle,
+                            int transparent, const MEMIMG* blendImage, uint32_t flatColor) {
+  if (Refused(*dest, src, blendImage) || !TriangleInFixedRange(triangle)) return;
+  const SoftDrawState st = ReadSoftDrawState(*dest);
+  if (st.mode < 0) return;
+  TexelPlane plane;
+  if (!SetUpTriangle(triangle, st.area, &plane, &TriangleRows) || TriangleRows.empty()) return;
+  if (src == nullptr) DrawFlatSpans(dest, st, flatColor);
+  else DrawTexturedSpans(dest, *src, st, static_cast<uint32_t>(plane.ux), static_cast<uint32_t>(plane.vx), transparent, blendImage);
 }
 
 void RasterTexturedQuad(MEMIMG* dest, const MEMIMG* src, const int32_t corners[8], int transparent,
                         const MEMIMG* blendImage) {
   if (src == nullptr || !QuadBoxMeetsArea(corners, GraphicsState.drawArea)) return;
+  if (DrawUprightQuad(dest, src, corners, transparent, blendImage)) return;
   const int32_t w = src->width, h = src->height;
   const TexturedVertex v[4] = {{corners[0], corners[1], 0, 0},
                                {corners[2], corners[3], w, 0},

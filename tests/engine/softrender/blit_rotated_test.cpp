@@ -105,6 +105,31 @@ TEST(BlitSoftImageRotated, WideLoopsMatchTheReferenceWithAndWithoutAvx2) {
   });
 }
 
+// The gathers read whole 4-byte words: none reaches past an image's last
+// byte or before its first, whatever the pixel size, width, turn and scale,
+// with AVX2 and without. The images touch unreadable pages.
+TEST(BlitSoftImageRotated, GathersReadNothingOutsideTheImages) {
+  std::mt19937 rng(71053);
+  ResetDrawState(40, 30);
+  ForEachWideLoopCase([&](const DrawCase& c) {
+    if (c.mode != 0 || c.bright != 0xFFFFFF || c.trans == 2) return;
+    for (bool flushToEnd : {true, false}) {
+      const int width = 1 + static_cast<int>(rng() % 9), height = 1 + static_cast<int>(rng() % 5);
+      GuardedImage src(width, height, c.wide ? 1 : 0, c.kind, flushToEnd, &rng);
+      GuardedImage blend(width, height, 2, kPlain, flushToEnd, &rng);
+      const MEMIMG* blendImage = c.blend ? &blend.m : nullptr;
+      auto dest = MakeImage(40, 30, c.wide ? 1 : 0);
+      auto expected = MakeImage(40, 30, c.wide ? 1 : 0);
+      GraphicsState.drawArea = {0, 0, 40, 30};
+      SetBlend(c.mode, c.param);
+      const float angle = RandomAngle(rng), scale = 2 + static_cast<float>(rng() % 3);
+      BlitSoftImageRotated(&dest->m, &src.m, 20, 15, angle, scale, c.trans, 0, blendImage);
+      ref::BlitRotated(&expected->m, src.m, 20, 15, angle, scale, c.trans, 0, blendImage);
+      ASSERT_EQ(FirstDifference(dest->m, expected->m), "") << c.Describe() << " " << width << "x" << height;
+    }
+  });
+}
+
 TEST(BlitSoftImageRotated, WorkedExamples) {
   // Angle 0: the unscaled blit at (x - width / 2, y - height / 2).
   {

@@ -4,6 +4,8 @@
 #include "engine/softrender/avx2_rows32.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -28,6 +30,28 @@ CaseImages::CaseImages(const DrawCase& c, std::mt19937& rng, int width, int heig
 RefusalImages::RefusalImages(uint32_t seed) {
   std::mt19937 rng(seed);
   FillRandom(&src->m, &rng);
+}
+
+GuardedImage::GuardedImage(int width, int height, int type, int kind, bool flushToEnd, std::mt19937* rng) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const int pitch = width * (kind == kPalette ? 1 : type == 1 || kind == kAlpha ? 4 : 2);
+  const size_t bytes = static_cast<size_t>(pitch) * height;
+  const size_t dataPages = (bytes + page - 1) / page;
+  regionBytes_ = (dataPages + 2) * page;
+  void* region = mmap(nullptr, regionBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  EXPECT_NE(region, MAP_FAILED);
+  region_ = static_cast<uint8_t*>(region);
+  mprotect(region_, page, PROT_NONE);
+  mprotect(region_ + (dataPages + 1) * page, page, PROT_NONE);
+  m.pixels = flushToEnd ? region_ + (dataPages + 1) * page - bytes : region_ + page;
+  InitSoftImage(&m, width, height, pitch, 0, type, kind == kPalette, kind == kAlpha, 0);
+  m.transparentColor = RandomTransparentColor(type, kind, rng);
+  FillRandom(&m, rng);
+}
+
+GuardedImage::~GuardedImage() {
+  ReleaseMemImg(&m);
+  munmap(region_, regionBytes_);
 }
 
 Pixels Rows(const MEMIMG& image) {

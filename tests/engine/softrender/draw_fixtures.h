@@ -39,6 +39,22 @@ struct RefusalImages {
   explicit RefusalImages(uint32_t seed);
 };
 
+// An image whose pixels (rows exactly as long as their pixels) touch an
+// unreadable page with their last byte, or with their first: a read past
+// the image's end, or before its start, stops the test.
+class GuardedImage {
+ public:
+  GuardedImage(int width, int height, int type, int kind, bool flushToEnd, std::mt19937* rng);
+  ~GuardedImage();
+  GuardedImage(const GuardedImage&) = delete;
+  GuardedImage& operator=(const GuardedImage&) = delete;
+  MEMIMG m{};
+
+ private:
+  uint8_t* region_ = nullptr;
+  size_t regionBytes_ = 0;
+};
+
 // The pixels of an image, row by row.
 using Pixels = std::vector<std::vector<uint32_t>>;
 Pixels Rows(const MEMIMG& image);

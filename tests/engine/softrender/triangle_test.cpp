@@ -50,8 +50,9 @@ std::string Describe(const TexturedTriangle& t) {
   return out;
 }
 
-// A triangle (or, one time in four, a quad: a parallelogram or free) of a
-// random source drawn with the rasteriser and with the reference.
+// A triangle (or, one time in four, a quad: free, a parallelogram, or the
+// source upright at its own size) of a random source drawn with the
+// rasteriser and with the reference.
 void CheckTriangle(const DrawCase& c, std::mt19937& rng, int destWidth = kDestWidth, int destHeight = kDestHeight,
                    int scale = 1) {
   const int width = 1 + static_cast<int>(rng() % 9), height = 1 + static_cast<int>(rng() % 9);
@@ -60,11 +61,12 @@ void CheckTriangle(const DrawCase& c, std::mt19937& rng, int destWidth = kDestWi
   for (TexturedVertex& v : t.vertex) v.x *= scale, v.y *= scale;
   std::string what = "triangle";
   if (rng() % 4 == 0) {
-    const TexturedVertex &v0 = t.vertex[0], &v1 = t.vertex[1], &v2 = t.vertex[2];
-    const bool free = rng() % 2 == 0;
+    TexturedVertex &v0 = t.vertex[0], &v1 = t.vertex[1], &v2 = t.vertex[2];
+    const int shape = static_cast<int>(rng() % 3);
+    if (shape == 2) v1 = {v0.x + width, v0.y, 0, 0}, v2 = {v0.x, v0.y + height, 0, 0};
     const int32_t corners[8] = {v0.x, v0.y, v1.x, v1.y, v2.x, v2.y,
-                                free ? scale * static_cast<int>(rng() % 34) - 6 : v1.x + v2.x - v0.x,
-                                free ? scale * static_cast<int>(rng() % 24) - 6 : v1.y + v2.y - v0.y};
+                                shape == 0 ? scale * static_cast<int>(rng() % 34) - 6 : v1.x + v2.x - v0.x,
+                                shape == 0 ? scale * static_cast<int>(rng() % 24) - 6 : v1.y + v2.y - v0.y};
     RasterTexturedQuad(&im.dest->m, &im.src->m, corners, c.trans, im.blendImage);
     ref::RasterQuad(&im.expected->m, im.src->m, corners, c.trans, im.blendImage);
     what = "quad to (" + std::to_string(corners[6]) + ", " + std::to_string(corners[7]) + ")";
