@@ -95,7 +95,7 @@ void QuadCorners(Shape shape, int32_t corners[8]) {
 // The two halves of the screen.
 const TexturedTriangle kHalves[2] = {{{{0, 0, 0, 0}, {kWidth, 0, 0, 0}, {0, kHeight, 0, 0}}},
                                      {{{kWidth, 0, 0, 0}, {0, kHeight, 0, 0}, {kWidth, kHeight, 0, 0}}}};
-constexpr uint32_t kFlat32 = 0x00336699, kFlat16 = 0x3333;
+constexpr uint32_t kFlat32 = 0x00336699, kFlat16 = 0x3193;
 
 void SetState(Op op) {
   GraphicsState.drawArea = {0, 0, kWidth, kHeight};
@@ -129,7 +129,7 @@ void PixmanDraw(Shape shape, Op op, Surfaces& s) {
   if (shape == kFlat) {
     const pixman_color_t color =
         s.type == 1 ? pixman_color_t{0x3333, 0x6666, 0x9999, static_cast<uint16_t>(op == kOpaque ? 0xFFFF : 0x8080)}
-                    : pixman_color_t{0x3131, 0x6565, 0x9C9C, static_cast<uint16_t>(op == kOpaque ? 0xFFFF : 0x8080)};
+                    : pixman_color_t{0x3131, 0x3030, 0x9C9C, static_cast<uint16_t>(op == kOpaque ? 0xFFFF : 0x8080)};
     pixman_image_t* solid = pixman_image_create_solid_fill(&color);
     pixman_triangle_t tris[2];
     for (int i = 0; i < 2; ++i) {
@@ -156,8 +156,11 @@ void PixmanDraw(Shape shape, Op op, Surfaces& s) {
 
 // --- The plain loops: the same work written simply.
 
-// One channel or field blended half and half, as (s p + d (256 - p)) >> 8.
+// The blend at 128 as the renderer's rules give it: a 32-bit channel is
+// d + floor((s - d) 128 / 256), X kept; a 16-bit field d + (s - d) 128 / 255
+// truncated toward zero.
 inline uint32_t Half(uint32_t s, uint32_t d) { return (s * 128 + d * 128) >> 8; }
+inline uint32_t Delta(int s, int d) { return static_cast<uint32_t>(d + (s - d) * 128 / 255); }
 
 template <class Pixel>
 inline Pixel BlendHalf(Pixel s, Pixel d) {
@@ -165,8 +168,8 @@ inline Pixel BlendHalf(Pixel s, Pixel d) {
     return static_cast<Pixel>((d & 0xFF000000u) | (Half((s >> 16) & 255, (d >> 16) & 255) << 16) |
                               (Half((s >> 8) & 255, (d >> 8) & 255) << 8) | Half(s & 255, d & 255));
   } else {
-    return static_cast<Pixel>((Half(s >> 11, d >> 11) << 11) | (Half((s >> 5) & 63, (d >> 5) & 63) << 5) |
-                              Half(s & 31, d & 31));
+    return static_cast<Pixel>((Delta(s >> 11, d >> 11) << 11) | (Delta((s >> 5) & 63, (d >> 5) & 63) << 5) |
+                              Delta(s & 31, d & 31));
   }
 }
 

@@ -45,20 +45,20 @@ struct AffineArgs {
 // Spans shorter than this go one pixel at a time.
 constexpr int kGatherMinimum = 4;
 
+// A plain copy of the same pixel size: the source bytes are the new pixels.
+template <class K>
+constexpr bool kStraightCopy = K::kPureCopy && K::kSourceStep == K::kDestStep;
+
 // count pixels from source row position s (and blend bytes m) side by side.
 template <class K>
 inline void DrawUnscaledRow(const K& k, uint8_t* d, const uint8_t* s, const uint8_t* m, int count) {
-  if constexpr (K::kPureCopy && K::kSourceStep == K::kDestStep) {
+  if constexpr (kStraightCopy<K>) {
     std::memmove(d, s, static_cast<size_t>(count) * K::kDestStep);
   } else {
     for (int i = k.RowPrefix(d, s, m, count); i < count; ++i)
       k.Visit(d + i * K::kDestStep, s + i * K::kSourceStep, K::kBlend ? m + i : nullptr);
   }
 }
-
-// A plain copy of the same pixel size: the source bytes are the new pixels.
-template <class K>
-constexpr bool kStraightCopy = K::kPureCopy && K::kSourceStep == K::kDestStep;
 
 // The block moves of plain copies, joined while each continues the last in
 // both images (rows that follow each other in memory become one move).

@@ -55,9 +55,10 @@ struct TexturedTriangle {
 // the source pixel its position maps back onto. turn != 0 mirrors the image
 // left to right and draws it as the two triangles of RasterTexturedQuad.
 // Refused besides the blits' refusals: a scale of 0, a non-finite scale or
-// angle, a source side, turned corner or start of the walk (the box's left
-// edge mapped back into the source) outside the fixed-point range, a step of
-// 8192 source pixels or more per destination pixel.
+// angle, a source side or turned corner outside the fixed-point range, a
+// step of 8192 source pixels or more per destination pixel, and a box whose
+// left edge maps back to source positions outside the range (or further
+// apart than it reaches).
 void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float angle, float scale,
                           int transparent, int turn, const MEMIMG* blendImage);
 

@@ -1,7 +1,7 @@
 #include "draw_cases.h"
+#include "draw_fixtures.h"
 #include "draw_row.h"
 #include "reference.h"
-#include "draw_fixtures.h"
 #include "test_images.h"
 
 #include "engine/graphics/blend_tables.h"
