@@ -2,7 +2,8 @@
 // Each figure is a ratio (below 1 is faster) against pixman's operation on
 // the same images and against a plain loop doing the same work, compiled
 // with the benchmarks' optimisation, both measured in the same run:
-// vs_pixman and vs_plain.
+// vs_pixman and vs_plain. Every time is the fastest of many runs, so that
+// other work on a shared machine disturbs the ratios less.
 // - turn: a 640 x 480 source turned 30 degrees at scale 1.5 about the centre;
 //   pixman: a nearest-filter affine composite (SRC; OVER with a solid mask of
 //   alpha 128 for the blend);
@@ -15,17 +16,32 @@
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/softrender.h"
 
-#include "bench/ratio_timing.h"
-
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The fastest of the calls made over ~0.2 s, in seconds (after one warm-up call).
+double FastestSecondsOf(const std::function<void()>& f) {
+  f();
+  double fastest = 1e9;
+  const auto end = Clock::now() + std::chrono::milliseconds(200);
+  while (Clock::now() < end) {
+    const auto start = Clock::now();
+    f();
+    fastest = std::min(fastest, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return fastest;
+}
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr float kAngle = 30.0f * 3.14159265f / 180.0f;
@@ -227,21 +243,18 @@ void BM_Turned(benchmark::State& state) {
   if (!tables) BuildBlendTables(), tables = true;
   Surfaces& s = SurfacesOf(type);
   SetState(op);
-  const double pixman = MeanSecondsOf([&] { PixmanDraw(shape, op, s); });
-  const double plain = MeanSecondsOf([&] {
+  const double pixman = FastestSecondsOf([&] { PixmanDraw(shape, op, s); });
+  const double plain = FastestSecondsOf([&] {
     PlainDraw(shape, op, s);
     benchmark::ClobberMemory();
   });
-  double ours = 0;
-  int64_t runs = 0;
+  double ours = 1e9;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     OurDraw(shape, s);
     benchmark::ClobberMemory();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    ours = std::min(ours, std::chrono::duration<double>(Clock::now() - start).count());
   }
-  ours /= static_cast<double>(runs);
   state.counters["vs_pixman"] = ours / pixman;
   state.counters["vs_plain"] = ours / plain;
 }

@@ -41,15 +41,26 @@ struct FlatArgs {
   const uint8_t* colors = nullptr;  // the lit colour, as often as the longest span
 };
 
-// count pixels of step bytes from colors, a row of one colour at least 16
-// bytes long, stored over d.
+// count pixels of step bytes from colors, a row of one colour at least 32
+// bytes long, stored over d: up to a 16-byte boundary, then aligned stores
+// of the row from where the first bytes stopped in it.
 void FillSpan(uint8_t* d, const uint8_t* colors, int count, int step) {
-  size_t bytes = static_cast<size_t>(count) * step;
+  const size_t total = static_cast<size_t>(count) * step;
+  size_t bytes = total;
 #if defined(__SSE2__)
-  const __m128i color = simd::Load(colors);
-  for (; bytes >= 16; bytes -= 16, d += 16) simd::Store(d, color);
+  if (bytes >= 64) {
+    const size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+    std::memcpy(d, colors, head);
+    const __m128i color = simd::Load(colors + head);
+    for (d += head, bytes -= head; bytes >= 64; bytes -= 64, d += 64) {
+      __m128i* to = reinterpret_cast<__m128i*>(d);
+      _mm_store_si128(to, color), _mm_store_si128(to + 1, color);
+      _mm_store_si128(to + 2, color), _mm_store_si128(to + 3, color);
+    }
+    for (; bytes >= 16; bytes -= 16, d += 16) _mm_store_si128(reinterpret_cast<__m128i*>(d), color);
+  }
 #endif
-  std::memcpy(d, colors, bytes);
+  std::memcpy(d, colors + (total - bytes) % step, bytes);
 }
 
 // Every span drawn as an unscaled row of the flat colour (a copy fills it):
@@ -71,7 +82,7 @@ void DrawFlatSpans(MEMIMG* dest, const SoftDrawState& st, uint32_t flatColor) {
   const bool wide = dest->pixelType == 1;
   const int step = wide ? 4 : 2;
   const uint32_t lit = LitFlatColor(flatColor, st.bright, wide);
-  int longest = 16 / step;
+  int longest = 32 / step;
   for (const AffineSpan& span : TriangleRows) longest = std::max(longest, span.count);
   if (FlatRow.size() < static_cast<size_t>(longest) * step) FlatRow.resize(static_cast<size_t>(longest) * step);
   for (int i = 0; i < longest; ++i) {

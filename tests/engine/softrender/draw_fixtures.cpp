@@ -54,6 +54,13 @@ GuardedImage::~GuardedImage() {
   munmap(region_, regionBytes_);
 }
 
+MisalignedImage::MisalignedImage(int width, int height, int type) {
+  const int pitch = width * (type == 1 ? 4 : 2) + 1;
+  bytes.assign(static_cast<size_t>(pitch) * height + 1, 0);
+  m.pixels = bytes.data() + 1;
+  InitSoftImage(&m, width, height, pitch, 0, type, 0, 0, 0);
+}
+
 Pixels Rows(const MEMIMG& image) {
   Pixels rows(image.height, std::vector<uint32_t>(image.width));
   for (int y = 0; y < image.height; ++y)

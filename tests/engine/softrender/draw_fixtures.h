@@ -55,6 +55,17 @@ class GuardedImage {
   size_t regionBytes_ = 0;
 };
 
+// A 16-bit or 32-bit image whose pixels start at an odd address and whose
+// rows are an odd number of bytes apart, as a locked surface may have them.
+struct MisalignedImage {
+  std::vector<uint8_t> bytes;
+  MEMIMG m{};
+  MisalignedImage(int width, int height, int type);
+  ~MisalignedImage() { ReleaseMemImg(&m); }
+  MisalignedImage(const MisalignedImage&) = delete;
+  MisalignedImage& operator=(const MisalignedImage&) = delete;
+};
+
 // The pixels of an image, row by row.
 using Pixels = std::vector<std::vector<uint32_t>>;
 Pixels Rows(const MEMIMG& image);

@@ -116,7 +116,9 @@ TEST(RasterTexturedTriangle, MatchesTheReferenceInEveryCase) {
 }
 
 // Flat triangles: every mode, parameter and bright colour, 16-bit and
-// 32-bit, any colour (its X byte too).
+// 32-bit, any colour (its X byte too); small ones and ones three times as
+// large over a wide destination (long spans, filled by vectors), which
+// starts at an odd address.
 TEST(RasterTexturedTriangle, FlatTrianglesMatchTheReference) {
   std::mt19937 rng(81012);
   for (bool wide : {false, true})
@@ -124,19 +126,21 @@ TEST(RasterTexturedTriangle, FlatTrianglesMatchTheReference) {
       for (int param : kParams)
         for (uint32_t bright : kBrights)
           for (int n = 0; n < 4; ++n) {
-            const int type = wide ? 1 : 0;
-            auto dest = MakeImage(kDestWidth, kDestHeight, type);
-            FillRandom(&dest->m, &rng);
-            auto expected = MakeImage(kDestWidth, kDestHeight, type);
-            CopyPixels(dest->m, &expected->m);
-            ResetDrawState(kDestWidth, kDestHeight);
-            GraphicsState.drawArea = kArea;
+            const int type = wide ? 1 : 0, scale = n % 2 ? 3 : 1, destWidth = 24 * scale + 2;
+            MisalignedImage dest(destWidth, kDestHeight * scale, type);
+            FillRandom(&dest.m, &rng);
+            auto expected = MakeImage(destWidth, kDestHeight * scale, type);
+            for (int y = 0; y < expected->m.height; ++y)
+              for (int x = 0; x < destWidth; ++x) SetPixel(&expected->m, x, y, GetPixel(dest.m, x, y));
+            ResetDrawState(destWidth, kDestHeight * scale);
+            GraphicsState.drawArea = {kArea.left, kArea.top, destWidth - 1, kDestHeight * scale - 2};
             SetBlend(mode, param, bright);
-            const TexturedTriangle t = RandomTriangle(rng, 4, 4);
+            TexturedTriangle t = RandomTriangle(rng, 4, 4);
+            for (TexturedVertex& v : t.vertex) v.x *= scale, v.y *= scale;
             const uint32_t color = wide ? static_cast<uint32_t>(rng()) : static_cast<uint32_t>(rng() & 0xFFFF);
-            RasterTexturedTriangle(&dest->m, nullptr, t, 1, nullptr, color);
+            RasterTexturedTriangle(&dest.m, nullptr, t, 1, nullptr, color);
             ref::RasterTriangle(&expected->m, nullptr, t, 1, nullptr, color);
-            const std::string diff = FirstDifference(dest->m, expected->m);
+            const std::string diff = FirstDifference(dest.m, expected->m);
             ASSERT_TRUE(diff.empty()) << (wide ? "32" : "16") << "-bit mode " << mode << " p " << param
                                       << " bright " << std::hex << bright << " colour " << color << std::dec
                                       << Describe(t) << ": " << diff;
