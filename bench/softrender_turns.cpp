@@ -205,6 +205,16 @@ void PlainMapped(const Mapping& m, Surfaces& s) {
   }
 }
 
+// The identity: each row of the source over the destination's.
+template <class Pixel, bool Blend>
+void PlainUnmapped(Surfaces& s) {
+  for (int y = 0; y < kHeight; ++y) {
+    const Pixel* from = reinterpret_cast<const Pixel*>(s.src.pixels + y * s.src.pitch);
+    Pixel* d = reinterpret_cast<Pixel*>(s.dest.pixels + y * s.dest.pitch);
+    for (int x = 0; x < kWidth; ++x) d[x] = Blend ? BlendHalf(from[x], d[x]) : from[x];
+  }
+}
+
 // Both halves row by row: the columns inside each edge pair, filled.
 template <class Pixel, bool Blend>
 void PlainFlat(Pixel color, Surfaces& s) {
@@ -223,6 +233,9 @@ void PlainDrawOf(Shape shape, Op op, Surfaces& s) {
     const Pixel color = static_cast<Pixel>(sizeof(Pixel) == 4 ? kFlat32 : kFlat16);
     if (op == kOpaque) PlainFlat<Pixel, false>(color, s);
     else PlainFlat<Pixel, true>(color, s);
+  } else if (shape == kQuadIdentity) {
+    if (op == kOpaque) PlainUnmapped<Pixel, false>(s);
+    else PlainUnmapped<Pixel, true>(s);
   } else if (op == kOpaque) {
     PlainMapped<Pixel, false>(MappingOf(shape), s);
   } else {

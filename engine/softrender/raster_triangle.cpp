@@ -130,7 +130,8 @@ void DrawTexturedSpans(MEMIMG* dest, const MEMIMG& src, const SoftDrawState& st,
 // then cover that rectangle, the pixels where their shared edge runs twice,
 // and every pixel shows the texel of its offset in the rectangle. Where the
 // draw's rule gives the same pixel when drawn again (a copy without factors)
-// the rectangle is drawn row by row, each pixel once, with the same result.
+// the rectangle is drawn row by row, each pixel once, with the same result
+// (a plain copy as block moves).
 bool DrawUprightQuad(MEMIMG* dest, const MEMIMG* src, const int32_t c[8], int transparent,
                      const MEMIMG* blendImage) {
   const int32_t x = c[0], y = c[1], w = src->width, h = src->height;
@@ -140,12 +141,27 @@ bool DrawUprightQuad(MEMIMG* dest, const MEMIMG* src, const int32_t c[8], int tr
   const SoftDrawState st = ReadSoftDrawState(*dest);
   if (st.mode != 0 || blendImage != nullptr || SourceKindOf(*src) == SourceKind::Alpha) return false;
   const int32_t left = std::max(x, st.area.left), right = std::min(x + w, st.area.right);
+  const int32_t top = std::max(y, st.area.top), bottom = std::min(y + h, st.area.bottom);
+  if (left >= right || top >= bottom) return true;
+  if (SourceKindOf(*src) == SourceKind::Plain && transparent == 0 && !st.brightOn) {
+    // A plain copy: the source's bytes, rows that follow each other in both
+    // images as one move.
+    const int step = MemImgBytesPerPixel(*src);
+    BlockCopy block;
+    for (int32_t row = top; row < bottom; ++row) {
+      block.Add(dest->pixels + intptr_t{row} * dest->pitch + intptr_t{left} * step,
+                src->pixels + intptr_t{row - y} * src->pitch + intptr_t{left - x} * step,
+                static_cast<size_t>(right - left) * step);
+    }
+    block.Flush();
+    return true;
+  }
   TriangleRows.clear();
-  for (int32_t row = std::max(y, st.area.top); row < std::min(y + h, st.area.bottom) && left < right; ++row) {
+  for (int32_t row = top; row < bottom; ++row) {
     TriangleRows.push_back({left, row, right - left, static_cast<uint32_t>(left - x) << kFixedShift,
                             static_cast<uint32_t>(row - y) << kFixedShift});
   }
-  if (!TriangleRows.empty()) DrawTexturedSpans(dest, *src, st, kFixedOne, 0, transparent, nullptr);
+  DrawTexturedSpans(dest, *src, st, kFixedOne, 0, transparent, nullptr);
   return true;
 }
 
