@@ -41,6 +41,7 @@ void BuildGameState() {
   ResetVariableStore(*TheVariableStore, *TheCommonEventList);
   TheVariableStore->interpreter = &*TheMainInterpreter;
   TakePartyShadowNumber(*TheHero, *TheMainInterpreter);
+  ResetMapState(*TheMapState);  // reads the tilesets
   FillWorldLink();
   built = true;
 }
