@@ -41,7 +41,6 @@ void BuildGameState() {
   ResetVariableStore(*TheVariableStore, *TheCommonEventList);
   TheVariableStore->interpreter = &*TheMainInterpreter;
   TakePartyShadowNumber(*TheHero, *TheMainInterpreter);
-  ResetMapState(*TheMapState);  // reads the tilesets
   FillWorldLink();
   built = true;
 }

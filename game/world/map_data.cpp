@@ -10,17 +10,14 @@ int32_t FindMapEventIndex(const MapData& map, int32_t id) {
 }
 
 void ResizeTileLayers(MapData& map, bool clearAll, int32_t keepWidth, int32_t keepHeight) {
-  const size_t width = static_cast<size_t>(std::max(map.header.width, 0));
-  const size_t height = static_cast<size_t>(std::max(map.header.height, 0));
-  for (auto& layer : map.tiles) {
-    layer.resize(width);
-    for (size_t x = 0; x < width; ++x) {
-      layer[x].resize(height, 0);
-      for (size_t y = 0; y < height; ++y) {
-        const bool outside = static_cast<int64_t>(x) >= keepWidth || static_cast<int64_t>(y) >= keepHeight;
-        if (clearAll || outside) layer[x][y] = kEmptyTile;
-      }
+  for (TileLayer& layer : map.tiles) {
+    TileLayer resized(map.header.width, map.header.height, kEmptyTile);
+    if (!clearAll) {
+      const int32_t width = std::min({resized.Width(), layer.Width(), std::max(keepWidth, 0)});
+      const int32_t height = std::min({resized.Height(), layer.Height(), std::max(keepHeight, 0)});
+      for (int32_t x = 0; x < width; ++x) std::copy_n(layer[x], height, resized[x]);
     }
+    layer = std::move(resized);
   }
 }
 

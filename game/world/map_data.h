@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/data/event_records.h"
+#include "game/world/tile_layer.h"
 
 #include <array>
 #include <cstdint>
@@ -9,8 +10,6 @@
 
 // The empty tile, which fills new and cleared cells.
 constexpr int32_t kEmptyTile = 100000;
-
-using TileLayers = std::array<std::vector<std::vector<int32_t>>, 3>;  // [layer][x][y]
 
 struct MapData;
 // Sizes the three tile layers to the header's width x height; cells outside

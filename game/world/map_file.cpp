@@ -1,5 +1,6 @@
 #include "game/world/map_file.h"
 
+#include "engine/core/api.h"
 #include "game/data/data_file_io.h"
 #include "game/data/data_scramble.h"
 #include "game/data/event_record_file.h"
@@ -39,7 +40,7 @@ constexpr char kDamagedCaption[] = "\x83}\x83" "b\x83v\x88\xDA\x93\xAE\x83G\x83\
 void ClearMapData(MapData& map) {
   map.eventIds.fill(0);
   map.header = MapHeader();
-  for (auto& layer : map.tiles) layer.clear();
+  for (TileLayer& layer : map.tiles) layer.Resize(0, 0);  // keeps the storage for the next map
   map.events.clear();
 }
 
@@ -49,34 +50,91 @@ bool Damaged(MapData& map, const char* name) {
   return false;
 }
 
-// The three layers, a column at a time (the stored little-endian numbers
-// are the host's); the caller has checked that they fit.
-static_assert(std::endian::native == std::endian::little);
-void ReadTiles(MapData& map, DataFileBuffer& file) {
-  for (auto& layer : map.tiles) {
-    for (auto& column : layer) file.ReadItem(column.data(), column.size() * sizeof(int32_t));
+// A library file read from its start in pieces: appended to a data-file
+// buffer, or straight into a destination.
+class PieceReader {
+public:
+  explicit PieceReader(const std::string& path)
+      : handle_(ApiOpenLibraryFile(path.c_str(), 0)), size_(handle_ ? ApiGetFileSizeByName(path.c_str()) : -1) {}
+  ~PieceReader() {
+    if (handle_) ApiCloseLibraryFile(handle_);
   }
-}
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+
+  bool IsOpen() const { return handle_ != 0 && size_ >= 0; }
+  int64_t Remaining() const { return size_ - position_; }
+  // False when the file holds fewer than n more bytes.
+  bool Read(void* destination, int64_t n) {
+    if (n < 0 || n > Remaining()) return false;
+    if (n > 0 && ApiReadLibraryFile(destination, static_cast<size_t>(n), handle_) == 0) return false;
+    position_ += n;
+    return true;
+  }
+  bool Append(DataFileBuffer& file, int64_t n) {
+    if (n < 0 || n > Remaining()) return false;
+    const size_t at = file.buffer.size();
+    file.buffer.resize(at + static_cast<size_t>(n));
+    return Read(file.buffer.data() + at, n);
+  }
+
+private:
+  int handle_;
+  int64_t size_;
+  int64_t position_ = 0;
+};
+
+// The header, the version, the marker and the length of the map's name.
+constexpr int64_t kLeadBytes = 20 + 4 + 1 + 4;
+// After the name: tileset, width, height, event count.
+constexpr int64_t kHeaderNumberBytes = 16;
+
+static_assert(std::endian::native == std::endian::little);  // tiles are stored as the host holds them
 
 }  // namespace
 
+// A scrambled file is read whole and unscrambled. A plain one is read in
+// pieces, its tile layers straight from the file into the map's layers.
 bool ReadMapFile(MapData& map, const char* name) {
   ClearMapData(map);
   const std::string path = std::string("Data\\") + name;
-  DataFileBuffer file;
-  if (!ReadWholeDataFile(path.c_str(), file)) {
+  PieceReader source(path);
+  if (!source.IsOpen()) {
     const std::string text = *name ? FormatGameText(kMissingFormat, path.c_str()) : kUnnamedText;
     MessageBoxA(nullptr, text.c_str(), kReadErrorCaption, MB_OKCANCEL);
     return false;
   }
-  if (!UnscrambleDataFile(name, file, kLongDataFileHeaderLayout)) return Damaged(map, name);
+  DataFileBuffer file;
+  if (!source.Append(file, kLeadBytes)) return Damaged(map, name);
+  const auto& layout = kLongDataFileHeaderLayout;
+  bool plain = true;
+  for (int at : layout.keyAt) plain = plain && file.buffer[static_cast<size_t>(at)] == 0;
+  if (plain) {
+    file.cursor = layout.size;
+  } else if (!source.Append(file, source.Remaining()) || !UnscrambleDataFile(name, file, layout)) {
+    return Damaged(map, name);
+  }
   file.ReadI32();  // format version: kept by the writer, not interpreted
-  if (file.ReadU8() != kMapFileMarker || !ReadMapHeader(map.header, file)) return Damaged(map, name);
+  if (file.ReadU8() != kMapFileMarker) return Damaged(map, name);
+  if (plain) {
+    const int32_t nameLength = file.ReadI32();
+    file.cursor -= 4;
+    if (nameLength < 0 || !source.Append(file, int64_t{nameLength} + kHeaderNumberBytes)) return Damaged(map, name);
+  }
+  if (!ReadMapHeader(map.header, file)) return Damaged(map, name);
   const int64_t width = map.header.width, height = map.header.height;
-  const uint64_t cellsThatFit = file.Remaining() / (3 * sizeof(int32_t));
-  if (width < 1 || height < 1 || static_cast<uint64_t>(width * height) > cellsThatFit) return Damaged(map, name);
-  ResizeTileLayers(map, true, 0, 0);
-  ReadTiles(map, file);
+  const uint64_t tileBytesLeft = plain ? static_cast<uint64_t>(source.Remaining()) : file.Remaining();
+  if (width < 1 || height < 1 || static_cast<uint64_t>(width * height) > tileBytesLeft / (3 * sizeof(int32_t))) {
+    return Damaged(map, name);
+  }
+  for (TileLayer& layer : map.tiles) {
+    layer.Resize(map.header.width, map.header.height);
+    const size_t bytes = layer.CellCount() * sizeof(int32_t);
+    if (!(plain ? source.Read(layer.Data(), static_cast<int64_t>(bytes)) : file.ReadItem(layer.Data(), bytes))) {
+      return Damaged(map, name);
+    }
+  }
+  if (plain && !source.Append(file, source.Remaining())) return Damaged(map, name);
   if (!file.CountFits(map.header.eventCount, kMinMapEventBytes)) return Damaged(map, name);
   map.events.reserve(static_cast<size_t>(map.header.eventCount));
   for (int32_t i = 0; i < map.header.eventCount; ++i) {
@@ -86,7 +144,7 @@ bool ReadMapFile(MapData& map, const char* name) {
                    [](const MapEvent& a, const MapEvent& b) { return a.id < b.id; });
   file.ReadU8();  // end marker: any value
   if (file.overrun) return Damaged(map, name);
-  FinishDataFile(name, file, kLongDataFileHeaderLayout);
+  FinishDataFile(name, file, layout);
   return true;
 }
 
@@ -99,12 +157,9 @@ bool WriteMapFile(MapData& map, const char* path) {
   MapHeader header = map.header;
   header.eventCount = static_cast<int32_t>(map.events.size());
   WriteMapHeader(header, out);
-  for (const auto& layer : map.tiles) {
+  for (const TileLayer& layer : map.tiles) {
     for (int32_t x = 0; x < header.width; ++x) {
-      for (int32_t y = 0; y < header.height; ++y) {
-        const bool held = static_cast<size_t>(x) < layer.size() && static_cast<size_t>(y) < layer[x].size();
-        out.WriteI32(held ? layer[x][y] : kEmptyTile);
-      }
+      for (int32_t y = 0; y < header.height; ++y) out.WriteI32(layer.Contains(x, y) ? layer[x][y] : kEmptyTile);
     }
   }
   for (MapEvent& event : map.events) {

@@ -15,9 +15,9 @@ bool LoadTiles(MapState& state, SaveBuffer& save, bool reload) {
   if (!reload) return save.Seek(save.cursor + int64_t{width} * height * 3 * int64_t{sizeof(int32_t)});
   state.map.header.width = width;
   state.map.header.height = height;
-  ResizeTileLayers(state.map, true, 0, 0);
-  for (auto& layer : state.map.tiles) {
-    for (auto& column : layer) save.ReadItem(column.data(), column.size() * sizeof(int32_t));
+  for (TileLayer& layer : state.map.tiles) {
+    layer.Resize(width, height);
+    save.ReadItem(layer.Data(), layer.CellCount() * sizeof(int32_t));
   }
   return true;
 }
@@ -39,12 +39,9 @@ void SaveMapState(const MapState& state, SaveBuffer& save) {
   const int32_t width = GetMapWidth(state), height = GetMapHeight(state);
   WriteSaveValue(save, width);
   WriteSaveValue(save, height);
-  for (const auto& layer : state.map.tiles) {
+  for (const TileLayer& layer : state.map.tiles) {
     for (int32_t x = 0; x < width; ++x) {
-      for (int32_t y = 0; y < height; ++y) {
-        const bool held = static_cast<size_t>(x) < layer.size() && static_cast<size_t>(y) < layer[x].size();
-        WriteSaveValue(save, held ? layer[x][y] : kEmptyTile);
-      }
+      for (int32_t y = 0; y < height; ++y) WriteSaveValue(save, layer.Contains(x, y) ? layer[x][y] : kEmptyTile);
     }
   }
   save.WriteText(state.baseImageName);

@@ -85,11 +85,10 @@ int32_t ChipIndexOfTile(int32_t tile) { return tile < kEmptyTile ? tile + 8 : ti
 int32_t GetChipIndexAt(const MapState& state, int32_t x, int32_t y, int layer) {
   const int64_t columns = 2 * int64_t{GetMapWidth(state)}, rows = 2 * int64_t{GetMapHeight(state)};
   if (layer < 0 || layer > 2 || columns < 2 || rows < 2 || columns > INT32_MAX || rows > INT32_MAX) return 0;
-  const size_t tx = static_cast<size_t>(Wrap(x, static_cast<int32_t>(columns)) / 2);
-  const size_t ty = static_cast<size_t>(Wrap(y, static_cast<int32_t>(rows)) / 2);
-  const auto& tiles = state.map.tiles[static_cast<size_t>(layer)];
-  if (tx >= tiles.size() || ty >= tiles[tx].size()) return 0;
-  return ChipIndexOfTile(tiles[tx][ty]);
+  const int32_t tx = Wrap(x, static_cast<int32_t>(columns)) / 2;
+  const int32_t ty = Wrap(y, static_cast<int32_t>(rows)) / 2;
+  const TileLayer& tiles = state.map.tiles[static_cast<size_t>(layer)];
+  return tiles.Contains(tx, ty) ? ChipIndexOfTile(tiles[static_cast<size_t>(tx)][ty]) : 0;
 }
 
 uint32_t GetChipFlags(const MapState& state, int32_t chip) {

@@ -74,7 +74,9 @@ constexpr uint32_t kTileCharacterLevel = 0x100;
 
 // No map loaded, scroll, zoom, shake and frame counter at rest, no events,
 // runners or reserved values; then the tilesets are read from
-// "BasicData\TileSetData.dat" (a missing file keeps the list).
+// "BasicData\TileSetData.dat" (a missing file keeps the list). A new
+// MapState holds one default tileset and reads no file: the game's start
+// resets the live state with this.
 void ResetMapState(MapState& state);
 
 // Loads map n: its file (named by the system database, type 0, data n,

@@ -24,10 +24,10 @@ MapFileFixture MakeMapFixture(int32_t width, int32_t height, std::vector<MapEven
   map.header.height = height;
   map.header.eventCount = static_cast<int32_t>(events.size());
   for (int layer = 0; layer < 3; ++layer) {
-    auto& cells = map.tiles[static_cast<size_t>(layer)];
-    cells.assign(static_cast<size_t>(width), std::vector<int32_t>(static_cast<size_t>(height)));
+    TileLayer& cells = map.tiles[static_cast<size_t>(layer)];
+    cells = TileLayer(width, height, 0);
     for (int32_t x = 0; x < width; ++x) {
-      for (int32_t y = 0; y < height; ++y) cells[static_cast<size_t>(x)][static_cast<size_t>(y)] = FixtureTile(layer, x, y);
+      for (int32_t y = 0; y < height; ++y) cells[static_cast<size_t>(x)][y] = FixtureTile(layer, x, y);
     }
   }
   map.events = std::move(events);
@@ -39,9 +39,9 @@ std::string MapFileBody(const MapFileFixture& map) {
   out.U32(static_cast<uint32_t>(map.version));
   out.U8(map.marker);
   PutMapHeader(out, map.header);
-  for (const auto& layer : map.tiles) {
-    for (const auto& column : layer) {
-      for (int32_t tile : column) out.U32(static_cast<uint32_t>(tile));
+  for (const TileLayer& layer : map.tiles) {
+    for (int32_t x = 0; x < layer.Width(); ++x) {
+      for (int32_t y = 0; y < layer.Height(); ++y) out.U32(static_cast<uint32_t>(layer[static_cast<size_t>(x)][y]));
     }
   }
   for (const MapEvent& event : map.events) PutMapEvent(out, event);

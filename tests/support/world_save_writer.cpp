@@ -44,9 +44,9 @@ void PutMapStateRecord(ByteWriter& out, const MapState& state, int16_t version) 
   if (version >= 105) {
     out.U32(static_cast<uint32_t>(state.map.header.width));
     out.U32(static_cast<uint32_t>(state.map.header.height));
-    for (const auto& layer : state.map.tiles) {
-      for (const auto& column : layer) {
-        for (int32_t tile : column) out.U32(static_cast<uint32_t>(tile));
+    for (const TileLayer& layer : state.map.tiles) {
+      for (int32_t x = 0; x < layer.Width(); ++x) {
+        for (int32_t y = 0; y < layer.Height(); ++y) out.U32(static_cast<uint32_t>(layer[static_cast<size_t>(x)][y]));
       }
     }
   }

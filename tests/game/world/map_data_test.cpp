@@ -17,7 +17,8 @@ TEST(MapDataOperations, EventsAreFoundByIdAndLayersSizedToTheHeader) {
   map.tiles[1][19][14] = 7;
   map.header.width = 25;
   ResizeTileLayers(map, false, 20, 15);
-  ASSERT_EQ(map.tiles[1].size(), 25u);
+  ASSERT_EQ(map.tiles[1].Width(), 25);
+  ASSERT_EQ(map.tiles[1].Height(), 15);
   EXPECT_EQ(map.tiles[1][19][14], 7);
   EXPECT_EQ(map.tiles[2][20][0], kEmptyTile);
   EXPECT_EQ(map.tiles[0][24][14], kEmptyTile);

@@ -46,7 +46,7 @@ MapData Junk() {
 
 MapData Cleared() {
   MapData map;
-  for (auto& layer : map.tiles) layer.clear();
+  map.tiles = {};
   return map;
 }
 
@@ -110,9 +110,13 @@ TEST_F(MapFile, HandSpelledScrambledFile) {
   EXPECT_EQ(map.header.tileset, 1);
   EXPECT_EQ(map.header.width, 2);
   EXPECT_EQ(map.header.height, 1);
-  EXPECT_EQ(map.tiles[0], (std::vector<std::vector<int32_t>>{{5}, {10}}));
-  EXPECT_EQ(map.tiles[1], (std::vector<std::vector<int32_t>>{{100000}, {201234}}));
-  EXPECT_EQ(map.tiles[2], (std::vector<std::vector<int32_t>>{{1000}, {100000}}));
+  EXPECT_EQ(map.tiles[0].CellCount(), 2u);
+  EXPECT_EQ(map.tiles[0][0][0], 5);
+  EXPECT_EQ(map.tiles[0][1][0], 10);
+  EXPECT_EQ(map.tiles[1][0][0], 100000);
+  EXPECT_EQ(map.tiles[1][1][0], 201234);
+  EXPECT_EQ(map.tiles[2][0][0], 1000);
+  EXPECT_EQ(map.tiles[2][1][0], 100000);
   ASSERT_EQ(map.events.size(), 2u);
   EXPECT_EQ(map.events[0].id, 2);
   EXPECT_EQ(map.events[0].headerBytes, (std::vector<uint8_t>{9}));
@@ -131,14 +135,12 @@ TEST_F(MapFile, HandSpelledScrambledFile) {
 }
 
 // Every failure, with its message: a missing or unnamed file, and files that
-// are damaged or whose sizes, counts and lengths do not fit. Each gives false
-// with the map data cleared; none allocates beyond the file's size.
+// are damaged or whose sizes, counts and lengths do not fit, stored plain
+// (read in pieces) and scrambled (read whole). Each gives false with the map
+// data cleared; none allocates beyond the file's size.
 TEST_F(MapFile, FailuresAsOneTable) {
   const MapFileFixture good = MakeMapFixture(3, 2, MixedEvents());
   const std::string body = MapFileBody(good);
-  const auto scrambled = [](const std::string& plainBody) {
-    return WriteDataFile(plainBody, kLongDataFileHeader, {{0x35, 0x9C, 0xE1}});
-  };
   // The header's fields in the plain body: the name's length at 5, then
   // the name "Fixture map" and its zero, tileset, width, height, event count.
   constexpr size_t kName = 5, kWidth = 5 + 4 + 12 + 4, kHeight = kWidth + 4, kEvents = kHeight + 4;
@@ -147,49 +149,58 @@ TEST_F(MapFile, FailuresAsOneTable) {
     for (const auto& [at, value] : fields) {
       for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(value >> (8 * i));
     }
-    return scrambled(b);
+    return b;
   };
   MapFileFixture wrongMarker = good;
   wrongMarker.marker = 0x66;
   const size_t tilesEnd = kEvents + 4 + 3 * 3 * 2 * 4;
   const std::string damaged = MapDamagedText("Maps\\x.mps") + " | " + kMapDamagedCaption + " | " + std::to_string(MB_OK);
   const std::string okCancel = " | " + kReadErrorCaptionText + " | " + std::to_string(MB_OKCANCEL);
+  enum Kind { kBody, kRawFile, kNoFile };
   struct Case {
     const char* what;
     const char* name;
-    std::string file;  // "-": none
+    Kind kind;
+    std::string bytes;  // the plain body, or the whole file
     std::string box;
   };
   const Case cases[] = {
-      {"missing", "Maps\\none.mps", "-", MapMissingText("Data\\Maps\\none.mps") + okCancel},
-      {"no file name", "", "-", kMapUnnamedText + okCancel},
-      {"shorter than its header", "Maps\\x.mps", std::string(19, '\x01'), damaged},
-      {"only the header", "Maps\\x.mps", scrambled(""), damaged},
-      {"wrong marker", "Maps\\x.mps", WriteMapFileFixture(wrongMarker), damaged},
-      {"cut in the header", "Maps\\x.mps", scrambled(body.substr(0, kWidth + 2)), damaged},
-      {"cut in the tiles", "Maps\\x.mps", scrambled(body.substr(0, tilesEnd - 5)), damaged},
-      {"cut in an event", "Maps\\x.mps", scrambled(body.substr(0, tilesEnd + 40)), damaged},
-      {"cut before the end byte", "Maps\\x.mps", scrambled(body.substr(0, body.size() - 1)), damaged},
-      {"width 0", "Maps\\x.mps", patched({{kWidth, 0}}), damaged},
-      {"height -1", "Maps\\x.mps", patched({{kHeight, 0xFFFFFFFF}}), damaged},
-      {"12 x W x H past 2^32", "Maps\\x.mps", patched({{kWidth, 0x10000}, {kHeight, 0x10000}}), damaged},
-      {"W x H past 2^62", "Maps\\x.mps", patched({{kWidth, 0x7FFFFFFF}, {kHeight, 0x7FFFFFFF}}), damaged},
-      {"one more tile row than stored", "Maps\\x.mps", patched({{kHeight, 3}}), damaged},
-      {"name length -1", "Maps\\x.mps", patched({{kName, 0xFFFFFFFF}}), damaged},
-      {"event count 2^31 - 1", "Maps\\x.mps", patched({{kEvents, 0x7FFFFFFF}}), damaged},
-      {"event count -1", "Maps\\x.mps", patched({{kEvents, 0xFFFFFFFF}}), damaged},
-      {"one more event than stored", "Maps\\x.mps", patched({{kEvents, 5}}), damaged},
+      {"missing", "Maps\\none.mps", kNoFile, "", MapMissingText("Data\\Maps\\none.mps") + okCancel},
+      {"no file name", "", kNoFile, "", kMapUnnamedText + okCancel},
+      {"shorter than its header", "Maps\\x.mps", kRawFile, std::string(19, '\x01'), damaged},
+      {"empty", "Maps\\x.mps", kRawFile, "", damaged},
+      {"only the header", "Maps\\x.mps", kBody, "", damaged},
+      {"wrong marker", "Maps\\x.mps", kBody, MapFileBody(wrongMarker), damaged},
+      {"cut in the header", "Maps\\x.mps", kBody, body.substr(0, kWidth + 2), damaged},
+      {"cut in the tiles", "Maps\\x.mps", kBody, body.substr(0, tilesEnd - 5), damaged},
+      {"cut in an event", "Maps\\x.mps", kBody, body.substr(0, tilesEnd + 40), damaged},
+      {"cut before the end byte", "Maps\\x.mps", kBody, body.substr(0, body.size() - 1), damaged},
+      {"width 0", "Maps\\x.mps", kBody, patched({{kWidth, 0}}), damaged},
+      {"height -1", "Maps\\x.mps", kBody, patched({{kHeight, 0xFFFFFFFF}}), damaged},
+      {"12 x W x H past 2^32", "Maps\\x.mps", kBody, patched({{kWidth, 0x10000}, {kHeight, 0x10000}}), damaged},
+      {"W x H past 2^62", "Maps\\x.mps", kBody, patched({{kWidth, 0x7FFFFFFF}, {kHeight, 0x7FFFFFFF}}), damaged},
+      {"one more tile row than stored", "Maps\\x.mps", kBody, patched({{kHeight, 3}}), damaged},
+      {"name length -1", "Maps\\x.mps", kBody, patched({{kName, 0xFFFFFFFF}}), damaged},
+      {"name length 2^31 - 1", "Maps\\x.mps", kBody, patched({{kName, 0x7FFFFFFF}}), damaged},
+      {"event count 2^31 - 1", "Maps\\x.mps", kBody, patched({{kEvents, 0x7FFFFFFF}}), damaged},
+      {"event count -1", "Maps\\x.mps", kBody, patched({{kEvents, 0xFFFFFFFF}}), damaged},
+      {"one more event than stored", "Maps\\x.mps", kBody, patched({{kEvents, 5}}), damaged},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.file != "-") folder_.Write(std::string("Data/") + c.name, c.file);
-    const size_t shown = hooks_.MessageBoxes().size();
-    MapData map = Junk();
-    AllocationWatch allocations;
-    EXPECT_FALSE(ReadMapFile(map, c.name));
-    EXPECT_LT(allocations.Largest(), size_t{1} << 20);
-    EXPECT_EQ(Boxes(shown), std::vector<std::string>{c.box});
-    EXPECT_EQ(map, Cleared());
+  for (const DataFileKeys keys : {DataFileKeys{{0, 0, 0}}, DataFileKeys{{0x35, 0x9C, 0xE1}}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (keys.key[0] ? ", scrambled" : ", plain"));
+      if (c.kind != kNoFile) {
+        folder_.Write(std::string("Data/") + c.name,
+                      c.kind == kRawFile ? c.bytes : WriteDataFile(c.bytes, kLongDataFileHeader, keys));
+      }
+      const size_t shown = hooks_.MessageBoxes().size();
+      MapData map = Junk();
+      AllocationWatch allocations;
+      EXPECT_FALSE(ReadMapFile(map, c.name));
+      EXPECT_LT(allocations.Largest(), size_t{1} << 20);
+      EXPECT_EQ(Boxes(shown), std::vector<std::string>{c.box});
+      EXPECT_EQ(map, Cleared());
+    }
   }
   EXPECT_TRUE(banner_.Banners().empty()) << "no damaged-data exit for any of them";
 }

@@ -164,7 +164,7 @@ TEST_F(CurrentMap, AMapThatCannotBeReadLeavesTheMapDataCleared) {
   ASSERT_TRUE(LoadMap(*TheMapState, 1));
   EXPECT_FALSE(LoadMap(*TheMapState, 0));
   EXPECT_EQ(TheMapState->mapId, 0);
-  EXPECT_TRUE(TheMapState->map.tiles[0].empty());
+  EXPECT_TRUE(TheMapState->map.tiles[0].Empty());
   EXPECT_TRUE(TheMapState->map.events.empty());
   EXPECT_EQ(Boxes().size(), 1u);
 }
@@ -208,7 +208,7 @@ TEST_F(CurrentMap, ChipIndexesOfTileNumbersAndPositions) {
   EXPECT_EQ(GetChipIndexAt(state, 12 * 1000, 10 * 3, 0), 2);
   EXPECT_EQ(GetChipIndexAt(state, INT32_MIN, INT32_MAX, 0), ChipIndexOfTile(state.map.tiles[0][2][3]));
   EXPECT_EQ(GetChipIndexAt(state, 0, 0, 3), 0) << "no such layer";
-  state.map.tiles[1].clear();
+  state.map.tiles[1] = TileLayer();
   EXPECT_EQ(GetChipIndexAt(state, 0, 0, 1), 0) << "no tiles";
 }
 

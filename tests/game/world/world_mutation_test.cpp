@@ -19,10 +19,8 @@ class WorldMutation : public WorldFiles {
 protected:
   size_t Messages() const { return hooks_.MessageBoxes().size() + banner_.Banners().size(); }
 
-  // Fresh game objects for the next mutant (building them reads the
-  // tileset file, so no mutant may be left there).
+  // Fresh game objects for the next mutant.
   void NextCase() {
-    folder_.Write("Data/BasicData/TileSetData.dat", "");
     TearDown();
     SetUp();
   }
