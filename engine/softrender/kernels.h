@@ -3,7 +3,7 @@
 // shortcut. Every geometry walks its pixels with one Kernel instantiation.
 #pragma once
 
-#include "engine/softrender/avx2_rows32.h"
+#include "engine/softrender/avx2_rows.h"
 #include "engine/softrender/simd_factor_rows16.h"
 #include "engine/softrender/simd_factor_rows32.h"
 
@@ -35,13 +35,12 @@ struct Kernel {
   static constexpr bool kHasRowLoop = false;
 #endif
 
-  // Leaves with an AVX2 row loop: 32-bit plain sources, add and subtract.
-  static constexpr bool kMayUseAvx2 = kHasRowLoop && Wide && Kind == SourceKind::Plain && !Blend &&
-                                      (Mode == 2 || Mode == 3);
+  // Leaves with an AVX2 row loop: plain sources without blend image.
+  static constexpr bool kMayUseAvx2 = kHasRowLoop && Kind == SourceKind::Plain && !Blend;
 
   BlendContext c;
   // Chosen once per draw, as the kernel is made: nullptr runs the SSE2 loop.
-  WideRow32 avx2Row = kMayUseAvx2 ? Avx2PlainRow32(Trans, Bright, Mode, Op) : nullptr;
+  WideRow avx2Row = kMayUseAvx2 ? Avx2PlainRow(Wide, Trans, Bright, Mode, Op) : nullptr;
 
   // The colour word of a source pixel (palette entry for an index).
   uint32_t Color(const uint8_t* s) const {
@@ -100,7 +99,7 @@ struct Kernel {
 
   // Pixels at the start of a row that a wide loop draws at once, as Visit
   // would (m: their blend bytes, when the draw has a blend image); 0 when the
-  // leaf has no such loop. An AVX2 loop draws the whole row.
+  // leaf has no such loop. An AVX2 loop draws all but an odd last 16-bit pixel.
   int RowPrefix(uint8_t* d, const uint8_t* s, const uint8_t* m, int width) const {
 #if defined(__SSE2__)
     if constexpr (!kHasRowLoop) {
@@ -115,8 +114,7 @@ struct Kernel {
       if constexpr (kMayUseAvx2) {
         if (avx2Row != nullptr) return avx2Row(d, s, width, c);
       }
-      if constexpr (Wide) return simd::Row32<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
-      else return simd::Row16<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
+      return simd::Row<Wide, Kind, Trans, Bright, Mode, Op>(d, s, width, c);
     }
 #endif
     return 0;
@@ -127,8 +125,7 @@ struct Kernel {
 #if defined(__SSE2__)
     if constexpr (kHasRowLoop && Kind == SourceKind::Alpha) {
       constexpr SourceKind kCells = SourceKind::Alpha;  // read as plain colours
-      if constexpr (Wide) return simd::Row32<kCells, false, Bright, Mode, Shortcut::None>(d, s, width, c);
-      else return simd::Row16<kCells, false, Bright, Mode, Shortcut::None>(d, s, width, c);
+      return simd::Row<Wide, kCells, false, Bright, Mode, Shortcut::None>(d, s, width, c);
     }
 #endif
     return RowPrefix(d, s, m, width);
