@@ -5,10 +5,11 @@
 // A row is drawn in parts. Where the destination row starts 16 bytes off a
 // 32-byte boundary (the usual case: pixel buffers are 16-aligned), one
 // 128-bit step comes first, so that every 256-bit store and the loads beside
-// it stay within one 32-byte block. Then 256-bit steps, a 128-bit one where
-// it fits, and the last 32-bit lanes (the last pixels of a 32-bit row, the
-// last pairs of a 16-bit row) under a lane mask: lanes outside it are
-// neither read nor written.
+// it stay within one 32-byte block. Then 256-bit steps and a 128-bit one
+// where they fit, and the row's last 128 bits, which may overlap them (see
+// DrawRow). A row shorter than 128 bits takes its 32-bit lanes under a mask
+// (masked stores are slow on some processors, so nothing else does): lanes
+// outside it are neither read nor written.
 //
 // Only this file is built for AVX2, and only from the point where the
 // generic headers are included: the baseline headers they rest on are
@@ -105,6 +106,7 @@ struct Avx2Half : simd::Sse2 {
 template <bool Wide, bool Trans, bool Bright, int Mode, Shortcut Op, bool FullP>
 struct RuleStep {
   static constexpr int kPixelBytes = Wide ? 4 : 2;
+  static constexpr bool kPairs = false;
   template <class L>
   struct On {
     using V = typename L::V;
@@ -120,6 +122,7 @@ struct RuleStep {
 template <bool Add, bool Trans>
 struct PairStep16 {
   static constexpr int kPixelBytes = 2;
+  static constexpr bool kPairs = true;  // from the row's left end
   template <class L>
   struct On {
     using V = typename L::V;
@@ -152,32 +155,38 @@ int DrawRow(uint8_t* d, const uint8_t* s, int width, const BlendContext& c) {
   constexpr int kBytes = Step::kPixelBytes;
   constexpr int kHalf = 16 / kBytes, kFull = 32 / kBytes;
   const typename Step::template On<Avx2Half> half(c);
+  // The pixels drawn here: all (the pairs: all but an odd last one).
+  const int end = Step::kPairs ? width & ~1 : width;
+  if (end < kHalf) {
+    // A row shorter than 128 bits: its 32-bit lanes under a mask, unless
+    // there is one lane only (the one-pixel loop draws it sooner).
+    const int lanes = end * kBytes / 4;
+    if (lanes < 2) return 0;
+    const __m128i mask = Avx2Half::FirstLanes(lanes);
+    Avx2Half::StoreLanes(d, mask, half.Draw(Avx2Half::LoadLanes(s, mask), Avx2Half::LoadLanes(d, mask)));
+    return lanes * 4 / kBytes;
+  }
+  // The row's last 128 bits, drawn from the pixels as they are before any
+  // step and stored after all of them: the steps may draw some of the same
+  // pixels, to the same values, since each depends only on its own pixels.
+  const int last = end - kHalf;
+  const __m128i lastDrawn = half.Draw(Avx2Half::Load(s + last * kBytes), Avx2Half::Load(d + last * kBytes));
   const typename Step::template On<Avx2> full(c);
   int i = 0;
-  if (width >= kHalf && HalfOffAligned(d)) {
+  if (HalfOffAligned(d)) {
     StepAt<Avx2Half>(half, d, s, 0, kBytes);
     i = kHalf;
   }
 #pragma GCC unroll 2
-  for (; i + kFull <= width; i += kFull) {
+  for (; i + kFull <= end; i += kFull) {
     PrefetchAhead(s + i * kBytes);
     PrefetchAhead(d + i * kBytes);
     StepAt<Avx2>(full, d, s, i, kBytes);
   }
-  if (i + kHalf <= width) {
-    StepAt<Avx2Half>(half, d, s, i, kBytes);
-    i += kHalf;
-  }
-  // The last 32-bit lanes (fewer than four) under a mask: masked stores are
-  // slow on some processors, so only this remnant takes one.
-  const int lanes = (width - i) * kBytes / 4;
-  if (lanes > 0) {
-    const __m128i mask = Avx2Half::FirstLanes(lanes);
-    uint8_t* at = d + i * kBytes;
-    Avx2Half::StoreLanes(at, mask, half.Draw(Avx2Half::LoadLanes(s + i * kBytes, mask), Avx2Half::LoadLanes(at, mask)));
-    i += lanes * 4 / kBytes;
-  }
-  return i;
+  if (i + kHalf < end) StepAt<Avx2Half>(half, d, s, i, kBytes);
+  // What the steps left (fewer than 128 bits) lies within the last 128 bits.
+  Avx2Half::Store(d + last * kBytes, lastDrawn);
+  return end;
 }
 
 template <bool Wide, bool Trans, bool Bright, int Mode, Shortcut Op>

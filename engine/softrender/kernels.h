@@ -35,8 +35,18 @@ struct Kernel {
   static constexpr bool kHasRowLoop = false;
 #endif
 
-  // Leaves with an AVX2 row loop: plain sources without blend image.
-  static constexpr bool kMayUseAvx2 = kHasRowLoop && Kind == SourceKind::Plain && !Blend;
+  // Leaves with an AVX2 row loop: plain sources without blend image, but for
+  // the pure copy (the run-table walk's opaque runs of a copy), whose short
+  // SSE2 loop, inlined in the walk, beats a call.
+  static constexpr bool kMayUseAvx2 = kHasRowLoop && Kind == SourceKind::Plain && !Blend && !kPureCopy;
+  // Rules of a few operations a vector (the copy with transparency, the
+  // halving mixes, the byte-saturating add and subtract) gain from the AVX2
+  // call only on rows this long; the others on every row.
+  static constexpr int kAvx2MinWidth =
+      (Mode == 0 && !Bright) || Op == Shortcut::HalfMix || Op == Shortcut::HalfMix16 ||
+              Op == Shortcut::ByteAdd || Op == Shortcut::ByteSub
+          ? 128
+          : 0;
 
   BlendContext c;
   // Chosen once per draw, as the kernel is made: nullptr runs the SSE2 loop.
@@ -112,7 +122,7 @@ struct Kernel {
       else return simd::AlphaRow16<Trans, Bright, Mode, Op>(d, s, width, c);
     } else {
       if constexpr (kMayUseAvx2) {
-        if (avx2Row != nullptr) return avx2Row(d, s, width, c);
+        if (avx2Row != nullptr && width >= kAvx2MinWidth) return avx2Row(d, s, width, c);
       }
       return simd::Row<Wide, Kind, Trans, Bright, Mode, Op>(d, s, width, c);
     }

@@ -92,14 +92,15 @@ TEST(BlitSoftImage, MatchesTheReferenceInEveryCase) {
 }
 
 // The row loops of plain sources without blend image, at every width up to
-// two and a half AVX2 vectors with the row starting on, off (by 16 bytes)
-// and anywhere near a 32-byte boundary: the SSE2 loops draw whole vectors
-// and leave the rest to the one-pixel loop; the AVX2 loops take a 128-bit
-// step to align the row, 256-bit steps, a 128-bit step, the last 32-bit
-// lanes under a mask, and leave an odd 16-bit pixel. Without AVX2 both
-// rounds run the SSE2 loops.
+// two and a half AVX2 vectors (and from 128 pixels on, where the cheapest
+// rules take the AVX2 rows) with the row starting on, off (by 16 bytes) and
+// anywhere near a 32-byte boundary: the SSE2 loops draw whole vectors and
+// leave the rest to the one-pixel loop; the AVX2 loops take a 128-bit step to
+// align the row, 256-bit steps, a 128-bit step and the row's last 128 bits
+// (a row shorter than that: its 32-bit lanes under a mask), and leave an odd
+// 16-bit pixel of the pairs. Without AVX2 both rounds run the SSE2 loops.
 TEST(BlitSoftImage, PlainRowLoopsMatchTheReferenceAtEveryWidthAndAlignment) {
-  constexpr Canvas kWide = {64, 3, {0, 0, 64, 3}};
+  constexpr Canvas kWide = {192, 3, {0, 0, 192, 3}};
   ResetDrawState(kWide.width, kWide.height);
   std::mt19937 rng(20240612);
   auto check = [&](const DrawCase& c, int width, int start) {
@@ -120,9 +121,14 @@ TEST(BlitSoftImage, PlainRowLoopsMatchTheReferenceAtEveryWidthAndAlignment) {
     if (!c.HasAvx2Rows() || c.mode > 4 || c.bright == 0x7FFFFFFFu) return;
     if (c.param != 128 && c.param != 255 && c.param != 127) return;
     if (c.mmx && !(c.wide && c.param == 255 && (c.mode == 2 || c.mode == 3))) return;
+    const int widest = c.wide ? 24 : 40;
+    bool avx2Round = true;
     WithEachRowLoopSet(true, [&] {
-      for (int width = 1; width <= (c.wide ? 24 : 40); ++width)
+      for (int width = 1; width <= widest; ++width)
         for (int start : {0, 16, -1}) check(c, width, start);
+      if (avx2Round)
+        for (int width = 128; width <= 128 + widest; ++width) check(c, width, static_cast<int>(rng() % 2) * 16);
+      avx2Round = false;
     });
   });
 }
