@@ -157,7 +157,7 @@ bool SamePixelsAsThePlainLoops(Op op, Variant variant, const PlainDraw& draw, Su
 }
 
 // Seconds per call of each function: the least mean over interleaved short
-// batches (about 0.5 ms, or one call), up to 100 of each, so that other work
+// batches (about 50 us, or one call), up to 400 of each, so that other work
 // on the machine slows some batches of each function rather than one
 // function's figure. A slow function stops after 15 batches and 0.25 s.
 template <size_t N>
@@ -175,11 +175,11 @@ std::array<double, N> BestMeanSeconds(const std::array<std::function<void()>, N>
   std::array<double, N> best, spent;
   for (size_t k = 0; k < N; ++k) {
     fs[k]();  // warm-up
-    calls[k] = std::max(1, static_cast<int>(0.0005 / batch(fs[k], 1)));
+    calls[k] = std::max(1, static_cast<int>(0.00005 / batch(fs[k], 1)));
     best[k] = std::numeric_limits<double>::infinity();
     spent[k] = 0;
   }
-  for (int round = 0; round < 100; ++round) {
+  for (int round = 0; round < 400; ++round) {
     for (size_t k = 0; k < N; ++k) {
       if (round >= 15 && spent[k] > 0.25) continue;
       const double t = batch(fs[k], calls[k]);

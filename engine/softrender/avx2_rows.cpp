@@ -133,8 +133,11 @@ struct PairStep16 {
 };
 
 // Long rows stream both images through the caches faster when the bytes
-// kAhead past p are asked for early. A hint: it never faults, so the address
-// may lie past an image's end (it is formed as an integer).
+// kAhead past p are asked for early: 32-bit rows, whose full-screen images
+// (2.4 MB the two) overflow the level-2 cache; two 16-bit screens (1.2 MB)
+// mostly fit it, and their rows lose a little to the extra instructions. A
+// hint: it never faults, so the address may lie past an image's end (it is
+// formed as an integer).
 constexpr uintptr_t kAhead = 1024;
 inline void PrefetchAhead(const uint8_t* p) {
   _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + kAhead), _MM_HINT_T0);
@@ -179,8 +182,10 @@ int DrawRow(uint8_t* d, const uint8_t* s, int width, const BlendContext& c) {
   }
 #pragma GCC unroll 2
   for (; i + kFull <= end; i += kFull) {
-    PrefetchAhead(s + i * kBytes);
-    PrefetchAhead(d + i * kBytes);
+    if constexpr (kBytes == 4) {
+      PrefetchAhead(s + i * kBytes);
+      PrefetchAhead(d + i * kBytes);
+    }
     StepAt<Avx2>(full, d, s, i, kBytes);
   }
   if (i + kHalf < end) StepAt<Avx2Half>(half, d, s, i, kBytes);
