@@ -5,6 +5,7 @@
 #include "game/data/database.h"
 #include "game/data/game_info.h"
 #include "game/data/game_values.h"
+#include "game/data/graphic_cache.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/variable_store.h"
 #include "game/data/world_link.h"
@@ -23,7 +24,7 @@ void BuildGameState() {
   ResetGameValues();  // among them the proxy strings; the folder strings
   // replay log
   TheVariableStore.Build();
-  // graphic cache lists
+  TheGraphicCache.Build();
   TheGameInfo.Build();
   // input state
   TheSystemDatabase.Build();
@@ -55,6 +56,7 @@ void TearDownGameState() {
   TheUserDatabase.TearDown();
   TheSystemDatabase.TearDown();
   TheGameInfo.TearDown();
+  TheGraphicCache.TearDown();
   TheVariableStore.TearDown();
   ResetGameValues();
   built = false;

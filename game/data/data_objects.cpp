@@ -3,6 +3,7 @@
 #include "game/data/common_event.h"
 #include "game/data/database.h"
 #include "game/data/game_info.h"
+#include "game/data/graphic_cache.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/variable_store.h"
 #include "platform/hooks.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 constinit GameObject<VariableStore> TheVariableStore{"VariableStore"};
+constinit GameObject<GraphicCache> TheGraphicCache{"GraphicCache"};
 constinit GameObject<GameInfo> TheGameInfo{"GameInfo"};
 constinit GameObject<Database> TheSystemDatabase{"system Database"};
 constinit GameObject<Database> TheUserDatabase{"user Database"};

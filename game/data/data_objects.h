@@ -9,10 +9,12 @@
 struct CommonEventList;
 struct Database;
 struct GameInfo;
+struct GraphicCache;
 struct MainInterpreter;
 struct VariableStore;
 
 extern GameObject<VariableStore> TheVariableStore;
+extern GameObject<GraphicCache> TheGraphicCache;
 extern GameObject<GameInfo> TheGameInfo;
 extern GameObject<Database> TheSystemDatabase;
 extern GameObject<Database> TheUserDatabase;
