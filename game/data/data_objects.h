@@ -9,11 +9,13 @@
 struct CommonEventList;
 struct Database;
 struct GameInfo;
+struct InputState;
 struct MainInterpreter;
 struct VariableStore;
 
 extern GameObject<VariableStore> TheVariableStore;
 extern GameObject<GameInfo> TheGameInfo;
+extern GameObject<InputState> TheInputState;
 extern GameObject<Database> TheSystemDatabase;
 extern GameObject<Database> TheUserDatabase;
 extern GameObject<Database> TheVariableDatabase;
