@@ -103,12 +103,14 @@ int WindowPixels(int32_t coordinate, double scaleRate) {
   return static_cast<int>(pixels);
 }
 
-// A write of 71 or 72 moves the cursor there; the other coordinate stays.
+// A write of 71 or 72 is the input state's new mouse coordinate, and moves
+// the pointer there.
 void MoveMouseTo(int32_t number, int32_t value) {
-  const int32_t x = number == 71 ? value : MouseCoordinate(71);
-  const int32_t y = number == 72 ? value : MouseCoordinate(72);
+  if (!TheInputState.IsBuilt()) return;
+  InputState& input = *TheInputState;
+  (number == 71 ? input.mouseX : input.mouseY) = value;
   const double rate = ApiGetWindowScaleRate();
-  ApiMoveMouseCursor(WindowPixels(x, rate), WindowPixels(y, rate));
+  ApiMoveMouseCursor(WindowPixels(input.mouseX, rate), WindowPixels(input.mouseY, rate));
 }
 
 }  // namespace
