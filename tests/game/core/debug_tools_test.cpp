@@ -19,6 +19,7 @@
 #include "game/data/main_interpreter.h"
 #include "game/data/variable_store.h"
 #include "platform/display_output.h"
+#include "platform/files.h"
 #include "platform/kernel.h"
 #include "platform/window.h"
 #include "tests/game/core/game_input_fixture.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,12 +124,17 @@ protected:
   DrawRecord draw_;
 };
 
-std::vector<std::string> Screenshots(const std::string& folder) {
+// The screenshots in the current folder (the game folder), found as the
+// game's files are.
+std::vector<std::string> Screenshots() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("ScreenShot_")) names.push_back(name);
-  }
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("ScreenShot_*", &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
   return names;
 }
 
@@ -224,7 +229,7 @@ TEST_F(DebugTools, F8ChangesTheTitleInformationAndF12ReturnsToTheTitle) {
 TEST_F(DebugTools, PrintScreenTakesAScreenshot) {
   ScreenShotFlag = 0;
   TapDebugKey(kKeyPrintScreen);
-  EXPECT_TRUE(Screenshots(folder_.Path()).empty());
+  EXPECT_TRUE(Screenshots().empty());
   EXPECT_TRUE(draw_.calls.empty() && banner_.Banners().empty());
 
   ScreenShotFlag = 1;
@@ -232,7 +237,7 @@ TEST_F(DebugTools, PrintScreenTakesAScreenshot) {
   GetLocalTime(&before);
   TapDebugKey(kKeyPrintScreen);
   GetLocalTime(&after);
-  const std::vector<std::string> files = Screenshots(folder_.Path());
+  const std::vector<std::string> files = Screenshots();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(files[0] == ScreenshotName(before) || files[0] == ScreenshotName(after)) << files[0];
   EXPECT_EQ(draw_.calls, (std::vector<std::string>{"present", "present soft screen", "write " + files[0]}));
@@ -240,7 +245,7 @@ TEST_F(DebugTools, PrintScreenTakesAScreenshot) {
   // The file is the presented frame, pixel for pixel.
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  const std::string path = folder_.Path() + "/" + files[0];
+  const std::string path = folder_.PathOf(files[0]);
   ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
   image.format = PNG_FORMAT_RGB;
   ASSERT_EQ(image.width, 640u);
