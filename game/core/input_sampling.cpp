@@ -51,7 +51,7 @@ void SampleMouse(InputState& input, bool active) {
   int x = 0, y = 0;
   ApiReadMousePosition(&x, &y);
   int64_t at[2] = {x, y};
-  // The point of the pointer's image that the game takes for the position.
+  // One pixel further, except for 32-pixel chips in a window at scale 1.0.
   if (!(ChipSize == 32 && ApiGetWindowScaleRate() == 1.0)) {
     ++at[0];
     ++at[1];
@@ -96,12 +96,12 @@ void SampleModifierKeys(InputState& input, bool active) {
 // The buttons as the devices give them. While a replay plays back they are
 // read whatever the window's state, cancel answers the Kanji key too, and
 // there is no fourth button.
-void SampleLiveButtons(InputState& input, const MainInterpreter& keys, bool read, bool playback) {
+void SampleLiveButtons(InputState& input, const MainInterpreter& settings, bool read, bool playback) {
   uint8_t live[4] = {};
   if (read) {
     const int pad = ApiReadPadButtons(kPadOne);
-    const auto key = [&](int button) { return IsKeyCodeDown(input.keys, keys.keyboardKeys[button]); };
-    const auto padButton = [&](int button) { return (pad & keys.padButtons[button]) != 0; };
+    const auto key = [&](int button) { return IsKeyCodeDown(input.keys, settings.keyboardKeys[button]); };
+    const auto padButton = [&](int button) { return (pad & settings.padButtons[button]) != 0; };
     live[kDecide] = padButton(kDecide) || key(kDecide) || Down(input, kScanEnter) || Down(input, kScanSpace);
     live[kCancel] = padButton(kCancel) || key(kCancel) || Down(input, kScanNumpad0) ||
                     Down(input, kScanInsert) || Down(input, kScanEscape) || Down(input, kScanBackspace) ||
@@ -116,27 +116,27 @@ void SampleLiveButtons(InputState& input, const MainInterpreter& keys, bool read
   }
 }
 
+// The replay flags of the directions and of the game buttons.
+constexpr uint8_t kDirectionFlags[4] = {kReplayUp, kReplayDown, kReplayLeft, kReplayRight};
+constexpr uint8_t kButtonFlags[4] = {kReplayDecide, kReplayCancel, kReplaySub, kReplayFourth};
+
 uint8_t ReplayFlagsOf(const InputState& input) {
-  const uint8_t directionFlags[4] = {kReplayUp, kReplayDown, kReplayLeft, kReplayRight};
-  const uint8_t buttonFlags[4] = {kReplayDecide, kReplayCancel, kReplaySub, kReplayFourth};
   uint8_t flags = 0;
   for (int i = 0; i < 4; ++i) {
-    if (input.directionsHeld[i]) flags |= directionFlags[i];
-    if (input.gameButtons[i]) flags |= buttonFlags[i];
+    if (input.directionsHeld[i]) flags |= kDirectionFlags[i];
+    if (input.gameButtons[i]) flags |= kButtonFlags[i];
   }
   return flags;
 }
 
 void TakeReplayFlags(InputState& input, uint8_t flags) {
-  const uint8_t directionFlags[4] = {kReplayUp, kReplayDown, kReplayLeft, kReplayRight};
-  const uint8_t buttonFlags[4] = {kReplayDecide, kReplayCancel, kReplaySub, kReplayFourth};
   for (int i = 0; i < 4; ++i) {
-    input.directionsHeld[i] = flags & directionFlags[i] ? 1 : 0;
-    input.gameButtons[i] = flags & buttonFlags[i] ? 1 : 0;
+    input.directionsHeld[i] = flags & kDirectionFlags[i] ? 1 : 0;
+    input.gameButtons[i] = flags & kButtonFlags[i] ? 1 : 0;
   }
 }
 
-void SampleDevices(InputState& input, const MainInterpreter& keys, bool active) {
+void SampleDevices(InputState& input, const MainInterpreter& settings, bool active) {
   if (active) {
     const int word = ApiReadPadButtons(kPadOne | kPadWithKeyboard);
     const int bits[4] = {kPadUpBit, kPadDownBit, kPadLeftBit, kPadRightBit};  // by InputDirection
@@ -144,7 +144,7 @@ void SampleDevices(InputState& input, const MainInterpreter& keys, bool active) 
   }
   SampleMouse(input, active);
   SampleModifierKeys(input, active);
-  SampleLiveButtons(input, keys, active, false);
+  SampleLiveButtons(input, settings, active, false);
   std::copy(std::begin(input.liveButtons), std::end(input.liveButtons), std::begin(input.gameButtons));
   RecordReplayFrame(*TheReplayLog, ReplayFlagsOf(input));
 }

@@ -8,7 +8,8 @@
 
 #include <string>
 
-// drawRatio is the frame loop's frame-skip ratio.
+// The frame loop passes its draw ratio; the caption names the frame-skip
+// level the keys chose (HandleDebugKeys(1)).
 void UpdateTitleAndDebugInfo(float drawRatio);
 // Forgets the counts and the caption shown: the next call starts afresh.
 void ResetTitleLine();
