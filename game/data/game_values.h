@@ -17,6 +17,10 @@ extern int ErrorLocationLine;
 // damaged or short Game.dat can never divide by zero.
 int FrameStepFromRate(int framesPerSecond);
 
+// Set when the game runs as a test play: errors only an author needs to see
+// are shown then.
+extern bool TestPlayFlag;
+
 // Set while a load into the running game is under way: interpreters return
 // at once.
 extern bool InterpreterAbort;

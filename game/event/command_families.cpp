@@ -1,0 +1,3 @@
+#include "game/event/command_families.h"
+
+void RegisterCommandFamilies(CommandTable& table) {}

@@ -1,0 +1,25 @@
+#include "game/event/event_world.h"
+
+namespace {
+
+bool NoStartedEvent(int32_t*, CommandList*) { return false; }
+void Nothing() {}
+void NothingFor(int32_t) {}
+bool No() { return false; }
+int32_t NoScreenPosition(const Character&, bool) { return 0; }
+int32_t NoGroundPosition(const Character&) { return 0; }
+int32_t NoTag(int32_t, int32_t) { return 0; }
+bool NotPassable(int32_t, int32_t, int32_t) { return false; }
+int32_t NoChip(int32_t, int32_t, int32_t) { return 0; }
+
+constexpr EventWorld kDefaultWorld{NoStartedEvent,   Nothing,          NothingFor,  NothingFor, No,
+                                   No,               NoScreenPosition, NoScreenPosition,
+                                   NoGroundPosition, NoGroundPosition, NoTag,       NotPassable,
+                                   NotPassable,      NoChip};
+EventWorld currentWorld = kDefaultWorld;
+
+}  // namespace
+
+const EventWorld& GetEventWorld() { return currentWorld; }
+void SetEventWorld(const EventWorld& world) { currentWorld = world; }
+void ResetEventWorld() { currentWorld = kDefaultWorld; }

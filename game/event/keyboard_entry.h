@@ -1,0 +1,25 @@
+// The keyboard text entry that the string command opens and the runner
+// finishes, in the shape of the library's text-entry calls. A replaceable
+// table; until the library's text entry is linked in, no entry can be made
+// (create gives -1, a handle that is no entry), so an entry ends at once
+// with nothing typed.
+#pragma once
+
+struct KeyboardEntry {
+  // The size of the library's default font, which entry fields are drawn in.
+  void (*setDefaultFontSize)(int size);
+  // An entry of at most maxLength bytes; Escape cancels it with the flag.
+  // The handle, or -1.
+  int (*create)(int maxLength, int escapeCancels);
+  int (*activate)(int handle);
+  // 0 while typing, 1 ended, 2 cancelled, -1 for a handle that is no entry.
+  int (*state)(int handle);
+  // The typed text with its terminating zero into 512 bytes; -1 for a
+  // handle that is no entry.
+  int (*copyText)(char* destination, int handle);
+  int (*destroy)(int handle);
+};
+
+const KeyboardEntry& GetKeyboardEntry();
+void SetKeyboardEntry(const KeyboardEntry& entry);
+void ResetKeyboardEntry();
