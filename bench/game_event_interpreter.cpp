@@ -1,14 +1,13 @@
-// Interpreter throughput: 1,000,000 commands, each setting a numeric
-// variable through SetLocalIntVariable, run by RunInterpreterFrame frame
-// after frame (lists of 40,000 commands, under the frame's budget of
-// 50,000), against a plain loop making the same stores into an int array,
-// timed in the same run. "x_array" is the ratio, "commands_per_s" the rate.
+// Interpreter throughput: 1,000,000 variable operations (command 121),
+// each setting a numeric variable through SetLocalIntVariable, run by
+// RunInterpreterFrame frame after frame (lists of 40,000 commands, under the
+// frame's budget of 50,000), against a plain loop making the same stores
+// into an int array, timed in the same run. "x_array" is the ratio,
+// "commands_per_s" the rate.
 #include "game/core/game_state.h"
-#include "game/event/command_arguments.h"
-#include "game/event/command_table.h"
+#include "game/data/event_interpreter.h"
 #include "game/event/interpreter_frame.h"
-#include "game/event/local_variables.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/event_commands.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,16 +16,9 @@
 
 namespace {
 
-constexpr int32_t kSetVariable = 996;  // a code no command of the game uses
 constexpr int kCommands = 1000000;
 constexpr int kListLength = 40000;
 constexpr int32_t kVariables = 5000;
-
-bool SetVariable(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
-  SetLocalIntVariable(interpreter, args.Int(1), args.Int(2));
-  return true;
-}
 
 double SecondsOf(auto&& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -36,12 +28,11 @@ double SecondsOf(auto&& work) {
 
 void BM_InterpreterSetsVariables(benchmark::State& state) {
   BuildGameState();
-  const CommandEntry previous = TheCommandTable().Swap(kSetVariable, {"SetVariable", CommandKind::kRunsOn, SetVariable});
   CommandList list;
   std::vector<int32_t> indexes, values;
   for (int i = 0; i < kListLength; ++i) {
     const int32_t index = (i * 7) % kVariables;
-    list.push_back(Cmd({kSetVariable, 2000000 + index, i & 0xFFFF}));
+    list.push_back(commands::SetTo(2000000 + index, i & 0xFFFF));
     indexes.push_back(index);
     values.push_back(i & 0xFFFF);
   }
@@ -69,7 +60,6 @@ void BM_InterpreterSetsVariables(benchmark::State& state) {
   }
   state.counters["x_array"] = interpreted / reference;
   state.counters["commands_per_s"] = static_cast<double>(state.iterations()) * kCommands / interpreted;
-  TheCommandTable().Swap(kSetVariable, previous);
   TearDownGameState();
 }
 

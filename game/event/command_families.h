@@ -6,3 +6,10 @@
 class CommandTable;
 
 void RegisterCommandFamilies(CommandTable& table);
+
+void RegisterBranchCommands(CommandTable& table);        // branches, loops, labels
+void RegisterCallCommands(CommandTable& table);          // calling and reserving events
+void RegisterVariableOperation(CommandTable& table);     // variable operation
+void RegisterVariableOperationPlus(CommandTable& table); // game values into variables
+void RegisterStringOperation(CommandTable& table);       // texts, text files, folders
+void RegisterDatabaseOperation(CommandTable& table);     // database cells and counts

@@ -1,7 +1,7 @@
 // What the interpreter and its commands ask of the map and its characters
 // beyond the records the world holds: started events, page selection,
 // directions, forced routes, the map scroll, screen positions, tile tags and
-// passability. A replaceable table: its default answers from the world as
+// passability, footprints. A replaceable table: its default answers from the world as
 // far as the world's records go and otherwise as for an empty map (no
 // started event, nothing scrolls, tags and chips 0, nothing passable).
 #pragma once
@@ -34,6 +34,8 @@ struct EventWorld {
   int32_t (*screenY)(const Character& character, bool loopCorrection);
   int32_t (*groundScreenY)(const Character& character);
   int32_t (*tagUnderCharacter)(const Character& character);
+  // Whether the character also covers the half-tile row above it.
+  bool (*tallFootprint)(const Character& character);
   // At a position in half tiles.
   int32_t (*tileTagAt)(int32_t x, int32_t y);
   bool (*cellPassable)(int32_t x, int32_t y, int32_t direction);

@@ -60,7 +60,8 @@ protected:
 }  // namespace
 
 TEST_F(Runner, AHundredCommandsAndTheListEndRunInOneFrameAndTheNextEventBeginsInIt) {
-  const CommandList hundred(100, Cmd({kCount}));
+  using namespace commands;
+  const CommandList hundred(100, Variable(kCounter, 0, 1, kPlainA | kPlainB | Assign(1)));  // + 1
   const CommandList next = {Cmd({kMark})};
   struct Case {
     const char* source;
@@ -76,9 +77,7 @@ TEST_F(Runner, AHundredCommandsAndTheListEndRunInOneFrameAndTheNextEventBeginsIn
       TheMainInterpreter->reservedCommonEvent = 2;
     } else if (source == "started") {
       startedList = &next;
-      EventWorld world = GetEventWorld();
-      world.takeStartedEvent = TakeStarted;
-      SetEventWorld(world);
+      ChangeWorld([](EventWorld& world) { world.takeStartedEvent = TakeStarted; });
     } else {
       CommonEvent automatic = TheCommonEventList->events[3];
       automatic.trigger = 0x21;  // automatic, variable == value
