@@ -9,6 +9,7 @@
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/surface2d.h"
 #include "platform/hooks.h"
@@ -202,6 +203,7 @@ int InitDirectDrawSystem() {
     SetSoftwareRenderFlag(0);
   }
   RegisterDisplayPumpLinks();
+  RegisterGraphicsRestoreLinks();
   if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDObjectFailed);
   if (IsDirectDrawUsed() && RecreateClipper() != 0) EndWithDisplayError(kMsgDDClipperFailed);
   if (ScreenDevice.width == 0) ScreenDevice.width = 640;
@@ -238,7 +240,7 @@ int EndDirectDrawSystem() {
   WriteLogText(kMsgDDEndStart);
   IncreaseLogIndent();
   DisplayDevice.palette.Reset();
-  EndGraphManagement();
+  EndGraphicsSystem();
   FreeAllSurfaces2D();
   ReleaseMainSurfaces();
   DisplayDevice.clipper.Reset();
@@ -339,6 +341,7 @@ int ReleaseDirectDrawObject() {
     WriteLogText(kMsgDDAlreadyReleased);
     return 0;
   }
+  ReleaseAllSurface2DPixels();
   if (DisplayDevice.displayModeChanged && DisplayDevice.object) {
     DisplayDevice.object->SetCooperativeLevel(QueryMainWindowHandle(), DDSCL_NORMAL);
     DisplayDevice.object->RestoreDisplayMode();
@@ -356,6 +359,7 @@ int RecreateDirectDrawObject() {
   if (DisplayDevice.object) return 0;
   if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDRecreateFailed);
   ReapplyDisplayMode();
+  RecreateAllSurface2DPixels();
   if (RecreateClipper() != 0) {
     WriteLogText(kMsgDDClipperRecreateLog);
     EndWithDisplayError(kMsgDDClipperRecreateEnd);
