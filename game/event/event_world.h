@@ -1,9 +1,10 @@
-// What the interpreter and its commands ask of the map and its characters
-// beyond the records the world holds: started events, page selection,
-// directions, forced routes, the map scroll, screen positions, tile tags and
-// passability, footprints. A replaceable table: its default answers from the world as
-// far as the world's records go and otherwise as for an empty map (no
-// started event, nothing scrolls, tags and chips 0, nothing passable).
+// What the interpreter and its commands ask of the map and its characters:
+// started events, page selection, directions, forced routes, the map
+// scroll, screen positions, tile tags, passability, footprints and chips. A
+// replaceable table: its default answers from the world's records (started
+// marks, forced-route flags, the scroll's remaining distance, footprints,
+// chips) and, for what the world does not provide yet (page selection,
+// facing, screen positions, tile tags, passability), as for an empty map.
 #pragma once
 
 #include "game/data/event_records.h"

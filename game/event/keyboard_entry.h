@@ -1,8 +1,7 @@
 // The keyboard text entry that the string command opens and the runner
-// finishes, in the shape of the library's text-entry calls. A replaceable
-// table; until the library's text entry is linked in, no entry can be made
-// (create gives -1, a handle that is no entry), so an entry ends at once
-// with nothing typed.
+// finishes: the library's text-entry calls, as a replaceable table so tests
+// type into a fake one. The library has no entry for the default font's
+// size yet; that one does nothing for now.
 #pragma once
 
 struct KeyboardEntry {

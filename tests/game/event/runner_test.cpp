@@ -205,3 +205,46 @@ TEST_F(Runner, WaitsHoldTheInterpreterAndAnAbortStopsEveryFrame) {
   EXPECT_EQ(Var(kCounter), 2);
   EXPECT_FALSE(main.waitingForMoves);
 }
+
+TEST_F(Runner, TheMapsStartedEventsAndForcedRoutesComeFromTheWorld) {
+  TheMapState->map.events = {MapEvent(4), MapEvent(6), MapEvent(7)};
+  TheMapState->eventCharacters.resize(3);
+  const int32_t ids[] = {4, 6, 7};
+  for (size_t i = 0; i < 3; ++i) TheMapState->eventCharacters[i].eventId = ids[i];
+  EventCharacter& six = TheMapState->eventCharacters[1];
+  EventCharacter& seven = TheMapState->eventCharacters[2];
+  six.commands = {Cmd({kCount})};
+  seven.commands = {Cmd({kYield})};
+  seven.trigger = 1;  // automatic
+  six.started = 1;
+  seven.started = 1;
+
+  EventInterpreter& main = *TheMainInterpreter;
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 1) << "event 6 ran";
+  EXPECT_EQ(six.started, 0) << "its mark is cleared";
+  EXPECT_EQ(main.mapEventId, 7) << "then the automatic event 7, which waits";
+  EXPECT_EQ(seven.started, 1) << "an automatic event keeps its mark";
+
+  // A reservation marks an event whose page has commands and that is not erased.
+  const CommandList reserve = {commands::Reserve(4), commands::Reserve(6)};
+  TheMapState->eventCharacters[0].eraseTotal = 10;
+  TheMapState->eventCharacters[0].commands = {Cmd({kCount})};
+  EventInterpreter parallel;
+  BeginEventList(parallel, reserve, -1, -1);
+  RunInterpreterFrame(parallel);
+  EXPECT_EQ(TheMapState->eventCharacters[0].started, 0) << "being erased";
+  EXPECT_EQ(six.started, 1);
+
+  // Waiting for forced routes holds the interpreter that asked.
+  const CommandList list = {Cmd({kCount})};
+  BeginEventList(parallel, list, -1, -1);
+  parallel.waitingForMoves = true;
+  TheHero->followers[2].forcedRoute = 1;
+  RunInterpreterFrame(parallel);
+  EXPECT_TRUE(parallel.waitingForMoves);
+  TheHero->followers[2].forcedRoute = 0;
+  RunInterpreterFrame(parallel);
+  EXPECT_FALSE(parallel.waitingForMoves);
+  EXPECT_FALSE(IsInterpreterRunning(parallel));
+}

@@ -1,6 +1,7 @@
 // The string operation (122): operations over source kinds on double-byte
 // texts, text files read and written byte for byte, folder listings, and
 // keyboard entry completed and cancelled.
+#include "engine/core/text_entry.h"
 #include "game/event/command_text.h"
 #include "tests/game/event/event_test.h"
 
@@ -210,11 +211,22 @@ TEST_F(StringOperation, KeyboardEntryCompletedAndCancelled) {
   }
 }
 
-TEST_F(StringOperation, WithoutTheLibrarysTextEntryAnEntryEndsAtOnce) {
+TEST_F(StringOperation, KeyboardEntryThroughTheLibrarysTextEntry) {
   SetText(kTarget, "old");
-  const CommandList list = {Strings(Op(1) | kKeyboard, 10)};
+  const CommandList list = {Strings(Op(1) | kKeyboard, 10), Cmd({0})};
   EventInterpreter& main = Run(list);
+  const int handle = main.textEntryHandle;
+  TextEntry* entry = FindTextEntry(handle);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->maxLength, 10);
+  EXPECT_EQ(GetTextEntrySettings().active, handle);
+  RunInterpreterFrame(main);
+  EXPECT_TRUE(IsInterpreterRunning(main)) << "typing";
+  entry->text = "x\\" + kSo;
+  entry->ended = 1;  // Return
+  RunInterpreterFrame(main);
   EXPECT_FALSE(IsInterpreterRunning(main));
-  EXPECT_EQ(Text(kTarget), "old");
+  EXPECT_EQ(Text(kTarget), "oldx\\\\" + kSo);
   EXPECT_EQ(Var(9000039), 0);
+  EXPECT_EQ(FindTextEntry(handle), nullptr) << "the entry is deleted";
 }
