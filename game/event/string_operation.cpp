@@ -126,7 +126,8 @@ bool CmdStringOperation(EventInterpreter& interpreter) {
     case kListFolder: s = ListFolder(s); break;
     default: break;
   }
-  SetLocalTextVariable(interpreter, target, base + ExpandCommandText(interpreter, s, false));
+  base += ExpandCommandText(interpreter, s, false);
+  SetLocalTextVariable(interpreter, target, base);
   return true;
 }
 
