@@ -14,6 +14,9 @@
 #include <string>
 #include <thread>
 
+// A mutant carries one to this many mutations.
+constexpr int kMostMutationsPerMutant = 3;
+
 struct Mutant {
   std::string bytes;
   std::string what;  // "seed 7 #12: flip@40^3c, int@8=7fffffff"
@@ -61,9 +64,12 @@ private:
   std::thread thread_;
 };
 
-// The largest single heap allocation and the sum of all allocations made
-// while a watch lives (any thread). Counted through the address sanitizer's
-// allocation hook; without the sanitizer Counted() is false and both stay 0.
+// The largest single heap allocation and the sum of all allocations made on
+// the watch's own thread while it lives: other threads (a watchdog, a file
+// thread, the test runner) never count. A watch made inside another adds its
+// figures to the outer one when it ends. Counted through the address
+// sanitizer's allocation hook; without the sanitizer Counted() is false and
+// both stay 0.
 class AllocationWatch {
 public:
   AllocationWatch();
@@ -72,6 +78,14 @@ public:
   AllocationWatch& operator=(const AllocationWatch&) = delete;
 
   static bool Counted();
-  size_t Largest() const;
-  size_t Total() const;
+  size_t Largest() const { return largest_; }
+  size_t Total() const { return total_; }
+
+  // Called by the allocation hook for an allocation on this thread.
+  void Count(size_t size);
+
+private:
+  AllocationWatch* outer_;
+  size_t largest_ = 0;
+  size_t total_ = 0;
 };
