@@ -40,10 +40,12 @@ private:
 
 // Aborts the process, naming the case, when a case runs longer than its
 // limit: a reader that hangs on a mutant is reported with the mutant's name
-// instead of stalling the test run.
+// instead of stalling the test run. The limit is for hangs only: a case
+// takes milliseconds, yet on a loaded machine (the file threads' hand-overs
+// yield to every other process) some take seconds.
 class CaseWatchdog {
 public:
-  explicit CaseWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(5));
+  explicit CaseWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(60));
   ~CaseWatchdog();
   CaseWatchdog(const CaseWatchdog&) = delete;
   CaseWatchdog& operator=(const CaseWatchdog&) = delete;
