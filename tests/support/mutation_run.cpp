@@ -17,18 +17,18 @@ MutationTally RunMutants(const std::string& original, uint32_t seed, const Mutan
     watchdog.Arm(mutant.what);
     if (mutantCase.prepare) mutantCase.prepare(mutant);
     MutantOutcome outcome;
-    size_t largest = 0, total = 0;
+    size_t largest = 0, held = 0;
     {
       AllocationWatch allocations;
       outcome = mutantCase.read(mutant);
       largest = allocations.Largest();
-      total = allocations.Total();
+      held = allocations.MostHeld();
     }
     watchdog.Disarm();
     const size_t size = std::max(mutant.bytes.size(), original.size());
     const size_t allowance = kAllowance + limits.cappedBytes;
     EXPECT_LE(largest, allowance + limits.largestPerInputByte * size) << "one allocation";
-    EXPECT_LE(total, allowance + limits.totalPerInputByte * size) << "all allocations";
+    EXPECT_LE(held, allowance + limits.heldPerInputByte * size) << "held at once";
     switch (outcome) {
       case MutantOutcome::kLoaded: ++tally.loaded; break;
       case MutantOutcome::kRefused: ++tally.refused; break;

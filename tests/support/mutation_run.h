@@ -20,11 +20,14 @@ struct MutationTally {
 
 struct MutationLimits {
   int mutants = 200;
-  // A case may allocate at most this much at once, and this much in all,
-  // beyond a fixed allowance of 4 MiB: a count or length taken from the file
-  // without checking it against the file's size shows up here.
+  // A case may take at most this much in one allocation, and hold at most
+  // this much at once, beyond a fixed allowance of 4 MiB: a count or length
+  // taken from the file without checking it against the file's size shows
+  // up here. What is held counts, not what passes through: the file layer
+  // reads a folder listing again while the folder is fresh, as often as the
+  // machine's speed decides, and lets it go.
   size_t largestPerInputByte = 64;
-  size_t totalPerInputByte = 1024;
+  size_t heldPerInputByte = 1024;
   // What the reader may take by design whatever the input's size: a count
   // it caps instead of checking it against the file. Added to both bounds.
   size_t cappedBytes = 0;

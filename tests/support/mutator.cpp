@@ -17,6 +17,7 @@
 // ships the header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, size_t),
                                                          void (*onFree)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* block);
 #endif
 
 namespace {
@@ -151,9 +152,12 @@ thread_local AllocationWatch* threadWatch = nullptr;
 
 #ifdef KARU_ASAN
 void OnAllocate(const volatile void*, size_t size) {
-  if (AllocationWatch* watch = threadWatch) watch->Count(size);
+  if (AllocationWatch* watch = threadWatch) watch->CountAllocation(size);
 }
-void OnFree(const volatile void*) {}
+// Runs before the block is released, so its size can still be asked.
+void OnFree(const volatile void* block) {
+  if (AllocationWatch* watch = threadWatch) watch->CountRelease(__sanitizer_get_allocated_size(block));
+}
 #endif
 
 }  // namespace
@@ -171,13 +175,19 @@ AllocationWatch::~AllocationWatch() {
   if (outer_) {
     outer_->largest_ = std::max(outer_->largest_, largest_);
     outer_->total_ += total_;
+    outer_->mostHeld_ = std::max(outer_->mostHeld_, outer_->held_ + mostHeld_);
+    outer_->held_ += held_;
   }
 }
 
-void AllocationWatch::Count(size_t size) {
+void AllocationWatch::CountAllocation(size_t size) {
   total_ += size;
   largest_ = std::max(largest_, size);
+  held_ += static_cast<int64_t>(size);
+  mostHeld_ = std::max(mostHeld_, held_);
 }
+
+void AllocationWatch::CountRelease(size_t size) { held_ -= static_cast<int64_t>(size); }
 
 bool AllocationWatch::Counted() {
 #ifdef KARU_ASAN

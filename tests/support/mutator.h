@@ -5,6 +5,7 @@
 // rebuilt. The same seed always gives the same mutants.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -66,12 +67,13 @@ private:
   std::thread thread_;
 };
 
-// The largest single heap allocation and the sum of all allocations made on
+// The largest single heap allocation, the sum of all allocations and the
+// most bytes held at once (allocated minus freed since the watch began) on
 // the watch's own thread while it lives: other threads (a watchdog, a file
 // thread, the test runner) never count. A watch made inside another adds its
 // figures to the outer one when it ends. Counted through the address
-// sanitizer's allocation hook; without the sanitizer Counted() is false and
-// both stay 0.
+// sanitizer's allocation hooks; without the sanitizer Counted() is false and
+// all stay 0.
 class AllocationWatch {
 public:
   AllocationWatch();
@@ -82,12 +84,17 @@ public:
   static bool Counted();
   size_t Largest() const { return largest_; }
   size_t Total() const { return total_; }
+  size_t MostHeld() const { return static_cast<size_t>(std::max<int64_t>(mostHeld_, 0)); }
 
-  // Called by the allocation hook for an allocation on this thread.
-  void Count(size_t size);
+  // Called by the allocation hooks for an allocation or a release on this
+  // thread.
+  void CountAllocation(size_t size);
+  void CountRelease(size_t size);
 
 private:
   AllocationWatch* outer_;
   size_t largest_ = 0;
   size_t total_ = 0;
+  int64_t held_ = 0;
+  int64_t mostHeld_ = 0;
 };
