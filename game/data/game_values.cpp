@@ -16,6 +16,7 @@ bool TestPlayFlag = false;
 bool ReplayPlayback = false;
 bool ReplayStopRequest = false;
 int MidiAvailable = 0;
+bool LibraryRunning = false;
 
 int ErrorLocationMapEvent = 0;
 int ErrorLocationCommonEvent = 0;
@@ -37,6 +38,7 @@ void ResetGameValues() {
   ReplayPlayback = false;
   ReplayStopRequest = false;
   MidiAvailable = 0;
+  LibraryRunning = false;
   ErrorLocationMapEvent = 0;
   ErrorLocationCommonEvent = 0;
   ErrorLocationLine = 0;

@@ -39,6 +39,10 @@ extern bool ReplayStopRequest;
 // 1 while the outside MIDI player can play the game's MIDI music.
 extern int MidiAvailable;
 
+// True from the library's start to its end: only then is there a game
+// screen (the error banner is a message box before and after).
+extern bool LibraryRunning;
+
 // Every game-wide value back to its value at process start: the ones above,
 // DbReadErrorFlag, the save buffer and SaveVersion, the Game.ini values and
 // both random sources (the game's unseeded, the runtime's at state 1). The
