@@ -3,6 +3,7 @@
 #include "game/data/data_objects.h"
 #include "game/data/game_info.h"
 #include "game/data/game_values.h"
+#include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
 #include "game/world/character_movement.h"
 #include "game/world/character_tick.h"
@@ -38,12 +39,13 @@ bool HeroMayAct(const Hero& hero) {
 
 void TakeDirectionInput(Hero& hero) {
   const int8_t directions = TheGameInfo->Setting(kSettingMoveDirections);
+  const InputState& input = *TheInputState;
   int32_t d = 0;
   if (directions == 8) {
-    d = HeldDirection8();
+    d = input.direction8;
     if (d < 1 || d > 9 || d == 5) return;
   } else if (directions == 4) {
-    d = HeldDirection4();
+    d = input.direction4;
     if (d != 2 && d != 4 && d != 6 && d != 8) return;
   } else {
     return;
@@ -145,7 +147,7 @@ void UpdateHero(Hero& hero) {
     hero.stepped = 0;
     TouchEventsHere(TriggerKinds({3, 4}));
   }
-  if (IsCharacterMoving(hero) || !HeroMayAct(hero) || !ConfirmPressed()) return;
+  if (IsCharacterMoving(hero) || !HeroMayAct(hero) || !TheInputState->gameButtonsPressed[kDecide]) return;
   TouchEventsHere(TriggerKinds({0}));
   TouchFacedEvent(TriggerKinds({0, 1, 2}));
 }

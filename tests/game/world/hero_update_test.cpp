@@ -19,10 +19,10 @@ std::vector<int32_t> FollowerXs() {
 // Frames with the key held until the hero has taken the steps and everyone
 // stands.
 void WalkSteps(Hero& hero, int steps) {
-  CurrentTestInput().direction8 = 6;
+  TheInputState->direction8 = 6;
   const int32_t target = hero.x + steps;
   for (int i = 0; i < 1000 && hero.x < target; ++i) UpdateHero(hero);
-  CurrentTestInput().direction8 = 0;
+  TheInputState->direction8 = 0;
   for (int i = 0; i < 20; ++i) UpdateHero(hero);
 }
 
@@ -56,7 +56,7 @@ TEST_F(HeroFrame, AHeldKeyStepsOneStepAtATime) {
   LoadPlainMap(20, 15);
   Hero& hero = *TheHero;
   Stand(hero, 10, 10);
-  CurrentTestInput().direction8 = 2;
+  TheInputState->direction8 = 2;
   std::vector<int32_t> ys;
   for (int i = 0; i < 9; ++i) {
     UpdateHero(hero);
@@ -90,7 +90,7 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
       {"four directions: the four-way key",
        [this] {
          SetSetting(kSettingMoveDirections, 4);
-         CurrentTestInput().direction4 = 2;
+         TheInputState->direction4 = 2;
        },
        10, 11},
       {"another direction setting", [this] { SetSetting(kSettingMoveDirections, 6); }, 10, 10},
@@ -100,7 +100,8 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
     LoadPlainMap(20, 15);
     RunMainInterpreter(false);
     CurrentTestInput() = TestInput();
-    CurrentTestInput().direction8 = 6;
+    *TheInputState = InputState();
+    TheInputState->direction8 = 6;
     SetSetting(kSettingMoveDirections, 8);
     Stand(*TheHero, 10, 10);
     if (c.setup) c.setup();
@@ -151,7 +152,7 @@ TEST_F(HeroFrame, ArrivalStartsTheEventsUnderfoot) {
   Event(1).started = 0;  // it stood on the hero's first place, (0, 0)
   Hero& hero = *TheHero;
   Stand(hero, 10, 10);
-  CurrentTestInput().direction8 = 6;
+  TheInputState->direction8 = 6;
   std::vector<int> started;
   for (int i = 0; i < 16; ++i) {
     UpdateHero(hero);

@@ -246,7 +246,7 @@ TEST_F(MapFrame, TheViewFollowsTheHeroAndWrapsWithIt) {
   LoadPlainMap(40, 30);
   Hero& hero = *TheHero;
   PlaceCharacterAndCenter(hero, 8, 5);
-  CurrentTestInput().direction8 = 6;
+  TheInputState->direction8 = 6;
   for (int i = 0; i < 80; ++i) {
     UpdateHero(hero);
     ASSERT_EQ(TheMapState->scrollX, std::max(hero.drawX - 38 * 32, 0)) << "frame " << i;
@@ -256,16 +256,16 @@ TEST_F(MapFrame, TheViewFollowsTheHeroAndWrapsWithIt) {
   // until the hero is back on the line; walking right it is held.
   PlaceCharacterAndCenter(hero, 35, 5);
   EXPECT_EQ(TheMapState->scrollX, 128 * 20);
-  CurrentTestInput().direction8 = 4;
+  TheInputState->direction8 = 4;
   for (int i = 0; i < 8; ++i) UpdateHero(hero);
   EXPECT_EQ(TheMapState->scrollX, 128 * 20);
-  CurrentTestInput().direction8 = 6;
+  TheInputState->direction8 = 6;
   for (int i = 0; i < 8; ++i) UpdateHero(hero);
   EXPECT_EQ(TheMapState->scrollX, 128 * 20);
 
   LoadPlainMap(20, 15, {}, 1);
   PlaceCharacterAndCenter(hero, 19, 5);
-  CurrentTestInput().direction8 = 6;
+  TheInputState->direction8 = 6;
   const int32_t onScreen = hero.drawX - TheMapState->scrollX;
   std::vector<int32_t> xs;
   for (int i = 0; i < 12; ++i) {

@@ -154,7 +154,7 @@ TEST_F(TouchTriggers, TheConfirmKeyStartsTheEventHereAndTheFacedOne) {
   TheHero->direction = 2;
   UpdateHero(*TheHero);
   EXPECT_EQ(Event(0).started + Event(1).started, 0) << "no key, no start";
-  CurrentTestInput().confirm = true;
+  TheInputState->gameButtonsPressed[kDecide] = 1;
   UpdateHero(*TheHero);
   EXPECT_EQ(Event(0).started, 1) << "faced, below the hero";
   EXPECT_EQ(Event(1).started, 1) << "underfoot, on the hero";

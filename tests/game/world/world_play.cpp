@@ -20,9 +20,6 @@ TilesetFileFixture TestTileset() {
   return file;
 }
 
-int32_t Direction8() { return testInput.direction8; }
-int32_t Direction4() { return testInput.direction4; }
-bool Confirm() { return testInput.confirm; }
 bool WindowOpen() { return testInput.windowOpen; }
 bool TransitionHolds() { return testInput.transitionHolds; }
 void SoundEffect(int32_t number) { testInput.soundEffects.push_back(number); }
@@ -49,7 +46,6 @@ MapEvent TestEvent(int32_t id, int32_t tx, int32_t ty, bool graphic, uint8_t tri
 void WorldPlay::SetUp() {
   WorldFiles::SetUp();
   testInput = TestInput();
-  SetWorldInputLink({Direction8, Direction4, Confirm});
   SetWorldSystemLink({WindowOpen, TransitionHolds, SoundEffect});
   SetWorldInterpreterLink({InterpreterFrame, RunnerFrame});
 }

@@ -1,10 +1,12 @@
 // A small world to walk in: a map of floor tiles written with the fixture
 // writers and loaded as the current map, a tileset whose chips block edges,
 // quarters and whole tiles, events built by the test, the hero placed on
-// it, and the input, window and transition answers the world asks for.
+// it, and the window, transition, sound and interpreter answers the world
+// asks for (the test's input goes into the game's input state).
 #pragma once
 
 #include "game/data/game_info.h"
+#include "game/data/input_state.h"
 #include "game/data/game_utilities.h"
 #include "game/world/character_movement.h"
 #include "game/world/character_tick.h"
@@ -42,8 +44,7 @@ MapEvent TestEvent(int32_t id, int32_t tx, int32_t ty, bool graphic, uint8_t tri
 
 // What the world's links answer in a test.
 struct TestInput {
-  int32_t direction8 = 0, direction4 = 0;
-  bool confirm = false, windowOpen = false, transitionHolds = false;
+  bool windowOpen = false, transitionHolds = false;
   std::vector<int32_t> soundEffects;
   std::vector<EventInterpreter*> framesRun;  // interpreters run by the map
   std::vector<int32_t> runnersRun;           // common events run by the map
