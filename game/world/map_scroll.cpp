@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -28,36 +29,38 @@ int32_t ScrollStep(int64_t part, int64_t factor, double length) {
   return std::max(TruncateToInt32(step), 1);
 }
 
+// Moves the view on one axis, unless the scroll lock holds it: without a
+// limit on an axis the map loops on; else toward the far edge at most to
+// farLimit, toward 0 at most to 0.
+void ScrollAxis(int32_t& position, bool loops, int64_t move, std::optional<int64_t> farLimit) {
+  if (ScrollLocked()) return;
+  int64_t moved = int64_t{position} + move;
+  if (!loops) moved = farLimit ? std::min(moved, *farLimit) : std::max<int64_t>(moved, 0);
+  position = HoldInt32(moved);
+}
+
 int SignOf(int64_t value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
 void ScrollMapDown(int32_t amount) {
-  if (ScrollLocked()) return;
   MapState& map = *TheMapState;
-  const int64_t y = int64_t{map.scrollY} + amount;
-  map.scrollY = HoldInt32(map.loopY ? y : std::min(y, ScrollLimit(GetMapHeight(map), kScreenTilesHigh)));
+  ScrollAxis(map.scrollY, map.loopY, amount, ScrollLimit(GetMapHeight(map), kScreenTilesHigh));
 }
 
 void ScrollMapUp(int32_t amount) {
-  if (ScrollLocked()) return;
   MapState& map = *TheMapState;
-  const int64_t y = int64_t{map.scrollY} - amount;
-  map.scrollY = HoldInt32(map.loopY ? y : std::max<int64_t>(y, 0));
+  ScrollAxis(map.scrollY, map.loopY, -int64_t{amount}, std::nullopt);
 }
 
 void ScrollMapRight(int32_t amount) {
-  if (ScrollLocked()) return;
   MapState& map = *TheMapState;
-  const int64_t x = int64_t{map.scrollX} + amount;
-  map.scrollX = HoldInt32(map.loopX ? x : std::min(x, ScrollLimit(GetMapWidth(map), kScreenTilesWide)));
+  ScrollAxis(map.scrollX, map.loopX, amount, ScrollLimit(GetMapWidth(map), kScreenTilesWide));
 }
 
 void ScrollMapLeft(int32_t amount) {
-  if (ScrollLocked()) return;
   MapState& map = *TheMapState;
-  const int64_t x = int64_t{map.scrollX} - amount;
-  map.scrollX = HoldInt32(map.loopX ? x : std::max<int64_t>(x, 0));
+  ScrollAxis(map.scrollX, map.loopX, -int64_t{amount}, std::nullopt);
 }
 
 void StartMapScroll(int32_t h, int32_t v, int32_t speed) {

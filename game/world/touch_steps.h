@@ -12,22 +12,8 @@
 struct EventCharacter;
 struct Hero;
 
+// The hero's family (HeroStepDown .. HeroStepUpRight) and the map events'
+// (EventStepDown .. EventStepUpRight) by direction d; turnFirst passes on
+// to the plain step.
 void HeroStep(Hero& hero, int32_t d, bool turnFirst);
-inline void HeroStepDown(Hero& h, bool turnFirst) { HeroStep(h, 2, turnFirst); }
-inline void HeroStepLeft(Hero& h, bool turnFirst) { HeroStep(h, 4, turnFirst); }
-inline void HeroStepRight(Hero& h, bool turnFirst) { HeroStep(h, 6, turnFirst); }
-inline void HeroStepUp(Hero& h, bool turnFirst) { HeroStep(h, 8, turnFirst); }
-inline void HeroStepDownLeft(Hero& h, bool turnFirst) { HeroStep(h, 1, turnFirst); }
-inline void HeroStepDownRight(Hero& h, bool turnFirst) { HeroStep(h, 3, turnFirst); }
-inline void HeroStepUpLeft(Hero& h, bool turnFirst) { HeroStep(h, 7, turnFirst); }
-inline void HeroStepUpRight(Hero& h, bool turnFirst) { HeroStep(h, 9, turnFirst); }
-
 void EventStep(EventCharacter& event, int32_t d, bool turnFirst);
-inline void EventStepDown(EventCharacter& e, bool turnFirst) { EventStep(e, 2, turnFirst); }
-inline void EventStepLeft(EventCharacter& e, bool turnFirst) { EventStep(e, 4, turnFirst); }
-inline void EventStepRight(EventCharacter& e, bool turnFirst) { EventStep(e, 6, turnFirst); }
-inline void EventStepUp(EventCharacter& e, bool turnFirst) { EventStep(e, 8, turnFirst); }
-inline void EventStepDownLeft(EventCharacter& e, bool turnFirst) { EventStep(e, 1, turnFirst); }
-inline void EventStepDownRight(EventCharacter& e, bool turnFirst) { EventStep(e, 3, turnFirst); }
-inline void EventStepUpLeft(EventCharacter& e, bool turnFirst) { EventStep(e, 7, turnFirst); }
-inline void EventStepUpRight(EventCharacter& e, bool turnFirst) { EventStep(e, 9, turnFirst); }
