@@ -173,8 +173,8 @@ int32_t GetScreenY(const Character& character, bool wrap) {
   const MapState& map = *TheMapState;
   const int64_t half = character.jumpHalfLength;
   const int64_t fromPeak = Magnitude(int64_t{character.jumpCounter} - half);
-  const int64_t arc = DivideHeld(MultiplyHeld(3, MultiplyHeld(half, half)) - MultiplyHeld(3, MultiplyHeld(fromPeak, fromPeak)),
-                                 160 / ChipSize);
+  const int64_t peak = MultiplyHeld(3, MultiplyHeld(half, half));
+  const int64_t arc = DivideHeld(peak - MultiplyHeld(3, MultiplyHeld(fromPeak, fromPeak)), 160 / ChipSize);
   int64_t y = (int64_t{character.drawY} - map.scrollY) / 4 + ChipSize - character.height - arc;
   if (wrap && map.loopY) y = WrapForward(y, int64_t{GetMapHeight(map)} * ChipSize);
   return HoldInt32(y + character.shakeOffsetY);

@@ -101,6 +101,7 @@ void TouchHeroAhead(EventCharacter& event, int32_t targetX, int32_t targetY) {
   const Hero& hero = *TheHero;
   const int64_t across = GetTriggerExtent(event, false), along = GetTriggerExtent(event, true);
   const bool columnReaches = Within(hero.x, targetX, 1 + across);
-  const bool rowReaches = hero.y >= int64_t{targetY} - along && hero.y <= targetY + along + (hero.tallFootprint ? 1 : 0);
+  const bool rowReaches =
+      hero.y >= int64_t{targetY} - along && hero.y <= targetY + along + (hero.tallFootprint ? 1 : 0);
   if (columnReaches && rowReaches && !IsJumping(event) && !IsUnderfootEvent(event)) TriggerMapEvent(event);
 }

@@ -1,7 +1,5 @@
 // One frame of a map event.
-#include "game/data/data_objects.h"
 #include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
 #include "game/world/character_tick.h"
 #include "game/world/map_events.h"
 #include "game/world/map_state.h"
@@ -42,16 +40,6 @@ void RunParallelPage(EventCharacter& event) {
 }
 
 }  // namespace
-
-bool AutonomousMovesAllowed() {
-  MainInterpreter& main = *TheMainInterpreter;
-  return main.autoMovesHeld || !IsInterpreterRunning(main);
-}
-
-bool FrequencyWaitOver(const Character& character) {
-  const int64_t frequency = character.moveFrequency;
-  return character.idleTimer > frequency * frequency * 20;
-}
 
 void UpdateEvent(EventCharacter& event) {
   FadeOut(event);

@@ -3,6 +3,7 @@
 #include "game/data/data_objects.h"
 #include "game/data/game_info.h"
 #include "game/data/game_utilities.h"
+#include "game/data/main_interpreter.h"
 #include "game/world/character_movement.h"
 #include "game/world/hero.h"
 #include "game/world/map_events.h"
@@ -110,6 +111,16 @@ void DecideMoveTowardHero(EventCharacter& event) {
     case 5: StepByNumpadDirection(event); break;
     default: ChooseStepTowardHero(event); break;
   }
+}
+
+bool AutonomousMovesAllowed() {
+  MainInterpreter& main = *TheMainInterpreter;
+  return main.autoMovesHeld || !IsInterpreterRunning(main);
+}
+
+bool FrequencyWaitOver(const Character& character) {
+  const int64_t frequency = character.moveFrequency;
+  return character.idleTimer > frequency * frequency * 20;
 }
 
 LoopWrap WrapOntoLoopingMap(Character& character) {

@@ -84,13 +84,15 @@ TEST_F(MoveRoutes, EveryCommandOnce) {
       {"13 faces down-right", Step(13), false, After::kAdvance, facing(3)},
       {"14 faces up-left", Step(14), true, After::kAdvance, facing(7)},
       {"15 faces up-right", Step(15), false, After::kAdvance, facing(9)},
-      {"16 steps at random", Step(16), true, After::kAdvance, [](EventCharacter& e) { EXPECT_TRUE(IsCharacterMoving(e)); }},
+      {"16 steps at random", Step(16), true, After::kAdvance,
+       [](EventCharacter& e) { EXPECT_TRUE(IsCharacterMoving(e)); }},
       {"17 steps toward the hero", Step(17), false, After::kAdvance, at(9, 8)},
       {"17 on the hero's cell does nothing: retried", Step(17), true, After::kRetry, at(8, 8),
        [](EventCharacter& e) { Stand(*TheHero, e.x, e.y); }},
       {"18 steps away from the hero", Step(18), true, After::kAdvance, at(7, 8)},
       {"19 steps forward", Step(19), false, After::kAdvance, at(8, 7), [](EventCharacter& e) { e.direction = 8; }},
-      {"19 as the event's: forward", Step(19), true, After::kAdvance, at(7, 8), [](EventCharacter& e) { e.direction = 4; }},
+      {"19 as the event's: forward", Step(19), true, After::kAdvance, at(7, 8),
+       [](EventCharacter& e) { e.direction = 4; }},
       {"20 steps backward, keeping the facing", Step(20), true, After::kAdvance,
        [](EventCharacter& e) {
          EXPECT_EQ(e.x, 7);

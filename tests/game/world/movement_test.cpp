@@ -28,6 +28,10 @@ TEST_F(Movement, OneStepInEachSituation) {
   EventCharacter* withGraphic = nullptr;
   EventCharacter* without = nullptr;
   const auto wall = [this](int32_t tx, int32_t ty) { SetTile(0, tx, ty, kWall); };
+  const auto wallsRightOf = [&] {  // tiles (3, 1) and (3, 2)
+    wall(3, 1);
+    wall(3, 2);
+  };
   const Case cases[] = {
       {"a free step down", Mover::kHero, 4, 4, 2, 4, 5, nullptr},
       {"a free diagonal", Mover::kHero, 4, 4, 3, 5, 5, nullptr},
@@ -45,16 +49,16 @@ TEST_F(Movement, OneStepInEachSituation) {
       {"half a tile up to a wall", Mover::kHero, 3, 3, 6, 4, 3, [&] { wall(3, 2); }},
       {"an edge blocks leaving", Mover::kHero, 4, 3, 6, 4, 3, [&] { SetTile(0, 2, 2, kNoRight); }},
       {"an edge blocks entering", Mover::kHero, 4, 3, 6, 4, 3, [&] { SetTile(0, 3, 2, kNoLeft); }},
-      {"a blocked diagonal: the hero slides down", Mover::kHero, 4, 2, 3, 4, 3, [&] { wall(3, 1);
-         wall(3, 2); }},
-      {"a blocked diagonal: an event stays", Mover::kEventWithGraphic, 4, 2, 3, 4, 2, [&] { wall(3, 1);
-         wall(3, 2); }},
-      {"a slide along the free horizontal axis", Mover::kHero, 4, 2, 3, 5, 2, [&] { wall(2, 2);
-         wall(3, 2); }},
+      {"a blocked diagonal: the hero slides down", Mover::kHero, 4, 2, 3, 4, 3, wallsRightOf},
+      {"a blocked diagonal: an event stays", Mover::kEventWithGraphic, 4, 2, 3, 4, 2, wallsRightOf},
+      {"a slide along the free horizontal axis", Mover::kHero, 4, 2, 3, 5, 2,
+       [&] {
+         wall(2, 2);
+         wall(3, 2);
+       }},
       {"an event walking toward a target slides", Mover::kEventWithGraphic, 4, 2, 3, 4, 3,
        [&] {
-         wall(3, 1);
-         wall(3, 2);
+         wallsRightOf();
          withGraphic->slidesTowardTarget = 1;
        }},
       {"the hero meets an event with a graphic", Mover::kHero, 4, 4, 2, 4, 4, [&] { Stand(*withGraphic, 5, 5); }},
