@@ -3,6 +3,7 @@
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
 #include "game/core/scene_link.h"
+#include "game/core/world_system_fill.h"
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
@@ -22,10 +23,12 @@
 #include "game/event/event_objects.h"
 #include "game/event/save_slots.h"
 #include "game/event/scenario_objects.h"
+#include "game/event/world_interpreter_fill.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_link_fill.h"
 #include "game/world/world_objects.h"
+#include "game/world/world_up_links.h"
 
 namespace {
 bool built = false;
@@ -63,6 +66,8 @@ void BuildGameState() {
   TheVariableStore->interpreter = &*TheMainInterpreter;
   TakePartyShadowNumber(*TheHero, *TheMainInterpreter);
   FillWorldLink();
+  FillWorldInterpreterLink();
+  FillWorldSystemLink();
   SystemState& system = *TheSystemState;
   GetSceneLink() = SceneLink{&system.sceneNumber, &system.titleInformationLevel, system.frameTimeHistory};
   built = true;
@@ -71,6 +76,7 @@ void BuildGameState() {
 void TearDownGameState() {
   ResetSceneLink();
   ResetWorldLink();
+  ResetWorldUpLinks();
   TheSaveSlotManager.TearDown();
   TheDownloader.TearDown();
   ThePictureList.TearDown();
