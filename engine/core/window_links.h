@@ -20,6 +20,7 @@ struct WindowPumpLinks {
   void (*activated)(int minimized) = nullptr;  // surfaces, graphics, movies, input, IME reopen
   void (*deactivated)() = nullptr;        // movies paused, input devices reacquired
   void (*presentOnPaint)() = nullptr;     // the back screen shown once, without waiting for the blank
+  void (*clientAreaMoved)() = nullptr;    // the window moved: the graphics take the new screen area
   // The text entry's IME messages; null passes them to DefWindowProcA.
   LRESULT (*imeMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   void (*restoreAfterInactive)() = nullptr;  // end of WaitWhileInactive: graphs restored

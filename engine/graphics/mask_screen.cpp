@@ -1,0 +1,5 @@
+#include "engine/graphics/mask_screen.h"
+
+MaskScreenRecord MaskScreen{};
+
+MEMIMG* GetMaskDrawImage() { return &MaskScreen.image; }
