@@ -85,6 +85,15 @@ int DrawTest::StartDrawing(const DrawMode& mode) {
   return 0;
 }
 
+void DrawTest::StopDrawing() {
+  for (MEMIMG& image : sources_) ReleaseMemImg(&image);
+  sources_.clear();
+  EndDirectDrawSystem();
+  EndGraphManagement();
+  ScreenDevice = ScreenDeviceRecord{};
+  DisplayDevice = DisplayDeviceRecord{};
+}
+
 void DrawTest::ResetBackground() {
   const int bytes = MemImgBytesPerPixel(expected_);
   if (background_.empty()) {

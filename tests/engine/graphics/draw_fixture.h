@@ -29,6 +29,8 @@ protected:
   // Starts the device in the mode with the back screen as draw screen and
   // the seeded background in it and in expected_.
   int StartDrawing(const DrawMode& mode);
+  // Ends the device and its records, so that another mode can start.
+  void StopDrawing();
   // The seeded background in the back screen and in expected_ again.
   void ResetBackground();
   // A 2D graph of seeded colours in which about every fifth pixel is the
