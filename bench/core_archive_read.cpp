@@ -2,18 +2,16 @@
 // archive-aware file set, against reading the same bytes whole from a plain
 // file through the plain set, timed in the same run. The counter
 // "x_plain_file" is the ratio of the archive read's time to the plain read's.
-#include "engine/core/archive_manager.h"
 #include "engine/core/file_table.h"
 #include "engine/core/plain_files.h"
-#include "platform/files.h"
+#include "bench/bench_archives.h"
+#include "bench/bench_folder.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/byte_writer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,27 +39,21 @@ std::string EntryBytes() {
 
 // The game folder: Data.karu with the entry stored and compressed, and the
 // same bytes as a plain file. Made once; removed at exit.
-const std::string& BenchFolder() {
-  static const std::string folder = [] {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("karu_bench_archive_" + std::to_string(std::random_device{}())))
-                           .string();
+const std::string& GameFolder() {
+  static const BenchFolder folder;
+  static const bool made = [] {
+    const std::string& path = folder.Path();
     std::string bytes = EntryBytes();
     ArchiveWriter writer({.version = 3, .keyString = std::string(kKey)});
     writer.AddFile("Stored.bin", bytes, false);
     writer.AddFile("Packed.bin", bytes, true);
-    writer.WriteTo((std::filesystem::create_directories(path), path + "/Data.karu"));
+    writer.WriteTo(path + "/Data.karu");
     WriteFixtureFile(path + "/Plain.bin", bytes);
-    std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
-    SetCurrentDirectoryA(path.c_str());
-    InitArchiveManager();
-    StoreArchiveExtension("karu");
-    StoreArchiveKey(kKey);
-    EnableArchiveAccess(1);
-    InstallFileFunctionTable(nullptr);
-    return path;
+    UseArchivesIn(path, kKey);
+    return true;
   }();
-  return folder;
+  (void)made;
+  return folder.Path();
 }
 
 double SecondsOf(auto&& work) {
@@ -79,7 +71,7 @@ size_t ReadWhole(const FileFunctionTable& set, const char* name, std::vector<cha
 }
 
 void Run(benchmark::State& state, const char* entry) {
-  BenchFolder();
+  GameFolder();
   std::vector<char> buffer(kEntrySize);
   ReadWhole(kPlainFileSet, "Plain.bin", buffer);  // warm the page cache
   double archive = 0, plain = 0;

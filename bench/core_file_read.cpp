@@ -3,6 +3,7 @@
 // loop over the same file with the same chunk size, timed in the same run.
 // The counter "x_read" is the ratio of the engine's time to read()'s time.
 #include "engine/core/plain_files.h"
+#include "bench/bench_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,17 +19,19 @@ namespace {
 
 constexpr size_t kFileSize = size_t{64} << 20;
 
+// Made once in a folder of its own; removed at exit.
 const std::string& BenchFile() {
+  static const BenchFolder folder;
   static const std::string path = [] {
-    char name[] = "/tmp/karu_bench_read_XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = folder.Path() + "/read.bin";
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) std::abort();
     std::vector<char> block(1 << 20);
     for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31 + 7);
     for (size_t written = 0; written < kFileSize; written += block.size())
       if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) std::abort();
     close(fd);
-    std::atexit([] { unlink(BenchFile().c_str()); });
-    return std::string(name);
+    return name;
   }();
   return path;
 }

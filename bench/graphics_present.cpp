@@ -1,9 +1,12 @@
 // Presenting one 640 x 480 frame in each mode of the display device, with
 // the vertical-blank wait off, into a headless SDL window (the offscreen
-// driver unless SDL_VIDEODRIVER says otherwise). Each figure is the ratio
-// against a memcpy of the back screen's bytes measured in the same run:
-// vs_memcpy (the present includes the copy into the window's texture and
-// the frame kept for tests).
+// driver unless SDL_VIDEODRIVER says otherwise). Figures are ratios against
+// references measured in the same run:
+// - x_floor: against SDL alone presenting a ready 640 x 480 XRGB frame in the
+//   same window at the same scale (update the texture, copy, present): what
+//   any present must pay at least.
+// - x_32bit (16-bit cases): against the 32-bit present of the same mode
+//   (the quotient of the two x_floor figures).
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/display_device.h"
@@ -11,13 +14,16 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "platform/window.h"
-#include "bench/ratio_timing.h"
+#include "platform/window_internal.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,43 +70,88 @@ struct Device {
     GetSystemRecord().windowSettings.handle = nullptr;
     DestroyWindow(window);
   }
-  // Bytes of the back screen the game draws into.
-  static size_t BackBytes() {
-    if (ScreenDevice.softwareScreensExist) return size_t(ScreenDevice.backImage.pitch) * 480;
-    DDSURFACEDESC2 desc{};
-    GetBackSurface()->GetSurfaceDesc(&desc);
-    return size_t(desc.lPitch) * 480;
-  }
 };
 
+// SDL alone: a ready 640 x 480 XRGB frame shown in the device's window at
+// the scale the device presents at (full screen: letter-boxed to the
+// desktop, as the display output shows a full-screen picture).
+class Floor {
+public:
+  Floor(const Device& device, bool windowMode, double scale)
+      : renderer_(SDL_GetRenderer(device.window->sdl)), frame_(640 * 480, 0x00A05A30),
+        shown_(windowMode ? static_cast<int>(scale) : 1) {
+    if (renderer_)
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  }
+  ~Floor() {
+    if (texture_) SDL_DestroyTexture(texture_);
+  }
+  bool Ready() const { return texture_ != nullptr; }
+  void Present() {
+    SDL_RenderSetLogicalSize(renderer_, 640 * shown_, 480 * shown_);
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), 640 * 4);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+private:
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint32_t> frame_;
+  int shown_;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// x_floor of the 32-bit present of each mode, for the 16-bit figure of the
+// same mode (the 32-bit cases run first; both ratios share the floor).
+std::map<std::pair<int64_t, int64_t>, double> g_floorRatioOf32;
+
+// Each round presents once through the device and once through SDL alone,
+// so both meet the same load on a shared machine; the figures are the
+// quotients of their median times.
 void BM_Present(benchmark::State& state) {
   const Path path = static_cast<Path>(state.range(0));
   const bool windowMode = state.range(1) != 0;
   const int bits = static_cast<int>(state.range(2));
   const double scale = static_cast<double>(state.range(3));
   Device device(path, windowMode, bits, scale);
-  const size_t bytes = Device::BackBytes();
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-  const double memcpyTime = MeanSecondsOf([&] {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
-  });
-  double ours = 0;
-  int64_t runs = 0;
+  PresentFrame();  // the window's renderer exists from here on
+  Floor floor(device, windowMode, scale);
+  if (!floor.Ready()) {
+    state.SkipWithError("no SDL renderer");
+    return;
+  }
+  PresentFrame();
+  floor.Present();
+  // Medians of the rounds: a round that another process interrupts on a
+  // busy machine does not move them.
+  std::vector<double> ours, reference;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     PresentFrame();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    const auto middle = std::chrono::steady_clock::now();
+    floor.Present();
+    ours.push_back(Seconds(middle - start));
+    reference.push_back(Seconds(std::chrono::steady_clock::now() - middle));
   }
-  state.counters["vs_memcpy"] = ours / static_cast<double>(runs) / memcpyTime;
-  state.counters["back_bytes_per_pixel"] = static_cast<double>(bytes / (640 * 480));
+  const double ratio = Median(ours) / Median(reference);
+  state.counters["x_floor"] = ratio;
+  const std::pair<int64_t, int64_t> mode{state.range(0), state.range(1) * 10 + state.range(3)};
+  if (bits == 32) g_floorRatioOf32[mode] = ratio;
+  else if (g_floorRatioOf32.count(mode)) state.counters["x_32bit"] = ratio / g_floorRatioOf32[mode];
 }
 
 void Args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"path", "window", "bits", "scale"});
   for (int path : {kDirectDraw, kSoftwareImage, kNoDirectDraw}) {
-    for (int bits : {16, 32}) {
+    for (int bits : {32, 16}) {
       b->Args({path, 0, bits, 1});
       b->Args({path, 1, bits, 1});
       b->Args({path, 1, bits, 2});

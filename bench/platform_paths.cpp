@@ -5,6 +5,7 @@
 // open()/close(), measured in the same run.
 #include "platform/files.h"
 #include "platform/kernel.h"
+#include "bench/bench_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +41,13 @@ double PosixOpenNanoseconds(const std::string& path) {
   return best;
 }
 
-// Four folders deep, each with 64 other entries beside the path.
+// Four folders deep, each with 64 other entries beside the path; made once
+// in a folder of its own, removed at exit.
 const Tree& TheTree() {
+  static const BenchFolder folder;
   static const Tree tree = [] {
     Tree t;
-    std::string pattern = (std::filesystem::temp_directory_path() / "karu-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    t.root = pattern;
+    t.root = folder.Path();
     std::string folder = t.root;
     for (const char* level : {"Alpha", "Beta", "Gamma", "Delta"}) {
       for (int i = 0; i < 64; ++i) std::ofstream(folder + "/Other" + std::to_string(i) + ".dat") << i;
@@ -62,7 +63,6 @@ const Tree& TheTree() {
     // Let the new folders age past the moment in which a listing is not trusted.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     t.openNanoseconds = PosixOpenNanoseconds(t.exact);
-    std::atexit([] { std::filesystem::remove_all(TheTree().root); });
     return t;
   }();
   return tree;

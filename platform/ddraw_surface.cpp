@@ -45,6 +45,7 @@ bool AllocateSurfacePixels(SurfaceState& s, int width, int height) {
   s.width = width;
   s.height = height;
   s.pitch = (width * bytes + 15) / 16 * 16;
+  DetachPresentedFrame(s.pixels.data());
   s.pixels.assign(std::max<size_t>(static_cast<size_t>(s.pitch) * height, 1), 0);
   return true;
 }
@@ -86,6 +87,7 @@ ULONG IDirectDrawSurface7::Release() {
     if (s.clipper) s.clipper->Release();
     if (s.palette) s.palette->Release();
     if (s.dc) DeleteSurfaceDC(s.dc);
+    DetachPresentedFrame(s.pixels.data());
     delete this;
   }
   return left;
@@ -93,6 +95,7 @@ ULONG IDirectDrawSurface7::Release() {
 
 SurfaceMemory IDirectDrawSurface7::Memory() {
   SyncPrimaryToWindow(*state_);
+  DetachPresentedFrame(state_->pixels.data());  // the caller may write them
   return SurfaceMemory{state_->pixels.data(), state_->width, state_->height, state_->pitch, state_->format};
 }
 
@@ -110,7 +113,10 @@ HRESULT LockSurface(IDirectDrawSurface7* self, RECT* rect, DDSURFACEDESC2* desc,
   desc->lpSurface = s.pixels.data() + static_cast<ptrdiff_t>(r.top) * s.pitch +
                     static_cast<ptrdiff_t>(r.left) * PixelFormatBytes(s.format);
   ++s.locks;
-  if (!(flags & DDLOCK_READONLY)) s.writtenWhileLocked = true;
+  if (!(flags & DDLOCK_READONLY)) {
+    s.writtenWhileLocked = true;
+    DetachPresentedFrame(s.pixels.data());
+  }
   return DD_OK;
 }
 
@@ -281,6 +287,7 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* dc) {
   if (state_->lost) return DDERR_SURFACELOST;
   if (state_->dc) return DDERR_SURFACEBUSY;
   SyncPrimaryToWindow(*state_);
+  DetachPresentedFrame(state_->pixels.data());  // drawing through the context writes them
   state_->dc = CreateSurfaceDC(this);
   *dc = state_->dc;
   return DD_OK;

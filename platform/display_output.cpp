@@ -1,25 +1,38 @@
 #include "platform/display_output.h"
 
+#include "platform/rgb565_rows.h"
 #include "platform/window_internal.h"
 
 #include <SDL.h>
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace {
 
 struct WindowOutput {
   Uint32 windowId = 0;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  Uint32 textureFormat = 0;
+  SDL_Texture* texture = nullptr;  // streaming XRGB8888
   int textureWidth = 0, textureHeight = 0;
-  std::vector<uint32_t> staging;  // converted pixels for formats SDL lacks
+};
+
+// The last picture shown. It refers to the presented pixels themselves
+// (view) until their owner is about to change or free them other than by
+// presenting again; then DetachPresentedFrame copies them (held).
+struct KeptPicture {
+  const uint8_t* view = nullptr;
+  std::vector<uint8_t> held;  // rows without gaps, when view is null
+  int width = 0, height = 0, pitch = 0;  // pitch of the view
+  PixelLayout layout{};
+  std::vector<PALETTEENTRY> palette;
+  uint64_t count = 0;
+  size_t RowBytes() const { return static_cast<size_t>(width) * layout.bytes; }
 };
 
 std::mutex g_mutex;
-PresentedFrame g_kept;
+KeptPicture g_kept;
 WindowOutput g_output;
 
 void DropOutput(bool destroy) {
@@ -31,13 +44,6 @@ void DropOutput(bool destroy) {
 }
 
 constexpr PixelLayout kXrgb{4, 0xFF0000, 0xFF00, 0xFF, nullptr};
-
-// XRGB8888 goes to the texture as it is; other layouts are converted here
-// first (SDL's own scaled conversions are far slower than this table).
-Uint32 SdlFormatOf(const PixelLayout& l) {
-  if (l.bytes == 4 && l.red == 0xFF0000 && l.green == 0xFF00 && l.blue == 0xFF) return SDL_PIXELFORMAT_RGB888;
-  return 0;  // converted into XRGB8888 first
-}
 
 bool EnsureRenderer(SDL_Window* window) {
   const Uint32 id = SDL_GetWindowID(window);
@@ -63,42 +69,69 @@ bool EnsureRenderer(SDL_Window* window) {
   return true;
 }
 
-void ShowInWindow(SDL_Window* window, const PictureView& picture) {
-  if (!EnsureRenderer(window)) return;
-  const Uint32 sdlFormat = SdlFormatOf(picture.layout);
-  const Uint32 textureFormat = sdlFormat ? sdlFormat : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
-  if (!g_output.texture || g_output.textureFormat != textureFormat ||
-      g_output.textureWidth != picture.width || g_output.textureHeight != picture.height) {
-    if (g_output.texture) SDL_DestroyTexture(g_output.texture);
-    g_output.texture = SDL_CreateTexture(g_output.renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                         picture.width, picture.height);
-    if (!g_output.texture) return;
-    SDL_SetTextureScaleMode(g_output.texture, SDL_ScaleModeNearest);
-    g_output.textureFormat = textureFormat;
-    g_output.textureWidth = picture.width;
-    g_output.textureHeight = picture.height;
-  }
-  if (sdlFormat) {
+bool EnsureTexture(int width, int height) {
+  if (g_output.texture && g_output.textureWidth == width && g_output.textureHeight == height) return true;
+  if (g_output.texture) SDL_DestroyTexture(g_output.texture);
+  g_output.texture =
+      SDL_CreateTexture(g_output.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!g_output.texture) return false;
+  SDL_SetTextureScaleMode(g_output.texture, SDL_ScaleModeNearest);
+  g_output.textureWidth = width;
+  g_output.textureHeight = height;
+  return true;
+}
+
+// The picture into the texture: XRGB8888 as it is, 5:6:5 through the row
+// converter, other layouts through the table converter, each written
+// straight into the texture's memory.
+void UploadPicture(const PictureView& picture) {
+  if (IsXrgbLayout(picture.layout)) {
     SDL_UpdateTexture(g_output.texture, nullptr, picture.pixels, picture.pitch);
-  } else {
-    auto& staging = g_output.staging;
-    staging.resize(static_cast<size_t>(picture.width) * picture.height);
-    const PixelConverter convert(picture.layout, kXrgb);
-    const int bytes = picture.layout.bytes;
-    for (int y = 0; y < picture.height; ++y) {
-      const uint8_t* row = picture.pixels + static_cast<ptrdiff_t>(y) * picture.pitch;
-      uint32_t* out = staging.data() + static_cast<size_t>(y) * picture.width;
-      for (int x = 0; x < picture.width; ++x) out[x] = convert(ReadRawPixel(row + x * bytes, bytes));
-    }
-    SDL_UpdateTexture(g_output.texture, nullptr, staging.data(), picture.width * 4);
+    return;
   }
+  void* memory = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(g_output.texture, nullptr, &memory, &pitch) != 0) return;
+  const bool rgb565 = IsRgb565Layout(picture.layout);
+  std::optional<PixelConverter> convert;
+  if (!rgb565) convert.emplace(picture.layout, kXrgb);
+  const int bytes = picture.layout.bytes;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* row = picture.pixels + static_cast<ptrdiff_t>(y) * picture.pitch;
+    uint8_t* out = static_cast<uint8_t*>(memory) + static_cast<ptrdiff_t>(y) * pitch;
+    if (rgb565) {
+      Rgb565RowToXrgb(row, out, picture.width);
+    } else {
+      for (int x = 0; x < picture.width; ++x)
+        WriteRawPixel(out + 4 * x, 4, (*convert)(ReadRawPixel(row + x * bytes, bytes)));
+    }
+  }
+  SDL_UnlockTexture(g_output.texture);
+}
+
+void ShowInWindow(SDL_Window* window, const PictureView& picture) {
+  if (!EnsureRenderer(window) || !EnsureTexture(picture.width, picture.height)) return;
+  UploadPicture(picture);
   // The picture fills the window at its aspect ratio: letter-boxed in full
-  // screen, scaled by whole window pixels otherwise.
+  // screen, scaled by whole window pixels otherwise. Only bars need the
+  // clear; a picture of the window's own shape covers every pixel.
   SDL_RenderSetLogicalSize(g_output.renderer, picture.width, picture.height);
-  SDL_SetRenderDrawColor(g_output.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g_output.renderer);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(g_output.renderer, &width, &height);
+  if (int64_t{width} * picture.height != int64_t{height} * picture.width) {
+    SDL_SetRenderDrawColor(g_output.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_output.renderer);
+  }
   SDL_RenderCopy(g_output.renderer, g_output.texture, nullptr, nullptr);
   SDL_RenderPresent(g_output.renderer);
+}
+
+// The kept picture's rows copied out of the presented pixels, without gaps.
+void CopyViewedRows(std::vector<uint8_t>* out) {
+  const size_t rowBytes = g_kept.RowBytes();
+  out->resize(rowBytes * g_kept.height);
+  for (int y = 0; y < g_kept.height; ++y)
+    std::memcpy(out->data() + rowBytes * y, g_kept.view + static_cast<ptrdiff_t>(y) * g_kept.pitch, rowBytes);
 }
 
 }  // namespace
@@ -106,20 +139,23 @@ void ShowInWindow(SDL_Window* window, const PictureView& picture) {
 void ShowPicture(HWND window, const PictureView& picture) {
   if (!picture.pixels || picture.width <= 0 || picture.height <= 0) return;
   std::lock_guard lock(g_mutex);
-  const size_t rowBytes = static_cast<size_t>(picture.width) * picture.layout.bytes;
+  g_kept.view = picture.pixels;
   g_kept.width = picture.width;
   g_kept.height = picture.height;
-  g_kept.pitch = static_cast<int>(rowBytes);
+  g_kept.pitch = picture.pitch;
   g_kept.layout = picture.layout;
-  g_kept.bytes.resize(rowBytes * picture.height);
-  for (int y = 0; y < picture.height; ++y)
-    std::memcpy(g_kept.bytes.data() + rowBytes * y, picture.pixels + static_cast<ptrdiff_t>(y) * picture.pitch,
-                rowBytes);
   g_kept.palette.clear();
   if (picture.layout.palette) g_kept.palette.assign(picture.layout.palette, picture.layout.palette + 256);
   g_kept.layout.palette = nullptr;
   ++g_kept.count;
   if (window && IsLiveWindow(window) && window->sdl && OnVideoThread()) ShowInWindow(window->sdl, picture);
+}
+
+void DetachPresentedFrame(const uint8_t* pixels) {
+  std::lock_guard lock(g_mutex);
+  if (!pixels || g_kept.view != pixels) return;
+  CopyViewedRows(&g_kept.held);
+  g_kept.view = nullptr;
 }
 
 uint32_t PresentedFrame::Rgb(int x, int y) const {
@@ -132,12 +168,21 @@ uint32_t PresentedFrame::Rgb(int x, int y) const {
 
 PresentedFrame LastPresentedFrame() {
   std::lock_guard lock(g_mutex);
-  return g_kept;
+  PresentedFrame frame;
+  frame.width = g_kept.width;
+  frame.height = g_kept.height;
+  frame.layout = g_kept.layout;
+  frame.palette = g_kept.palette;
+  frame.count = g_kept.count;
+  frame.pitch = static_cast<int>(g_kept.RowBytes());
+  if (g_kept.view) CopyViewedRows(&frame.bytes);
+  else frame.bytes = g_kept.held;
+  return frame;
 }
 
 void ResetPresentedFrames() {
   std::lock_guard lock(g_mutex);
-  g_kept = PresentedFrame{};
+  g_kept = KeptPicture{};
 }
 
 void ForgetDisplayWindow(HWND window) {

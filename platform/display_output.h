@@ -16,9 +16,14 @@ struct PictureView {
   PixelLayout layout;
 };
 
-// Keeps a copy of the picture and shows it in the window (null: only kept).
-// Showing happens on the window's video thread only.
+// Shows the picture in the window (null: only kept) and keeps it as the
+// last presented frame. Showing happens on the window's video thread only.
+// The keeper refers to the picture's pixels rather than copying them: their
+// owner calls DetachPresentedFrame before it writes them other than for a
+// new present (a write lock, a device context), moves or frees them.
 void ShowPicture(HWND window, const PictureView& picture);
+// Copies the kept frame now when it still refers to these pixels.
+void DetachPresentedFrame(const uint8_t* pixels);
 
 struct PresentedFrame {
   int width = 0, height = 0, pitch = 0;
@@ -30,7 +35,9 @@ struct PresentedFrame {
   uint32_t Rgb(int x, int y) const;
 };
 
-// The last picture shown (a copy taken under the output's lock).
+// The last picture shown (a copy taken under the output's lock). Read it on
+// the thread that draws: until its pixels are detached the frame is read
+// from them.
 PresentedFrame LastPresentedFrame();
 void ResetPresentedFrames();
 // Drops the window's renderer and texture (before the window goes).

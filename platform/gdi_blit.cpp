@@ -41,6 +41,7 @@ void SizeBitmap(GdiBitmap& b, int width, int height) {
   b.width = std::max(width, 0);
   b.height = std::max(height, 0);
   b.pitch = b.width * 4;
+  DetachPresentedFrame(b.pixels.data());
   b.pixels.assign(static_cast<size_t>(b.width) * b.height * 4, 0);
 }
 
@@ -239,7 +240,9 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (!object) return FALSE;
   if (DeleteLiveFont(object)) return TRUE;
   --g_liveObjects;
-  delete static_cast<GdiBitmap*>(object);
+  auto* bitmap = static_cast<GdiBitmap*>(object);
+  DetachPresentedFrame(bitmap->pixels.data());
+  delete bitmap;
   return TRUE;
 }
 

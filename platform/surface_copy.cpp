@@ -1,5 +1,7 @@
 #include "platform/surface_copy.h"
 
+#include "platform/rgb565_rows.h"
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -53,12 +55,18 @@ void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source
   const int db = dest.layout.bytes, sb = src.layout.bytes;
   const bool same = SameLayout(dest.layout, src.layout);
   const bool unscaled = dw == sw && dh == sh;
+  // 5:6:5 into XRGB, the conversion of every 16-bit picture shown in a
+  // 32-bit window, goes through the row converter: straight into the row
+  // when unscaled, else the source columns once into a row of their own.
+  const bool rgb565 = !key && IsRgb565Layout(src.layout) && IsXrgbLayout(dest.layout);
   std::vector<int> columns(static_cast<size_t>(right - left));
   for (int x = left; x < right; ++x)
     columns[x - left] = sr.left + static_cast<int>(int64_t{x - d.left} * sw / dw);
+  const int firstColumn = columns.front(), columnSpan = columns.back() - firstColumn + 1;
+  std::vector<uint8_t> convertedRow(rgb565 && !unscaled ? static_cast<size_t>(columnSpan) * 4 : 0);
   const size_t outBytes = static_cast<size_t>(right - left) * db;
   std::optional<PixelConverter> converter;
-  if (!same) converter.emplace(src.layout, dest.layout);
+  if (!same && !rgb565) converter.emplace(src.layout, dest.layout);
   int previousSy = -1;
   for (int y = top; y < bottom; ++y) {
     const int sy = sr.top + static_cast<int>(int64_t{y - d.top} * sh / dh);
@@ -69,10 +77,20 @@ void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source
     }
     previousSy = sy;
     if (same && unscaled && !key) {
-      std::memcpy(out, At(src, columns[0], sy), outBytes);
+      std::memcpy(out, At(src, firstColumn, sy), outBytes);
+      continue;
+    }
+    if (rgb565 && unscaled) {
+      Rgb565RowToXrgb(At(src, firstColumn, sy), out, right - left);
       continue;
     }
     const uint8_t* row = At(src, 0, sy);
+    if (rgb565) {
+      Rgb565RowToXrgb(At(src, firstColumn, sy), convertedRow.data(), columnSpan);
+      for (int x = 0; x < right - left; ++x)
+        std::memcpy(out + 4 * x, convertedRow.data() + 4 * static_cast<ptrdiff_t>(columns[x] - firstColumn), 4);
+      continue;
+    }
     if (same && !key && (db == 2 || db == 4)) {
       for (int x = 0; x < right - left; ++x) {
         if (db == 4) std::memcpy(out + 4 * x, row + 4 * static_cast<ptrdiff_t>(columns[x]), 4);
@@ -80,7 +98,7 @@ void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source
       }
       continue;
     }
-    if (!key && db == 4 && sb == 2) {  // the common conversion: 16-bit into 32-bit
+    if (!key && db == 4 && sb == 2) {  // other 16-bit layouts into 32-bit
       for (int x = 0; x < right - left; ++x) {
         const uint32_t v = (*converter)(ReadRawPixel(row + 2 * static_cast<ptrdiff_t>(columns[x]), 2));
         std::memcpy(out + 4 * x, &v, 4);

@@ -9,3 +9,10 @@ int ApiEnableLogOutput(int flag) {
   LeaveApiLock();
   return result;
 }
+
+int ApiWriteLogText(const char* text) {
+  EnterApiLock();
+  const int result = WriteLogText(text);
+  LeaveApiLock();
+  return result;
+}

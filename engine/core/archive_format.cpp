@@ -37,6 +37,15 @@ private:
   const uint8_t* end_;
 };
 
+// The index key of a name's compared form (word count, sum and the padded
+// bytes, as a name record stores them) in one folder.
+uint64_t NameKey(uint32_t directory, uint16_t wordCount, uint16_t sum, const uint8_t* bytes) {
+  const uint64_t text = std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes), size_t{wordCount} * 4));
+  const uint64_t fields = uint64_t{directory} << 32 | uint64_t{wordCount} << 16 | sum;
+  return text ^ (fields * 0x9E3779B97F4A7C15u);
+}
+
 uint8_t SwapNibbles(uint8_t b) { return static_cast<uint8_t>((b << 4) | (b >> 4)); }
 uint8_t RotateRight(uint8_t b, int n) { return static_cast<uint8_t>((b >> n) | (b << (8 - n))); }
 
@@ -136,8 +145,10 @@ bool ArchiveIndex::Init(const ArchiveHeader& header, std::vector<uint8_t> block,
   header_ = header;
   block_ = std::move(block);
   entrySize_ = ArchiveEntrySize(header.version);
+  names_.Clear();
+  indexedDirectories_.clear();
   if (block_.size() != header.blockSize || !IsArchiveHeaderSound(header, fileSize)) return false;
-  return CheckTree(fileSize);
+  return CheckAndIndexTree(fileSize);
 }
 
 ArchiveDirectory ArchiveIndex::Root() const {
@@ -207,6 +218,21 @@ bool ArchiveIndex::NameMatches(const ArchiveEntry& entry, const ArchiveName& nam
 
 bool ArchiveIndex::FindEntry(const ArchiveDirectory& directory, const ArchiveName& name,
                              bool wantDirectory, ArchiveEntry* entry) const {
+  // A folder Init never reached (a parent link may name any record), or a
+  // name not in its normal form, is searched entry by entry.
+  if (!indexedDirectories_.contains(directory.offset)) return ScanForEntry(directory, name, wantDirectory, entry);
+  if (name.bytes.size() != size_t{name.wordCount} * 4) return ScanForEntry(directory, name, wantDirectory, entry);
+  const uint64_t key = NameKey(directory.offset, name.wordCount, name.sum, name.bytes.data());
+  return names_.Find(key, directory.offset, wantDirectory, [&](uint32_t index) {
+    const ArchiveEntry candidate = ReadEntry(directory, index);
+    if (!NameMatches(candidate, name)) return false;
+    *entry = candidate;
+    return true;
+  });
+}
+
+bool ArchiveIndex::ScanForEntry(const ArchiveDirectory& directory, const ArchiveName& name,
+                                bool wantDirectory, ArchiveEntry* entry) const {
   for (uint32_t i = 0; i < directory.entryCount; ++i) {
     ArchiveEntry candidate = ReadEntry(directory, i);
     if (candidate.IsDirectory() == wantDirectory && NameMatches(candidate, name)) {
@@ -217,13 +243,27 @@ bool ArchiveIndex::FindEntry(const ArchiveDirectory& directory, const ArchiveNam
   return false;
 }
 
+// Keeps the entry unless an earlier one of the folder has the same kind and
+// the same compared form: lookups find the first in the folder's order.
+void ArchiveIndex::IndexName(const ArchiveDirectory& directory, uint32_t index, const ArchiveEntry& entry) {
+  const uint8_t* record = block_.data() + entry.nameOffset;
+  const uint16_t words = Load16(record), sum = Load16(record + 2);
+  const uint64_t key = NameKey(directory.offset, words, sum, record + 4);
+  const bool known = names_.Find(key, directory.offset, entry.IsDirectory(), [&](uint32_t earlier) {
+    const uint8_t* other = block_.data() + ReadEntry(directory, earlier).nameOffset;
+    return memcmp(other, record, 4 + size_t{words} * 4) == 0;
+  });
+  if (!known) names_.Add(key, directory.offset, entry.IsDirectory(), index);
+}
+
 // Walks every folder reachable from the root. In a sound archive each folder
 // record is reached once and each entry lies in one folder only: a record
 // reached twice (a loop) or more entries than the file table holds is
-// refused, which also bounds the work.
-bool ArchiveIndex::CheckTree(uint64_t fileSize) const {
+// refused, which also bounds the work. Every folder it reaches is indexed.
+bool ArchiveIndex::CheckAndIndexTree(uint64_t fileSize) {
   uint64_t entryBudget = block_.size() / entrySize_ + 1;
-  std::unordered_set<uint32_t> seen{0};
+  std::unordered_set<uint32_t>& seen = indexedDirectories_;
+  seen.insert(0);
   std::vector<uint32_t> pending{0};
   while (!pending.empty()) {
     ArchiveDirectory directory;
@@ -243,6 +283,7 @@ bool ArchiveIndex::CheckTree(uint64_t fileSize) const {
       } else if (uint64_t{header_.dataStart} + entry.dataOffset + entry.StoredSize() > fileSize) {
         return false;
       }
+      IndexName(directory, i, entry);
     }
   }
   return true;

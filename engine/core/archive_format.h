@@ -4,11 +4,13 @@
 // file itself is archive_manager's job.
 #pragma once
 
+#include "engine/core/archive_name_table.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 constexpr int kArchiveKeySize = 12;
@@ -91,7 +93,9 @@ ArchiveName NormalizeArchiveName(std::string_view name);
 // The deciphered header block of one archive. Init checks every directory
 // reachable from the root, every entry in them and every name they refer to,
 // and every file entry's data against the archive file's size, so that the
-// accessors below only ever read inside the block.
+// accessors below only ever read inside the block. In the same pass it
+// indexes the names of every folder it reaches, so that FindEntry costs the
+// same in a folder of any size.
 class ArchiveIndex {
 public:
   bool Init(const ArchiveHeader& header, std::vector<uint8_t> block, uint64_t fileSize);
@@ -103,16 +107,24 @@ public:
   // The name as written in the archive.
   std::string_view StoredName(const ArchiveEntry& entry) const;
   bool NameMatches(const ArchiveEntry& entry, const ArchiveName& name) const;
-  // The entry of that name in the folder; folders only, or files only.
+  // The first entry of that name in the folder's order; folders only, or
+  // files only.
   bool FindEntry(const ArchiveDirectory& directory, const ArchiveName& name, bool wantDirectory,
                  ArchiveEntry* entry) const;
 
 private:
   bool ReadEntryChecked(uint64_t tableOffset, ArchiveEntry* entry) const;
   bool IsNameRecordSound(uint32_t nameOffset) const;
-  bool CheckTree(uint64_t fileSize) const;
+  bool CheckAndIndexTree(uint64_t fileSize);
+  void IndexName(const ArchiveDirectory& directory, uint32_t index, const ArchiveEntry& entry);
+  bool ScanForEntry(const ArchiveDirectory& directory, const ArchiveName& name, bool wantDirectory,
+                    ArchiveEntry* entry) const;
 
   ArchiveHeader header_{};
   std::vector<uint8_t> block_;
   size_t entrySize_ = 40;
+  // The first entry of each kind and compared name form in each folder
+  // walked at Init.
+  ArchiveNameTable names_;
+  std::unordered_set<uint32_t> indexedDirectories_;  // records of the folders walked at Init
 };

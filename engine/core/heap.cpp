@@ -45,9 +45,12 @@ uint32_t TakeLink(HeapState& heap, MemoryBlockHeader* header) {
     heap.links[link] = header;
     return link;
   }
+  // Room for every number to come back, so FreeMemory never allocates. It
+  // grows by doubling, not one number at a time, and before the table
+  // grows, so a failure leaves both as they were.
+  const size_t numbers = heap.links.size() + 1;
+  if (heap.freeLinks.capacity() < numbers) heap.freeLinks.reserve(std::max(numbers, 2 * heap.freeLinks.capacity()));
   heap.links.push_back(header);
-  // Room for every number to come back, so FreeMemory never allocates.
-  heap.freeLinks.reserve(heap.links.size());
   return static_cast<uint32_t>(heap.links.size() - 1);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/surface2d.h"
 #include "platform/hooks.h"
@@ -203,6 +204,7 @@ int InitDirectDrawSystem() {
     SetSoftwareRenderFlag(0);
   }
   RegisterDisplayPumpLinks();
+  RegisterGraphicsRestoreLinks();
   if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDObjectFailed);
   if (IsDirectDrawUsed() && RecreateClipper() != 0) EndWithDisplayError(kMsgDDClipperFailed);
   if (ScreenDevice.width == 0) ScreenDevice.width = 640;
@@ -239,7 +241,7 @@ int EndDirectDrawSystem() {
   WriteLogText(kMsgDDEndStart);
   IncreaseLogIndent();
   DisplayDevice.palette.Reset();
-  EndGraphManagement();
+  EndGraphicsSystem();
   FreeAllSurfaces2D();
   ReleaseMainSurfaces();
   DisplayDevice.clipper.Reset();
@@ -340,6 +342,7 @@ int ReleaseDirectDrawObject() {
     WriteLogText(kMsgDDAlreadyReleased);
     return 0;
   }
+  ReleaseAllSurface2DPixels();
   if (DisplayDevice.displayModeChanged && DisplayDevice.object) {
     DisplayDevice.object->SetCooperativeLevel(QueryMainWindowHandle(), DDSCL_NORMAL);
     DisplayDevice.object->RestoreDisplayMode();
@@ -357,6 +360,7 @@ int RecreateDirectDrawObject() {
   if (DisplayDevice.object) return 0;
   if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDRecreateFailed);
   ReapplyDisplayMode();
+  RecreateAllSurface2DPixels();
   if (RecreateClipper() != 0) {
     WriteLogText(kMsgDDClipperRecreateLog);
     EndWithDisplayError(kMsgDDClipperRecreateEnd);

@@ -120,3 +120,5 @@ int SetGraphRestoreHandler(GraphRestoreHandler handler) {
 }
 
 int HasGraphRestoreHandler() { return RestoreHandler != nullptr ? 1 : 0; }
+
+GraphRestoreHandler GetGraphRestoreHandler() { return RestoreHandler; }

@@ -35,6 +35,8 @@ int QueryScreenSizeAndDepth(int* width, int* height, int* bits);
 // (GraphRestoreHandler, api.h); null: none of its own. Returns 0.
 int SetGraphRestoreHandler(GraphRestoreHandler handler);
 int HasGraphRestoreHandler();
+// The game's handler; null when it registered none.
+GraphRestoreHandler GetGraphRestoreHandler();
 // -4 front screen, -2 back screen, or a drawable graph. -1 before graphics
 // start-up or for an empty graph slot or a graph that cannot be a target;
 // 0 at once while inactive. Keeps the draw area when the size is the same,

@@ -10,18 +10,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-// Copies text cut to size - 1 bytes and NUL-terminates it.
-void CopyText(char* out, size_t size, const char* text) {
-  const size_t length = text != nullptr ? strnlen(text, size - 1) : 0;
-  if (length > 0) std::memcpy(out, text, length);
-  out[length] = '\0';
-}
-
-}  // namespace
+#include <string>
 
 int DeriveSubGraph(int x, int y, int width, int height, int parentHandle) {
   const GraphRecord* parent = LookupGraph(parentHandle);
@@ -41,8 +30,7 @@ int DeriveSubGraph(int x, int y, int width, int height, int parentHandle) {
   graph->format = parent->format;
   graph->mirroredLoad = parent->mirroredLoad;
   graph->movie = parent->movie;
-  std::memcpy(graph->fileName, parent->fileName, sizeof(graph->fileName));
-  std::memcpy(graph->folder, parent->folder, sizeof(graph->folder));
+  SetGraphSource(graph, parent->fileName, parent->folder);
   graph->sourceX = parent->sourceX + x;
   graph->sourceY = parent->sourceY + y;
   const int made = graph->format.texture ? DeriveSubGraph3D(graph, x, y, width, height, parent)
@@ -78,15 +66,28 @@ int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sou
   if (GraphicsState.inactive) return 0;
   GraphRecord* graph = LookupGraph(handle);
   if (graph == nullptr) return -1;
-  CopyText(graph->fileName, sizeof(graph->fileName), fileName);
-  char folder[MAX_PATH] = {};
-  GetCurrentDirectoryA(sizeof(folder), folder);
-  CopyText(graph->folder, sizeof(graph->folder), folder);
+  SetGraphSource(graph, fileName, CurrentFolderName().c_str());
   graph->sourceX = sourceX;
   graph->sourceY = sourceY;
   graph->mirroredLoad = mirroredLoad;
   return graph->format.texture ? UploadImageToGraphTextures(image, alpha, sourceX, sourceY, graph)
                                : TransferImageToGraph2D(image, alpha, sourceX, sourceY, graph);
+}
+
+std::string CurrentFolderName() {
+  const DWORD size = GetCurrentDirectoryA(0, nullptr);
+  std::string folder(size, '\0');
+  const DWORD length = size > 0 ? GetCurrentDirectoryA(size, folder.data()) : 0;
+  folder.resize(length < size ? length : 0);
+  return folder;
+}
+
+int RememberGraphFileName(int handle, const char* fileName, int mirroredLoad) {
+  GraphRecord* graph = LookupGraph(handle);
+  if (graph == nullptr) return -1;
+  SetGraphSource(graph, fileName, CurrentFolderName().c_str());
+  graph->mirroredLoad = mirroredLoad;
+  return 0;
 }
 
 int TransferImageRectToGraph(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,

@@ -9,6 +9,7 @@
 #include "engine/graphics/rect.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int kGraphTableSize = 32768;
 constexpr int kMaxGraphPieces = 64;
@@ -24,8 +25,8 @@ struct GraphRecord {
   int32_t blendImageOption;   // the blend-image option at creation
   int32_t pieces[kMaxGraphPieces];  // one 2D piece or up to 64 texture pieces
   int32_t pieceCount;
-  char fileName[64];          // NUL-terminated; empty when not loaded from a file
-  char folder[256];           // the current folder when the file was loaded
+  char* fileName;             // null when not loaded from a file; any length
+  char* folder;               // the current folder when the file was loaded
   int32_t sourceX, sourceY;   // where the graph's pixels start in the file's image
   int32_t width, height;
   int32_t movie;              // -1 when the graph shows no movie
@@ -61,6 +62,20 @@ int FillGraphColor(int handle, int r, int g, int b, int a);
 // Direct3D object and fails with -1 without it). -1 for a bad handle, 0
 // while graphics are inactive.
 int CopyScreenAreaToGraph(int x1, int y1, int x2, int y2, int handle, int flag);
+// The file the graph was loaded from and the folder that was current then;
+// "" when none.
+const char* GraphFileName(const GraphRecord& graph);
+const char* GraphFolder(const GraphRecord& graph);
+// Remembers a file name and folder of any length (one tracked-heap block,
+// freed with the graph); an empty or null name forgets them. Out of memory
+// leaves the graph without a file.
+void SetGraphSource(GraphRecord* graph, const char* fileName, const char* folder);
+// Remembers the file name with the current folder and the mirrored-load
+// option, which the built-in reload after a device loss uses. -1 for a bad
+// handle.
+int RememberGraphFileName(int handle, const char* fileName, int mirroredLoad);
+// The current folder of the file layer, whatever its length.
+std::string CurrentFolderName();
 // Writes the image (and optional alpha image), from the source offset, into
 // the graph's pieces after remembering file name, folder, offset and option.
 int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sourceX, int sourceY,
@@ -69,9 +84,9 @@ int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sou
 int TransferImageRectToGraph(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
                              int destX, int destY, int handle);
 
-// Graph management start-up and end: the graph, image and piece tables
-// emptied, the draw state set to its defaults and the front screen selected
-// with the whole screen as draw area (its camera set up for the screen's
-// size); at the end every graph is freed first.
-void InitGraphManagement();
-void EndGraphManagement();
+// The walk over the table: one past the highest slot in use, and the graph
+// in a slot (null when empty).
+int GraphTableHighWater();
+GraphRecord* GraphAtSlot(int slot);
+// Empties the graph, image and piece tables (graphics start-up).
+void ClearGraphTables();

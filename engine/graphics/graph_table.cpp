@@ -13,6 +13,8 @@
 #include "engine/graphics/surface3d.h"
 #include "platform/hooks.h"
 
+#include <cstring>
+
 namespace {
 
 LibraryHandleTable<GraphRecord>& Graphs() {
@@ -114,8 +116,9 @@ int FreeGraph(int handle, int logFlag) {
   } else {
     FreeGraphSurfaces2D(graph);
   }
-  if (logFlag) WriteLogFormat(kMsgGraphDeleted, graph->fileName);
+  if (logFlag) WriteLogFormat(kMsgGraphDeleted, GraphFileName(*graph));
   if (graph->ownedBuffer != nullptr) FreeMemory(graph->ownedBuffer);
+  SetGraphSource(graph, nullptr, nullptr);
   Graphs().Vacate(LibraryHandleSlot(handle));
   if (graph->deletedFlag != nullptr) *graph->deletedFlag = 1;
   FreeMemory(graph);
@@ -155,26 +158,39 @@ int SetGraphDeletedFlagPointer(int handle, int32_t* flag) {
   return 0;
 }
 
-void InitGraphManagement() {
+const char* GraphFileName(const GraphRecord& graph) { return graph.fileName ? graph.fileName : ""; }
+const char* GraphFolder(const GraphRecord& graph) { return graph.folder ? graph.folder : ""; }
+
+void SetGraphSource(GraphRecord* graph, const char* fileName, const char* folder) {
+  // The new block is made before the old one goes: the texts given may be
+  // the graph's own.
+  char* block = nullptr;
+  if (fileName != nullptr && fileName[0] != '\0') {
+    if (folder == nullptr) folder = "";
+    const size_t nameSize = std::strlen(fileName) + 1, folderSize = std::strlen(folder) + 1;
+    block = static_cast<char*>(AllocMemory(nameSize + folderSize, __FILE__, __LINE__));
+    if (block != nullptr) {
+      std::memcpy(block, fileName, nameSize);
+      std::memcpy(block + nameSize, folder, folderSize);
+    }
+  }
+  if (graph->fileName != nullptr) FreeMemory(graph->fileName);
+  graph->fileName = block;
+  graph->folder = block != nullptr ? block + std::strlen(block) + 1 : nullptr;
+}
+
+int GraphTableHighWater() { return Graphs().HighWater(); }
+
+GraphRecord* GraphAtSlot(int slot) { return Graphs().At(slot); }
+
+void ClearGraphTables() {
   auto& table = Graphs();
-  GraphicsState.inactive = 0;  // anything left from an earlier run is freed
   for (int slot = table.HighWater() - 1; slot >= 0; --slot) {
     const GraphRecord* graph = table.At(slot);
     if (graph != nullptr) FreeGraph(graph->handle, 0);
   }
-  ResetGraphicsState();
   table.Clear();
   DeleteAllSurfaces3D();
   FreeAllSurfaces2D();
   ClearImageRecords();
-  GraphicsStarted = 1;
-  SelectDrawScreen(kFrontScreen);
-  int width, height;
-  QueryScreenSize(&width, &height);
-  ChangeDrawArea(0, 0, width, height);
-}
-
-void EndGraphManagement() {
-  FreeAllGraphs(0);
-  GraphicsStarted = 0;
 }

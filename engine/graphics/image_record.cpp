@@ -72,6 +72,7 @@ int CreateSoftwareStore(ImageRecord* image) {
     WriteLogText(kMsgMemImgCreateFailed);
     return -1;
   }
+  FillMemImgRect(&soft, nullptr, 0);  // a store made again starts empty, as a new surface does
   return 0;
 }
 
@@ -159,17 +160,16 @@ int CreateImageSurfaces(int handle) {
   int result;
   if (image->format.texture) {
     result = CreateTextureStore(image);
-    if (result == 0) {
-      FillDirectDrawSurface(image->surface, 0);
-      if (image->zBufferFlag) {
-        image->zBufferFlag = 0;
-        AttachZBuffer(handle, 1);
-      }
-    }
+    if (result == 0) FillDirectDrawSurface(image->surface, 0);
   } else if (image->softwareImage) {
     result = CreateSoftwareStore(image);
   } else {
     result = CreateSurfaceStore(image);
+  }
+  // A store made again (after a device loss) gets its Z buffer back.
+  if (result == 0 && image->zBufferFlag) {
+    image->zBufferFlag = 0;
+    AttachZBuffer(handle, 1);
   }
   return result;
 }
@@ -203,7 +203,16 @@ int SetImageColorKey(int handle) {
   return 0;
 }
 
-int RestoreImageSurface(int handle) { return Images().Find(handle) == nullptr ? -1 : 0; }
+int RestoreImageSurface(int handle) {
+  ImageRecord* image = Images().Find(handle);
+  if (image == nullptr) return -1;
+  if (image->surface == nullptr) return 0;
+  IDirectDrawSurface7* surface = image->surface->surface.Get();
+  if (surface->IsLost() == DD_OK) return 0;
+  surface->Restore();
+  if (image->zSurface != nullptr) image->zSurface->surface->Restore();
+  return -1;  // the surface is back, its pixels are not
+}
 
 const ColorFormat* ImageColorFormat(const ImageRecord& image) {
   if (image.surface != nullptr) return &image.surface->format;
@@ -221,31 +230,34 @@ int LockImage(int handle, int* pitch, uint8_t** pointer, int writeOnly, const In
     *pointer = image->lockPointer;
     return -2;
   }
-  uint8_t* pixels;
-  int rowPitch, bytes;
-  if (image->surface != nullptr) {
-    pixels = image->surface->pixels;
-    rowPitch = image->surface->pitch;
-    bytes = image->surface->format.bytesPerPixel;
-  } else if (HasMemImgPixels(image->softImage)) {
-    pixels = image->softImage.pixels;
-    rowPitch = image->softImage.pitch;
-    bytes = MemImgBytesPerPixel(image->softImage);
-  } else {
-    return -1;
-  }
-  int x = 0, y = 0;
+  int x = 0, y = 0, right = image->width, bottom = image->height;
   if (rect != nullptr) {
     if (rect->left < 0 || rect->top < 0 || rect->left > rect->right || rect->top > rect->bottom ||
         rect->right > image->width || rect->bottom > image->height) {
       WriteLogText(kMsgLockFailed);
       return -1;
     }
-    x = rect->left;
-    y = rect->top;
+    x = rect->left, y = rect->top, right = rect->right, bottom = rect->bottom;
   }
-  image->lockPitch = rowPitch;
-  image->lockPointer = pixels + static_cast<intptr_t>(y) * rowPitch + static_cast<intptr_t>(x) * bytes;
+  if (image->surface != nullptr) {
+    // Through the surface's own lock, so that a lost surface is refused.
+    RECT area{x, y, right, bottom};
+    DDSURFACEDESC2 desc{};
+    const DWORD flags = DDLOCK_WAIT | (writeOnly ? DDLOCK_WRITEONLY : 0);
+    if (image->surface->surface->Lock(&area, &desc, flags, nullptr) != DD_OK) {
+      WriteLogText(kMsgLockFailed);
+      return -1;
+    }
+    image->lockPitch = desc.lPitch;
+    image->lockPointer = static_cast<uint8_t*>(desc.lpSurface);
+  } else if (HasMemImgPixels(image->softImage)) {
+    const MEMIMG& soft = image->softImage;
+    image->lockPitch = soft.pitch;
+    image->lockPointer = soft.pixels + static_cast<intptr_t>(y) * soft.pitch +
+                         static_cast<intptr_t>(x) * MemImgBytesPerPixel(soft);
+  } else {
+    return -1;
+  }
   image->lockCount = 1;
   *pitch = image->lockPitch;
   *pointer = image->lockPointer;
@@ -255,7 +267,10 @@ int LockImage(int handle, int* pitch, uint8_t** pointer, int writeOnly, const In
 int UnlockImage(int handle, const IntRect*) {
   ImageRecord* image = Images().Find(handle);
   if (image == nullptr || image->lockCount <= 0) return -1;
-  if (--image->lockCount == 0) image->lockPointer = nullptr;
+  if (--image->lockCount == 0) {
+    image->lockPointer = nullptr;
+    if (image->surface != nullptr) image->surface->surface->Unlock(nullptr);
+  }
   return 0;
 }
 

@@ -47,17 +47,19 @@ int CountImageRecords();
 int CreateImageSurfaces(int handle);
 int ReleaseImageSurfaces(int handle);
 int SetImageColorKey(int handle);
-// Stores are never lost: 0 for a good handle, -1 for a bad one.
+// A surface that was lost is restored: -1 (its pixels are gone); 0 when
+// nothing was lost or the store is a software image; -1 for a bad handle.
 int RestoreImageSurface(int handle);
 
 // Pointer and pitch of the rectangle's first pixel (null rectangle: the
 // whole image) and the store's format. 0; -2 when already locked (the first
 // lock's pointer and pitch are returned and the nesting count rises); -1 for
-// a bad handle, an image without store or a rectangle outside the image.
-// writeOnly changes nothing: every store is plain CPU memory.
+// a bad handle, an image without store, a rectangle outside the image or a
+// surface whose lock fails (a lost one). Surfaces are locked through the
+// stand-in (write-only when asked); software images need no lock.
 int LockImage(int handle, int* pitch, uint8_t** pointer, int writeOnly, const IntRect* rect,
               const ColorFormat** format);
-// Lowers the nesting count; -1 when not locked.
+// Lowers the nesting count, unlocking the surface at 0; -1 when not locked.
 int UnlockImage(int handle, const IntRect* rect);
 int AttachZBuffer(int handle, int attach);
 // Fills the whole store with PackColor of the colour in its format; -1

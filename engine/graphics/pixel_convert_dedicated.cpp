@@ -7,6 +7,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KARU_X86 1
+#endif
+
 namespace {
 
 enum class Kind { kOther, kPalette, kRgb24, kRgb32, kArgb32, k565, k555, k1555 };
@@ -168,6 +173,55 @@ DedicatedLoop FindDedicatedLoop(const ConvertJob& job) {
   return DedicatedLoop::kNone;
 }
 
+namespace {
+
+// 5:6:5 as 0x00RRGGBB: each channel moved to the top of its byte.
+uint32_t RgbOf565(uint32_t v) { return (v & 0xF800u) << 8 | (v & 0x7E0u) << 5 | (v & 0x1Fu) << 3; }
+
+#ifdef KARU_X86
+// Sixteen pixels a step where the processor has AVX2: the conversion of
+// every 16-bit software screen presented on a 32-bit desktop. Green and blue
+// fill the low half of each result, red the high one; the unpacks work
+// within 128-bit halves, hence the quarter order 0 2 1 3 of the load.
+__attribute__((target("avx2"))) int Avx2Rows565ToRgb32(const uint8_t* src, uint8_t* dst, int width) {
+  const __m256i red = _mm256_set1_epi16(static_cast<short>(0xF800));
+  const __m256i green = _mm256_set1_epi16(0x7E0), blue = _mm256_set1_epi16(0x1F);
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
+    const __m256i v = _mm256_permute4x64_epi64(loaded, 0xD8);
+    const __m256i greenBlue = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, green), 5),
+                                              _mm256_slli_epi16(_mm256_and_si256(v, blue), 3));
+    const __m256i r = _mm256_srli_epi16(_mm256_and_si256(v, red), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x), _mm256_unpacklo_epi16(greenBlue, r));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x + 32), _mm256_unpackhi_epi16(greenBlue, r));
+  }
+  return x;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+void Convert565ToRgb32(const ConvertJob& job) {
+#ifdef KARU_X86
+  if (HasAvx2()) {
+    for (int y = 0; y < job.height; ++y) {
+      const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
+      uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
+      for (int x = Avx2Rows565ToRgb32(s, d, job.width); x < job.width; ++x)
+        Store<4>(d + 4 * x, RgbOf565(Load<2>(s + 2 * x)));
+    }
+    return;
+  }
+#endif
+  EachPixel<2, 4>(job, RgbOf565);
+}
+
+}  // namespace
+
 void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
   const uint32_t key = job.transparentColor;
   const ColorFormat& palette = *job.srcFormat;
@@ -205,17 +259,13 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
       });
       break;
     case DedicatedLoop::k565ToRgb32:
-      EachPixel<2, 4>(job, [](uint32_t v) {
-        return (v & 0xF800u) << 8 | (v & 0x7E0u) << 5 | (v & 0x1Fu) << 3;
-      });
+      Convert565ToRgb32(job);
       break;
     case DedicatedLoop::k565To555:
       EachPixel<2, 2>(job, Drop565Green);
       break;
     case DedicatedLoop::k565ToRgb24:
-      EachPixel<2, 3>(job, [](uint32_t v) {
-        return (v & 0xF800u) << 8 | (v & 0x7E0u) << 5 | (v & 0x1Fu) << 3;
-      });
+      EachPixel<2, 3>(job, RgbOf565);
       break;
     case DedicatedLoop::kRgb24ToArgb32Keyed:
       EachPixel<3, 4>(job, [key](uint32_t v) { return v == key ? v : v | 0xFF000000u; });

@@ -10,6 +10,7 @@
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface_dc.h"
@@ -288,7 +289,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
   DisplayDevice.modeChangedOnce = 1;
 
   FreeAllGraphs(0);
-  EndGraphManagement();
+  EndGraphicsSystem();
   DisplayDevice.palette.Reset();
   ReleaseMainSurfaces();
 
@@ -348,7 +349,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
       return static_cast<int>(ScreenModeResult::Failed);
     }
   }
-  InitGraphManagement();
+  InitGraphicsSystem();
   CreateScreenPalette();
   if (!(IsSoftwareImageMode() && ScreenDevice.colorBits != 8)) ChooseCopyMethod();
   MeasureDisplayTiming();

@@ -158,6 +158,51 @@ int FreeGraphSurfaces2D(GraphRecord* graph) {
 
 int CountSurfaces2D() { return Pieces().Count(); }
 
+namespace {
+
+// Runs f(image handle) for the image of every live piece; an image shared
+// by several pieces comes once per piece.
+template <typename F>
+void ForEachPieceImage(F&& f) {
+  auto& table = Pieces();
+  for (int slot = 0; slot < table.HighWater(); ++slot) {
+    const Surface2DRecord* piece = table.At(slot);
+    if (piece != nullptr) f(piece->image);
+  }
+}
+
+}  // namespace
+
+int RestoreGraphSurfaces2D(const GraphRecord* graph) {
+  if (!HasDevice()) return -1;
+  int result = 0;
+  for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
+    const Surface2DRecord* piece = Pieces().Find(graph->pieces[i]);
+    if (piece == nullptr) return -1;
+    result |= RestoreImageSurface(piece->image);
+  }
+  return result;
+}
+
+int RestoreAllSurfaces2D() {
+  if (!HasDevice()) return -1;
+  RestoreMainSurfaces();
+  int result = 0;
+  ForEachPieceImage([&](int image) { result |= RestoreImageSurface(image); });
+  return result;
+}
+
+void ReleaseAllSurface2DPixels() {
+  ForEachPieceImage([](int image) { ReleaseImageSurfaces(image); });
+}
+
+void RecreateAllSurface2DPixels() {
+  ForEachPieceImage([](int image) {
+    CreateImageSurfaces(image);
+    SetImageColorKey(image);
+  });
+}
+
 int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alpha,
                                  const IntRect& rect, int destX, int destY, int handle,
                                  int alphaAsColour) {

@@ -37,6 +37,18 @@ int FreeSurface2D(int handle);
 int FreeAllSurfaces2D();
 int FreeGraphSurfaces2D(GraphRecord* graph);
 int CountSurfaces2D();
+// Restores the lost surface of each piece's image (RestoreImageSurface):
+// the OR of the results (-1 when pixels were lost); -1 at the first invalid
+// piece or without a device.
+int RestoreGraphSurfaces2D(const GraphRecord* graph);
+// The main surfaces, then the image of every piece: the OR of the image
+// results; -1 without a device.
+int RestoreAllSurfaces2D();
+// Around a release of the display object: the pixel store of every piece's
+// image released, and made again (empty) with its colour key. Pieces and
+// image records stay.
+void ReleaseAllSurface2DPixels();
+void RecreateAllSurface2DPixels();
 
 // Copies the source rectangle of the image into the piece's image at
 // (destX, destY) of the image; on an 8-bit screen a surface is written

@@ -105,6 +105,26 @@ void DeleteAllSurfaces3D() {
   }
 }
 
+int RestoreGraphTextures3D(const GraphRecord* graph) {
+  if (!Direct3DState.deviceCreated) return -1;
+  int result = 0;
+  for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
+    const Surface3DRecord* piece = Pieces().Find(graph->pieces[i]);
+    if (piece == nullptr) return -1;
+    result |= RestoreImageSurface(piece->image);
+  }
+  return result;
+}
+
+int RestoreAllTextures3D() {
+  if (!Direct3DState.deviceCreated) return -1;
+  auto& table = Pieces();
+  for (int slot = 0; slot < table.HighWater(); ++slot) {
+    if (const Surface3DRecord* piece = table.At(slot)) RestoreImageSurface(piece->image);
+  }
+  return 0;
+}
+
 int ComputeTexturePieceSizes(int length, int* sizes, int singleTexture) {
   const int m = std::max(1, Direct3DState.minTextureSize);
   const int M = Direct3DState.maxTextureSize > 0 ? std::max(m, Direct3DState.maxTextureSize) : 2048;

@@ -47,6 +47,12 @@ int CreateTextureGraph(GraphRecord* graph);
 int DeriveSubGraph3D(GraphRecord* graph, int x, int y, int width, int height, const GraphRecord* parent);
 int DeleteGraphTextures3D(GraphRecord* graph);
 void DeleteAllSurfaces3D();
+// Restores the lost texture of each piece's image: the OR of the results
+// (-1 when pixels were lost); -1 for an invalid piece or without the
+// Direct3D device.
+int RestoreGraphTextures3D(const GraphRecord* graph);
+// The same for every piece; 0, or -1 without the Direct3D device.
+int RestoreAllTextures3D();
 
 // Copies the source rectangle of the image to (destX, destY) of the piece's
 // image. 0 or -1.

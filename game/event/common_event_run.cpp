@@ -1,5 +1,6 @@
 // One frame of a parallel common event.
-#include "game/core/common_event_runner.h"
+#include "game/data/common_event_runner.h"
+#include "game/event/interpreter_frame.h"
 
 void RunCommonEventRunner(CommonEventRunner& runner) {
   if (runner.interpreters.empty()) return;

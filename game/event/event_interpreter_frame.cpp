@@ -2,8 +2,9 @@
 // this yet: a frame walks the list from its position to its end, publishing
 // where it is for error messages, and the interpreter detaches the list when
 // it ends (so a parallel runner begins it again in the next frame).
-#include "game/core/game_values.h"
-#include "game/event/event_interpreter.h"
+#include "game/data/event_interpreter.h"
+#include "game/data/game_values.h"
+#include "game/event/interpreter_frame.h"
 
 namespace {
 constexpr int32_t kCommandsPerFrame = 50000;

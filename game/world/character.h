@@ -17,7 +17,14 @@ struct Character {
   int32_t height = 0;        // pixels lifted above the ground point
   int16_t loadedShadowNumber = -1;
   std::vector<uint8_t> byteList = {0};
+  bool operator==(const Character&) const = default;
 };
 
 // The character of one map event, indexed like the map's event list.
-struct EventCharacter : Character {};
+struct EventCharacter : Character {
+  bool operator==(const EventCharacter&) const = default;
+};
+
+// Whether the character is still on its way to its cell: its draw position
+// differs from twice the chip size times its half-tile position.
+bool IsCharacterMoving(const Character& character);

@@ -2,7 +2,7 @@
 // events, the scroll position and the runners of the parallel common events.
 #pragma once
 
-#include "game/core/common_event_runner.h"
+#include "game/data/common_event_runner.h"
 #include "game/world/character.h"
 #include "game/world/map_data.h"
 
@@ -17,4 +17,5 @@ struct MapState {
   std::vector<EventCharacter> eventCharacters;  // one per map event, same order
   std::vector<CommonEventRunner> commonEventRunners;
   std::vector<int32_t> chipFlags;  // one per chip of the tileset
+  bool operator==(const MapState&) const = default;
 };

@@ -1,4 +1,5 @@
 #include "platform/ddraw.h"
+#include "platform/display_output.h"
 #include "platform/gdi_blit.h"
 #include "platform/virtual_display.h"
 
@@ -188,6 +189,47 @@ TEST_F(DirectDrawTest, FullScreenFlipChainZBufferAndLossHook) {
   EXPECT_EQ(back->IsLost(), DD_OK);
   EXPECT_EQ(back->Lock(nullptr, &got, 0, nullptr), DD_OK);
   back->Unlock(nullptr);
+}
+
+// The kept frame is the picture as it was presented: writes through a lock
+// reach it only when they are presented, and it outlives its surface.
+TEST_F(DirectDrawTest, TheKeptFrameStaysThePresentedPicture) {
+  ResetPresentedFrames();
+  ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd_->SetDisplayMode(640, 480, 16, 0, 0), DD_OK);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  desc.dwBackBufferCount = 1;
+  IDirectDrawSurface7* primary = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  DDSCAPS2 backCaps{DDSCAPS_BACKBUFFER, 0, 0, 0};
+  IDirectDrawSurface7* back = nullptr;
+  ASSERT_EQ(primary->GetAttachedSurface(&backCaps, &back), DD_OK);
+
+  Fill(back, nullptr, 0x001F);
+  ASSERT_EQ(primary->Flip(nullptr, DDFLIP_NOVSYNC), DD_OK);
+  EXPECT_EQ(LastPresentedFrame().Rgb(5, 5), 0x0000FFu);
+
+  DDSURFACEDESC2 locked{};
+  ASSERT_EQ(primary->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+  auto* pixels = static_cast<uint8_t*>(locked.lpSurface);
+  const uint16_t red = 0xF800;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) std::memcpy(pixels + y * locked.lPitch + 2 * x, &red, 2);
+  const PresentedFrame duringLock = LastPresentedFrame();
+  EXPECT_EQ(duringLock.Rgb(5, 5), 0x0000FFu);
+  EXPECT_EQ(duringLock.count, 1u);
+  ASSERT_EQ(primary->Unlock(nullptr), DD_OK);
+  EXPECT_EQ(LastPresentedFrame().Rgb(5, 5), 0xFF0000u);
+  EXPECT_EQ(LastPresentedFrame().count, 2u);
+
+  back->Release();
+  primary->Release();
+  const PresentedFrame afterRelease = LastPresentedFrame();
+  ASSERT_EQ(afterRelease.width, 640);
+  EXPECT_EQ(afterRelease.Rgb(639, 479), 0xFF0000u);
 }
 
 HRESULT CountMode(DDSURFACEDESC2* desc, void* context) {

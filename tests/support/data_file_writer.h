@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <string>
 
-struct DataFileHeaderSpec {
+struct DataFileHeaderForm {
   int size;
   int keyAt[3];
   int checkAt[3];
 };
 // Databases, common events, tile sets.
-constexpr DataFileHeaderSpec kDataFileHeader{10, {0, 3, 9}, {2, 6, 8}};
+constexpr DataFileHeaderForm kDataFileHeader{10, {0, 3, 9}, {2, 6, 8}};
 // Map files and saves.
-constexpr DataFileHeaderSpec kLongDataFileHeader{20, {0, 3, 9}, {2, 6, 8}};
+constexpr DataFileHeaderForm kLongDataFileHeader{20, {0, 3, 9}, {2, 6, 8}};
 // "Game.dat".
-constexpr DataFileHeaderSpec kGameDatFileHeader{10, {0, 8, 6}, {2, 3, 4}};
+constexpr DataFileHeaderForm kGameDatFileHeader{10, {0, 8, 6}, {2, 3, 4}};
 
 struct DataFileKeys {
   uint8_t key[3] = {0x35, 0x9C, 0xE1};
@@ -26,7 +26,7 @@ struct DataFileKeys {
 };
 
 // The whole file: header, then the body scrambled with the keys.
-std::string WriteDataFile(const std::string& body, const DataFileHeaderSpec& header,
+std::string WriteDataFile(const std::string& body, const DataFileHeaderForm& header,
                           const DataFileKeys& keys = {});
 
 // The body scrambled (or unscrambled: the same operation) in place.

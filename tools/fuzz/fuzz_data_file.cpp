@@ -1,13 +1,13 @@
 // Fuzzes the data-file buffer readers: the first input byte picks the
 // record, the rest is the plain (unscrambled) bytes it is read from.
 // Message boxes answer at once and a process exit unwinds, as in tests.
-#include "game/core/common_event.h"
-#include "game/core/database_file.h"
-#include "game/core/event_record_file.h"
-#include "game/core/game_info.h"
-#include "game/core/main_interpreter.h"
-#include "game/core/save_buffer.h"
-#include "game/core/variable_store.h"
+#include "game/data/common_event.h"
+#include "game/data/database_file.h"
+#include "game/data/event_record_file.h"
+#include "game/data/game_info.h"
+#include "game/data/main_interpreter.h"
+#include "game/data/save_buffer.h"
+#include "game/data/variable_store.h"
 #include "platform/hooks.h"
 
 #include <cstddef>
@@ -20,7 +20,7 @@ struct Exit {};
 void InstallQuietHooks() {
   static const bool installed = [] {
     SetPlatformHooks({[](const char*, const char*, unsigned) { return IDOK; }, [](int) { throw Exit{}; },
-                      [](const char*) {}});
+                      [](const char*) {}, [](int (*)()) { return 0; }});
     return true;
   }();
   (void)installed;
@@ -69,7 +69,7 @@ void ReadRecord(uint8_t kind, DataFileBuffer& file) {
     }
     default: {
       SaveVersion = static_cast<int16_t>(96 + kind / 8 % 10);
-      MainInterpreter interpreter;
+      MainInterpreter interpreter{CommonEventList()};
       (void)ReadMainInterpreterState(interpreter, file);
       break;
     }

@@ -1,11 +1,14 @@
 #include "engine/core/archive_format.h"
 #include "engine/core/archive_lz.h"
+#include "platform/sjis.h"
 #include "tests/support/archive_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -243,4 +246,126 @@ TEST(ArchiveIndex, DamagedHeadersAndTablesAreRefused) {
   }
   EXPECT_FALSE(Parse(good.substr(0, good.size() - 1)).ok) << "truncated";
   EXPECT_FALSE(Parse("QY" + good.substr(2)).ok) << "magic";
+}
+
+namespace {
+
+// The first entry of the folder, in its order, whose kind is wanted and
+// whose name record matches: the lookup rule, by a plain walk.
+bool ScanFolder(const ArchiveIndex& index, const ArchiveDirectory& folder, const std::string& name,
+                bool wantDirectory, ArchiveEntry* found) {
+  const ArchiveName normal = NormalizeArchiveName(name);
+  for (uint32_t i = 0; i < folder.entryCount; ++i) {
+    const ArchiveEntry entry = index.ReadEntry(folder, i);
+    if (entry.IsDirectory() == wantDirectory && index.NameMatches(entry, normal)) {
+      *found = entry;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Single-byte letters of a Shift-JIS name in one case; double-byte
+// characters as they are.
+std::string InCase(const std::string& name, bool upper) {
+  std::string out = name;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (IsSjisLeadByte(c) && i + 1 < out.size()) {
+      ++i;
+    } else if (upper && c >= 'a' && c <= 'z') {
+      out[i] = static_cast<char>(c - 32);
+    } else if (!upper && c >= 'A' && c <= 'Z') {
+      out[i] = static_cast<char>(c + 32);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The name index answers as a walk of the folder does, in a folder of
+// hundreds of entries: every case form of every name, names that differ
+// only by case (the first in the folder's order wins), a folder and a file
+// of one name, Shift-JIS names whose second byte is a letter or a
+// backslash, and names that are not there.
+TEST(ArchiveIndex, TheNameIndexFindsWhatAWalkOfTheFolderFinds) {
+  const std::vector<std::string> special = {
+      "a.txt", "A.TXT", "Mixed.Dat", "mixed.dat",         // one name in two cases
+      "\x83\x61.txt", "\x83\x41.txt",                      // second bytes 'a' and 'A' stay as they are
+      "\x95\x5C\x8E\xA6.dat", "\xB1\xB2.txt", "x",        // a backslash second byte, half-width kana
+  };
+  ArchiveWriter writer({.version = 3});
+  for (int i = 0; i < 500; ++i) writer.AddFile("Big\\File" + std::to_string(i) + ".dat", "", false);
+  for (const std::string& name : special) writer.AddFile("Big\\" + name, name, false);
+  writer.AddFolder("Big\\Same");
+  writer.AddFile("Big\\same", "file", false);
+  ParsedArchive parsed = Parse(writer.BuildPlain());
+  ASSERT_TRUE(parsed.ok);
+  const ArchiveIndex& index = parsed.index;
+  ArchiveEntry bigEntry;
+  ArchiveDirectory big;
+  ASSERT_TRUE(index.FindEntry(index.Root(), NormalizeArchiveName("BIG"), true, &bigEntry));
+  ASSERT_TRUE(index.ReadDirectory(bigEntry.dataOffset, &big));
+  ASSERT_EQ(big.entryCount, 500u + special.size() + 2);
+
+  std::vector<std::string> queries = {"File500.dat", "File1.da", "File1.datx", "", "\x83\x62.txt", "SAME", "same"};
+  for (uint32_t i = 0; i < big.entryCount; ++i) {
+    const std::string stored(index.StoredName(index.ReadEntry(big, i)));
+    queries.insert(queries.end(), {stored, InCase(stored, true), InCase(stored, false)});
+  }
+  int differences = 0, found = 0;
+  for (const std::string& query : queries) {
+    for (bool wantDirectory : {false, true}) {
+      ArchiveEntry byIndex{}, byWalk{};
+      const bool indexed = index.FindEntry(big, NormalizeArchiveName(query), wantDirectory, &byIndex);
+      const bool walked = ScanFolder(index, big, query, wantDirectory, &byWalk);
+      found += walked;
+      if (indexed != walked || (walked && byIndex.nameOffset != byWalk.nameOffset)) {
+        ++differences;
+        ADD_FAILURE() << "'" << query << "' as a " << (wantDirectory ? "folder" : "file");
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+  EXPECT_GT(found, 1500);
+
+  ArchiveEntry entry;
+  ASSERT_TRUE(index.FindEntry(big, NormalizeArchiveName("a.TxT"), false, &entry));
+  EXPECT_EQ(index.StoredName(entry), "A.TXT") << "the first of the two in the folder's order";
+  ASSERT_TRUE(index.FindEntry(big, NormalizeArchiveName("\x83\x61.TXT"), false, &entry));
+  EXPECT_EQ(index.StoredName(entry), "\x83\x61.txt");
+  ASSERT_TRUE(index.FindEntry(big, NormalizeArchiveName("same"), true, &entry));
+  EXPECT_TRUE(entry.IsDirectory());
+  ASSERT_TRUE(index.FindEntry(big, NormalizeArchiveName("SAME"), false, &entry));
+  EXPECT_FALSE(entry.IsDirectory());
+  EXPECT_FALSE(index.FindEntry(big, NormalizeArchiveName("File500.dat"), false, &entry));
+}
+
+// A folder record that no entry leads to, reached through a parent link,
+// is searched too.
+TEST(ArchiveIndex, AFolderReachedOnlyThroughAParentLinkIsSearched) {
+  ArchiveWriter writer({.version = 3});
+  writer.AddFolder("Sub");
+  writer.AddFile("Game.dat", "game");
+  ArchiveLayout layout;
+  std::string plain = writer.BuildPlain(&layout);
+  // A third record listing the root's entries, as the folder's parent.
+  const size_t dirs = layout.blockOffset + layout.directoryTableOffset;
+  ASSERT_EQ(plain.size(), dirs + 2 * kArchiveDirectoryRecordSize);
+  std::string extra = plain.substr(dirs, kArchiveDirectoryRecordSize);
+  plain += extra;
+  const uint32_t extraRecord = 2 * kArchiveDirectoryRecordSize, blockSize = layout.blockSize + 16;
+  memcpy(&plain[dirs + kArchiveDirectoryRecordSize + 4], &extraRecord, 4);
+  memcpy(&plain[4], &blockSize, 4);
+  ParsedArchive parsed = Parse(plain);
+  ASSERT_TRUE(parsed.ok);
+  ArchiveEntry entry;
+  ArchiveDirectory sub, parent;
+  ASSERT_TRUE(parsed.index.FindEntry(parsed.index.Root(), NormalizeArchiveName("sub"), true, &entry));
+  ASSERT_TRUE(parsed.index.ReadDirectory(entry.dataOffset, &sub));
+  ASSERT_EQ(sub.parent, extraRecord);
+  ASSERT_TRUE(parsed.index.ReadDirectory(sub.parent, &parent));
+  EXPECT_TRUE(parsed.index.FindEntry(parent, NormalizeArchiveName("GAME.DAT"), false, &entry));
+  EXPECT_EQ(parsed.index.StoredName(entry), "Game.dat");
 }

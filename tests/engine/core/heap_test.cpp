@@ -131,6 +131,36 @@ TEST_F(HeapTest, LinkNumbersAreReused) {
   FreeMemory(kept);
 }
 
+// Many live blocks: the room kept for returned link numbers grows by
+// doubling (not once per block) and always covers every number, so freeing
+// never allocates; blocks freed in a scattered order leave a sound list.
+TEST_F(HeapTest, ManyLiveBlocksGrowTheFreeRoomGeometrically) {
+  constexpr int kBlocks = 20000;
+  std::vector<void*> blocks;
+  int roomChanges = 0;
+  for (int i = 0; i < kBlocks; ++i) {
+    const size_t roomBefore = heap_.freeLinks.capacity();
+    blocks.push_back(AllocMemory(8, "many", i));
+    ASSERT_NE(blocks.back(), nullptr);
+    roomChanges += heap_.freeLinks.capacity() != roomBefore;
+    ASSERT_GE(heap_.freeLinks.capacity(), heap_.links.size());
+  }
+  EXPECT_LE(roomChanges, 20);
+  EXPECT_EQ(heap_.blockCount, kBlocks);
+  for (int step : {7, 3, 1}) {
+    for (int i = 0; i < kBlocks; i += step) {
+      if (!blocks[i]) continue;
+      const size_t roomBefore = heap_.freeLinks.capacity();
+      ASSERT_EQ(FreeMemory(blocks[i]), 1);
+      ASSERT_EQ(heap_.freeLinks.capacity(), roomBefore);
+      blocks[i] = nullptr;
+    }
+    ExpectSoundList();
+  }
+  EXPECT_EQ(heap_.blockCount, 0);
+  EXPECT_EQ(heap_.totalSize, 0u);
+}
+
 TEST_F(HeapTest, EndReportAfterEverythingWasFreed) {
   FreeMemory(AllocMemory(100, "gone", 1));
   DumpMemoryList();

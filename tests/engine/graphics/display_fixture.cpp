@@ -3,6 +3,7 @@
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/memimg.h"
 #include "platform/virtual_display.h"
@@ -52,7 +53,7 @@ void DisplayTest::SetUp() {
 
 void DisplayTest::TearDown() {
   EndDirectDrawSystem();
-  EndGraphManagement();
+  EndGraphicsSystem();
   ResetDevice();
   ResetGraphicsState();
   GetSystemRecord().windowSettings.windowMode = 0;

@@ -6,6 +6,8 @@
 #include "engine/core/system_record.h"
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/graph_image.h"
+#include "engine/graphics/graph_loading_messages.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
@@ -83,6 +85,47 @@ TEST_F(DisplayLog, A2DSurfaceThatCannotBeLockedSaysSo) {
   FreeGraphImage(&source);
   EXPECT_TRUE(Logged(kMsgSurface2DLockFailed)) << Log();
   EXPECT_FALSE(Logged(kMsgLockFailed));
+}
+
+// The graph management's start-up inside the first mode change, indented
+// one step below it with the 3D line one further, and its end.
+TEST_F(DisplayLog, TheGraphManagementLogsItsStartAndEnd) {
+  ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
+  EXPECT_TRUE(Logged(std::string("\t") + kMsgGraphicsInitStart + "\t\t" + kMsg3DNotUsed + "\t" + kMsgGraphicsInitDone))
+      << Log();
+  EXPECT_FALSE(Logged(kMsgGraphicsEndDone));
+  EndDirectDrawSystem();
+  EXPECT_TRUE(Logged(std::string("\t") + kMsgGraphicsEndDone)) << Log();
+}
+
+// A device that cannot start is started once more in software images
+// (without DirectDraw); a failure there ends the program.
+TEST_F(DisplayLog, TheDeviceFallsBackToSoftwareImagesOnceThenEnds) {
+  GetSystemRecord().windowSettings.windowMode = 0;
+  ScreenDevice.requestedColorBits = ScreenDevice.colorBits = 16;
+  FailNextSurfaces(DDSCAPS_ZBUFFER, 1);  // the DirectDraw start fails, not fatally
+  EXPECT_EQ(InitGraphicsDevice(window_), 0);
+  EXPECT_TRUE(Logged(kMsgSwitchToSoftware)) << Log();
+  EXPECT_EQ(IsSoftwareImageMode(), 1);
+  EXPECT_EQ(IsDirectDrawUsed(), 0);
+  EXPECT_EQ(GraphicsStarted, 1);
+  EXPECT_EQ(EndGraphicsDevice(), 0);
+  EXPECT_EQ(GraphicsStarted, 0);
+
+  // Already in software images (an 8-bit screen still makes a Z buffer).
+  ScreenDevice = ScreenDeviceRecord{};
+  ScreenDevice.softwareImageFlag = 1;
+  ScreenDevice.requestedColorBits = ScreenDevice.colorBits = 8;
+  CreateLogFile();
+  FailNextSurfaces(DDSCAPS_ZBUFFER, 1);
+  try {
+    InitGraphicsDevice(window_);
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(exit.code, -1);
+  }
+  EXPECT_FALSE(Logged(kMsgSwitchToSoftware));
+  EXPECT_TRUE(Logged(kMsgDirectDrawInitFailed)) << Log();
 }
 
 }  // namespace

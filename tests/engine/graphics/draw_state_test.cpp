@@ -3,6 +3,7 @@
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
+#include "engine/graphics/graphics_system.h"
 #include "graphics_fixture.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,8 @@ TEST_F(DrawState, TransparentKeyColourAndOptions) {
 TEST_F(DrawState, TheGamesRestoreHandlerOutlivesTheGraphicsStartUp) {
   EXPECT_EQ(ApiSetGraphRestoreHandler([](int) {}), 0);
   EXPECT_EQ(HasGraphRestoreHandler(), 1);
-  InitGraphManagement();  // a mode change starts the graph management again
+  EndGraphicsSystem();  // a mode change starts the graph management again
+  InitGraphicsSystem();
   EXPECT_EQ(HasGraphRestoreHandler(), 1);
   EXPECT_EQ(ApiSetGraphRestoreHandler(nullptr), 0);
   EXPECT_EQ(HasGraphRestoreHandler(), 0);

@@ -1,5 +1,7 @@
 #include "graphics_fixture.h"
 
+#include "engine/graphics/graphics_system.h"
+
 #include <random>
 
 void GraphicsTest::SetUp() {
@@ -7,12 +9,15 @@ void GraphicsTest::SetUp() {
   ScreenDevice.objectCreated = 1;
   Direct3DState = Direct3DStateRecord{};
   GraphicsState.inactive = 0;
-  InitGraphManagement();
+  EndGraphicsSystem();
+  InitGraphicsSystem();
 }
 
 void GraphicsTest::TearDown() {
-  InitGraphManagement();  // frees whatever the test left
-  EndGraphManagement();
+  GraphicsState.inactive = 0;
+  EndGraphicsSystem();
+  InitGraphicsSystem();  // empties the tables of whatever the test left
+  EndGraphicsSystem();
   for (int i = 0; i < imageCount_; ++i) FreeGraphImage(&images_[i]);
   ScreenDevice = ScreenDeviceRecord{};
   Direct3DState = Direct3DStateRecord{};

@@ -1,5 +1,7 @@
 #include "display_fixture.h"
 
+#include "engine/graphics/graphics_system.h"
+
 #include "engine/graphics/color_format.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/image_record.h"
@@ -80,7 +82,7 @@ TEST_F(DisplayTest, CopyScreenAreaToGraphCopiesTheRectangleInEveryPath) {
       EXPECT_EQ(GraphMismatches(corner, 637, 475, false), 0) << method;
       GraphicsState.systemMemoryOption = 0;
       EndDirectDrawSystem();
-      EndGraphManagement();
+      EndGraphicsSystem();
       ScreenDevice = ScreenDeviceRecord{};
       DisplayDevice = DisplayDeviceRecord{};
     }

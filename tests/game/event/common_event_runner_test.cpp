@@ -1,34 +1,24 @@
-// The runners of parallel common events and the interpreter lifecycle they
-// use.
-#include "game/core/common_event_runner.h"
-#include "game/core/game_objects.h"
-#include "game/core/game_values.h"
-#include "game/core/main_interpreter.h"
-#include "game/core/variable_store.h"
-#include "game/world/map_state.h"
+// The runners of parallel common events, run frame by frame.
+#include "game/data/common_event_runner.h"
+#include "game/event/interpreter_frame.h"
 #include "tests/support/event_writer.h"
-#include "tests/support/recording_hooks.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/game_state_fixture.h"
 
 namespace {
 
-class Runners : public ::testing::Test {
+class Runners : public GameState {
 protected:
   void SetUp() override {
-    TheCommonEventList = CommonEventList();
-    TheMapState = MapState();
-    TheMapState.mapId = 4;
-    TheVariableStore = VariableStore();
-    CommonEvent& parallel = TheCommonEventList.events[1];
+    GameState::SetUp();
+    TheMapState->mapId = 4;
+    CommonEvent& parallel = TheCommonEventList->events[1];
     parallel.trigger = kCommonTriggerParallel;
     parallel.commands = {Cmd({101}), Cmd({102}), Cmd({0})};
-    CommonEvent& whileHolds = TheCommonEventList.events[2];
+    CommonEvent& whileHolds = TheCommonEventList->events[2];
     whileHolds.trigger = 0x20 | kCommonTriggerParallelWhile;  // variable == value
     whileHolds.conditionVariable = 2000003;
     whileHolds.conditionValue = 1;
-    TheCommonEventList.events[3].trigger = 0x21;  // automatic
-    TheCommonEventList.events[5].trigger = 0x01;
+    TheCommonEventList->events[3].trigger = 0x21;  // automatic
   }
 };
 
@@ -45,11 +35,11 @@ TEST_F(Runners, RunnersHoldAnInterpreterOnlyWhileTheirEventShouldRun) {
 
   CommonEventRunner runner(2);
   EXPECT_TRUE(runner.interpreters.empty());
-  WriteIntVariable(TheVariableStore, 2000003, 1);
+  WriteIntVariable(*TheVariableStore, 2000003, 1);
   RefreshCommonEventRunner(runner);
   ASSERT_EQ(runner.interpreters.size(), 1u);
   RunCommonEventRunner(runner);
-  WriteIntVariable(TheVariableStore, 2000003, 0);
+  WriteIntVariable(*TheVariableStore, 2000003, 0);
   RefreshCommonEventRunner(runner);
   EXPECT_TRUE(runner.interpreters.empty()) << "a running parallel event stops at once";
 }
@@ -69,20 +59,7 @@ TEST_F(Runners, AnEndedListBeginsAgainInTheNextFrame) {
   EXPECT_EQ(runner.interpreters[0].line, 3) << "begun again from the first command";
 
   InterpreterAbort = true;
-  BeginEventList(runner.interpreters[0], TheCommonEventList.events[1].commands, 0, 1);
+  BeginEventList(runner.interpreters[0], TheCommonEventList->events[1].commands, 0, 1);
   RunInterpreterFrame(runner.interpreters[0]);
   EXPECT_TRUE(IsInterpreterRunning(runner.interpreters[0])) << "an abort returns at once";
-  InterpreterAbort = false;
-}
-
-TEST_F(Runners, TheMainInterpreterCopiesTheAutomaticCommonEvents) {
-  const MainInterpreter main;
-  ASSERT_EQ(main.autoStartCommons.size(), 2u);
-  EXPECT_EQ(main.autoStartCommons[0].number, 3);
-  EXPECT_EQ(main.autoStartCommons[1].number, 5);
-  RecordingHooks hooks;
-  EventInterpreter deep;
-  EXPECT_THROW(StartInterpreter(deep, 101, false), ProcessExit);
-  StartInterpreter(deep, 100, false);
-  EXPECT_EQ(deep.callDepth, 100);
 }

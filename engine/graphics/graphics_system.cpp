@@ -1,0 +1,61 @@
+// Start-up and end of the graphics device and of the graph management.
+#include "engine/graphics/graphics_system.h"
+
+#include "engine/core/log.h"
+#include "engine/graphics/direct3d_state.h"
+#include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_state.h"
+#include "engine/graphics/graph_loading_messages.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/graphics/screen_device.h"
+
+int InitGraphicsDevice(HWND) {
+  if (InitDirectDrawSystem() == 0) {
+    GraphicsStarted = 1;
+    return 0;
+  }
+  if (!IsSoftwareImageMode()) {
+    WriteLogText(kMsgSwitchToSoftware);
+    SetSoftwareRenderFlag(0);
+    if (InitDirectDrawSystem() == 0) {
+      GraphicsStarted = 1;
+      return 0;
+    }
+  }
+  EndWithDisplayError(kMsgDirectDrawInitFailed);
+}
+
+int EndGraphicsDevice() {
+  EndDirectDrawSystem();
+  GraphicsStarted = 0;
+  return 0;
+}
+
+int InitGraphicsSystem() {
+  if (GraphicsStarted) return 0;
+  WriteLogText(kMsgGraphicsInitStart);
+  IncreaseLogIndent();
+  GraphicsState.inactive = 0;  // anything left from an earlier run is freed
+  ClearGraphTables();
+  ResetGraphicsState();
+  GraphicsStarted = 1;
+  // The Direct3D device's textures were cleared with the tables; 3D drawing
+  // is used when the device exists.
+  WriteLogText(Direct3DState.deviceCreated ? kMsg3DUsed : kMsg3DNotUsed);
+  SelectDrawScreen(kFrontScreen);
+  int width, height;
+  QueryScreenSize(&width, &height);
+  ChangeDrawArea(0, 0, width, height);
+  DecreaseLogIndent();
+  WriteLogText(kMsgGraphicsInitDone);
+  return 0;
+}
+
+int EndGraphicsSystem() {
+  if (!GraphicsStarted) return 0;
+  FreeAllGraphs(0);
+  GraphicsStarted = 0;
+  WriteLogText(kMsgGraphicsEndDone);
+  return 0;
+}

@@ -1,0 +1,26 @@
+#include "game/data/data_objects.h"
+
+#include "game/data/common_event.h"
+#include "game/data/database.h"
+#include "game/data/game_info.h"
+#include "game/data/main_interpreter.h"
+#include "game/data/variable_store.h"
+#include "platform/hooks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+constinit GameObject<VariableStore> TheVariableStore{"VariableStore"};
+constinit GameObject<GameInfo> TheGameInfo{"GameInfo"};
+constinit GameObject<Database> TheSystemDatabase{"system Database"};
+constinit GameObject<Database> TheUserDatabase{"user Database"};
+constinit GameObject<Database> TheVariableDatabase{"variable Database"};
+constinit GameObject<CommonEventList> TheCommonEventList{"CommonEventList"};
+constinit GameObject<MainInterpreter> TheMainInterpreter{"MainInterpreter"};
+
+void ReportMissingGameObject(const char* name) {
+  char text[256];
+  std::snprintf(text, sizeof text, "The game object %s was used while the game state was not built.", name);
+  MessageBoxA(nullptr, text, "karu-player", MB_OK | MB_ICONERROR);
+  std::abort();
+}

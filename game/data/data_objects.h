@@ -1,0 +1,21 @@
+// The game-wide objects of the data layer. The game-state routine
+// (game/core/game_state.h) builds them together with the objects of the
+// layers above, in one order, and tears them down in the reverse order;
+// in between, every layer reaches them here.
+#pragma once
+
+#include "game/data/game_object.h"
+
+struct CommonEventList;
+struct Database;
+struct GameInfo;
+struct MainInterpreter;
+struct VariableStore;
+
+extern GameObject<VariableStore> TheVariableStore;
+extern GameObject<GameInfo> TheGameInfo;
+extern GameObject<Database> TheSystemDatabase;
+extern GameObject<Database> TheUserDatabase;
+extern GameObject<Database> TheVariableDatabase;
+extern GameObject<CommonEventList> TheCommonEventList;
+extern GameObject<MainInterpreter> TheMainInterpreter;

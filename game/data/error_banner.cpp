@@ -1,0 +1,71 @@
+#include "game/data/error_banner.h"
+
+#include "game/data/game_values.h"
+#include "platform/kernel.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char kErrorLocationFormat[] =
+    "\x8F\x88\x97\x9D\x92n\x93_:\x81y\x83}\x83" "b\x83vEv %d \x83R\x83\x82\x83\x93"
+    "Ev %d \x8Ds%d\x81z  \x81@\x81\xA6\x82\xE0\x82\xB5\x95\xC0\x97\xF1\x8F\x88\x97\x9D\x82\xCC"
+    "\xB4\xD7\xB0\x82\xC8\x82\xE7\x92n\x93_\x95s\x96\xBE\x82\xC5\x82\xB7";
+
+// Until the graphics layer draws it, the banner's lines go to debugger
+// output and the game goes on at once.
+void ShowBannerAsText(const ErrorBannerLayout& layout) {
+  for (const std::string& line : layout.lines) {
+    OutputDebugStringA(line.c_str());
+    OutputDebugStringA("\n");
+  }
+}
+
+constexpr GameUiHooks kDefaultHooks{ShowBannerAsText};
+GameUiHooks currentHooks = kDefaultHooks;
+
+}  // namespace
+
+GameUiHooks& GetGameUiHooks() { return currentHooks; }
+void SetGameUiHooks(const GameUiHooks& hooks) { currentHooks = hooks; }
+void ResetGameUiHooks() { currentHooks = kDefaultHooks; }
+
+ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, std::string line3,
+                                         int chipSize, int displayScale) {
+  ErrorBannerLayout layout;
+  layout.lines[0] = std::move(line1);
+  layout.lines[1] = std::move(line2);
+  layout.lines[2] = std::move(line3);
+  const int chip = chipSize * displayScale;
+  layout.chip = chip;
+  layout.titleFontSize = chip / 2;
+  layout.detailFontSize = chip / 3;
+  layout.boxLeft = 0;
+  layout.boxTop = 6 * chip;
+  layout.boxRight = 20 * chip;
+  layout.boxBottom = 9 * chip;
+  layout.boxRed = 90;
+  layout.boxGreen = 0;
+  layout.boxBlue = 0;
+  layout.boxBlendMode = 1;
+  layout.boxBlendParameter = 180;
+  int offset = 0;
+  if (chipSize == 16) offset = displayScale == 1 ? -10 : displayScale == 2 ? -20 : 0;
+  layout.centreX = 10 * chip;
+  layout.lineY[0] = 7 * chip + offset;
+  layout.lineY[1] = static_cast<int>(chipSize * 7.7) * displayScale + offset;
+  layout.lineY[2] = static_cast<int>(chipSize * 8.4) * displayScale + offset;
+  return layout;
+}
+
+void ShowErrorBanner(std::string line1, std::string line2, std::string line3) {
+  currentHooks.showErrorBanner(BuildErrorBannerLayout(std::move(line1), std::move(line2),
+                                                      std::move(line3), ChipSize, DisplayScale));
+}
+
+std::string FormatErrorLocation() {
+  char text[256];
+  snprintf(text, sizeof text, kErrorLocationFormat, ErrorLocationMapEvent,
+           ErrorLocationCommonEvent, ErrorLocationLine);
+  return text;
+}

@@ -1,0 +1,46 @@
+#include "game/data/event_interpreter.h"
+
+#include "game/data/data_objects.h"
+#include "game/data/world_link.h"
+#include "platform/hooks.h"
+
+void ResetInterpreter(EventInterpreter& interpreter) {
+  interpreter.mapId = 0;
+  interpreter.mapEventId = -1;
+  interpreter.commonEventId = -1;
+  interpreter.paused = false;
+  interpreter.waitingForMoves = false;
+  interpreter.waitingForKey = false;
+  interpreter.waitTicks = 0;
+  interpreter.commandList = nullptr;
+  interpreter.commandsThisFrame = 0;
+  interpreter.children.clear();
+  interpreter.branchResults.fill(0);
+  interpreter.loopIndents.clear();
+  interpreter.loopCounters.clear();
+  interpreter.keyboardKeyMemory = 0;
+  interpreter.padButtonMemory = 0;
+}
+
+void StartInterpreter(EventInterpreter& interpreter, int32_t callDepth, bool isMain,
+                      const CommonEventList* commonEvents) {
+  if (callDepth > 100) ExitProcess(1);
+  interpreter.callDepth = callDepth;
+  interpreter.isMain = isMain;
+  if (isMain) {
+    for (const CommonEvent& event : (commonEvents ? *commonEvents : *TheCommonEventList).events) {
+      if (GetCommonEventTrigger(event) == kCommonTriggerAuto) interpreter.autoStartCommons.push_back(event);
+    }
+  }
+  ResetInterpreter(interpreter);
+}
+
+void BeginEventList(EventInterpreter& interpreter, const CommandList& list, int32_t mapEventId,
+                    int32_t commonEventId) {
+  ResetInterpreter(interpreter);
+  interpreter.mapId = CurrentMapId();
+  interpreter.mapEventId = mapEventId;
+  interpreter.commonEventId = commonEventId;
+  interpreter.commandList = &list;
+  interpreter.line = 0;
+}

@@ -1,0 +1,63 @@
+// The interpreter that runs one list of event commands: its position, the
+// ids of the event in whose name the list runs, its waits, the branch result
+// of each indent level, the open loops, a text entry and at most one child
+// interpreter for a called event.
+//
+// The record and its lifecycle (start, reset, begin, running) sit in the data
+// layer: the main interpreter extends it, the common-event runners and the
+// map hold it, the variable store reads its system variables and the windows
+// write their outcome into it. Running it one frame is the event layer's
+// (game/event/interpreter_frame.h).
+#pragma once
+
+#include "game/data/common_event.h"
+#include "game/data/event_records.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct EventInterpreter {
+  bool isMain = false;
+  int32_t callDepth = 0;
+  int32_t line = 0;
+  bool paused = false;
+  bool waitingForMoves = false;
+  bool waitingForKey = false;
+  int32_t mapId = 0;
+  int32_t mapEventId = -1;
+  int32_t commonEventId = -1;
+  int32_t waitTicks = 0;
+  std::vector<EventInterpreter> children;  // empty, or the called event's
+  std::vector<int32_t> currentInts;
+  std::array<int32_t, 50> branchResults{};
+  const CommandList* commandList = nullptr;  // not owned; none while idle
+  CommandList ownCommandList;
+  std::vector<CommonEvent> autoStartCommons;  // main interpreter only
+  std::vector<int32_t> loopIndents;
+  std::vector<int32_t> loopCounters;
+  int32_t keyboardKeyMemory = 0;
+  int32_t padButtonMemory = 0;
+  int32_t textEntryHandle = 0;
+  int32_t textEntryTarget = 0;
+  std::string textEntryBase;
+  int32_t commandsThisFrame = 0;
+  bool operator==(const EventInterpreter&) const = default;
+};
+
+// Puts the interpreter back to idle with no command list.
+void ResetInterpreter(EventInterpreter& interpreter);
+// Sets the call depth (above 100 ends the process with exit code 1) and the
+// main flag; a main interpreter copies every automatic common event of
+// commonEvents (the game's list when none is given) into its auto-start
+// list. Then resets.
+void StartInterpreter(EventInterpreter& interpreter, int32_t callDepth, bool isMain,
+                      const CommonEventList* commonEvents = nullptr);
+// Resets, records the current map and the two ids and starts the list (by
+// reference) at its first command.
+void BeginEventList(EventInterpreter& interpreter, const CommandList& list, int32_t mapEventId,
+                    int32_t commonEventId);
+inline bool IsInterpreterRunning(const EventInterpreter& interpreter) {
+  return interpreter.commandList != nullptr;
+}

@@ -1,0 +1,37 @@
+#include "game/data/game_values.h"
+
+#include "game/data/database.h"
+#include "game/data/game_ini.h"
+#include "game/data/game_utilities.h"
+#include "game/data/runtime_random.h"
+#include "game/data/save_buffer.h"
+
+int ChipSize = 32;
+int DisplayScale = 1;
+int FrameStep = 1;
+bool InterpreterAbort = false;
+
+int ErrorLocationMapEvent = 0;
+int ErrorLocationCommonEvent = 0;
+int ErrorLocationLine = 0;
+
+int FrameStepFromRate(int framesPerSecond) {
+  if (framesPerSecond <= 0 || framesPerSecond > 60) return 1;
+  return 60 / framesPerSecond;
+}
+
+void ResetGameValues() {
+  ChipSize = 32;
+  DisplayScale = 1;
+  FrameStep = 1;
+  InterpreterAbort = false;
+  ErrorLocationMapEvent = 0;
+  ErrorLocationCommonEvent = 0;
+  ErrorLocationLine = 0;
+  DbReadErrorFlag = false;
+  TheSaveBuffer = SaveBuffer();
+  SaveVersion = kCurrentSaveVersion;
+  ResetGameIniValues();
+  ResetGameRandom();
+  SeedRuntimeRandom(1);
+}

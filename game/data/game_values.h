@@ -1,0 +1,28 @@
+// Game-wide values that many parts of the game read: the chip size and
+// display scale chosen from Game.dat, the frame step, and the place in the
+// event code that the interpreter last published for error messages.
+#pragma once
+
+extern int ChipSize;       // 32, or 16 for games of 16-pixel chips
+extern int DisplayScale;   // 1, or 2 for games of 16-pixel chips
+extern int FrameStep;      // ticks of 1/60 s that one frame advances
+
+// Set by the interpreter before each command it runs.
+extern int ErrorLocationMapEvent;
+extern int ErrorLocationCommonEvent;
+extern int ErrorLocationLine;
+
+// 60 divided by the frames-per-second setting byte. A byte that does not give
+// a whole positive step (0, negative, above 60) keeps the step of 1, so a
+// damaged or short Game.dat can never divide by zero.
+int FrameStepFromRate(int framesPerSecond);
+
+// Set while a load into the running game is under way: interpreters return
+// at once.
+extern bool InterpreterAbort;
+
+// Every game-wide value back to its value at process start: the ones above,
+// DbReadErrorFlag, the save buffer and SaveVersion, the Game.ini values and
+// both random sources (the game's unseeded, the runtime's at state 1). The
+// game-state routine calls it when it builds and when it tears down.
+void ResetGameValues();

@@ -1,0 +1,48 @@
+// Reading and writing texts by variable ID.
+#include "game/data/error_banner.h"
+#include "game/data/game_text.h"
+#include "game/data/data_objects.h"
+#include "game/data/variable_messages.h"
+#include "game/data/variable_parts.h"
+
+using namespace variable_ids;
+
+std::string ReadTextVariable(VariableStore& store, int32_t id, Database* database) {
+  if (In(id, kOldCommonSelfFirst, kOldCommonSelfLast)) {
+    ShowErrorBanner(kVarReadOldCommonSelf, FormatErrorLocation(), "");
+    return kErrorText;
+  }
+  if (In(id, kCommonSelfFirst, kCommonSelfLast) && IsCommonTextSlot(CommonSlot(id))) {
+    return ReadCommonSelfText(store, id);
+  }
+  if (In(id, kStringFirst, kStringLast)) {
+    const size_t index = static_cast<size_t>(id % 1000000);
+    return index < store.stringVariables.size() ? store.stringVariables[index] : std::string();
+  }
+  if (In(id, kSystemStringFirst, kSystemStringLast)) return GetSystemString(store, id % 100000);
+  if (id >= kUserDbFirst) return ReadDbCellText(id, database);
+  return kErrorText;
+}
+
+void WriteTextVariable(VariableStore& store, int32_t id, const std::string& text, Database* database) {
+  store.mapOverride = -1;
+  if (In(id, kOldCommonSelfFirst, kOldCommonSelfLast)) {
+    ShowErrorBanner(kVarWriteTextOldCommonSelf, FormatErrorLocation(), "");
+  } else if (In(id, kCommonSelfFirst, kCommonSelfLast)) {
+    if (IsCommonTextSlot(CommonSlot(id))) {
+      WriteCommonSelfText(store, id, text);
+    } else {
+      ShowErrorBanner(kVarWriteTextToCommonNumber, FormatErrorLocation(), FormatGameText(kVarTargetFormat, id));
+    }
+  } else if (In(id, kStringFirst, kStringLast)) {
+    const size_t index = static_cast<size_t>(id % 1000000);
+    if (store.stringVariables.size() <= index) store.stringVariables.resize(index + 1);
+    store.stringVariables[index] = text;
+  } else if (In(id, kSystemStringFirst, kSystemStringLast)) {
+    SetSystemString(store, id % 100000, text);
+  } else if (In(id, kVariableDbFirst, kVariableDbLast)) {
+    WriteDbCellText(id, text, database);
+  } else {
+    ShowErrorBanner(FormatGameText(kVarWriteTextRefusedFormat, id, text.c_str()), FormatErrorLocation(), "");
+  }
+}

@@ -1,0 +1,265 @@
+// Graphs after a device loss: the loss seen through the stand-in's lost
+// surfaces, the rebuild of surfaces and display object, and the reload of
+// every graph from its file (or the game's own handler).
+#include "display_fixture.h"
+
+#include "engine/core/file_table.h"
+#include "engine/core/system_record.h"
+#include "engine/core/window_links.h"
+#include "engine/core/window_procedure.h"
+#include "engine/graphics/graph_loading.h"
+#include "engine/graphics/graphics_system.h"
+#include "engine/graphics/image_record.h"
+#include "engine/graphics/surface2d.h"
+#include "graph_pixels.h"
+#include "platform/files.h"
+#include "tests/support/temp_game_folder.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The names the file layer was asked to open while a counting table is in.
+std::vector<std::string> OpenedNames;
+
+int CountingOpen(const char* name, int readCache, int unused, int asynchronous) {
+  OpenedNames.push_back(name);
+  return GetBuiltInFileSet(1).open(name, readCache, unused, asynchronous);
+}
+
+// What the game's handler was called with.
+std::vector<int> HandlerCalls;
+void GameRestoreHandler(int marked) { HandlerCalls.push_back(marked); }
+
+class GraphRestore : public DisplayTest {
+protected:
+  WNDPROC WindowProcedure() const override { return MainWindowProc; }
+  void SetUp() override {
+    GetSystemRecord().window = WindowState{};
+    DisplayTest::SetUp();
+    // What the main window's creation reads; the display object set again
+    // after a loss needs the desktop's size.
+    WindowState& window = GetSystemRecord().window;
+    window.desktopWidth = 1920, window.desktopHeight = 1080, window.desktopBits = 32;
+    OpenedNames.clear();
+    HandlerCalls.clear();
+    folder_.Write("Sheet.png", PngFile(sheet_, {}));
+    folder_.Write("Hero.png", PngFile(hero_, {}));
+    folder_.Write("Hero_a.png", PngFile(heroAlpha_, {.kind = PngKind::kGrey}));
+  }
+  void TearDown() override {
+    InstallFileFunctionTable(nullptr);
+    SetGraphRestoreHandler(nullptr);
+    GetSystemRecord().run.running = 0;
+    DisplayTest::TearDown();
+    MSG left;
+    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    GetSystemRecord().window = WindowState{};
+    GetWindowPumpLinks() = WindowPumpLinks{};
+    ScreenDevice.softwareImageFlag = 0;
+  }
+  // From now on every open of the file layer is recorded.
+  static void CountOpens() {
+    FileFunctionTable table = GetBuiltInFileSet(1);
+    table.open = CountingOpen;
+    InstallFileFunctionTable(&table);
+    OpenedNames.clear();
+  }
+  static int Opens(const std::string& name) { return int(std::count(OpenedNames.begin(), OpenedNames.end(), name)); }
+  // The screen's surfaces and every graph's image surface lost, as when
+  // another program takes the display.
+  static void LoseSurfaces() {
+    for (IDirectDrawSurface7* s : {DisplayDevice.primary.Get(), DisplayDevice.back.Get(), DisplayDevice.frontCopy.Get()})
+      SimulateSurfaceLoss(s);
+    for (int slot = 0; slot < GraphTableHighWater(); ++slot) {
+      const GraphRecord* graph = GraphAtSlot(slot);
+      if (graph == nullptr) continue;
+      const ImageRecord* image = LookupImageRecord(LookupSurface2D(graph->pieces[0])->image);
+      if (image->surface != nullptr) SimulateSurfaceLoss(image->surface->surface.Get());
+    }
+  }
+  // A graph of Sheet.png whose pixels are lost: its lock fails.
+  static bool LockFails(int graph) {
+    const int image = LookupSurface2D(LookupGraph(graph)->pieces[0])->image;
+    int pitch;
+    uint8_t* pointer;
+    if (LockImage(image, &pitch, &pointer, 0, nullptr, nullptr) != 0) return true;
+    UnlockImage(image, nullptr);
+    return false;
+  }
+
+  TempGameFolder folder_;
+  const RgbaPicture sheet_ = SamplePicture(12, 8, 5);
+  const RgbaPicture hero_ = SamplePicture(6, 6, 6);
+  const RgbaPicture heroAlpha_ = SamplePicture(6, 6, 7, false, true);
+};
+
+TEST_F(GraphRestore, AfterALossEveryGraphReloadsFromItsFileAtItsOwnOffset) {
+  const std::string longFolder = std::string(140, 'f');
+  const std::string longName = "Graphics\\" + std::string(70, 'n') + ".png";
+  for (const DrawPath path : {DrawPath::DirectDraw, DrawPath::SoftwareImage, DrawPath::NoDirectDraw}) {
+    SCOPED_TRACE(path == DrawPath::DirectDraw ? "DirectDraw" : path == DrawPath::SoftwareImage ? "software images" : "no DirectDraw");
+    ASSERT_EQ(Start(path, true, 32), 0);
+    // Two graphs derived from one file, outliving the graph they came from.
+    const int sheet = LoadGraphFromFile("Sheet.png", 0, 0, 0);
+    const int left = DeriveSubGraph(1, 2, 4, 5, sheet);
+    const int right = DeriveSubGraph(7, 3, 5, 5, sheet);
+    FreeGraph(sheet, 0);
+    const int mirrored = LoadGraphFromFile("Sheet.png", 0, 1, 0);
+    const int hero = LoadGraphFromFile("Hero.png", 0, 0, 0);
+    // A folder longer than 128 and a name longer than 64 characters.
+    folder_.Write(longFolder + "/" + longName, PngFile(hero_, {}));
+    ASSERT_TRUE(SetCurrentDirectoryA(longFolder.c_str()));
+    const int far = LoadGraphFromFile(longName.c_str(), 0, 0, 0);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
+    const int blank = CreateBlankGraph(3, 3, 1);
+    FillGraphColor(blank, 10, 20, 30, 255);
+    for (const int graph : {left, right, mirrored, hero, far, blank}) ASSERT_GE(graph, 0);
+
+    CountOpens();
+    if (path == DrawPath::DirectDraw) {
+      LoseSurfaces();
+      EXPECT_TRUE(LockFails(left));  // the loss is seen
+    }
+    EXPECT_EQ(RestoreGraphicsAfterDeviceLoss(), 0);
+
+    EXPECT_EQ(Opens("Sheet.png"), 2);  // once for both derived graphs, once mirrored
+    EXPECT_EQ(Opens("Hero.png"), 1);
+    EXPECT_TRUE(GraphShows(left, CropPicture(sheet_, 1, 2, 4, 5), true));
+    EXPECT_TRUE(GraphShows(right, CropPicture(sheet_, 7, 3, 5, 5), true));
+    EXPECT_TRUE(GraphShows(mirrored, MirrorPicture(sheet_), true));
+    EXPECT_TRUE(GraphShows(hero, WithAlphaFromRed(hero_, heroAlpha_), true));
+    EXPECT_TRUE(GraphShows(far, hero_, true));
+    // A graph not loaded from a file comes back empty; the game redraws it.
+    EXPECT_EQ(GraphPixelArgb(blank, 1, 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(CurrentFolderName(), folder_.Path());
+    EXPECT_EQ(LookupGraph(far)->needsRestore, 0);
+    // The screens work again.
+    EXPECT_EQ(SelectDrawScreen(kBackScreen), 0);
+    DrawPatternIntoBackScreen();
+    EXPECT_EQ(PresentFrame(), 0);
+    EXPECT_EQ(PresentedMismatches(), 0);
+    InstallFileFunctionTable(nullptr);
+    EndDirectDrawSystem();
+    ScreenDevice.softwareImageFlag = 0;
+    ScreenDevice.noDirectDrawFlag = 0;
+  }
+}
+
+TEST_F(GraphRestore, AGraphWhoseFileIsGoneStaysAsItIs) {
+  ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32), 0);
+  folder_.Write("Gone.png", PngFile(hero_, {}));
+  const int gone = LoadGraphFromFile("Gone.png", 0, 0, 0);
+  const int hero = LoadGraphFromFile("Hero.png", 0, 0, 0);
+  std::remove(folder_.PathOf("Gone.png").c_str());
+  FlushPathCache();
+  EXPECT_EQ(RestoreGraphicsAfterDeviceLoss(), 0);
+  EXPECT_EQ(LookupGraph(gone)->needsRestore, 0);
+  EXPECT_EQ(GraphPixelArgb(gone, 0, 0) & 0xFFFFFF, 0u);
+  EXPECT_TRUE(GraphShows(hero, WithAlphaFromRed(hero_, heroAlpha_), true));
+}
+
+TEST_F(GraphRestore, TheGamesHandlerReplacesTheReloadUntilNullSelectsItAgain) {
+  ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32), 0);
+  const int hero = LoadGraphFromFile("Hero.png", 0, 0, 0);
+  DeriveSubGraph(1, 1, 2, 2, hero);
+  ASSERT_EQ(ApiSetGraphRestoreHandler(GameRestoreHandler), 0);
+  EXPECT_EQ(RestoreGraphicsAfterDeviceLoss(), 0);
+  EXPECT_EQ(HandlerCalls, std::vector<int>{2});
+  EXPECT_EQ(GraphPixelArgb(hero, 0, 0) & 0xFFFFFF, 0u);  // left to the game
+  EXPECT_EQ(LookupGraph(hero)->needsRestore, 1);
+  // The game may also ask for the built-in reload of what is marked.
+  EXPECT_EQ(ApiRestoreAllGraphsNow(), 0);
+  EXPECT_TRUE(GraphShows(hero, WithAlphaFromRed(hero_, heroAlpha_), true));
+
+  ASSERT_EQ(ApiSetGraphRestoreHandler(nullptr), 0);
+  EXPECT_EQ(RestoreGraphicsAfterDeviceLoss(), 0);
+  EXPECT_EQ(HandlerCalls.size(), 1u);
+  EXPECT_TRUE(GraphShows(hero, WithAlphaFromRed(hero_, heroAlpha_), true));
+}
+
+// The main window's activation restores what was lost; an active full
+// screen of the running game that finds pixels lost is rebuilt and its
+// graphs reloaded (through the game's handler here, which counts).
+TEST_F(GraphRestore, AnActivationRebuildsAFullScreenThatLostItsPixels) {
+  const struct {
+    const char* name;
+    bool windowMode;
+    bool lose;
+    int minimized;
+    size_t rebuilds;
+  } cases[] = {
+      {"full screen, lost", false, true, 0, 1},
+      {"full screen, lost, minimised", false, true, 1, 0},
+      {"full screen, nothing lost", false, false, 0, 0},
+      {"window, lost", true, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Start(DrawPath::DirectDraw, c.windowMode, 32), 0);
+    GetSystemRecord().run.running = 1;
+    SetGraphRestoreHandler(GameRestoreHandler);
+    HandlerCalls.clear();
+    const int sheet = LoadGraphFromFile("Sheet.png", 0, 0, 0);
+    if (c.lose) LoseSurfaces();
+    SendMessageA(window_, WM_ACTIVATE, WA_ACTIVE | c.minimized << 16, 0);
+    EXPECT_EQ(HandlerCalls.size(), c.rebuilds);
+    // Whatever happened, the surfaces are usable again.
+    EXPECT_FALSE(LockFails(sheet));
+    EXPECT_EQ(DisplayDevice.back->IsLost(), DD_OK);
+    GetSystemRecord().run.running = 0;
+    EndDirectDrawSystem();
+  }
+}
+
+TEST_F(GraphRestore, RestoringAGraphsSurfacesReportsLostPixels) {
+  ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32), 0);
+  const int hero = LoadGraphFromFile("Hero.png", 0, 0, 0);  // alpha: a software image
+  const int sheet = LoadGraphFromFile("Sheet.png", 0, 0, 0);  // a surface
+  EXPECT_EQ(RestoreGraphSurfaces(sheet), 0);
+  LoseSurfaces();
+  EXPECT_TRUE(LockFails(sheet));
+  EXPECT_EQ(RestoreGraphSurfaces(sheet), -1);  // back, without its pixels
+  EXPECT_EQ(RestoreGraphSurfaces(sheet), 0);
+  EXPECT_FALSE(LockFails(sheet));
+  EXPECT_EQ(RestoreGraphSurfaces(hero), 0);
+  EXPECT_EQ(RestoreGraphSurfaces(-1), -1);
+  GraphicsState.inactive = 1;
+  EXPECT_EQ(RestoreGraphSurfaces(sheet), 0);
+  GraphicsState.inactive = 0;
+}
+
+// A display change in window mode is followed by a rebuild, unless the
+// screen could not be shown any more or no game handler would reload.
+TEST_F(GraphRestore, ADisplayChangeInWindowModeRebuildsOrCannotBeFollowed) {
+  const struct {
+    const char* name;
+    bool handler;
+    int bits, width, height;
+    int result;
+    size_t rebuilds;
+  } cases[] = {
+      {"no change", true, 32, 640, 480, 0, 0},
+      {"bigger desktop", true, 32, 1920, 1080, 0, 1},
+      {"16 bits", true, 16, 1920, 1080, 0, 1},
+      {"no handler", false, 32, 1920, 1080, -1, 0},
+      {"24 bits", true, 24, 1920, 1080, -1, 0},
+      {"8 bits", true, 8, 1920, 1080, -1, 0},
+      {"smaller desktop", true, 32, 600, 400, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32), 0);
+    SetGraphRestoreHandler(c.handler ? GameRestoreHandler : nullptr);
+    HandlerCalls.clear();
+    LoadGraphFromFile("Hero.png", 0, 0, 0);
+    EXPECT_EQ(GetWindowPumpLinks().followDisplayChange(c.bits, c.width, c.height), c.result);
+    EXPECT_EQ(HandlerCalls.size(), c.rebuilds);
+    EndDirectDrawSystem();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Expanding number and database references in texts.
+#include "game/data/db_reference_codes.h"
+#include "tests/support/game_state_fixture.h"
+
+namespace {
+
+using DbReferences = GameState;
+
+// Type 0: [number, text], rows "zero"/10 and "\cdb[0:1:1]" (itself)/11.
+Database Sample(const std::string& tag) {
+  Database db;
+  db.contents.resize(1);
+  db.definitions.resize(1);
+  db.contents[0].itemCodes = {1000, 2000};
+  db.contents[0].rows = {{{10}, {tag + "zero"}}, {{11}, {"\\cdb[0:1:1]"}}};
+  db.definitions[0].dataNames = {tag + "-first", tag + "-second"};
+  return db;
+}
+
+}  // namespace
+
+TEST_F(DbReferences, CodesExpandOnceFromLeftToRight) {
+  const Database user = Sample("u"), system = Sample("s"), variable = Sample("v");
+  struct Case {
+    std::string text, expanded;
+  };
+  const Case cases[] = {
+      {"a\\d[5]b", "a7b"},
+      {"\\d[-3]", "-1"},
+      {"\\d[5", "[5"},
+      {"\\udb[0:1]", "u-second"},
+      {"\\sdb[0:0:1]", "szero"},
+      {"\\cdb[0:0:0]", "10"},        // a number cell
+      {"\\udb[0:1", "\\udb[0:1"},    // no closing bracket
+      {"\\udb[01]", "\\udb[01]"},    // no colon
+      {"[\\udb[0:0]|\\cdb[0:1]]", "[u-first|v-second]"},
+      // A cell whose text refers to itself expands once.
+      {"\\cdb[0:1:1]", "\\cdb[0:1:1]"},
+      // "表" ends in the byte of "\", which starts no code.
+      {"\x95\\d[5]", "\x95\\d[5]"},
+      {"\x95\\udb[0:0]", "\x95\\udb[0:0]"},
+      {"\x95\\\\d[5]", "\x95\\7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExpandDbReferenceCodes(c.text, user, system, variable, 2), c.expanded) << c.text;
+  }
+  EXPECT_TRUE(banner_.Banners().empty());
+}

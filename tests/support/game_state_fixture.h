@@ -1,0 +1,42 @@
+// A test with a freshly built game state, torn down again at its end so
+// that nothing of it reaches the next test; message boxes, banners and
+// process exits are recorded, and a temporary game folder is read through
+// the library's plain files.
+#pragma once
+
+#include "engine/core/file_table.h"
+#include "game/core/game_state.h"
+#include "game/data/common_event.h"
+#include "game/data/data_objects.h"
+#include "game/data/database.h"
+#include "game/data/game_values.h"
+#include "game/data/main_interpreter.h"
+#include "game/data/variable_store.h"
+#include "game/world/hero.h"
+#include "game/world/map_state.h"
+#include "game/world/world_objects.h"
+#include "tests/support/recording_banner.h"
+#include "tests/support/recording_hooks.h"
+#include "tests/support/temp_game_folder.h"
+
+#include <gtest/gtest.h>
+
+class GameState : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallFileFunctionTable(nullptr);
+    BuildGameState();
+  }
+  void TearDown() override { TearDownGameState(); }
+
+  // The first lines of the banners shown so far.
+  std::vector<std::string> BannerLines() const {
+    std::vector<std::string> lines;
+    for (const auto& b : banner_.Banners()) lines.push_back(b.lines[0]);
+    return lines;
+  }
+
+  RecordingHooks hooks_;
+  RecordingBanner banner_;
+  TempGameFolder folder_;
+};
