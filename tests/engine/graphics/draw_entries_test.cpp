@@ -46,8 +46,6 @@ struct Entry {
 
 class DrawEntries : public DrawTest, public ::testing::WithParamInterface<DrawMode> {};
 
-void PrintTo(const DrawMode& mode, std::ostream* out) { *out << mode.name; }
-
 // The renderer's draw with the draw area narrowed to a part, as the part
 // draws do.
 void WithDrawArea(IntRect area, const std::function<void()>& draw) {
@@ -143,7 +141,9 @@ TEST_P(DrawEntries, EqualTheRendererOnAMemoryImage) {
       ASSERT_EQ(entry.library(graph, state.transparent), 0);
       entry.reference(&expected_, source, state.transparent, blendImage);
       EXPECT_GT(ExpectedChanges(), 0);
-      if (directDraw) EXPECT_EQ(ChangesOutsideDrawArea(), 0);
+      if (directDraw) {
+        EXPECT_EQ(ChangesOutsideDrawArea(), 0);
+      }
       EXPECT_EQ(PresentedDifferences(), 0);
     }
   }

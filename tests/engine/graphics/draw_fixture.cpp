@@ -3,6 +3,7 @@
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
 
@@ -15,6 +16,8 @@ const DrawMode kDrawModes[5] = {
     {"SoftwareImages32", DrawPath::SoftwareImage, false, 32},
     {"NoDirectDraw16", DrawPath::NoDirectDraw, true, 16},
 };
+
+void PrintTo(const DrawMode& mode, std::ostream* out) { *out << mode.name; }
 
 namespace {
 
@@ -89,7 +92,7 @@ void DrawTest::StopDrawing() {
   for (MEMIMG& image : sources_) ReleaseMemImg(&image);
   sources_.clear();
   EndDirectDrawSystem();
-  EndGraphManagement();
+  EndGraphicsSystem();
   ScreenDevice = ScreenDeviceRecord{};
   DisplayDevice = DisplayDeviceRecord{};
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <vector>
 
 struct DrawMode {
@@ -22,6 +23,7 @@ struct DrawMode {
 // DirectDraw (window 32-bit, full screen 16-bit), software images (16, 32)
 // and no DirectDraw.
 extern const DrawMode kDrawModes[5];
+void PrintTo(const DrawMode& mode, std::ostream* out);
 
 class DrawTest : public DisplayTest {
 protected:

@@ -22,8 +22,6 @@ struct EntryCall {
 
 class DrawPrologue : public DrawTest, public ::testing::WithParamInterface<DrawMode> {};
 
-void PrintTo(const DrawMode& mode, std::ostream* out) { *out << mode.name; }
-
 TEST_P(DrawPrologue, RefusesBeforeDrawing) {
   ASSERT_EQ(StartDrawing(GetParam()), 0);
   const int graph = MakeGraph(9, 7, 1, false);
@@ -66,7 +64,9 @@ TEST_P(DrawPrologue, RefusesBeforeDrawing) {
     for (const EntryCall& entry : entries) {
       SCOPED_TRACE(std::string(condition.name) + ", " + entry.name);
       EXPECT_EQ(entry.draw(condition.graph), entry.drawsGraph ? condition.graphResult : 0);
-      if (entry.drawsGraph || !condition.shapesDraw) EXPECT_EQ(BackScreenChanges(), 0);
+      if (entry.drawsGraph || !condition.shapesDraw) {
+        EXPECT_EQ(BackScreenChanges(), 0);
+      }
       const IntRect now = GraphicsState.drawArea;
       EXPECT_TRUE(now.left == area.left && now.top == area.top && now.right == area.right && now.bottom == area.bottom);
       EXPECT_EQ(std::memcmp(areaF, GraphicsState.drawAreaF, sizeof(areaF)), 0);

@@ -203,7 +203,9 @@ TEST_F(SurfaceDraw, AFailedLockTouchesNoPixel) {
     SimulateSurfaceLoss(c.lost);
     RecordSurfaceCalls(true);
     EXPECT_EQ(ApiDrawGraphAtPoint(101, 57, plain_, 0), -1);
-    if (c.fillFails) EXPECT_EQ(ApiDrawRectangleShape(5, 5, 50, 50, 0, 1), -1);
+    if (c.fillFails) {
+      EXPECT_EQ(ApiDrawRectangleShape(5, 5, 50, 50, 0, 1), -1);
+    }
     int locks = 0, unlocks = 0;
     for (const SurfaceCall& call : RecordedSurfaceCalls()) {
       locks += call.kind == SurfaceCall::Kind::Lock && call.result == DD_OK;
