@@ -38,7 +38,3 @@ void SetStandardTextureFormats() {
     BuildColorFormatFromMasks(&Direct3DState.textureFormats[kind], m.bits, m.r, m.g, m.b, m.a);
   }
 }
-
-void FlushCurrentVertexBatch() {}
-
-void EndSceneCurrentDevice() {}

@@ -45,5 +45,5 @@ void SetStandardTextureFormats();
 // batched vertices are drawn and an open scene is ended. The Direct3D device
 // is not made yet, so there is never a batch or an open scene, and both do
 // nothing.
-void FlushCurrentVertexBatch();
-void EndSceneCurrentDevice();
+inline void FlushCurrentVertexBatch() {}
+inline void EndSceneCurrentDevice() {}

@@ -18,8 +18,6 @@ int BeginGraphDraw(int handle, GraphRecord** graph) {
   return kDrawGoesOn;
 }
 
-bool DrawsIntoSoftwareFrontScreen() { return GraphicsState.drawScreen == kFrontScreen && IsSoftwareDrawMode(); }
-
 void SyncSoftwareFrontScreen() { SyncFrontImageFromScreen(); }
 
 void ShowSoftwareFrontScreen(const IntRect& rect) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_state.h"
 #include "engine/graphics/rect.h"
+#include "engine/graphics/surface_draw.h"
 
 // The checks and the wait of a graph draw. Sets *graph and returns
 // kDrawGoesOn, or returns the entry's result: 0 while graphics are inactive
@@ -15,7 +17,9 @@ int BeginGraphDraw(int handle, GraphRecord** graph);
 
 // True when the draw goes into the front screen of software-image mode, a
 // memory image shown in the window.
-bool DrawsIntoSoftwareFrontScreen();
+inline bool DrawsIntoSoftwareFrontScreen() {
+  return GraphicsState.drawScreen == kFrontScreen && IsSoftwareDrawMode();
+}
 // The front image brought up to date from the window; the rectangle of it
 // shown in the window.
 void SyncSoftwareFrontScreen();

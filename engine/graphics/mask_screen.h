@@ -18,4 +18,4 @@ struct MaskScreenRecord {
 extern MaskScreenRecord MaskScreen;
 
 // The mask screen's memory image: a fixed record, never null.
-MEMIMG* GetMaskDrawImage();
+inline MEMIMG* GetMaskDrawImage() { return &MaskScreen.image; }

@@ -45,7 +45,10 @@ RECT Moved(const IntRect& r, int dx, int dy) {
 // image, so that image coordinates are those of the target (or piece).
 void InitRecordOverLock(MEMIMG* record, const DDSURFACEDESC2& locked, int x0, int y0, int width, int height,
                         uint32_t transparent) {
-  *record = MEMIMG{};
+  // Every field but the palette areas is set here (the record has no
+  // palette), so the 2 KB of areas are not cleared for each draw.
+  record->magic = 0;
+  record->runTable = nullptr;
   const int type = WorkPixelType();
   const intptr_t back = static_cast<intptr_t>(x0) * (type == 0 ? 2 : 4) + static_cast<intptr_t>(y0) * locked.lPitch;
   record->pixels = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(locked.lpSurface) - back);
@@ -135,14 +138,6 @@ bool PrepareSource(const Surface2DRecord& piece, ImageRecord& image, const IntRe
 
 }  // namespace
 
-int HasDrawDevice() { return !IsDirectDrawUsed() || ScreenDevice.objectCreated ? 1 : 0; }
-
-int IsSoftwareDrawMode() { return IsSoftwareImageMode() && GetScreenColorFormatRecord().bitDepth != 8 ? 1 : 0; }
-
-MEMIMG* SoftDrawTargetImage() { return DrawTargetState.softImage; }
-
-MEMIMG* SoftDrawDestination() { return GraphicsState.maskActive ? GetMaskDrawImage() : SoftDrawTargetImage(); }
-
 MEMIMG* GetBlendGraphImage() {
   const int handle = GraphicsState.blendGraph;
   if (handle == -1) return nullptr;
@@ -152,11 +147,6 @@ MEMIMG* GetBlendGraphImage() {
   ImageRecord* image = piece != nullptr ? LookupImageRecord(piece->image) : nullptr;
   if (image == nullptr || !HasMemImgPixels(image->softImage)) return nullptr;
   return &image->softImage;
-}
-
-MEMIMG* PieceSoftImage(const Surface2DRecord& piece, ImageRecord& image, MEMIMG* view) {
-  if (piece.width == image.width && piece.height == image.height) return &image.softImage;
-  return InitMemImgView(view, image.softImage, piece.imageX, piece.imageY, piece.width, piece.height);
 }
 
 int PrepareSurfaceDraw(const Surface2DRecord* piece, int directAllowed, const IntRect* sourceRect,

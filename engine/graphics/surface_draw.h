@@ -7,9 +7,12 @@
 // completes the draw. One such draw is under way at a time (library lock).
 #pragma once
 
+#include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
+#include "engine/graphics/mask_screen.h"
 #include "engine/graphics/memimg.h"
 #include "engine/graphics/rect.h"
+#include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 #include "platform/ddraw.h"
 
@@ -44,22 +47,27 @@ extern MEMIMG* SoftWorkImage;
 extern MEMIMG* SoftWorkSourceImage;
 
 // 1 unless DirectDraw is in use and its object does not exist.
-int HasDrawDevice();
+inline int HasDrawDevice() { return ScreenDevice.noDirectDrawFlag || ScreenDevice.objectCreated ? 1 : 0; }
 // 1 when draws go straight into memory images: software-image mode on a
 // screen that is not 8-bit.
-int IsSoftwareDrawMode();
+inline int IsSoftwareDrawMode() { return ScreenDevice.softwareImageFlag && ScreenDevice.colorBits != 8 ? 1 : 0; }
 // The memory image of the current draw screen, or null when it is a surface.
-MEMIMG* SoftDrawTargetImage();
+inline MEMIMG* SoftDrawTargetImage() { return DrawTargetState.softImage; }
 // The memory image a 2D draw goes into in software mode: the mask screen's
 // while the mask is active, else the draw target's (null when none).
-MEMIMG* SoftDrawDestination();
+inline MEMIMG* SoftDrawDestination() {
+  return GraphicsState.maskActive ? GetMaskDrawImage() : SoftDrawTargetImage();
+}
 // The memory image of the current blend graph: null without one, for a bad
 // handle, a texture graph, a piece or image that does not resolve, or an
 // image without pixels. The image's whole memory image, not its piece.
 MEMIMG* GetBlendGraphImage();
 // The piece's pixels as a memory image: the image's own record when the
 // piece covers it, else view, made to show the piece.
-MEMIMG* PieceSoftImage(const Surface2DRecord& piece, ImageRecord& image, MEMIMG* view);
+inline MEMIMG* PieceSoftImage(const Surface2DRecord& piece, ImageRecord& image, MEMIMG* view) {
+  if (piece.width == image.width && piece.height == image.height) return &image.softImage;
+  return InitMemImgView(view, image.softImage, piece.imageX, piece.imageY, piece.width, piece.height);
+}
 
 // Readies a DirectDraw-mode draw of the source piece (null: none) into
 // destRect of the draw screen; sourceRect (null: the whole piece) is in the
