@@ -178,6 +178,9 @@ int ApiDrawGraphAtPoint(int x, int y, int graph, int transparent);
 // The graph stretched onto (x1, y1)-(x2, y2), right and bottom exclusive;
 // reversed corners mirror that axis.
 int ApiDrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparent);
+// The graph turned by angle (radians, clockwise) and scaled about the
+// centre (x, y); turn 1 mirrors it left to right first.
+int ApiDrawGraphRotatedInt(int x, int y, double scale, double angle, int graph, int transparent, int turn);
 // The rectangle (sourceX, sourceY, width, height) of the graph with its
 // top-left corner at (x, y); turn 1 mirrors it left to right.
 int ApiDrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height, int graph,

@@ -20,6 +20,11 @@ int ApiDrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transpa
   return DrawGraphStretched(x1, y1, x2, y2, graph, transparent);
 }
 
+int ApiDrawGraphRotatedInt(int x, int y, double scale, double angle, int graph, int transparent, int turn) {
+  ApiLockScope lock;
+  return DrawGraphRotatedInt(x, y, scale, angle, graph, transparent, turn);
+}
+
 int ApiDrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height, int graph, int transparent,
                      int turn) {
   ApiLockScope lock;

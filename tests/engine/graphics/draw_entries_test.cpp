@@ -5,10 +5,12 @@
 #include "draw_fixture.h"
 
 #include "engine/core/api.h"
+#include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/softrender.h"
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -56,6 +58,15 @@ void WithDrawArea(IntRect area, const std::function<void()>& draw) {
   GraphicsState.drawArea = saved;
 }
 
+// The renderer's two triangles of a quad whose corners receive the source's
+// top-left, top-right, bottom-left and bottom-right.
+void DrawQuad(MEMIMG* e, const MEMIMG* s, std::array<int32_t, 8> c, int t, const MEMIMG* b) {
+  const TexturedVertex v[4] = {
+      {c[0], c[1], 0, 0}, {c[2], c[3], s->width, 0}, {c[4], c[5], 0, s->height}, {c[6], c[7], s->width, s->height}};
+  RasterTexturedTriangle(e, s, TexturedTriangle{{v[0], v[1], v[2]}}, t, b, 0);
+  RasterTexturedTriangle(e, s, TexturedTriangle{{v[1], v[2], v[3]}}, t, b, 0);
+}
+
 TEST_P(DrawEntries, EqualTheRendererOnAMemoryImage) {
   ASSERT_EQ(StartDrawing(GetParam()), 0);
   const int plain = MakeGraph(37, 23, 1, false);
@@ -92,6 +103,34 @@ TEST_P(DrawEntries, EqualTheRendererOnAMemoryImage) {
          const int32_t c[4] = {418, 300, 400, 311};
          BlitSoftImageScaled(e, s, c, t, b);
        }},
+      {"turned 0.6 at 1.7", [](int g, int t) { return ApiDrawGraphRotatedInt(320, 240, 1.7, 0.6, g, t, 0); },
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
+         BlitSoftImageRotated(e, s, 320, 240, 0.6f, 1.7f, t, 0, b);
+       }},
+      {"turned 3x across the area's corner", [](int g, int t) { return ApiDrawGraphRotatedInt(600, 440, 3, 0.3, g, t, 0); },
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
+         BlitSoftImageRotated(e, s, 600, 440, 0.3f, 3.0f, t, 0, b);
+       }},
+      {"turned, mirrored, -2.1 at 0.6", [](int g, int t) { return ApiDrawGraphRotatedInt(200, 300, 0.6, -2.1, g, t, 1); },
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
+         BlitSoftImageRotated(e, s, 200, 300, -2.1f, 0.6f, t, 1, b);
+       }},
+      {"turned, mirrored, 1.0 at 0.5 across the area's edge",
+       [](int g, int t) { return ApiDrawGraphRotatedInt(41, 100, 0.5, 1.0, g, t, 1); },
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
+         BlitSoftImageRotated(e, s, 41, 100, 1.0f, 0.5f, t, 1, b);
+       }},
+      {"free quad",
+       [](int g, int t) { return DrawGraphFourCorners(130.5f, 300.2f, 240.9f, 280, 250, 420.7f, 120, 400, g, t); },
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) { DrawQuad(e, s, {130, 300, 240, 280, 120, 400, 250, 420}, t, b); }},
+      // The source's left edge on the right: the quad's largest column and
+      // row show texels.
+      {"free quad, mirrored",
+       [](int g, int t) { return DrawGraphFourCorners(250.2f, 300, 130, 280.5f, 120, 420, 240.9f, 400, g, t); },
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) { DrawQuad(e, s, {250, 300, 130, 280, 240, 400, 120, 420}, t, b); }},
+      {"free quad across the area's edge",
+       [](int g, int t) { return DrawGraphFourCorners(10, 50, 90, 31, 100, 141.9f, 25, 120, g, t); },
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) { DrawQuad(e, s, {10, 50, 90, 31, 25, 120, 100, 141}, t, b); }},
       {"part", [](int g, int t) { return ApiDrawGraphPart(400, 50, 5, 3, 20, 15, g, t, 0); },
        [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
          WithDrawArea(IntRect{400, 50, 420, 65}, [&] { BlitSoftImage(e, s, 395, 47, t, b); });

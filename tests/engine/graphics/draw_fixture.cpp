@@ -224,3 +224,16 @@ uint32_t DrawTest::BackScreenRgb(int x, int y) {
   UnpackColor(*expected_.format, ReadPixelValue(rows.At(x, y), rows.Bytes()), &r, &g, &b, nullptr);
   return static_cast<uint32_t>(r << 16 | g << 8 | b);
 }
+
+std::vector<SurfaceCall> CallsOf(const std::function<void()>& draw) {
+  RecordSurfaceCalls(true);
+  draw();
+  std::vector<SurfaceCall> calls = RecordedSurfaceCalls();
+  RecordSurfaceCalls(false);
+  return calls;
+}
+
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 struct DrawMode {
@@ -24,6 +26,11 @@ struct DrawMode {
 // and no DirectDraw.
 extern const DrawMode kDrawModes[5];
 void PrintTo(const DrawMode& mode, std::ostream* out);
+
+// The surface calls (platform/ddraw.h) the draw makes.
+std::vector<SurfaceCall> CallsOf(const std::function<void()>& draw);
+// "left,top,right,bottom".
+std::string RectText(const RECT& rect);
 
 class DrawTest : public DisplayTest {
 protected:

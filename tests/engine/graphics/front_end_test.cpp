@@ -16,24 +16,16 @@
 
 namespace {
 
-std::string Rect(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
 class FrontEnds : public DrawTest {
 protected:
-  // The rectangles of the surface calls of a draw: "Lock 10,0,100,10".
+  // The rectangles of the locks and copies of a draw: "Lock 10,0,100,10".
   template <typename Draw>
   std::vector<std::string> LockedRects(Draw draw) {
-    RecordSurfaceCalls(true);
-    draw();
     std::vector<std::string> rects;
-    for (const SurfaceCall& c : RecordedSurfaceCalls()) {
-      if (c.kind == SurfaceCall::Kind::Lock) rects.push_back("Lock " + Rect(c.rect));
-      if (c.kind == SurfaceCall::Kind::BltFast) rects.push_back("BltFast " + Rect(c.rect));
+    for (const SurfaceCall& c : CallsOf(draw)) {
+      if (c.kind == SurfaceCall::Kind::Lock) rects.push_back("Lock " + RectText(c.rect));
+      if (c.kind == SurfaceCall::Kind::BltFast) rects.push_back("BltFast " + RectText(c.rect));
     }
-    RecordSurfaceCalls(false);
     return rects;
   }
   const GraphRecord* Graph(int width, int height) { return LookupGraph(MakeGraph(width, height, 7, false)); }

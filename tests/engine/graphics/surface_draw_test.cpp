@@ -36,8 +36,7 @@ std::string DescribeCalls(const std::vector<SurfaceCall>& calls,
   std::ostringstream out;
   for (const SurfaceCall& c : calls) {
     const RECT& r = c.rect;
-    const std::string rect =
-        std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom);
+    const std::string rect = RectText(r);
     switch (c.kind) {
       case SurfaceCall::Kind::Lock: out << "Lock " << name(c.surface) << " " << rect; break;
       case SurfaceCall::Kind::Unlock: out << "Unlock " << name(c.surface); break;
@@ -71,11 +70,7 @@ protected:
   // The draw's recorded calls.
   template <typename Draw>
   std::string Calls(Draw draw) {
-    RecordSurfaceCalls(true);
-    draw();
-    const std::string text = DescribeCalls(RecordedSurfaceCalls(), names_);
-    RecordSurfaceCalls(false);
-    return text;
+    return DescribeCalls(CallsOf(draw), names_);
   }
 
   int plain_ = -1, alpha_ = -1, target_ = -1;
@@ -135,8 +130,7 @@ TEST_F(SurfaceDraw, FrontScreenRectanglesLieOnTheDesktop) {
   ChangeDrawArea(0, 0, 120, 70);
   POINT origin{0, 0};
   ClientToScreen(window_, &origin);
-  const std::string at = std::to_string(origin.x + 101) + "," + std::to_string(origin.y + 57) + "," +
-                         std::to_string(origin.x + 120) + "," + std::to_string(origin.y + 70);
+  const std::string at = RectText(RECT{origin.x + 101, origin.y + 57, origin.x + 120, origin.y + 70});
   EXPECT_EQ(Calls([&] { EXPECT_EQ(DrawGraphAtPoint(101, 57, plain_, 0), 0); }),
             "Lock primary " + at + "\nLock plain 0,0,19,13\nUnlock primary\nUnlock plain\n");
 
@@ -145,8 +139,7 @@ TEST_F(SurfaceDraw, FrontScreenRectanglesLieOnTheDesktop) {
   origin = POINT{0, 0};
   ClientToScreen(window_, &origin);
   UpdateClientArea(MAKELPARAM(origin.x, origin.y));
-  const std::string moved = std::to_string(origin.x + 101) + "," + std::to_string(origin.y + 57) + "," +
-                            std::to_string(origin.x + 120) + "," + std::to_string(origin.y + 70);
+  const std::string moved = RectText(RECT{origin.x + 101, origin.y + 57, origin.x + 120, origin.y + 70});
   ASSERT_NE(moved, at);
   EXPECT_EQ(Calls([&] { EXPECT_EQ(DrawGraphAtPoint(101, 57, plain_, 0), 0); }),
             "Lock primary " + moved + "\nLock plain 0,0,19,13\nUnlock primary\nUnlock plain\n");
