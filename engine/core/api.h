@@ -193,6 +193,11 @@ int ApiDrawGraphWithBlendGraph(int x, int y, int graph, int transparent, int ble
 // of ApiPackScreenColor: filled when fill is non-zero, else its outline.
 int ApiDrawRectangleShape(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
 
+// Saves the rectangle (x1, y1)-(x2, y2) of the draw screen, clipped to the
+// draw area, as a PNG file (the option is that of JPEG files and changes
+// nothing). 0, or -1 when nothing could be saved.
+int ApiWriteScreenBmp(int x1, int y1, int x2, int y2, const char* fileName, int option);
+
 // --- Screen device and presentation -------------------------------------------
 // 0 draws every graph as a memory image (software images, then without
 // DirectDraw); non-zero DirectDraw surfaces, unless DirectDraw is off. A

@@ -4,6 +4,7 @@
 #include "engine/core/api_lock.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_entries.h"
+#include "engine/graphics/screen_file.h"
 
 int ApiEraseDrawScreen() {
   ApiLockScope lock;
@@ -39,6 +40,11 @@ int ApiDrawGraphWithBlendGraph(int x, int y, int graph, int transparent, int ble
 int ApiDrawRectangleShape(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
   ApiLockScope lock;
   return DrawRectangleShape(x1, y1, x2, y2, colour, fill);
+}
+
+int ApiWriteScreenBmp(int x1, int y1, int x2, int y2, const char* fileName, int option) {
+  ApiLockScope lock;
+  return WriteScreenBmp(x1, y1, x2, y2, fileName, 2, 80, option, -1);
 }
 
 int ApiSetSoftwareRenderFlag(int flag) {
