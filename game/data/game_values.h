@@ -21,7 +21,8 @@ int FrameStepFromRate(int framesPerSecond);
 // at once.
 extern bool InterpreterAbort;
 
-// True when the game runs as the editor's test play.
+// True when the game runs as the editor's test play: errors only an author
+// needs to see are shown then.
 extern bool TestPlayFlag;
 // Set while a recorded play is played back from its replay log; the stop
 // request ends the playback at the frame loop's next pass.

@@ -52,7 +52,7 @@ struct StateCopy {
 StateCopy CopyOfState() {
   return {*TheReplayLog, *TheVariableStore, *TheGameInfo, *TheInputState, *TheSystemDatabase, *TheUserDatabase, *TheVariableDatabase,
           *TheCommonEventList, *TheMapState, *TheHero, *TheMainInterpreter,
-          {ChipSize, DisplayScale, FrameStep, InterpreterAbort, ErrorLocationMapEvent,
+          {ChipSize, DisplayScale, FrameStep, InterpreterAbort, TestPlayFlag, ErrorLocationMapEvent,
            ErrorLocationCommonEvent, ErrorLocationLine, DbReadErrorFlag, SaveVersion, TheSaveBuffer.cursor,
            WindowModeFlag, SEandBGM, ScreenShotFlag, TestPlayFlag, ReplayPlayback, ReplayStopRequest,
            SoftModeFlag, FrameSkip},
@@ -102,11 +102,13 @@ void ChangeEverything() {
   TheHero->x = 5;
   TheHero->byteList[0] = 3;
   TheMainInterpreter->partyShadowNumber = 9;
+  TheMainInterpreter->reservedCommonEvent = 3;
   BeginEventList(*TheMainInterpreter, TheCommonEventList->events[0].commands, 1, 2);
   ChipSize = 16;
   DisplayScale = 2;
   FrameStep = 3;
   InterpreterAbort = true;
+  TestPlayFlag = true;
   ErrorLocationMapEvent = 4;
   ErrorLocationCommonEvent = 5;
   ErrorLocationLine = 6;
