@@ -165,4 +165,59 @@ void ApiMakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uin
                            uint32_t blueMask, uint32_t alphaMask);
 int ApiClipRectToArea(IntRect* rect, const IntRect& area);
 
+// --- Drawing ----------------------------------------------------------------
+// Draws on the draw screen under the blend mode and parameter, the bright
+// colour and the blend graph; transparent 1 skips the graph's transparent
+// colour. 0 on success and at once while graphics are inactive or the draw
+// area is empty; -1 for a bad graph, or while a blend graph smaller than the
+// graph is set.
+// Clears the draw screen to black.
+int ApiEraseDrawScreen();
+// The graph with its top-left corner at (x, y).
+int ApiDrawGraphAtPoint(int x, int y, int graph, int transparent);
+// The graph stretched onto (x1, y1)-(x2, y2), right and bottom exclusive;
+// reversed corners mirror that axis.
+int ApiDrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparent);
+// The graph turned by angle (radians, clockwise) and scaled about the
+// centre (x, y); turn 1 mirrors it left to right first.
+int ApiDrawGraphRotatedInt(int x, int y, double scale, double angle, int graph, int transparent, int turn);
+// The rectangle (sourceX, sourceY, width, height) of the graph with its
+// top-left corner at (x, y); turn 1 mirrors it left to right.
+int ApiDrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height, int graph,
+                     int transparent, int turn);
+// ApiDrawGraphAtPoint through blendGraph with its border level and range
+// (0-255) for this draw only. Always 0.
+int ApiDrawGraphWithBlendGraph(int x, int y, int graph, int transparent, int blendGraph, int border,
+                               int range);
+// The rectangle (x1, y1)-(x2, y2), right and bottom exclusive, in a colour
+// of ApiPackScreenColor: filled when fill is non-zero, else its outline.
+int ApiDrawRectangleShape(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
+
+// Saves the rectangle (x1, y1)-(x2, y2) of the draw screen, clipped to the
+// draw area, as a PNG file (the option is that of JPEG files and changes
+// nothing). 0, or -1 when nothing could be saved.
+int ApiWriteScreenBmp(int x1, int y1, int x2, int y2, const char* fileName, int option);
+
+// --- Screen device and presentation -------------------------------------------
+// 0 draws every graph as a memory image (software images, then without
+// DirectDraw); non-zero DirectDraw surfaces, unless DirectDraw is off. A
+// running device starts its screen mode again (every graph is freed).
+int ApiSetSoftwareRenderFlag(int flag);
+// The screen's DirectDraw pixel-format block.
+const DDPIXELFORMAT& ApiGetScreenColorFormat();
+// Red, green, blue (0-255) as a pixel value of the screen's format.
+uint32_t ApiPackScreenColor(int red, int green, int blue);
+// The screen mode (-1 keeps a value; bits 8, 16 or 32; refresh rate 0 the
+// default). Every graph is freed. 0 applied, -1 failed, -2 fell back to
+// 640 x 480 x 16.
+int ApiSetScreenModeParams(int width, int height, int bits, int refreshRate);
+// Shows the finished back screen (waiting for the vertical blank when the
+// wait is on).
+int ApiPresentFrame();
+// Shows the software back screen at once.
+int ApiPresentSoftScreen();
+// Not locked. 0 draws without DirectDraw (memory images shown with GDI, no
+// Direct3D, no system-memory graphs); 1 uses it. Returns 0.
+int ApiEnableDirectDrawDevice(int flag);
+
 // --- Misc -----------------------------------------------------------------

@@ -334,6 +334,7 @@ int UpdateClientArea(LPARAM position) {
   GetClientRect(Settings().handle, &client);
   const int x = SignedLowWord(static_cast<uintptr_t>(position)), y = SignedHighWord(static_cast<uintptr_t>(position));
   State().clientRect = RECT{x, y, x + client.right, y + client.bottom};
+  if (const auto moved = GetWindowPumpLinks().clientAreaMoved) moved();
   return 0;
 }
 

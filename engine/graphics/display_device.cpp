@@ -7,6 +7,7 @@
 #include "engine/core/system_record.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/display_messages.h"
+#include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
@@ -215,10 +216,10 @@ int InitDirectDrawSystem() {
     EndDirectDrawSystem();
     return -1;
   }
-  // The screens start cleared (the surfaces were filled with the background)
-  // and the front screen is the draw screen.
-  if (GraphicsStarted) {
+  // The back screen starts erased and the front screen is the draw screen.
+  if (GraphicsStarted && !DisplayDevice.menuInUse) {
     SelectDrawScreen(kBackScreen);
+    EraseDrawScreen();
     SelectDrawScreen(kFrontScreen);
   }
   DisplayDevice.directDrawStarted = 1;

@@ -7,6 +7,7 @@
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
 #include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_loading.h"
 #include "engine/graphics/graph_loading_messages.h"
@@ -150,10 +151,10 @@ int RestoreGraphicsAfterDeviceLoss() {
     ReleaseDirectDrawObject();
     RecreateDirectDrawObject();
   }
-  // The main surfaces come back cleared to the background colour.
   CreateMainSurfaces();
   RecreateScreenPalette();
   SelectDrawTarget(GraphicsState.drawScreen, GraphicsState.drawScreen);
+  EraseDrawScreen();
   PresentFrame();
   MarkAllGraphsForRestore();
   DecreaseLogIndent();

@@ -381,6 +381,7 @@ void RegisterDisplayPumpLinks() {
   WindowPumpLinks& links = GetWindowPumpLinks();
   links.stepFrontScreenTimer = StepFrontScreenTimer;
   links.screenSize = QueryScreenSize;
+  links.clientAreaMoved = RefreshScreenArea;
   links.applyScreenMode = [] { return ApplyScreenMode(-1, -1, -1, 1, -1); };
   links.screenVisibleToGdi = GetGdiSurfaceMode;
   // A repaint shows the finished back screen once, at once: no wait for the
