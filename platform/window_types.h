@@ -206,6 +206,9 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 
+// SystemParametersInfoA.
+constexpr UINT SPI_SETSCREENSAVEACTIVE = 17;
+
 // GetWindowLongA / SetWindowLongA and SetClassLongA.
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_STYLE = -16;
