@@ -78,6 +78,9 @@ bool WindowClassLockedElsewhere(const std::string& className);
 bool LookUpWindowClass(const std::string& name, WNDPROC* procedure);
 
 // --- Pieces used across files.
+// A window that became visible gets the focus when the test hook of
+// window_injection.h asks for it.
+void FocusIfShownWindowsGetIt(HWND window);
 // Window-pixel position inside the logical area of a full-screen window.
 POINT WindowPixelsToLogical(const PlatformWindow& window, POINT pixels);
 POINT LogicalToWindowPixels(const PlatformWindow& window, POINT logical);

@@ -82,6 +82,7 @@ BOOL ShowWindow(HWND window, int command) {
     SDL_ShowWindow(window->sdl);
     window->style |= WS_VISIBLE;
     window->paintDue = true;
+    if (!wasVisible) FocusIfShownWindowsGetIt(window);
   }
   return wasVisible;
 }
