@@ -3,7 +3,10 @@
 // start fails.
 #include "engine/core/api.h"
 #include "engine/core/api_lock.h"
+#include "engine/core/archive_manager.h"
+#include "engine/core/file_table.h"
 #include "engine/core/input_texts.h"
+#include "engine/core/library_links.h"
 #include "engine/core/library_texts.h"
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
@@ -81,7 +84,11 @@ protected:
     while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
     }
     GetWindowPumpLinks() = WindowPumpLinks{};
+    GetLibraryGraphicsLinks() = LibraryGraphicsLinks{};
     FocusWindowsWhenShown(false);
+    // The start registered the archive-aware file set; plain files again.
+    InitArchiveManager();
+    RegisterArchiveAwareFileSet(nullptr);
     ScreenDevice = ScreenDeviceRecord{};
     DisplayDevice = DisplayDeviceRecord{};
     ResetGraphicsState();
