@@ -12,10 +12,12 @@
 #include "game/data/main_interpreter.h"
 #include "game/data/variable_store.h"
 #include "game/data/world_link.h"
+#include "game/event/world_interpreter_fill.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_link_fill.h"
 #include "game/world/world_objects.h"
+#include "game/world/world_up_links.h"
 
 namespace {
 bool built = false;
@@ -46,11 +48,13 @@ void BuildGameState() {
   TheVariableStore->interpreter = &*TheMainInterpreter;
   TakePartyShadowNumber(*TheHero, *TheMainInterpreter);
   FillWorldLink();
+  FillWorldInterpreterLink();
   built = true;
 }
 
 void TearDownGameState() {
   ResetWorldLink();
+  ResetWorldUpLinks();
   TheMainInterpreter.TearDown();
   TheHero.TearDown();
   TheMapState.TearDown();

@@ -56,12 +56,15 @@ bool ReadEventCommand(EventCommand& command, DataFileBuffer& source) {
 }
 
 bool WriteMoveCommand(const MoveCommand& command, DataFileBuffer& target) {
-  if (command.args.size() > 255 || command.text.size() > 254) return false;
+  if (command.args.size() > 255 || command.text.size() > kMaxMoveCommandText) return false;
   target.WriteU8(command.code);
   target.WriteU8(static_cast<uint8_t>(command.args.size()));
   for (int32_t arg : command.args) target.WriteI32(arg);
-  target.WriteU8(static_cast<uint8_t>(command.text.size() + 1));
-  target.WriteItem(command.text.c_str(), command.text.size() + 1);
+  // The length byte counts the zero; a text of 255 bytes fills it alone and
+  // is written without its zero, as the reader takes it.
+  const size_t length = std::min(command.text.size() + 1, kMaxMoveCommandText);
+  target.WriteU8(static_cast<uint8_t>(length));
+  target.WriteItem(command.text.c_str(), length);
   return true;
 }
 

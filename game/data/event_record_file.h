@@ -5,8 +5,9 @@
 // negative count) marks the buffer overrun and the reader gives false, so
 // the whole file fails rather than going on from the middle of a record.
 // Writers refuse what the layout cannot hold (more than 127 ints or texts in
-// a command, more than 255 move-command args, a move-command text over 254
-// bytes) with false.
+// a command, more than 255 move-command args, a move-command text over 255
+// bytes) with false. A move-command text of 255 bytes is stored without its
+// zero, which the reader accepts.
 #pragma once
 
 #include "game/data/data_file_buffer.h"
@@ -28,3 +29,5 @@ bool WriteMapEvent(MapEvent& event, DataFileBuffer& target);
 void WriteMapHeader(const MapHeader& header, DataFileBuffer& target);
 
 constexpr int32_t kMaxMoveCommands = 65536;
+// The longest move-command text: its length byte counts the zero when there is room.
+constexpr size_t kMaxMoveCommandText = 255;

@@ -87,9 +87,12 @@ int32_t DrawPositionOf(int32_t halfTiles);
 
 // Setting bytes of Game.dat that characters read.
 constexpr size_t kSettingSheetDirections = 1;   // 8: sheets hold eight directions
+constexpr size_t kSettingMoveDirections = 2;    // 8 or 4: random, toward and input moves
 constexpr size_t kSettingPatterns = 7;          // 3 or 5 patterns per sheet row
 constexpr size_t kSettingWholeTileSteps = 8;    // 1: whole-tile movement
 constexpr size_t kSettingTallFootprint = 9;     // 1: characters also cover the row above
+constexpr size_t kSettingEventSpeed = 15;       // walking speed factor of map events, in quarters
+constexpr size_t kSettingPartySpeed = 16;       // of the hero and its followers
 
 // A character with the defaults and the game's movement settings.
 void ConstructCharacter(Character& character, const GameInfo& info);

@@ -1,5 +1,6 @@
 #include "game/world/event_character.h"
 
+#include "game/world/map_events.h"
 #include "game/world/map_state.h"
 
 EventCharacter CreateEventCharacter(const MapEvent& definition, const MapState& map, const GameInfo& info) {
@@ -13,5 +14,6 @@ EventCharacter CreateEventCharacter(const MapEvent& definition, const MapState& 
     event.y -= 1;
     event.drawY = DrawPositionOf(event.y);
   }
+  SelectEventPage(event);
   return event;
 }

@@ -27,7 +27,7 @@ struct EventCharacter : Character {
 using MapEventList = std::vector<EventCharacter>;
 
 // The instance of a map event for the map being loaded: constructed with the
-// game's movement settings, passing through, with no page yet, placed on the
-// event's tile (half a tile higher when option bit 6 of its first page's
-// route is set; an event without pages is not lifted).
+// game's movement settings, passing through, placed on the event's tile
+// (half a tile higher when option bit 6 of its first page's route is set;
+// an event without pages is not lifted), then given its page.
 EventCharacter CreateEventCharacter(const MapEvent& definition, const MapState& map, const GameInfo& info);

@@ -2,8 +2,7 @@
 
 #include "game/data/main_interpreter.h"
 
-Character MakeFollower(int n) {
-  Character follower;
+Character MakeFollower(int n, Character follower) {
   follower.eventId = -2 - n;
   follower.passThrough = 1;
   follower.isFollower = 1;

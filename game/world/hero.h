@@ -7,8 +7,9 @@
 
 struct MainInterpreter;
 
-// Follower n (1-5) is element n-1: target -2 - n, passing through.
-Character MakeFollower(int n);
+// Follower n (1-5) is element n-1: target -2 - n, passing through; made
+// of the given character (a default one when none is given).
+Character MakeFollower(int n, Character follower = Character());
 
 // A new hero holds shadow number 0 in byte 0 of its byte list; it is built
 // before the main interpreter, and takes the interpreter's party shadow

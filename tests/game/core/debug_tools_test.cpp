@@ -239,7 +239,10 @@ TEST_F(DebugTools, PrintScreenTakesAScreenshot) {
   GetLocalTime(&after);
   const std::vector<std::string> files = Screenshots();
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_TRUE(files[0] == ScreenshotName(before) || files[0] == ScreenshotName(after)) << files[0];
+  // Named by the local time it was taken at: between the two readings (the
+  // names' fixed-width digits order like the times they spell).
+  EXPECT_GE(files[0], ScreenshotName(before));
+  EXPECT_LE(files[0], ScreenshotName(after));
   EXPECT_EQ(draw_.calls, (std::vector<std::string>{"present", "present soft screen", "write " + files[0]}));
 
   // The file is the presented frame, pixel for pixel.

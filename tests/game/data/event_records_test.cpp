@@ -189,9 +189,33 @@ TEST_F(EventRecords, StoredCountsDecideWhatIsKept) {
   DataFileBuffer written;
   ASSERT_TRUE(WriteMoveCommand(longText, written));
   EXPECT_EQ(written.buffer[2], 255);
-  EXPECT_FALSE(WriteMoveCommand(Step(5, {}, std::string(255, 'a')), written));
+  EXPECT_FALSE(WriteMoveCommand(Step(5, {}, std::string(256, 'a')), written));
   EXPECT_FALSE(WriteMoveCommand(Step(5, std::vector<int32_t>(256)), written));
   EXPECT_FALSE(WriteEventCommand(Cmd(std::vector<int32_t>(128)), written));
+}
+
+// A text that fills the length byte is stored without its zero; the reader
+// takes it, and the writer writes it back the same, so a save of a route
+// read from a map keeps every command after it.
+TEST_F(EventRecords, AMoveCommandTextOf255BytesWithoutItsZeroIsWrittenAsRead) {
+  const std::string text(255, 'b');
+  // Route bytes: speeds, frequency, type, options, flags, 2 commands: code 46
+  // without args and the 255-byte text, then code 3 with an empty text.
+  const std::string route =
+      HexBytes("03 04 05 01 02 00 02 00 00 00") + HexBytes("2E 00 FF") + text + HexBytes("03 00 01 00");
+  DataFileBuffer source = BufferOf(route);
+  MoveRoute read;
+  ASSERT_TRUE(ReadMoveRoute(read, source));
+  ASSERT_EQ(read.commands.size(), 2u);
+  EXPECT_EQ(read.commands[0].text, text);
+
+  DataFileBuffer written;
+  ASSERT_TRUE(WriteMoveRoute(read, written));
+  EXPECT_EQ(std::string(written.buffer.begin(), written.buffer.end()), route);
+  written.cursor = 0;
+  MoveRoute again;
+  ASSERT_TRUE(ReadMoveRoute(again, written));
+  EXPECT_EQ(again, read);
 }
 
 TEST_F(EventRecords, MoveRoutesOfMoreThan65536CommandsAreRefused) {

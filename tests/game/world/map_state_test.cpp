@@ -106,8 +106,8 @@ TEST_F(CurrentMap, LoadingTakesTheTilesetEventsAndRunners) {
   EXPECT_EQ(lifted.y, 3);
   EXPECT_EQ(lifted.drawY, 3 * 64);
   EXPECT_EQ(lifted.definition, state.map.events[1]);
-  EXPECT_EQ(lifted.passThrough, 1);
-  EXPECT_EQ(lifted.activePage, -1);
+  EXPECT_EQ(lifted.activePage, 0) << "its page is selected";
+  EXPECT_EQ(lifted.passThrough, 0) << "option bits 0x40 of its page";
   EXPECT_EQ(lifted.eraseTotal, -1);
   EXPECT_EQ(far.x, 10) << "held on the last column";
   EXPECT_EQ(far.y, 8);

@@ -1,0 +1,6 @@
+#include "game/event/world_interpreter_fill.h"
+
+#include "game/event/interpreter_frame.h"
+#include "game/world/world_up_links.h"
+
+void FillWorldInterpreterLink() { SetWorldInterpreterLink({RunInterpreterFrame, RunCommonEventRunner}); }
