@@ -17,6 +17,7 @@ constexpr PixelLayout k565{2, 0xF800, 0x7E0, 0x1F, nullptr};
 class DisplayOutputTest : public testing::Test {
 protected:
   void SetUp() override {
+    ResetPresentedFrames();  // the count is of this test's pictures, whatever ran before
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = DefWindowProcA;
