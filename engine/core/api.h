@@ -17,6 +17,16 @@ int ApiNoOperation();
 // Locked; returns timeGetTime(). The argument is ignored.
 int ApiReadMillisecondClock(int ignored);
 
+// --- Library start-up and end --------------------------------------------
+// Starts the whole library (files, log, system, window and pump thread,
+// input, sound, graphics) with the options set before: 0, or -1 after the
+// failure's log line. A graphics device that cannot start even in software
+// images ends the program with exit code -1.
+int ApiInitLibrary();
+// Ends the library (every part, then the window) and tears the lock down.
+// Returns 0.
+int ApiEndLibrary();
+
 // --- Window and message pump ---------------------------------------------
 // 0 while the program runs, -1 once its end was requested (the window
 // closed). Called once per frame; while the window is inactive it returns

@@ -38,4 +38,12 @@ int DrawOnScreenLog() {
   return 0;
 }
 
+int EndOnScreenLog() {
+  if (!g_console.initialised) return 0;
+  // The font handle is deleted with the font layer's handles.
+  g_console.fontHandle = -1;
+  g_console.initialised = 0;
+  return 0;
+}
+
 int IsOnScreenLogShown() { return g_console.shown; }

@@ -10,5 +10,8 @@ int InitOnScreenLog();
 int CreateOnScreenLogFont();
 // Draws the console's lines over the screen.
 int DrawOnScreenLog();
+// Library end: when the console was set up, its font goes and it is marked
+// as not set up. 0.
+int EndOnScreenLog();
 // The console's shown flag (0).
 int IsOnScreenLogShown();

@@ -1,6 +1,7 @@
 // Start-up and end of the graphics device and of the graph management.
 #include "engine/graphics/graphics_system.h"
 
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
@@ -23,7 +24,7 @@ int InitGraphicsDevice(HWND) {
       return 0;
     }
   }
-  EndWithDisplayError(kMsgDirectDrawInitFailed);
+  EndWithError(kMsgDirectDrawInitFailed);
 }
 
 int EndGraphicsDevice() {

@@ -2,6 +2,7 @@
 // vertical-blank waits, the frame counter and the GDI-visible mode.
 #include "engine/graphics/display_device.h"
 
+#include "engine/core/library_start.h"
 #include "engine/core/main_window.h"
 #include "engine/core/window_links.h"
 #include "engine/core/message_pump.h"
@@ -92,7 +93,7 @@ void PresentImageWithGdi(const RECT& source, const RECT& dest) {
 void CopyBackImageIntoBackSurface() {
   DDSURFACEDESC2 desc{};
   if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
-    EndWithDisplayError(kMsgDDBackLockFailed);
+    EndWithError(kMsgDDBackLockFailed);
   const MEMIMG& back = ScreenDevice.backImage;
   GraphImage target{GetScreenColorFormatRecord(), back.width, back.height, desc.lPitch,
                     static_cast<uint8_t*>(desc.lpSurface)};
@@ -111,7 +112,7 @@ void PresentSoftwareImage(const RECT& source, RECT dest) {
     DisplayDevice.primary->Blt(&dest, DisplayDevice.back.Get(), const_cast<RECT*>(&source), DDBLT_WAIT, nullptr);
     DDSURFACEDESC2 desc{};
     if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
-      EndWithDisplayError(kMsgDDBackLockFailed);
+      EndWithError(kMsgDDBackLockFailed);
     ScreenDevice.backImage.pixels = static_cast<uint8_t*>(desc.lpSurface);
     ScreenDevice.backImage.pitch = desc.lPitch;
   } else {

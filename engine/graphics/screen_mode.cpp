@@ -3,6 +3,7 @@
 // display timing.
 #include "engine/graphics/display_device.h"
 
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/message_pump.h"
@@ -16,7 +17,6 @@
 #include "engine/graphics/surface_dc.h"
 #include "platform/display_settings.h"
 #include "platform/gdi_blit.h"
-#include "platform/hooks.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -52,7 +52,7 @@ bool AcceptedCoopResult(HRESULT r) {
 
 void SetFullScreenCoop(IDirectDraw7* object) {
   const HRESULT r = object->SetCooperativeLevel(QueryMainWindowHandle(), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
-  if (!AcceptedCoopResult(r)) EndWithDisplayError(kMsgCoopFailed);
+  if (!AcceptedCoopResult(r)) EndWithError(kMsgCoopFailed);
   DisplayDevice.cooperativeFlags = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN;
 }
 
@@ -101,10 +101,10 @@ ScreenModeResult SetModeForLaterChange(const Mode& old) {
       ScreenDevice.objectCreated = 0;
       WriteLogText(kMsgDDObjectReleased);
     }
-    if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDObjectFailed);
+    if (CreateDirectDrawObject() != 0) EndWithError(kMsgDDObjectFailed);
     RecreateClipper();
     if (windowMode) {
-      if (DisplayDevice.object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithDisplayError(kMsgCoopFailed);
+      if (DisplayDevice.object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithError(kMsgCoopFailed);
       DisplayDevice.cooperativeFlags = DDSCL_NORMAL;
     } else {
       SetFullScreenCoop(DisplayDevice.object.Get());
@@ -127,7 +127,7 @@ ScreenModeResult SetModeForLaterChange(const Mode& old) {
     } else {
       m = Mode{640, 480, 16, 0};
       result = ScreenModeResult::FellBack;
-      if (!SetFullScreenMode(&m)) EndWithDisplayError(kMsgModeUnexpected2);
+      if (!SetFullScreenMode(&m)) EndWithError(kMsgModeUnexpected2);
     }
   }
   StoreMode(m);
@@ -187,7 +187,7 @@ int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHei
   IncreaseLogIndent();
   if (windowMode) {
     WriteLogText(kMsgWindowModeOn);
-    if (desktopWidth < width || desktopHeight < height) EndWithDisplayError(kMsgDesktopTooSmall);
+    if (desktopWidth < width || desktopHeight < height) EndWithError(kMsgDesktopTooSmall);
     if (*displayModeChanged) {
       WriteLogText(kMsgLeaveFullScreen);
       if (IsDirectDrawUsed() && object) object->RestoreDisplayMode();
@@ -203,7 +203,7 @@ int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHei
     }
     *outBits = desktopBits;
     if (IsDirectDrawUsed() && object) {
-      if (object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithDisplayError(kMsgCoopFailed);
+      if (object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithError(kMsgCoopFailed);
       *outFlags = DDSCL_NORMAL;
     }
   } else {
@@ -320,7 +320,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
       if (skip || !attempt(previous)) {
         result = ScreenModeResult::FellBack;
         RestyleMainWindow();
-        if (!attempt(Mode{640, 480, 16, 0})) EndWithDisplayError(kMsgModeUnexpected);
+        if (!attempt(Mode{640, 480, 16, 0})) EndWithError(kMsgModeUnexpected);
       }
     }
   } else {

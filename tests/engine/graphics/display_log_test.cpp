@@ -11,6 +11,7 @@
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
+#include "platform/files.h"
 #include "tests/support/log_folder.h"
 
 #include <algorithm>
@@ -118,12 +119,16 @@ TEST_F(DisplayLog, TheDeviceFallsBackToSoftwareImagesOnceThenEnds) {
   ScreenDevice.requestedColorBits = ScreenDevice.colorBits = 8;
   CreateLogFile();
   FailNextSurfaces(DDSCAPS_ZBUFFER, 1);
+  // The fatal end ends the library, which makes the log's folder current.
+  char folder[MAX_PATH];
+  GetCurrentDirectoryA(sizeof folder, folder);
   try {
     InitGraphicsDevice(window_);
     ADD_FAILURE() << "the program went on";
   } catch (const ProcessExit& exit) {
     EXPECT_EQ(exit.code, -1);
   }
+  SetCurrentDirectoryA(folder);
   EXPECT_FALSE(Logged(kMsgSwitchToSoftware));
   EXPECT_TRUE(Logged(kMsgDirectDrawInitFailed)) << Log();
 }
