@@ -2,12 +2,14 @@
 #include "engine/graphics/graphics_system.h"
 
 #include "engine/core/log.h"
+#include "engine/graphics/default_font.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_loading_messages.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/on_screen_log_links.h"
 #include "engine/graphics/screen_device.h"
 
 int InitGraphicsDevice(HWND) {
@@ -47,6 +49,9 @@ int InitGraphicsSystem() {
   int width, height;
   QueryScreenSize(&width, &height);
   ChangeDrawArea(0, 0, width, height);
+  ResetDefaultFontSettings();
+  ResetFontSystem();
+  RegisterOnScreenLogLinks();
   DecreaseLogIndent();
   WriteLogText(kMsgGraphicsInitDone);
   return 0;
@@ -55,6 +60,8 @@ int InitGraphicsSystem() {
 int EndGraphicsSystem() {
   if (!GraphicsStarted) return 0;
   FreeAllGraphs(0);
+  ResetFontSystem();
+  FreeAllFonts();
   GraphicsStarted = 0;
   WriteLogText(kMsgGraphicsEndDone);
   return 0;
