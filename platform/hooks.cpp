@@ -87,7 +87,9 @@ void RealDebugOutput(const char* text) {
   if (EnvSet("KARU_DEBUG_OUTPUT")) std::fputs(SjisToUtf8(text ? text : "").c_str(), stderr);
 }
 
-constexpr PlatformHooks kRealHooks{RealMessageBox, RealExitProcess, RealDebugOutput};
+int RealWaitForKey(int (*wait)()) { return wait(); }
+
+constexpr PlatformHooks kRealHooks{RealMessageBox, RealExitProcess, RealDebugOutput, RealWaitForKey};
 PlatformHooks g_hooks = kRealHooks;
 
 }  // namespace

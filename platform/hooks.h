@@ -13,6 +13,10 @@ struct PlatformHooks {
   void (*exitProcess)(int code);
   // Receives debugger output text (Shift-JIS).
   void (*debugOutput)(const char* text);
+  // Waits for a key: the real version runs wait (the library's loop that
+  // pumps until a key, pad button or mouse button is pressed) and returns its
+  // result; a test version answers at once.
+  int (*waitForKey)(int (*wait)());
 };
 
 // The table in force. Starts with the real versions: message boxes through

@@ -1,6 +1,6 @@
 // SDL events into window messages, on the video thread.
+#include "platform/input_record.h"
 #include "platform/kernel.h"
-#include "platform/sjis.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_internal.h"
 
@@ -35,29 +35,34 @@ void OnKeyDown(PlatformWindow& window, const SDL_KeyboardEvent& key) {
 
 void OnTextInput(PlatformWindow& window, const char* utf8) {
   EndComposition(window);
-  for (unsigned char byte : Utf8ToSjis(utf8)) Post(window, WM_CHAR, byte, 1);
+  for (unsigned char byte : TypedTextToSjis(utf8)) Post(window, WM_CHAR, byte, 1);
 }
 
-// SDL counts the cursor in characters; the IME reports it in Shift-JIS bytes.
-int SjisBytesBefore(const char* utf8, int characters) {
-  const char* end = utf8;
-  while (*end && characters > 0) {
-    ++end;
-    while ((static_cast<unsigned char>(*end) & 0xC0) == 0x80) ++end;
-    --characters;
-  }
-  return static_cast<int>(Utf8ToSjis(std::string_view(utf8, static_cast<size_t>(end - utf8))).size());
-}
-
-void OnTextEditing(PlatformWindow& window, const SDL_TextEditingEvent& edit) {
-  if (!edit.text[0]) {
+// SDL counts the cursor and the selected span in characters; the IME reports
+// byte offsets in Shift-JIS. The selected span (the clause being converted)
+// stands as a clause of its own between the text before and after it.
+void OnTextEditing(PlatformWindow& window, const char* utf8, int start, int length) {
+  std::vector<int> offsets;
+  std::string composition = TypedTextToSjis(utf8, &offsets);
+  if (composition.empty()) {
     EndComposition(window);
     return;
   }
+  const int characters = static_cast<int>(offsets.size()) - 1;
+  const int first = std::clamp(start, 0, characters);
+  const int last = std::clamp(first + std::max(length, 0), first, characters);
   if (window.composition.empty()) Post(window, WM_IME_STARTCOMPOSITION, 0, 0);
-  window.composition = Utf8ToSjis(edit.text);
-  window.compositionCursor = SjisBytesBefore(edit.text, edit.start);
-  Post(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+  window.composition = std::move(composition);
+  window.compositionCursor = offsets[static_cast<size_t>(first)];
+  const int size = static_cast<int>(window.composition.size());
+  window.compositionClauses = {0};
+  if (last > first) {
+    for (const int offset : {offsets[static_cast<size_t>(first)], offsets[static_cast<size_t>(last)]}) {
+      if (offset > 0 && offset < size) window.compositionClauses.push_back(static_cast<DWORD>(offset));
+    }
+  }
+  window.compositionClauses.push_back(static_cast<DWORD>(size));
+  Post(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPCLAUSE);
 }
 
 // One message per notch, as a notched wheel sends them.
@@ -141,7 +146,17 @@ void OnDrop(const SDL_DropEvent& drop) {
   SDL_free(drop.file);
 }
 
+// Keys and mouse buttons are noted whichever window has the focus.
+void NoteInput(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    NoteKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    NoteMouseButtonEvent(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+  }
+}
+
 void Translate(const SDL_Event& event) {
+  NoteInput(event);
   if (event.type == SDL_QUIT) {
     for (PlatformWindow* window : WindowsOfThread(GetCurrentThreadId())) Post(*window, WM_CLOSE, 0, 0);
     return;
@@ -157,7 +172,10 @@ void Translate(const SDL_Event& event) {
     case SDL_WINDOWEVENT: OnWindowEvent(*window, event.window); break;
     case SDL_KEYDOWN: OnKeyDown(*window, event.key); break;
     case SDL_TEXTINPUT: OnTextInput(*window, event.text.text); break;
-    case SDL_TEXTEDITING: OnTextEditing(*window, event.edit); break;
+    case SDL_TEXTEDITING: OnTextEditing(*window, event.edit.text, event.edit.start, event.edit.length); break;
+    case SDL_TEXTEDITING_EXT:
+      OnTextEditing(*window, event.editExt.text ? event.editExt.text : "", event.editExt.start, event.editExt.length);
+      break;
     case SDL_MOUSEWHEEL: OnWheel(*window, event.wheel); break;
     case SDL_MOUSEMOTION:
       window->mouse = POINT{event.motion.x, event.motion.y};
@@ -175,6 +193,9 @@ void TranslateWaitingSdlEvents() {
   constexpr Uint32 kRanges[][2] = {{SDL_FIRSTEVENT, SDL_MOUSEWHEEL}, {SDL_DROPFILE, SDL_DROPCOMPLETE}};
   SDL_Event event;
   for (const auto& range : kRanges) {
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, range[0], range[1]) == 1) Translate(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, range[0], range[1]) == 1) {
+      Translate(event);
+      if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+    }
   }
 }

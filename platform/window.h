@@ -119,5 +119,8 @@ using HIMC = HWND;
 HIMC ImmGetContext(HWND window);
 BOOL ImmReleaseContext(HWND window, HIMC context);
 // GCS_COMPSTR: the composition in Shift-JIS (length in bytes; copied when
-// size allows); GCS_CURSORPOS: the cursor in Shift-JIS bytes. -1 otherwise.
+// size allows); GCS_CURSORPOS: the cursor in Shift-JIS bytes; GCS_COMPCLAUSE:
+// the clause offsets (DWORD byte offsets from 0 to the length; the span the
+// input method has selected is a clause of its own). -1 otherwise.
+// The IME's controls are in platform/ime.h.
 long ImmGetCompositionStringA(HIMC context, DWORD index, void* buffer, DWORD size);

@@ -73,14 +73,44 @@ bool InjectText(HWND window, const char* utf8) {
   return Push(event);
 }
 
-bool InjectTextEditing(HWND window, const char* utf8, int cursorCharacters) {
+bool InjectKey(HWND window, int sdlScancode, bool down) {
   SDL_Event event{};
-  event.type = SDL_TEXTEDITING;
-  event.edit.windowID = IdOf(window);
-  SDL_strlcpy(event.edit.text, utf8, sizeof(event.edit.text));
-  event.edit.start = cursorCharacters;
-  event.edit.length = 0;
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = IdOf(window);
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = static_cast<SDL_Scancode>(sdlScancode);
+  event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
   return Push(event);
+}
+
+bool InjectMouseButton(HWND window, int sdlButton, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.windowID = IdOf(window);
+  event.button.button = static_cast<Uint8>(sdlButton);
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  return Push(event);
+}
+
+bool InjectTextEditing(HWND window, const char* utf8, int cursorCharacters, int selectedCharacters) {
+  SDL_Event event{};
+  if (std::strlen(utf8) < sizeof(event.edit.text)) {
+    event.type = SDL_TEXTEDITING;
+    event.edit.windowID = IdOf(window);
+    SDL_strlcpy(event.edit.text, utf8, sizeof(event.edit.text));
+    event.edit.start = cursorCharacters;
+    event.edit.length = selectedCharacters;
+    return Push(event);
+  }
+  event.type = SDL_TEXTEDITING_EXT;
+  event.editExt.windowID = IdOf(window);
+  event.editExt.text = SDL_strdup(utf8);
+  event.editExt.start = cursorCharacters;
+  event.editExt.length = selectedCharacters;
+  if (Push(event)) return true;
+  SDL_free(event.editExt.text);
+  return false;
 }
 
 bool InjectWheel(HWND window, int notches, bool flipped) {

@@ -15,8 +15,15 @@ bool InjectQuitRequest();                      // SDL_QUIT (last window closed, 
 bool InjectFocus(HWND window, bool gained);
 // modifiers: MK_SHIFT, MK_CONTROL, MK_ALT.
 bool InjectKeyDown(HWND window, WPARAM virtualKey, UINT modifiers = 0, bool repeat = false);
+// A key pressed or released, by SDL scancode (its position).
+bool InjectKey(HWND window, int sdlScancode, bool down);
+// sdlButton: 1 left, 2 middle, 3 right, 4 and 5 the extra buttons.
+bool InjectMouseButton(HWND window, int sdlButton, bool down);
 bool InjectText(HWND window, const char* utf8);
-bool InjectTextEditing(HWND window, const char* utf8, int cursorCharacters);
+// The composition with its cursor and the span the input method selected
+// (in characters); a text too long for SDL_TEXTEDITING comes as
+// SDL_TEXTEDITING_EXT, as SDL sends it.
+bool InjectTextEditing(HWND window, const char* utf8, int cursorCharacters, int selectedCharacters = 0);
 bool InjectWheel(HWND window, int notches, bool flipped = false);
 bool InjectDroppedFiles(HWND window, const std::vector<std::string>& utf8Paths);
 bool InjectUserResize(HWND window, int width, int height);  // the frame dragged to this size

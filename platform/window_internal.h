@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PlatformWindow {
@@ -27,6 +28,8 @@ struct PlatformWindow {
   RECT sizingRect{};             // WM_SIZING's rectangle, taken back after dispatch
   std::string composition;       // IME composition, Shift-JIS
   int compositionCursor = 0;     // in Shift-JIS bytes
+  std::vector<DWORD> compositionClauses;  // byte offsets: the selected span is a clause of its own
+  RECT candidateArea{};          // ImmSetCandidateWindow's area, client coordinates
   HDROP openDrop = nullptr;      // files gathered since SDL_DROPBEGIN
 };
 
@@ -68,4 +71,8 @@ void ApplyClassIcon(PlatformWindow& window);
 void ForgetMouseWindow(PlatformWindow* window);
 void NoteMouseWindow(PlatformWindow* window);
 void EndComposition(PlatformWindow& window);
+// Typed UTF-8 text in Shift-JIS; characters without a Shift-JIS form are
+// dropped. offsets, when given, gets the Shift-JIS offset where each UTF-8
+// character starts (a dropped one: where the next starts), then the length.
+std::string TypedTextToSjis(std::string_view utf8, std::vector<int>* offsets = nullptr);
 bool IsFullScreenStyle(DWORD style, DWORD exStyle);

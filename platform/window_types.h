@@ -110,6 +110,7 @@ constexpr WPARAM SC_SCREENSAVE = 0xF140;
 constexpr WPARAM SC_MONITORPOWER = 0xF170;
 // WM_IME_COMPOSITION flags (lParam) and ImmGetCompositionStringA indices.
 constexpr DWORD GCS_COMPSTR = 0x0008;
+constexpr DWORD GCS_COMPCLAUSE = 0x0020;
 constexpr DWORD GCS_CURSORPOS = 0x0080;
 constexpr DWORD GCS_RESULTSTR = 0x0800;
 // Key states of the modifiers (MSG::modifiers and the low word of WM_MOUSEWHEEL's wParam).
@@ -119,6 +120,9 @@ constexpr UINT MK_ALT = 0x0020;
 constexpr WORD WHEEL_DELTA = 120;
 
 // --- Virtual keys (the ones the window and input code name).
+constexpr WPARAM VK_LBUTTON = 0x01;
+constexpr WPARAM VK_RBUTTON = 0x02;
+constexpr WPARAM VK_MBUTTON = 0x04;
 constexpr WPARAM VK_BACK = 0x08;
 constexpr WPARAM VK_TAB = 0x09;
 constexpr WPARAM VK_RETURN = 0x0D;

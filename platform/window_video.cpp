@@ -1,5 +1,6 @@
 // SDL video belongs to one thread: the first that needs it (the thread of
 // the main window). It ends when the last window is gone.
+#include "platform/input_record.h"
 #include "platform/kernel.h"
 #include "platform/window_internal.h"
 
@@ -16,6 +17,8 @@ bool EnsureVideo() {
   const DWORD me = GetCurrentThreadId();
   std::lock_guard lock(g_mutex);
   if (const DWORD owner = g_videoThread.load()) return owner == me;
+  // Long compositions come whole (SDL_TEXTEDITING_EXT) instead of cut.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   g_videoThread = me;
   ApplyCursorVisibility();
@@ -29,4 +32,5 @@ void EndVideoWhenUnused() {
   if (!OnVideoThread() || WindowCount() != 0) return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g_videoThread = 0;
+  ReleaseHeldInput();  // no window is left to report a release
 }

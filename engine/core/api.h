@@ -44,6 +44,48 @@ int ApiMoveMouseCursor(int x, int y);
 // Wheel notches since the last call (up positive).
 int ApiTakeMouseWheelDelta();
 
+// --- Input devices --------------------------------------------------------
+// Keys are numbered by DIK code (the scan-code numbering of key positions).
+// Fills 256 bytes, 1 for each key down; 0.
+int ApiReadAllKeyStates(unsigned char* buffer);
+// The button word of pad (from 1; 0 none): 1 down, 2 left, 4 right, 8 up,
+// button k (from 1) 0x10 << (k - 1). Plus 0x1000: the keyboard's bits
+// too (arrows and numeric pad, Z X C A S D Q W, Escape, Space).
+int ApiReadPadButtons(int pad);
+// 1 left, 2 right, 4 middle.
+int ApiReadMouseButtons();
+// mask 1: the first key down (its DIK code; Caps Lock, Kana and Kanji
+// aside), else -1 for a pad button; mask 4: -1 for a mouse button; else 0.
+int ApiTestAnyInput(int mask);
+// Waits until input held at the call is released, then for a key, pad
+// button or mouse button; returns ApiTestAnyInput(7)'s answer, 0 when the
+// window closed. Runs through the platform's hooks table (tests answer at
+// once).
+int ApiWaitForAnyKey();
+
+// --- Text entry -----------------------------------------------------------
+// Single-line entries (up to 20) for typed text, Japanese through the IME;
+// Shift-JIS. A new entry (maxLength in bytes; a negative one is 0) takes
+// typed characters once activated; Return ends it, Escape cancels it where
+// escapeCancels is set. The handle, or -1.
+int ApiCreateTextEntry(int maxLength, int escapeCancels, int singleByteOnly, int digitsOnly);
+int ApiDeleteTextEntry(int handle);
+int ApiActivateTextEntry(int handle);
+// 0 typing, 1 ended, 2 cancelled, -1 bad handle.
+int ApiGetTextEntryState(int handle);
+// The string into the caller's 512 bytes, cut at a character's start. 0 or -1.
+int ApiCopyTextEntryString(char* destination, int handle);
+// The entry with its cursor, and the IME composition at the cursor of the
+// active one. 0, or -1 for a bad or ended handle.
+int ApiDrawTextEntry(int x, int y, int handle);
+// Twelve packed screen colours, -1 keeping a colour: text, cursor,
+// composition, composition cursor, clause underline, selected clause, -,
+// text edge, selected candidate edge, -, candidate frame, candidate
+// background. 0.
+int ApiSetTextEntryColors(int64_t color1, int64_t color2, int64_t color3, int64_t color4, int64_t color5,
+                          int64_t color6, int64_t color7, int64_t color8, int64_t color9, int64_t color10,
+                          int64_t color11, int64_t color12);
+
 // --- Log ------------------------------------------------------------------
 // flag 0 switches the log file and debugger output off (EnableLogOutput).
 int ApiEnableLogOutput(int flag);

@@ -46,6 +46,16 @@ void UpperCaseMultiByte(char* text) {
   }
 }
 
+size_t WholeCharactersWithin(std::string_view text, size_t limit) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t next = at + (IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1);
+    if (next > limit) break;
+    at = next;
+  }
+  return at;
+}
+
 void SetBytes(void* destination, int value, size_t count) {
   std::memset(destination, value, count);
 }

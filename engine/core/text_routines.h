@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string_view>
 
 // Copies source up to and including its NUL. The destination must hold it.
 void CopyString(char* destination, const char* source);
@@ -22,6 +23,10 @@ int CompareStrings(const char* a, const char* b);
 int CompareStringsN(const char* a, const char* b, size_t n);
 // In place: a-z become A-Z; double-byte characters are left as they are.
 void UpperCaseMultiByte(char* text);
+
+// The length of the longest start of text made of whole characters that
+// fits in limit bytes (a lead byte at the very end counts as a character).
+size_t WholeCharactersWithin(std::string_view text, size_t limit);
 
 void SetBytes(void* destination, int value, size_t count);
 // 0 when the blocks are equal, 1 otherwise.

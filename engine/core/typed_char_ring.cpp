@@ -1,5 +1,7 @@
 #include "engine/core/typed_char_ring.h"
 
+#include "platform/sjis.h"
+
 namespace {
 
 constexpr int kPositions = 1025;
@@ -30,6 +32,22 @@ bool TakeTypedByte(unsigned char* byte) {
   *byte = g_ring.bytes[g_ring.read];
   g_ring.read = Next(g_ring.read);
   return true;
+}
+
+int TakeTypedChar(unsigned char character[2]) {
+  if (g_ring.read == g_ring.write) return 0;
+  const unsigned char first = g_ring.bytes[g_ring.read];
+  if (!IsSjisLeadByte(first)) {
+    character[0] = first;
+    g_ring.read = Next(g_ring.read);
+    return 1;
+  }
+  const int trail = Next(g_ring.read);
+  if (trail == g_ring.write) return 0;
+  character[0] = first;
+  character[1] = g_ring.bytes[trail];
+  g_ring.read = Next(trail);
+  return 2;
 }
 
 void ClearTypedChars() { g_ring.read = g_ring.write = 0; }

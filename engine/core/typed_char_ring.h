@@ -16,4 +16,8 @@ int PushTypedChar(unsigned char byte);
 bool TypedCharRingHasRoom();
 // The oldest byte; false when the ring is empty.
 bool TakeTypedByte(unsigned char* byte);
+// The oldest character: its size (1, or 2 for a Shift-JIS lead byte with its
+// trail byte), 0 when nothing is queued. A lead byte whose trail byte has not
+// arrived yet stays queued and gives 0. The editing codes are no lead bytes.
+int TakeTypedChar(unsigned char character[2]);
 void ClearTypedChars();

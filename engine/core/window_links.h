@@ -17,8 +17,10 @@ struct WindowPumpLinks {
   // Window procedure and window operations.
   void (*screenSize)(int* width, int* height) = nullptr;  // the screen mode; null: 640 x 480
   int (*applyScreenMode)() = nullptr;     // after a window-mode change; its result is returned
-  void (*activated)(int minimized) = nullptr;  // surfaces, graphics, movies, input, IME reopen
-  void (*deactivated)() = nullptr;        // movies paused, input devices reacquired
+  void (*activated)(int minimized) = nullptr;  // surfaces, graphics, movies
+  void (*deactivated)() = nullptr;        // movies paused
+  void (*reopenIme)() = nullptr;          // on activation, before the activated entry
+  void (*reacquireInput)() = nullptr;     // after every activation change
   void (*presentOnPaint)() = nullptr;     // the back screen shown once, without waiting for the blank
   // The text entry's IME messages; null passes them to DefWindowProcA.
   LRESULT (*imeMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;

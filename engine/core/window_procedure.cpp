@@ -37,14 +37,19 @@ unsigned char EditingKeyCode(WPARAM key) {
 
 void OnActivated(bool minimized) {
   WindowState& state = Record().window;
+  const WindowPumpLinks& links = GetWindowPumpLinks();
+  if (links.reopenIme) links.reopenIme();
   if (!WindowMode() && Record().run.running && !minimized) state.inactiveNoted = 0;
-  if (const auto activated = GetWindowPumpLinks().activated) activated(minimized ? 1 : 0);
+  if (links.activated) links.activated(minimized ? 1 : 0);
+  if (links.reacquireInput) links.reacquireInput();
 }
 
 // The display mode never changes here (full screen fills the desktop), so a
 // deactivation never loses surfaces: movies pause and input is reacquired.
 void OnDeactivated() {
-  if (const auto deactivated = GetWindowPumpLinks().deactivated) deactivated();
+  const WindowPumpLinks& links = GetWindowPumpLinks();
+  if (links.deactivated) links.deactivated();
+  if (links.reacquireInput) links.reacquireInput();
 }
 
 void OnDisplayChange(WPARAM bits, LPARAM size) {

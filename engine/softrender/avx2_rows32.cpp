@@ -188,9 +188,15 @@ WideRow32 Avx2PlainRow32(bool trans, bool bright, int mode, Shortcut op) {
   return trans ? RowFor<true>(bright, mode, op) : RowFor<false>(bright, mode, op);
 }
 
+bool SoftAvx2Enabled() {
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  return hasAvx2 && Avx2Allowed;
+}
+
 #else
 
 WideRow32 Avx2PlainRow32(bool, bool, int, Shortcut) { return nullptr; }
+bool SoftAvx2Enabled() { return false; }
 
 #endif
 

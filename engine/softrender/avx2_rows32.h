@@ -22,4 +22,8 @@ WideRow32 Avx2PlainRow32(bool trans, bool bright, int mode, Shortcut op);
 // and switch back. Allowed by default.
 void AllowSoftAvx2Rows(bool allowed);
 
+// True when the processor has AVX2 and the AVX2 loops are allowed: other
+// geometries choose their AVX2 loops by it, under the same switch.
+bool SoftAvx2Enabled();
+
 }  // namespace softrender

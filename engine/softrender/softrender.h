@@ -36,3 +36,46 @@ void DrawSoftLine(MEMIMG* image, int x1, int y1, int x2, int y2, int32_t color);
 
 // DrawSoftLine for each record in order; nothing when count <= 0.
 void DrawSoftLineList(MEMIMG* image, const LineRecord* lines, int count);
+
+// --- Turned images and triangles (14.18 fixed point: every coordinate, size
+// and corner between -8192 and 8191 pixels, or nothing is drawn).
+
+// One corner of a textured triangle: destination pixel (x, y) and texel
+// point (u, v), the top-left corner of a texel, in whole texels.
+struct TexturedVertex {
+  int32_t x, y, u, v;
+};
+struct TexturedTriangle {
+  TexturedVertex vertex[3];
+};
+
+// Draws the whole source turned by angle (radians, clockwise on the screen)
+// and scaled by scale about (x, y), where the source's grid point (width / 2,
+// height / 2) lands; every destination pixel of the turned image's box shows
+// the source pixel its position maps back onto. turn != 0 mirrors the image
+// left to right and draws it as the two triangles of RasterTexturedQuad.
+// Refused besides the blits' refusals: a scale of 0, a non-finite scale or
+// angle, a source side or turned corner outside the fixed-point range, a
+// step of 8192 source pixels or more per destination pixel, and a box whose
+// left edge maps back to source positions outside the range (or further
+// apart than it reaches).
+void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float angle, float scale,
+                          int transparent, int turn, const MEMIMG* blendImage);
+
+// Fills one triangle clipped to the draw area: each covered pixel shows the
+// source texel of its whole position under the affine mapping of the corners'
+// texel points, or, without a source, the flat colour (a pixel value of the
+// destination's type, lit by the bright colour; transparency and blend image
+// are then ignored). Either winding is accepted. Refused besides the blits'
+// refusals: a coordinate or texel point outside the fixed-point range, a
+// texel step of 8192 or more per pixel.
+void RasterTexturedTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle,
+                            int transparent, const MEMIMG* blendImage, uint32_t flatColor);
+
+// The whole source onto four corners x0, y0, ..., x3, y3, which receive its
+// top-left, top-right, bottom-left and bottom-right corners: the triangles
+// (0, 1, 2) and (1, 2, 3), sharing the edge from corner 1 to corner 2.
+// Nothing is set up when the corners' box, widened by 2 to the left and top
+// and 4 to the right and bottom, misses the draw area.
+void RasterTexturedQuad(MEMIMG* dest, const MEMIMG* src, const int32_t corners[8], int transparent,
+                        const MEMIMG* blendImage);

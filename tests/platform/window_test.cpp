@@ -31,6 +31,7 @@ std::vector<Seen> g_seen;
 std::vector<std::string> g_dropped;
 std::string g_composition;
 long g_compositionCursor = 0;
+std::vector<DWORD> g_clauses;
 RECT g_sizingRect{};
 std::function<void(RECT&)> g_adjustSizing;
 
@@ -61,6 +62,8 @@ LRESULT CALLBACK_Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       const long length = ImmGetCompositionStringA(context, GCS_COMPSTR, text, sizeof(text));
       g_composition.assign(text, static_cast<size_t>(length));
       g_compositionCursor = ImmGetCompositionStringA(context, GCS_CURSORPOS, nullptr, 0);
+      g_clauses.assign(static_cast<size_t>(ImmGetCompositionStringA(context, GCS_COMPCLAUSE, nullptr, 0)) / 4, 0);
+      ImmGetCompositionStringA(context, GCS_COMPCLAUSE, g_clauses.data(), static_cast<DWORD>(g_clauses.size() * 4));
       ImmReleaseContext(window, context);
       break;
     }
@@ -220,17 +223,49 @@ TEST_F(WindowTest, DroppedFilesArriveAsOneListInShiftJis) {
 }
 
 TEST_F(WindowTest, TextEditingIsAnImeCompositionInShiftJis) {
+  constexpr LPARAM kParts = GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPCLAUSE;
   ASSERT_TRUE(InjectTextEditing(window_, "\xE3\x81\x8B\xE3\x81\xAA", 1));  // "かな", cursor after "か"
   PumpAll();
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_STARTCOMPOSITION, 0, 0},
-                                       {WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS}}));
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_STARTCOMPOSITION, 0, 0}, {WM_IME_COMPOSITION, 0, kParts}}));
   EXPECT_EQ(g_composition, "\x82\xA9\x82\xC8");
   EXPECT_EQ(g_compositionCursor, 2);
+  EXPECT_EQ(g_clauses, (std::vector<DWORD>{0, 4}));  // nothing selected: one clause
 
+  // "漢字をa" with "字を" selected: that span is a clause of its own.
   Clear();
-  ASSERT_TRUE(InjectText(window_, "\xE4\xBB\xAE"));  // the result "仮"
+  ASSERT_TRUE(InjectTextEditing(window_, "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x82\x92" "a", 1, 2));
   PumpAll();
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_ENDCOMPOSITION, 0, 0}, {WM_CHAR, 0x89, 1}, {WM_CHAR, 0xBC, 1}}));
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_COMPOSITION, 0, kParts}}));
+  EXPECT_EQ(g_composition, "\x8A\xBF\x8E\x9A\x82\xF0" "a");
+  EXPECT_EQ(g_compositionCursor, 2);
+  EXPECT_EQ(g_clauses, (std::vector<DWORD>{0, 2, 6, 7}));
+
+  // A character without a Shift-JIS form (an emoji) is dropped; the cursor
+  // counts past it.
+  Clear();
+  ASSERT_TRUE(InjectTextEditing(window_, "\xF0\x9F\x98\x80\xE3\x81\x8B", 2));
+  PumpAll();
+  EXPECT_EQ(g_composition, "\x82\xA9");
+  EXPECT_EQ(g_compositionCursor, 2);
+
+  // A composition longer than SDL_TEXTEDITING holds comes whole.
+  Clear();
+  std::string longUtf8, longSjis;
+  for (int i = 0; i < 20; ++i) {
+    longUtf8 += "\xE3\x81\x82";  // "あ"
+    longSjis += "\x82\xA0";
+  }
+  ASSERT_TRUE(InjectTextEditing(window_, longUtf8.c_str(), 20));
+  PumpAll();
+  EXPECT_EQ(g_composition, longSjis);
+  EXPECT_EQ(g_compositionCursor, 40);
+
+  // The result ends the composition; the emoji in it is dropped.
+  Clear();
+  ASSERT_TRUE(InjectText(window_, "\xE4\xBB\xAE\xF0\x9F\x98\x80" "a"));  // "仮", an emoji, "a"
+  PumpAll();
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_ENDCOMPOSITION, 0, 0}, {WM_CHAR, 0x89, 1}, {WM_CHAR, 0xBC, 1},
+                                       {WM_CHAR, 'a', 1}}));
 }
 
 TEST_F(WindowTest, FrameDraggedByTheUserComesAsSizingAndTakesTheAdjustedRectangle) {

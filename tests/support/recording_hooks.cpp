@@ -15,6 +15,11 @@ RecordingHooks::RecordingHooks() {
     std::lock_guard lock(current_->mutex_);
     current_->debugOutput_ += text ? text : "";
   };
+  hooks.waitForKey = [](int (*)()) {
+    std::lock_guard lock(current_->mutex_);
+    ++current_->keyWaits_;
+    return current_->keyAnswer_;
+  };
   SetPlatformHooks(hooks);
 }
 
@@ -26,6 +31,11 @@ RecordingHooks::~RecordingHooks() {
 std::vector<RecordedMessageBox> RecordingHooks::MessageBoxes() const {
   std::lock_guard lock(mutex_);
   return boxes_;
+}
+
+int RecordingHooks::KeyWaits() const {
+  std::lock_guard lock(mutex_);
+  return keyWaits_;
 }
 
 std::string RecordingHooks::DebugOutput() const {

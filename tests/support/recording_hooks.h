@@ -1,7 +1,7 @@
 // Installs recording versions of the platform hooks for the lifetime of the
 // object: message boxes are recorded and answered with a chosen button, a
 // process exit throws ProcessExit (so the test sees the code), debugger
-// output is collected.
+// output is collected, a wait for a key is counted and answered at once.
 #pragma once
 
 #include "platform/hooks.h"
@@ -30,6 +30,8 @@ public:
   std::vector<RecordedMessageBox> MessageBoxes() const;
   std::string DebugOutput() const;
   void AnswerMessageBoxesWith(int button) { answer_ = button; }
+  int KeyWaits() const;
+  void AnswerKeyWaitsWith(int key) { keyAnswer_ = key; }
 
 private:
   static RecordingHooks* current_;
@@ -37,4 +39,6 @@ private:
   std::vector<RecordedMessageBox> boxes_;
   std::string debugOutput_;
   int answer_ = IDOK;
+  int keyWaits_ = 0;
+  int keyAnswer_ = 0;
 };

@@ -20,7 +20,7 @@ struct Exit {};
 void InstallQuietHooks() {
   static const bool installed = [] {
     SetPlatformHooks({[](const char*, const char*, unsigned) { return IDOK; }, [](int) { throw Exit{}; },
-                      [](const char*) {}});
+                      [](const char*) {}, [](int (*)()) { return 0; }});
     return true;
   }();
   (void)installed;

@@ -1,10 +1,13 @@
 #include "reference.h"
 
+#include "engine/core/number_routines.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace ref {
@@ -464,6 +467,256 @@ void BlitScaled(MEMIMG* dest, const MEMIMG& src, const int32_t corners[4], int t
       if (out) WriteDest(dest, int(dx), int(dy), *out);
     }
   }
+}
+
+// --- The turned blit and the triangles, in 14.18 fixed point (one pixel is
+// 2^18). Values are kept in 64 bits and wrapped to 32 where the sums wrap.
+
+namespace {
+
+constexpr int64_t kOne = 262144;
+
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+bool InFixedRange(int64_t pixels) { return pixels >= -8192 && pixels <= 8191; }
+
+uint32_t ReadNow(const MEMIMG& dest, int x, int y) {
+  const uint8_t* p = dest.pixels + static_cast<intptr_t>(y) * dest.pitch;
+  uint32_t v = 0;
+  std::memcpy(&v, p + x * (dest.pixelType == 1 ? 4 : 2), dest.pixelType == 1 ? 4 : 2);
+  return v;
+}
+
+// Destination pixel (dx, dy) takes source pixel (col, row) by the table.
+void DrawTexel(MEMIMG* dest, const MEMIMG& src, const MEMIMG* blend, const DrawState& st,
+               int transparent, int64_t col, int64_t row, int64_t dx, int64_t dy) {
+  const SourcePixel px = ReadSource(src, int(col), int(row));
+  const int weight = blend ? BlendGraphWeights[blend->pixels[row * blend->pitch + col]] : -1;
+  const auto out = Pixel(st, Geometry::Turned, src.pixelType == 1, KindOf(src), transparent != 0,
+                         src.transparentColor, px.color, px.index, px.alpha, weight,
+                         ReadNow(*dest, int(dx), int(dy)));
+  if (out) WriteDest(dest, int(dx), int(dy), *out);
+}
+
+bool SourceInRange(const MEMIMG& src) {
+  return src.width >= 1 && src.height >= 1 && src.width <= 8191 && src.height <= 8191;
+}
+
+}  // namespace
+
+void BlitRotated(MEMIMG* dest, const MEMIMG& src, int x, int y, float angle, float scale,
+                 int transparent, int turn, const MEMIMG* blend) {
+  if (Refused(*dest, src, blend)) return;
+  if (!std::isfinite(angle) || !std::isfinite(scale) || scale == 0) return;
+  if (!InFixedRange(x) || !InFixedRange(y) || !SourceInRange(src)) return;
+
+  float sine, cosine;
+  SinCosFloat(-angle, &sine, &cosine);
+  const int64_t sinNeg = FloatToInt(sine * 262144.0f), cosNeg = FloatToInt(cosine * 262144.0f);
+  SinCosFloat(angle, &sine, &cosine);
+  const int64_t sinPos = FloatToInt(sine * 262144.0f), cosPos = FloatToInt(cosine * 262144.0f);
+  const double hw = double(src.width) * double(scale) * 0.5, hh = double(src.height) * double(scale) * 0.5;
+  const float a = float(double(cosPos) * hw), b = float(double(sinPos) * hw);
+  const float c = float(double(cosPos) * hh), e = float(double(sinPos) * hh);
+  // Top-left, bottom-left, bottom-right, top-right of the unturned image.
+  const float offsets[4][2] = {{-a + e, -c - b}, {-a - e, c - b}, {a - e, c + b}, {a + e, -c + b}};
+  int64_t cx[4], cy[4];
+  for (int i = 0; i < 4; ++i) {
+    for (int axis = 0; axis < 2; ++axis) {
+      const float off = offsets[i][axis];
+      if (!(std::fabs(off) < 2147483648.0f)) return;
+      const int64_t v = int64_t{axis == 0 ? x : y} * kOne + int64_t(off);
+      if (v < INT32_MIN || v > INT32_MAX) return;
+      (axis == 0 ? cx : cy)[i] = v;
+    }
+  }
+  if (turn) {
+    const int32_t corners[8] = {int32_t(cx[3] / kOne), int32_t(cy[3] / kOne), int32_t(cx[0] / kOne),
+                                int32_t(cy[0] / kOne), int32_t(cx[2] / kOne), int32_t(cy[2] / kOne),
+                                int32_t(cx[1] / kOne), int32_t(cy[1] / kOne)};
+    RasterQuad(dest, src, corners, transparent, blend);
+    return;
+  }
+  const double inverse = 1.0 / double(scale);
+  if (std::fabs(inverse) >= 8192) return;
+  const float invScale = float(inverse);
+  const int64_t du = FloatToInt(float(inverse * double(cosPos)));
+  const int64_t dv = FloatToInt(float(double(sinNeg) * double(invScale)));
+
+  IntRect box = {int32_t(*std::min_element(cx, cx + 4) / kOne - 2), int32_t(*std::min_element(cy, cy + 4) / kOne - 2),
+                 int32_t(*std::max_element(cx, cx + 4) / kOne + 4), int32_t(*std::max_element(cy, cy + 4) / kOne + 4)};
+  const DrawState st = ReadState(*dest);
+  ClipRectToArea(&box, st.area);
+  if (box.left == box.right || box.top == box.bottom) return;
+  // The box's left edge mapped back; out of the range, nothing is drawn.
+  const int64_t ox = box.left - x;
+  bool outOfRange = false;
+  auto mapped = [&](int64_t turned, int64_t half) -> int64_t {
+    const float scaled = float(double(turned) * double(invScale));
+    const int64_t v = int64_t(scaled) + half;
+    if (turned < INT32_MIN || turned > INT32_MAX || !(std::fabs(scaled) < 2147483648.0f) || v < INT32_MIN ||
+        v > INT32_MAX)
+      outOfRange = true;
+    return v;
+  };
+  const int64_t oyTop = box.top - y, oyBottom = box.bottom - y;
+  const int64_t uTop = mapped(ox * cosNeg - oyTop * sinNeg, (src.width >> 1) * kOne);
+  const int64_t vTop = mapped(oyTop * cosNeg + ox * sinNeg, (src.height >> 1) * kOne);
+  const int64_t uBottom = mapped(ox * cosNeg - oyBottom * sinNeg, (src.width >> 1) * kOne);
+  const int64_t vBottom = mapped(oyBottom * cosNeg + ox * sinNeg, (src.height >> 1) * kOne);
+  const int64_t uChange = uBottom - uTop, vChange = vBottom - vTop;
+  if (outOfRange || uChange != Wrap(uChange) || vChange != Wrap(vChange)) return;
+  const int32_t rows = box.bottom - box.top;
+  const int64_t duRow = uChange / rows, dvRow = vChange / rows;
+  for (int64_t r = 0; r < rows; ++r) {
+    for (int64_t col = 0; col < box.right - box.left; ++col) {
+      const uint32_t u = uint32_t(Wrap(uTop + r * duRow + col * du));
+      const uint32_t v = uint32_t(Wrap(vTop + r * dvRow + col * dv));
+      if (u < uint32_t(src.width) * kOne && v < uint32_t(src.height) * kOne)
+        DrawTexel(dest, src, blend, st, transparent, u / kOne, v / kOne, box.left + col, box.top + r);
+    }
+  }
+}
+
+void RasterTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& t, int transparent,
+                    const MEMIMG* blend, uint32_t flatColor) {
+  if (src && src->pixelType != dest->pixelType) return;
+  if (dest->paletteFlag == 1 || dest->alphaFlag == 1 || (dest->pixelType != 0 && dest->pixelType != 1)) return;
+  for (const TexturedVertex& v : t.vertex)
+    if (!InFixedRange(v.x) || !InFixedRange(v.y) || !InFixedRange(v.u) || !InFixedRange(v.v)) return;
+  if (src && (!SourceInRange(*src) || (blend && (blend->width < src->width || blend->height < src->height))))
+    return;
+  const DrawState st = ReadState(*dest);
+  const bool wide = dest->pixelType == 1;
+
+  // Corners in 14.18: half a pixel added to the screen points.
+  int64_t X[3], Y[3], U[3], V[3];
+  for (int i = 0; i < 3; ++i) {
+    X[i] = t.vertex[i].x * kOne + kOne / 2;
+    Y[i] = t.vertex[i].y * kOne + kOne / 2;
+    U[i] = t.vertex[i].u * kOne;
+    V[i] = t.vertex[i].v * kOne;
+  }
+  auto exchangeSort = [](const int64_t key[3], int order[3]) {
+    order[0] = 0, order[1] = 1, order[2] = 2;
+    for (int i = 0; i < 2; ++i)
+      for (int j = i + 1; j < 3; ++j)
+        if (key[order[i]] > key[order[j]]) std::swap(order[i], order[j]);
+  };
+  int A[3], B[3];
+  exchangeSort(X, A);
+  exchangeSort(Y, B);
+
+  const int64_t dx1 = (X[A[1]] - X[A[0]]) / kOne, dx2 = (X[A[2]] - X[A[0]]) / kOne;
+  const int64_t dy1 = (Y[A[1]] - Y[A[0]]) / kOne, dy2 = (Y[A[2]] - Y[A[0]]) / kOne;
+  const int64_t du1 = (U[A[1]] - U[A[0]]) / kOne, du2 = (U[A[2]] - U[A[0]]) / kOne;
+  const int64_t dv1 = (V[A[1]] - V[A[0]]) / kOne, dv2 = (V[A[2]] - V[A[0]]) / kOne;
+  const int64_t det = dy1 * dx2 - dy2 * dx1;
+  if (det == 0) return;
+  // Texel steps of 8192 or more per pixel leave the range: nothing is drawn.
+  bool steep = false;
+  auto gradient = [&](int64_t numerator) {
+    const double q = double(numerator) * 262144.0 / double(det);
+    steep = steep || !(std::fabs(q) < 2147483648.0);
+    return int64_t(q);
+  };
+  const int64_t ux = gradient(dy1 * du2 - dy2 * du1), uy = gradient(du1 * dx2 - dx1 * du2);
+  const int64_t vx = gradient(dy1 * dv2 - dy2 * dv1), vy = gradient(dv1 * dx2 - dv2 * dx1);
+  if (steep) return;
+  const int64_t xA = X[A[0]] / kOne, yA = Y[A[0]] / kOne;
+
+  struct Edge {
+    int32_t x, step, rows;
+  };
+  bool refused = false;
+  auto edge = [&](int64_t startX, int from, int to) {
+    const int32_t rows = int32_t((Y[to] - Y[from]) / kOne);
+    if (rows == 0) {
+      refused = true;
+      return Edge{0, 0, 1};
+    }
+    return Edge{Wrap(startX), Wrap(X[to] - startX) / rows, rows};
+  };
+  std::vector<Edge> left, right;
+  if (Y[B[0]] == Y[B[1]]) {  // flat top
+    int tl = B[0], tr = B[1];
+    if (X[B[0]] > X[B[1]]) std::swap(tl, tr);
+    left = {edge(X[tl], tl, B[2])};
+    right = {edge(X[tr], tr, B[2])};
+  } else if (Y[B[1]] == Y[B[2]]) {  // flat bottom
+    int bl = B[1], br = B[2];
+    if (X[B[1]] > X[B[2]]) std::swap(bl, br);
+    left = {edge(X[B[0]], B[0], bl)};
+    right = {edge(X[B[0]], B[0], br)};
+  } else {
+    const double s2 = double(Wrap(X[B[2]] - X[B[0]])) / double((Y[B[2]] - Y[B[0]]) / kOne);
+    const double s1 = double(Wrap(X[B[1]] - X[B[0]])) / double((Y[B[1]] - Y[B[0]]) / kOne);
+    if (s2 > s1) {
+      left = {edge(X[B[0]], B[0], B[1]), edge(X[B[1]], B[1], B[2])};
+      right = {edge(X[B[0]], B[0], B[2])};
+    } else {
+      left = {edge(X[B[0]], B[0], B[2])};
+      right = {edge(X[B[0]], B[0], B[1]), edge(X[B[1]] + 1, B[1], B[2])};
+    }
+  }
+  if (refused) return;
+
+  // The flat colour, lit through the product rows whether the bright colour
+  // is on or not; its pixels take the table without the bright colour.
+  DrawState flatState = st;
+  flatState.bright = 0xFFFFFF;
+  uint32_t lit = 0;
+  if (!src) {
+    const uint32_t b = st.bright;
+    lit = wide ? (flatColor & 0xFF000000u) | (Product(Byte(b, 2), Byte(flatColor, 2)) << 16) |
+                     (Product(Byte(b, 1), Byte(flatColor, 1)) << 8) | Product(Byte(b, 0), Byte(flatColor, 0))
+               : Pack(Product(Byte(b, 2), R5(flatColor)), Product(Byte(b, 1), G6(flatColor)),
+                      Product(Byte(b, 0), B5(flatColor)));
+  }
+
+  int64_t y = Y[B[0]] / kOne;
+  size_t li = 0, ri = 0;
+  Edge l = left[0], r = right[0];
+  for (;;) {
+    const int64_t xl = l.x / kOne, xr = r.x / kOne;
+    const bool rowInArea = y >= st.area.top && y < st.area.bottom;
+    for (int64_t x = std::max<int64_t>(xl, st.area.left); rowInArea && x <= xr && x < st.area.right; ++x) {
+      if (!src) {
+        const auto out = Pixel(flatState, Geometry::Turned, wide, kPlain, false, 0, lit, 0, 0, -1,
+                               ReadNow(*dest, int(x), int(y)));
+        if (out) WriteDest(dest, int(x), int(y), *out);
+        continue;
+      }
+      const uint32_t u = uint32_t(Wrap(U[A[0]] + (x - xA) * ux + (y - yA) * uy));
+      const uint32_t v = uint32_t(Wrap(V[A[0]] + (x - xA) * vx + (y - yA) * vy));
+      if (u < uint32_t(src->width) * kOne && v < uint32_t(src->height) * kOne)
+        DrawTexel(dest, *src, blend, st, transparent, u / kOne, v / kOne, x, y);
+    }
+    l.x = Wrap(int64_t{l.x} + l.step);
+    r.x = Wrap(int64_t{r.x} + r.step);
+    ++y;
+    if (--l.rows == 0) {
+      if (++li == left.size()) break;
+      l = left[li];
+      y = Y[B[1]] / kOne;
+    }
+    if (--r.rows == 0) {
+      if (++ri == right.size()) break;
+      r = right[ri];
+    }
+  }
+}
+
+void RasterQuad(MEMIMG* dest, const MEMIMG& src, const int32_t c[8], int transparent, const MEMIMG* blend) {
+  const int64_t left = std::min({c[0], c[2], c[4], c[6]}), right = std::max({c[0], c[2], c[4], c[6]});
+  const int64_t top = std::min({c[1], c[3], c[5], c[7]}), bottom = std::max({c[1], c[3], c[5], c[7]});
+  auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  IntRect box = {clamp(left - 2), clamp(top - 2), clamp(right + 4), clamp(bottom + 4)};
+  ClipRectToArea(&box, GraphicsState.drawArea);
+  if (box.left == box.right || box.top == box.bottom) return;
+  const TexturedVertex v[4] = {{c[0], c[1], 0, 0}, {c[2], c[3], src.width, 0}, {c[4], c[5], 0, src.height},
+                               {c[6], c[7], src.width, src.height}};
+  RasterTriangle(dest, &src, TexturedTriangle{{v[0], v[1], v[2]}}, transparent, blend, 0);
+  RasterTriangle(dest, &src, TexturedTriangle{{v[1], v[2], v[3]}}, transparent, blend, 0);
 }
 
 }  // namespace ref

@@ -1,10 +1,11 @@
 // A plain per-pixel reference of the software renderer's rules, written from
 // their field-by-field definitions (no packed tricks, no tables but the blend
-// graph weights), and of the unscaled and scaled walks. Every specialised
-// loop is compared with it.
+// graph weights), and of the unscaled, scaled and turned walks and the
+// triangle rasteriser. Every specialised loop is compared with it.
 #pragma once
 
 #include "engine/graphics/memimg.h"
+#include "engine/softrender/softrender.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,7 @@ enum class Geometry {
   UnscaledClipped,   // copy shortcut for alpha sources and the p = 128 / 255 shortcuts
   UnscaledRunTable,  // the table only
   Scaled,            // the table, and the subtract shortcut's packed-byte form
+  Turned,            // the table only: the turned blit and the triangles
 };
 
 struct DrawState {
@@ -60,6 +62,17 @@ constexpr int kPlain = 0, kAlpha = 1, kPalette = 2;
 void BlitUnscaled(MEMIMG* dest, const MEMIMG& src, int x, int y, int transparent,
                   const MEMIMG* blend);
 void BlitScaled(MEMIMG* dest, const MEMIMG& src, const int32_t corners[4], int transparent,
+                const MEMIMG* blend);
+
+// The turned blit: every pixel of the turned image's box mapped back from the
+// start values at the box's left edge, r rows and c columns on.
+void BlitRotated(MEMIMG* dest, const MEMIMG& src, int x, int y, float angle, float scale,
+                 int transparent, int turn, const MEMIMG* blend);
+// The triangle rasteriser: the edge walk row by row, every pixel's texel
+// position evaluated from the plane. src null: the flat colour.
+void RasterTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle,
+                    int transparent, const MEMIMG* blend, uint32_t flatColor);
+void RasterQuad(MEMIMG* dest, const MEMIMG& src, const int32_t corners[8], int transparent,
                 const MEMIMG* blend);
 
 // Source column (row) shown by destination pixel i of an axis of size

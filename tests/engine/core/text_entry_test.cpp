@@ -1,0 +1,329 @@
+#include "engine/core/api.h"
+#include "engine/core/text_entry.h"
+#include "engine/core/text_entry_draw.h"
+#include "engine/core/typed_char_ring.h"
+#include "platform/ime.h"
+#include "platform/sjis.h"
+#include "platform/window_injection.h"
+#include "tests/engine/core/window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TextEntryTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    OpenWindow();
+    InitTextEntry();
+  }
+  void TearDown() override {
+    DeleteAllTextEntries();
+    GetTextEntryDrawLinks() = TextEntryDrawLinks{};
+    MainWindowTest::TearDown();
+  }
+
+  static void Type(const char* utf8) { ASSERT_TRUE(InjectText(Window(), utf8)); }
+  static void Press(WPARAM key) { ASSERT_TRUE(InjectKeyDown(Window(), key)); }
+  static std::string Text(int handle) {
+    char text[kTextEntryCopySize];
+    EXPECT_EQ(ApiCopyTextEntryString(text, handle), 0);
+    return text;
+  }
+  static int Cursor(int handle) { return FindTextEntry(handle)->cursor; }
+};
+
+// One step of typing: text (UTF-8) or a key.
+struct Step {
+  const char* text;
+  WPARAM key;
+};
+Step T(const char* utf8) { return {utf8, 0}; }
+Step K(WPARAM key) { return {nullptr, key}; }
+
+TEST_F(TextEntryTest, TypingAndEditing) {
+  struct Case {
+    const char* name;
+    int maxLength, escapeCancels, singleByteOnly, digitsOnly;
+    std::vector<Step> steps;
+    const char* text;  // UTF-8 (converted for the comparison), or raw Shift-JIS below
+    int cursor;        // bytes
+    int state;
+  };
+  const Case cases[] = {
+      {"digits only: '-' first only, letters and two-byte characters refused", 10, 0, 0, 1,
+       {T("-1-2a3"), T("あ4")}, "-1234", 5, 0},
+      {"single-byte only: half-width kana kept, あ refused", 10, 0, 1, 0, {T("aあｱb")}, "aｱb", 3, 0},
+      {"Backspace after a two-byte character removes both bytes", 10, 0, 0, 0, {T("aあ"), K(VK_BACK)}, "a", 1, 0},
+      {"Backspace after ぁa removes the a alone", 10, 0, 0, 0, {T("ぁa"), K(VK_BACK)}, "ぁ", 2, 0},
+      {"Backspace twice after ぁa empties it", 10, 0, 0, 0, {T("ぁa"), K(VK_BACK), K(VK_BACK)}, "", 0, 0},
+      {"Left over ぁa steps one character", 10, 0, 0, 0, {T("ぁa"), K(VK_LEFT), T("b")}, "ぁba", 3, 0},
+      {"Left over two-byte characters, Backspace there", 10, 0, 0, 0,
+       {T("あい"), K(VK_LEFT), K(VK_BACK)}, "い", 0, 0},
+      {"Left, Right and Delete by whole characters", 10, 0, 0, 0,
+       {T("あいう"), K(VK_LEFT), K(VK_LEFT), K(VK_LEFT), K(VK_RIGHT), K(VK_DELETE), T("x")}, "あxう", 3, 0},
+      {"a full entry drops its last character first", 4, 0, 0, 0, {T("abcd"), T("e")}, "abce", 4, 0},
+      {"a full entry drops as many characters as the new one needs", 4, 0, 0, 0,
+       {T("abce"), K(VK_LEFT), K(VK_LEFT), T("あ")}, "abあ", 4, 0},
+      {"maximum 1 refuses あ", 1, 0, 0, 0, {T("あ"), T("b"), T("い")}, "b", 1, 0},
+      {"a negative maximum is 0", -5, 0, 0, 0, {T("a")}, "", 0, 0},
+      {"Escape without cancelling does nothing", 10, 0, 0, 0, {T("ab"), K(VK_ESCAPE), T("c")}, "abc", 3, 0},
+      {"Escape cancels", 10, 1, 0, 0, {T("ab"), K(VK_ESCAPE), T("c")}, "ab", 2, 2},
+      {"Return ends", 10, 0, 0, 0, {T("ab"), K(VK_RETURN), T("cd")}, "ab", 2, 1},
+      {"Tab, Up and Down do nothing", 10, 0, 0, 0, {T("a"), K(VK_TAB), K(VK_UP), K(VK_DOWN), T("b")}, "ab", 2, 0},
+      {"an emoji is dropped", 10, 0, 0, 0, {T("a😀b")}, "ab", 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int handle = ApiCreateTextEntry(c.maxLength, c.escapeCancels, c.singleByteOnly, c.digitsOnly);
+    ASSERT_GE(handle, 0);
+    ASSERT_EQ(ApiActivateTextEntry(handle), 0);
+    for (const Step& step : c.steps) {
+      if (step.text) {
+        Type(step.text);
+      } else {
+        Press(step.key);
+      }
+    }
+    Pump();
+    EXPECT_EQ(Text(handle), Utf8ToSjis(c.text));
+    EXPECT_EQ(Cursor(handle), c.cursor);
+    EXPECT_EQ(ApiGetTextEntryState(handle), c.state);
+    ASSERT_EQ(ApiDeleteTextEntry(handle), 0);
+    ClearTypedChars();
+  }
+}
+
+// The characters after Return stay queued: activated again, the entry goes
+// on with them.
+TEST_F(TextEntryTest, CharactersAfterReturnWaitForTheNextActivation) {
+  const int handle = ApiCreateTextEntry(10, 0, 0, 0);
+  ApiActivateTextEntry(handle);
+  Type("ab");
+  Press(VK_RETURN);
+  Type("cd");
+  Pump();
+  EXPECT_EQ(ApiGetTextEntryState(handle), 1);
+  EXPECT_EQ(ApiDrawTextEntry(0, 0, handle), -1);  // an ended entry is not drawn
+  ApiActivateTextEntry(handle);
+  EXPECT_EQ(ApiGetTextEntryState(handle), 0);
+  Pump();
+  EXPECT_EQ(Text(handle), "abcd");
+}
+
+TEST_F(TextEntryTest, LeadByteWaitsForItsTrailByte) {
+  const int handle = ApiCreateTextEntry(10, 0, 0, 0);
+  ApiActivateTextEntry(handle);
+  PushTypedChar(0x82);
+  ProcessTextEntryInput();
+  EXPECT_EQ(Text(handle), "");
+  PushTypedChar(0xA0);
+  ProcessTextEntryInput();
+  EXPECT_EQ(Text(handle), "\x82\xA0");  // "あ"
+}
+
+// The copy fits the caller's 512 bytes, never cutting a character.
+TEST_F(TextEntryTest, CopyIsBoundedAtACharacterStart) {
+  const int handle = ApiCreateTextEntry(2000, 0, 0, 0);
+  TextEntry& entry = *FindTextEntry(handle);
+  struct Case {
+    std::string text;
+    size_t copied;
+  };
+  const Case cases[] = {{"short", 5},
+                        {std::string(511, 'a') + "b", 511},
+                        {std::string(510, 'a') + "\x82\xA0" "b", 510},
+                        {std::string(509, 'a') + "\x82\xA0" "b", 511}};
+  for (const Case& c : cases) {
+    entry.text = c.text;
+    std::string buffer(kTextEntryCopySize + 8, '\x7F');
+    ASSERT_EQ(ApiCopyTextEntryString(buffer.data(), handle), 0);
+    EXPECT_EQ(buffer.substr(0, c.copied), c.text.substr(0, c.copied));
+    EXPECT_EQ(buffer[c.copied], '\0');
+    EXPECT_EQ(buffer[kTextEntryCopySize], '\x7F');  // nothing written past the 512 bytes
+  }
+}
+
+TEST_F(TextEntryTest, HandlesSlotsAndTheImeSwitch) {
+  HIMC context = ImmGetContext(Window());
+  EXPECT_FALSE(ImmGetOpenStatus(context));  // switched off at start
+  std::vector<int> handles;
+  for (int i = 0; i < kTextEntrySlots; ++i) handles.push_back(ApiCreateTextEntry(10, 0, 0, 0));
+  for (int handle : handles) EXPECT_GE(handle, 0);
+  EXPECT_EQ(ApiCreateTextEntry(10, 0, 0, 0), -1);
+  EXPECT_TRUE(ImmGetOpenStatus(context));
+  EXPECT_EQ(GetTextEntrySettings().ime.open, 1);
+
+  ASSERT_EQ(ApiActivateTextEntry(handles[3]), 0);
+  ASSERT_EQ(ApiDeleteTextEntry(handles[3]), 0);
+  EXPECT_EQ(GetTextEntrySettings().active, kNoTextEntry);
+  const int reused = ApiCreateTextEntry(10, 0, 0, 0);  // the first free slot, with a new check value
+  EXPECT_NE(reused, handles[3]);
+  char text[kTextEntryCopySize];
+  for (int bad : {-1, handles[3], 0x7FFFFFFF}) {
+    EXPECT_EQ(ApiDeleteTextEntry(bad), -1);
+    EXPECT_EQ(ApiActivateTextEntry(bad), -1);
+    EXPECT_EQ(ApiGetTextEntryState(bad), -1);
+    EXPECT_EQ(ApiCopyTextEntryString(text, bad), -1);
+    EXPECT_EQ(ApiDrawTextEntry(0, 0, bad), -1);
+  }
+  handles[3] = reused;
+  for (int handle : handles) ASSERT_EQ(ApiDeleteTextEntry(handle), 0);
+  EXPECT_FALSE(ImmGetOpenStatus(context));  // no entry left: switched off
+  ImmReleaseContext(Window(), context);
+}
+
+// Typed before the entry exists: not taken by it.
+TEST_F(TextEntryTest, NewEntryStartsEmpty) {
+  const int first = ApiCreateTextEntry(10, 0, 0, 0);
+  Type("old");
+  const int second = ApiCreateTextEntry(10, 0, 0, 0);
+  ApiActivateTextEntry(second);
+  Type("new");
+  Pump();
+  EXPECT_EQ(Text(second), "new");
+  EXPECT_EQ(Text(first), "");
+}
+
+TEST_F(TextEntryTest, ColorsKeepMinusOneAndTheirFollowers) {
+  const TextEntrySettings& settings = GetTextEntrySettings();
+  EXPECT_EQ(settings.colors[0], 0xFFFFFF);
+  EXPECT_EQ(settings.colors[2], 0xFFFF00);
+  EXPECT_EQ(settings.colors[5], 0xFF0000);
+  EXPECT_EQ(settings.colors[6], 0xFFFF14);
+  ApiSetTextEntryColors(-1, 0x123456, 0x00FF00, -1, -1, -1, -1, -1, -1, -1, -1, 0x0000FF);
+  EXPECT_EQ(settings.colors[0], 0xFFFFFF);
+  EXPECT_EQ(settings.colors[1], 0x123456);
+  EXPECT_EQ(settings.colors[10], 0x00FF00);  // the frame follows colour 3
+  EXPECT_EQ(settings.colors[11], 0x0000FF);
+  ApiSetTextEntryColors(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0x111111, -1);
+  EXPECT_EQ(settings.colors[10], 0x111111);
+  EXPECT_EQ(settings.colors[11], 0);  // omitted: black
+}
+
+// What the draw links were asked to draw.
+struct Drawn {
+  bool box;
+  int x1, y1, x2, y2;  // a text: its position, x2 y2 unused
+  int64_t color, edge;
+  std::string text;
+  bool operator==(const Drawn&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Drawn& d) {
+  return out << (d.box ? "box " : "text ") << d.x1 << "," << d.y1 << "-" << d.x2 << "," << d.y2 << " " << std::hex
+             << d.color << "/" << d.edge << std::dec << " " << d.text.size() << " bytes";
+}
+std::vector<Drawn> g_drawn;
+
+void RecordDrawing(int areaRight) {
+  static int right;
+  right = areaRight;
+  g_drawn.clear();
+  TextEntryDrawLinks& links = GetTextEntryDrawLinks();
+  links.fontSize = [] { return 16; };
+  links.measureText = [](const char*, int bytes) { return bytes * 8; };
+  links.drawText = [](int x, int y, const char* text, int bytes, int64_t color, int64_t edge) {
+    g_drawn.push_back({false, x, y, 0, 0, color, edge, std::string(text, static_cast<size_t>(bytes))});
+  };
+  links.drawBox = [](int x1, int y1, int x2, int y2, int64_t color) {
+    g_drawn.push_back({true, x1, y1, x2, y2, color, 0, ""});
+  };
+  links.drawArea = [](int* left, int* top, int* r, int* bottom) {
+    *left = 0;
+    *top = 0;
+    *r = right;
+    *bottom = 480;
+  };
+}
+
+// The composition is drawn in its colour-3 box at the entry's cursor, the
+// input method's candidate window placed below it; the result is inserted.
+TEST_F(TextEntryTest, CompositionAtTheCursorAndItsResultInserted) {
+  RecordDrawing(640);
+  const int handle = ApiCreateTextEntry(20, 0, 0, 0);
+  ApiActivateTextEntry(handle);
+  Type("ab");
+  Press(VK_LEFT);
+  ASSERT_TRUE(InjectTextEditing(Window(), "かんじ", 3));
+  Pump();
+  ASSERT_EQ(ApiDrawTextEntry(100, 50, handle), 0);
+  const std::string kanji = Utf8ToSjis("かんじ");
+  const std::vector<Drawn> expected = {
+      {true, 108, 50, 110, 66, 0xFFFFFF, 0, ""},              // entry cursor, colour 2
+      {false, 100, 50, 0, 0, 0xFFFFFF, 0, "ab"},              // the string, colour 1, edge 8
+      {true, 108, 50, 156, 66, 0xFFFF00, 0, ""},              // composition box, colour 3
+      {false, 108, 50, 0, 0, 0, 0xFFFF00, kanji},             // composition in black, edge colour 3
+      {true, 156, 50, 158, 66, 0x00FFFF, 0, ""},              // composition cursor, colour 4
+  };
+  EXPECT_EQ(g_drawn, expected);
+  CANDIDATEFORM form{};
+  ASSERT_TRUE(ImmGetCandidateWindow(ImmGetContext(Window()), 0, &form));
+  EXPECT_EQ(form.rcArea.left, 108);
+  EXPECT_EQ(form.rcArea.top, 50);
+  EXPECT_EQ(form.rcArea.right, 156);
+  EXPECT_EQ(form.rcArea.bottom, 66);
+  EXPECT_EQ(Text(handle), "ab");  // nothing inserted while composing
+
+  Type("漢字");
+  Pump();
+  EXPECT_EQ(Text(handle), "a" + Utf8ToSjis("漢字") + "b");
+  EXPECT_TRUE(GetTextEntrySettings().ime.composition.empty());
+  RecordDrawing(640);
+  ApiDrawTextEntry(100, 50, handle);
+  EXPECT_EQ(g_drawn.size(), 2u);  // cursor and string only
+}
+
+// The span the input method selected is the clause being converted: marked
+// in colour 6 when the composition has more than one clause.
+TEST_F(TextEntryTest, SelectedClauseMarked) {
+  RecordDrawing(640);
+  const int handle = ApiCreateTextEntry(20, 0, 0, 0);
+  ApiActivateTextEntry(handle);
+  ASSERT_TRUE(InjectTextEditing(Window(), "漢字を", 1, 2));
+  Pump();
+  ApiDrawTextEntry(0, 0, handle);
+  ASSERT_GE(g_drawn.size(), 3u);
+  EXPECT_EQ(g_drawn[1], (Drawn{true, 0, 0, 48, 16, 0xFFFF00, 0, ""}));  // whole composition
+  EXPECT_EQ(g_drawn[2], (Drawn{true, 16, 0, 48, 16, 0xFF0000, 0, ""}));  // "字を", colour 6
+  EXPECT_EQ(g_drawn.back(), (Drawn{true, 16, 0, 18, 16, 0x00FFFF, 0, ""}));  // cursor before "字"
+}
+
+// Text past the draw area's right edge is drawn again a line lower, an area
+// width to the left; a start past the edge moves down at once.
+TEST_F(TextEntryTest, DrawingWrapsAtTheDrawAreasRightEdge) {
+  RecordDrawing(100);
+  const int handle = ApiCreateTextEntry(20, 0, 0, 0);
+  FindTextEntry(handle)->text = "abcdef";  // 48 pixels
+  FindTextEntry(handle)->cursor = 6;
+  ApiDrawTextEntry(80, 10, handle);
+  const std::vector<Drawn> expected = {
+      {true, 28, 29, 30, 45, 0xFFFFFF, 0, ""},  // the cursor at x 128: a line (16 + 3) down
+      {false, 80, 10, 0, 0, 0xFFFFFF, 0, "abcdef"},
+      {false, -20, 29, 0, 0, 0xFFFFFF, 0, "abcdef"},
+  };
+  EXPECT_EQ(g_drawn, expected);
+}
+
+// After the window comes back, an open IME is reopened: the composition
+// left from before is dropped.
+TEST_F(TextEntryTest, ImeReopenedAfterActivation) {
+  const int handle = ApiCreateTextEntry(20, 0, 0, 0);
+  ApiActivateTextEntry(handle);
+  ASSERT_TRUE(InjectTextEditing(Window(), "かな", 2));
+  Pump();
+  ASSERT_FALSE(GetTextEntrySettings().ime.composition.empty());
+  InjectFocus(Window(), false);
+  InjectFocus(Window(), true);
+  Pump();
+  Pump();
+  EXPECT_TRUE(GetTextEntrySettings().ime.composition.empty());
+  EXPECT_EQ(GetTextEntrySettings().ime.reopenStep, 0);
+  EXPECT_EQ(GetTextEntrySettings().ime.open, 1);
+  EXPECT_TRUE(ImmGetOpenStatus(ImmGetContext(Window())));
+}
+
+}  // namespace
