@@ -1,37 +1,41 @@
 // Full-screen 640 x 480 draws into 16-bit and 32-bit memory images. Each
-// figure is reported as a ratio against a plain memcpy of the destination's
-// bytes and against pixman's nearest operation on the same images, both
-// measured in the same run: vs_memcpy and vs_pixman (below 1 is faster).
+// figure is reported as the ratio of our draw's time to that of anchors on
+// the same images, all timed in the same run (below 1 is faster): vs_plain,
+// the plain -O3 loop of the draw's own per-pixel formula
+// (softrender_plain_loops.h, checked against our draw's pixels first), built
+// for the x86-64 baseline and for AVX2, whichever is faster; vs_pixman,
+// pixman's nearest operation; vs_memcpy, a memcpy of the destination's bytes.
 // pixman's nearest operations: SRC for the copy, OVER with a solid mask of
 // alpha p for the blend, ADD for add and for subtract (pixman has no
 // subtract; ADD is the same saturating arithmetic), MULTIPLY, and SRC with a
 // nearest-filter scale. The bright colour is a solid component-alpha mask of
 // that colour; the transparent colour is a source whose keyed pixels have
 // alpha 0 (the copy then is OVER).
+#include "bench/softrender_plain_loops.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/softrender.h"
 
-#include "bench/ratio_timing.h"
-
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-
-enum Op { kCopy, kBlend128, kBlend100, kAdd, kSubtract, kMultiply, kScaled2x };
-enum Variant { kPlainDraw = 0, kBright = 1, kTransparent = 2, kBrightTransparent = 3 };
+using namespace softbench;
 
 struct Surfaces {
   MEMIMG src{}, half{}, dest{};
+  std::vector<uint8_t> startDest;  // the destination's first pixels
   pixman_image_t* pixSrc = nullptr;
   pixman_image_t* pixKeyed = nullptr;  // the source with alpha 0 where it is transparent
   std::vector<uint32_t> keyed;
@@ -50,6 +54,7 @@ struct Surfaces {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
         if (rng() % 4 == 0) std::memset(src.pixels + y * src.pitch + x * bpp, 0, bpp);
+    startDest.assign(dest.pixels, dest.pixels + Bytes());
     const pixman_format_code_t format = type == 1 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
     pixSrc = pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(src.pixels), src.pitch);
     pixHalf = pixman_image_create_bits(format, kWidth / 2, kHeight / 2,
@@ -69,24 +74,13 @@ struct Surfaces {
     for (pixman_image_t* p : {pixSrc, pixKeyed, pixHalf, pixDest}) pixman_image_unref(p);
     for (MEMIMG* m : {&src, &half, &dest}) ReleaseMemImg(m);
   }
+  size_t Bytes() const { return static_cast<size_t>(dest.pitch) * kHeight; }
+  void RestoreDest() { std::memcpy(dest.pixels, startDest.data(), Bytes()); }
 };
 
 Surfaces& SurfacesOf(int type) {
   static Surfaces s16(0), s32(1);
   return type == 1 ? s32 : s16;
-}
-
-double MemcpyTime(int type) {
-  static double t[2] = {0, 0};
-  if (t[type] == 0) {
-    Surfaces& s = SurfacesOf(type);
-    const size_t bytes = static_cast<size_t>(s.dest.pitch) * kHeight;
-    t[type] = MeanSecondsOf([&] {
-      std::memcpy(s.dest.pixels, s.src.pixels, bytes);
-      benchmark::ClobberMemory();
-    });
-  }
-  return t[type];
 }
 
 // A solid mask: alpha for every channel, or the bright colour per channel.
@@ -126,12 +120,10 @@ void PixmanOp(Op op, Variant variant, Surfaces& s) {
 }
 
 void SetState(Op op, Variant variant) {
-  static const int modes[] = {0, 1, 1, 2, 3, 4, 0};
-  static const int params[] = {255, 128, 100, 255, 255, 255, 255};
   GraphicsState.drawArea = {0, 0, kWidth, kHeight};
-  GraphicsState.blendMode = modes[op];
-  GraphicsState.blendParam = params[op];
-  GraphicsState.brightColor = (variant & kBright) ? 0x80C0FF : 0xFFFFFF;
+  GraphicsState.blendMode = kOpModes[op];
+  GraphicsState.blendParam = kOpParams[op];
+  GraphicsState.brightColor = (variant & kBright) ? kBrightColor : 0xFFFFFF;
   SoftMmxFlag = 0;
 }
 
@@ -145,6 +137,59 @@ void OurOp(Op op, Variant variant, Surfaces& s) {
   }
 }
 
+void PlainOp(const PlainDraw& draw, bool avx2, Surfaces& s) {
+  DrawPlainLoop(draw, avx2, s.dest.pixels, draw.op == kScaled2x ? s.half.pixels : s.src.pixels);
+}
+
+// Our draw and the plain loops from the same first destination: the same pixels.
+bool SamePixelsAsThePlainLoops(Op op, Variant variant, const PlainDraw& draw, Surfaces& s) {
+  s.RestoreDest();
+  OurOp(op, variant, s);
+  const std::vector<uint8_t> ours(s.dest.pixels, s.dest.pixels + s.Bytes());
+  bool same = true;
+  for (bool avx2 : {false, HasAvx2PlainLoops()}) {
+    s.RestoreDest();
+    PlainOp(draw, avx2, s);
+    same = same && std::memcmp(ours.data(), s.dest.pixels, s.Bytes()) == 0;
+  }
+  s.RestoreDest();
+  return same;
+}
+
+// Seconds per call of each function: the least mean over interleaved short
+// batches (about 50 us, or one call), up to 400 of each, so that other work
+// on the machine slows some batches of each function rather than one
+// function's figure. A slow function stops after 15 batches and 0.25 s.
+template <size_t N>
+std::array<double, N> BestMeanSeconds(const std::array<std::function<void()>, N>& fs) {
+  using Clock = std::chrono::steady_clock;
+  auto batch = [](const std::function<void()>& f, int calls) {
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+      f();
+      benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / calls;
+  };
+  std::array<int, N> calls;
+  std::array<double, N> best, spent;
+  for (size_t k = 0; k < N; ++k) {
+    fs[k]();  // warm-up
+    calls[k] = std::max(1, static_cast<int>(0.00005 / batch(fs[k], 1)));
+    best[k] = std::numeric_limits<double>::infinity();
+    spent[k] = 0;
+  }
+  for (int round = 0; round < 400; ++round) {
+    for (size_t k = 0; k < N; ++k) {
+      if (round >= 15 && spent[k] > 0.25) continue;
+      const double t = batch(fs[k], calls[k]);
+      spent[k] += t * calls[k];
+      best[k] = std::min(best[k], t);
+    }
+  }
+  return best;
+}
+
 void BM_Draw(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
   const Op op = static_cast<Op>(state.range(1));
@@ -153,22 +198,35 @@ void BM_Draw(benchmark::State& state) {
   if (!tables) BuildBlendTables(), tables = true;
   Surfaces& s = SurfacesOf(type);
   SetState(op, variant);
-  const double pixman = MeanSecondsOf([&] { PixmanOp(op, variant, s); });
-  const double memcpyTime = MemcpyTime(type);
-  SetState(op, variant);
-  double ours = 0;
+  const PlainDraw draw{type == 1, op, variant, static_cast<uint32_t>(kOpParams[op]), kBrightColor, 0};
+  if (!SamePixelsAsThePlainLoops(op, variant, draw, s)) {
+    state.SkipWithError("our draw and a plain loop differ");
+    return;
+  }
+  // Timed once per case (the framework calls this function more than once).
+  static std::map<std::array<int64_t, 3>, std::array<double, 5>> timings;
+  const std::array<int64_t, 3> key = {state.range(0), state.range(1), state.range(2)};
+  if (timings.count(key) == 0) {
+    const bool avx2 = HasAvx2PlainLoops();
+    timings[key] = BestMeanSeconds<5>({
+        [&] { OurOp(op, variant, s); },
+        [&] { PlainOp(draw, false, s); },
+        [&] { PlainOp(draw, avx2, s); },
+        [&] { PixmanOp(op, variant, s); },
+        [&] { std::memcpy(s.dest.pixels, s.src.pixels, s.Bytes()); },
+    });
+  }
+  const std::array<double, 5>& t = timings[key];
   int64_t runs = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     OurOp(op, variant, s);
     benchmark::ClobberMemory();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++runs;
   }
-  ours /= static_cast<double>(runs);
-  state.counters["vs_memcpy"] = ours / memcpyTime;
-  state.counters["vs_pixman"] = ours / pixman;
-  state.SetBytesProcessed(runs * static_cast<int64_t>(s.dest.pitch) * kHeight);
+  state.counters["vs_plain"] = t[0] / std::min(t[1], t[2]);
+  state.counters["vs_pixman"] = t[0] / t[3];
+  state.counters["vs_memcpy"] = t[0] / t[4];
+  state.SetBytesProcessed(runs * static_cast<int64_t>(s.Bytes()));
 }
 
 void Args(benchmark::internal::Benchmark* b) {

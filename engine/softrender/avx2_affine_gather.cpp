@@ -4,10 +4,10 @@
 // within a word that ends with it, or, near the start of its row, with the
 // row's first word, so no read leaves its row (the images are at least 4
 // bytes wide). A span's last positions take a lane mask. As in
-// avx2_rows32.cpp, every function that uses AVX2 carries the target
+// avx2_rows.cpp, every function that uses AVX2 carries the target
 // attribute and the file is built with the baseline flags.
 #include "engine/softrender/affine_gather.h"
-#include "engine/softrender/avx2_rows32.h"
+#include "engine/softrender/avx2_rows.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KARU_SOFT_AVX2 1

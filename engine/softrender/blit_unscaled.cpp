@@ -3,22 +3,39 @@
 #include "engine/softrender/blit_walks.h"
 #include "engine/softrender/softrender.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 using namespace softrender;
 
 namespace {
 
-// Plain copy without transparency: one block move per row, or one for the
-// whole rectangle when its rows follow each other in both images.
+// Plain copy without transparency: block moves of each row, 64 KB at the
+// most: a C library may move a block that fits the level-2 cache with
+// faster instructions than a larger one, whose whole it moves no sooner.
 void CopyRows(const UnscaledArgs& a, int bytesPerPixel) {
+  constexpr size_t kPiece = 64 * 1024;
   const size_t rowBytes = static_cast<size_t>(a.width) * bytesPerPixel;
-  if (a.dstPitch == a.srcPitch && static_cast<size_t>(a.dstPitch) == rowBytes) {
-    std::memmove(a.dst, a.src, rowBytes * a.height);
-    return;
+  for (int row = 0; row < a.height; ++row) {
+    uint8_t* d = a.dst + row * a.dstPitch;
+    const uint8_t* s = a.src + row * a.srcPitch;
+    for (size_t done = 0; done < rowBytes; done += kPiece)
+      std::memmove(d + done, s + done, std::min(kPiece, rowBytes - done));
   }
-  for (int row = 0; row < a.height; ++row)
-    std::memmove(a.dst + row * a.dstPitch, a.src + row * a.srcPitch, rowBytes);
+}
+
+// When the rectangle's rows follow each other in every image the draw reads
+// and writes, they are drawn as one long row: the row loops then run without
+// a break at each row's end. Pixels are drawn independently of their row,
+// except that the 16-bit pairs start at each row's left edge, which one long
+// row keeps only for even widths.
+void JoinRows(UnscaledArgs* a, int dstStep, int srcStep, bool pairs) {
+  const bool follow = a->dstPitch == intptr_t{a->width} * dstStep && a->srcPitch == intptr_t{a->width} * srcStep &&
+                      (a->blend == nullptr || a->blendPitch == a->width);
+  if (!follow || int64_t{a->width} * a->height > INT32_MAX || (pairs && a->width % 2 != 0)) return;
+  a->width *= a->height;
+  a->height = 1;
 }
 
 // The shortcut a clipped draw takes for its case, when any.
@@ -82,11 +99,13 @@ void BlitSoftImage(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparen
   }
 
   leaf.op = ClippedShortcut(leaf, st);
+  const bool pairs = !leaf.wide && (leaf.mode == 2 || leaf.mode == 3) && st.param == 255 && !leaf.bright &&
+                     !leaf.blend && leaf.kind != SourceKind::Alpha;
+  JoinRows(&a, dstStep, srcStep, pairs);
   if (leaf.op == Shortcut::None && leaf.mode == 0 && !leaf.trans && !leaf.bright && !leaf.blend &&
       leaf.kind == SourceKind::Plain) {
     CopyRows(a, dstStep);
-  } else if (!leaf.wide && (leaf.mode == 2 || leaf.mode == 3) && st.param == 255 &&
-             !leaf.bright && !leaf.blend && leaf.kind != SourceKind::Alpha) {
+  } else if (pairs) {
     PairWalk16(leaf, c, a);
   } else {
     Dispatch<ClippedWalk>(leaf, c, a);

@@ -3,7 +3,7 @@
 // shortcut. Every geometry walks its pixels with one Kernel instantiation.
 #pragma once
 
-#include "engine/softrender/avx2_rows32.h"
+#include "engine/softrender/avx2_rows.h"
 #include "engine/softrender/simd_factor_rows16.h"
 #include "engine/softrender/simd_factor_rows32.h"
 
@@ -35,13 +35,22 @@ struct Kernel {
   static constexpr bool kHasRowLoop = false;
 #endif
 
-  // Leaves with an AVX2 row loop: 32-bit plain sources, add and subtract.
-  static constexpr bool kMayUseAvx2 = kHasRowLoop && Wide && Kind == SourceKind::Plain && !Blend &&
-                                      (Mode == 2 || Mode == 3);
+  // Leaves with an AVX2 row loop: plain sources without blend image, but for
+  // the pure copy (the run-table walk's opaque runs of a copy), whose short
+  // SSE2 loop, inlined in the walk, beats a call.
+  static constexpr bool kMayUseAvx2 = kHasRowLoop && Kind == SourceKind::Plain && !Blend && !kPureCopy;
+  // Rules of a few operations a vector (the copy with transparency, the
+  // halving mixes, the byte-saturating add and subtract) gain from the AVX2
+  // call only on rows this long; the others on every row.
+  static constexpr int kAvx2MinWidth =
+      (Mode == 0 && !Bright) || Op == Shortcut::HalfMix || Op == Shortcut::HalfMix16 ||
+              Op == Shortcut::ByteAdd || Op == Shortcut::ByteSub
+          ? 128
+          : 0;
 
   BlendContext c;
   // Chosen once per draw, as the kernel is made: nullptr runs the SSE2 loop.
-  WideRow32 avx2Row = kMayUseAvx2 ? Avx2PlainRow32(Trans, Bright, Mode, Op) : nullptr;
+  WideRow avx2Row = kMayUseAvx2 ? Avx2PlainRow(Wide, Trans, Bright, Mode, Op) : nullptr;
 
   // The colour word of a source pixel (palette entry for an index).
   uint32_t Color(const uint8_t* s) const {
@@ -100,7 +109,7 @@ struct Kernel {
 
   // Pixels at the start of a row that a wide loop draws at once, as Visit
   // would (m: their blend bytes, when the draw has a blend image); 0 when the
-  // leaf has no such loop. An AVX2 loop draws the whole row.
+  // leaf has no such loop. An AVX2 loop draws all but an odd last 16-bit pixel.
   int RowPrefix(uint8_t* d, const uint8_t* s, const uint8_t* m, int width) const {
 #if defined(__SSE2__)
     if constexpr (!kHasRowLoop) {
@@ -113,10 +122,9 @@ struct Kernel {
       else return simd::AlphaRow16<Trans, Bright, Mode, Op>(d, s, width, c);
     } else {
       if constexpr (kMayUseAvx2) {
-        if (avx2Row != nullptr) return avx2Row(d, s, width, c);
+        if (avx2Row != nullptr && width >= kAvx2MinWidth) return avx2Row(d, s, width, c);
       }
-      if constexpr (Wide) return simd::Row32<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
-      else return simd::Row16<Kind, Trans, Bright, Mode, Op>(d, s, width, c);
+      return simd::Row<Wide, Kind, Trans, Bright, Mode, Op>(d, s, width, c);
     }
 #endif
     return 0;
@@ -127,8 +135,7 @@ struct Kernel {
 #if defined(__SSE2__)
     if constexpr (kHasRowLoop && Kind == SourceKind::Alpha) {
       constexpr SourceKind kCells = SourceKind::Alpha;  // read as plain colours
-      if constexpr (Wide) return simd::Row32<kCells, false, Bright, Mode, Shortcut::None>(d, s, width, c);
-      else return simd::Row16<kCells, false, Bright, Mode, Shortcut::None>(d, s, width, c);
+      return simd::Row<Wide, kCells, false, Bright, Mode, Shortcut::None>(d, s, width, c);
     }
 #endif
     return RowPrefix(d, s, m, width);

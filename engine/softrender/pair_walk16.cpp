@@ -2,8 +2,9 @@
 // in one 32-bit word, paired from the left edge of the clipped rectangle. A
 // pixel drawn alone (odd last pixel, or a partner skipped as transparent)
 // takes the single-pixel form.
+#include "engine/softrender/avx2_rows.h"
 #include "engine/softrender/blit_walks.h"
-#include "engine/softrender/simd_pairs16.h"
+#include "engine/softrender/simd_sse2_rows.h"
 
 namespace softrender {
 namespace {
@@ -23,12 +24,16 @@ void RunPairs(const BlendContext& c, const UnscaledArgs& a) {
   auto single = [](uint32_t d, uint32_t s) -> uint32_t {
     return Add ? PackedAddSat16NoMerge(d, s) : PackedSubSat16(d, s);
   };
+#if defined(__SSE2__)
+  // Chosen once per draw: nullptr runs the SSE2 loop.
+  const WideRow avx2Pairs = Kind == SourceKind::Plain ? Avx2PlainPairs16(Add, Trans) : nullptr;
+#endif
   for (int row = 0; row < a.height; ++row) {
     uint8_t* d = a.dst + row * a.dstPitch;
     const uint8_t* s = a.src + row * a.srcPitch;
     int i = 0;
 #if defined(__SSE2__)
-    i = simd::Pairs16<Kind, Add, Trans>(d, s, a.width, c);
+    i = avx2Pairs != nullptr ? avx2Pairs(d, s, a.width, c) : simd::Pairs16<Kind, Add, Trans>(d, s, a.width, c);
     d += i * 2;
     s += i * kStep;
 #endif

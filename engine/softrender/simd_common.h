@@ -1,5 +1,6 @@
-// SSE2 helpers shared by the wide pixel loops. SSE2 is part of every x86-64
-// processor; a build without it runs the one-pixel loops alone.
+// SSE2 helpers shared by the wide pixel loops, and Sse2, the lane set the
+// rules written for any vector width (simd_rules.h) run on by default. SSE2 is part of every x86-64 processor;
+// a build without it runs the one-pixel loops alone.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +16,52 @@ inline void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m
 inline __m128i Words(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
 inline __m128i Halves(uint32_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
 
-// Lanes of mask set: a; clear: b.
-inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
+// Always inlined, so that even an unoptimised build keeps the operations in
+// the loops (shift counts are constants there once inlined).
+#define KARU_LANE_OP inline __attribute__((always_inline))
 
-// floor(v * f / 255) for 16-bit lanes v <= 255: the high half of v times the
-// lane's multiplier (ProductMultiplier), or v itself where keep is set (f = 255).
-inline __m128i Product(__m128i v, __m128i mul, __m128i keep) {
-  return _mm_or_si128(_mm_mulhi_epu16(v, mul), _mm_and_si128(v, keep));
-}
+// A lane set: the vector type V, its size, and the operations the generic
+// loops use, each the instruction of that name on every lane. avx2_rows.cpp
+// defines sets with the same members for AVX2.
+struct Sse2 {
+  using V = __m128i;
+  static constexpr int kBytes = 16;
+  static KARU_LANE_OP V Load(const uint8_t* p) { return simd::Load(p); }
+  static KARU_LANE_OP void Store(uint8_t* p, V v) { simd::Store(p, v); }
+  static KARU_LANE_OP V Zero() { return _mm_setzero_si128(); }
+  static KARU_LANE_OP V Set16(uint32_t v) { return Halves(v); }
+  static KARU_LANE_OP V Set32(uint32_t v) { return Words(v); }
+  static KARU_LANE_OP V Set64(uint64_t v) { return _mm_set1_epi64x(static_cast<long long>(v)); }
+  static KARU_LANE_OP V And(V a, V b) { return _mm_and_si128(a, b); }
+  static KARU_LANE_OP V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static KARU_LANE_OP V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
+  static KARU_LANE_OP V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static KARU_LANE_OP V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static KARU_LANE_OP V Add32(V a, V b) { return _mm_add_epi32(a, b); }
+  static KARU_LANE_OP V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
+  static KARU_LANE_OP V Srl16(V a, int n) { return _mm_srli_epi16(a, n); }
+  static KARU_LANE_OP V Sll16(V a, int n) { return _mm_slli_epi16(a, n); }
+  static KARU_LANE_OP V Sra16(V a, int n) { return _mm_srai_epi16(a, n); }
+  static KARU_LANE_OP V Srl32(V a, int n) { return _mm_srli_epi32(a, n); }
+  static KARU_LANE_OP V Sll32(V a, int n) { return _mm_slli_epi32(a, n); }
+  static KARU_LANE_OP V MulLo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static KARU_LANE_OP V MulHi16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+  static KARU_LANE_OP V AddSat8(V a, V b) { return _mm_adds_epu8(a, b); }
+  static KARU_LANE_OP V SubSat8(V a, V b) { return _mm_subs_epu8(a, b); }
+  static KARU_LANE_OP V SubSat16(V a, V b) { return _mm_subs_epu16(a, b); }
+  static KARU_LANE_OP V Max8(V a, V b) { return _mm_max_epu8(a, b); }
+  static KARU_LANE_OP V Min8(V a, V b) { return _mm_min_epu8(a, b); }
+  static KARU_LANE_OP V Avg8(V a, V b) { return _mm_avg_epu8(a, b); }
+  static KARU_LANE_OP V Avg16(V a, V b) { return _mm_avg_epu16(a, b); }
+  static KARU_LANE_OP V Eq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+  static KARU_LANE_OP V Eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+  static KARU_LANE_OP V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+  static KARU_LANE_OP V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+  static KARU_LANE_OP V PackUS16(V a, V b) { return _mm_packus_epi16(a, b); }
+  static KARU_LANE_OP V PackS16(V a, V b) { return _mm_packs_epi16(a, b); }
+  // Lanes of mask set (all bits of each byte): a; clear: b.
+  static KARU_LANE_OP V Select(V mask, V a, V b) { return Or(And(mask, a), AndNot(mask, b)); }
+};
 
 // Mix(d, x, a p, 16) = d + floor((x - d) a p / 65536) for 16-bit lanes d, x
 // <= 255 and a, p <= 255: the step up is a floored high product, the step

@@ -9,7 +9,7 @@
 // factors together stay with the one-pixel loops.)
 #pragma once
 
-#include "engine/softrender/simd_rows16.h"
+#include "engine/softrender/simd_sse2_rows.h"
 
 #if defined(__SSE2__)
 
@@ -18,30 +18,30 @@ namespace softrender::simd {
 // The rule with the factor f. Add and subtract light the source before a
 // blend-image weight (LitFirst) but after an alpha.
 template <bool Bright, int Mode, bool FullP, bool LitFirst>
-inline __m128i FactorEight(__m128i s, __m128i f, __m128i d, const Consts16& k) {
-  const Fields sf = Split565(s), df = Split565(d);
-  auto light = [&](const Fields& v) {
-    if constexpr (Bright) return Light(v, k);
+inline __m128i FactorEight(__m128i s, __m128i f, __m128i d, const Consts16<Sse2>& k) {
+  const Fields<Sse2> sf = Split565<Sse2>(s), df = Split565<Sse2>(d);
+  auto light = [&](const Fields<Sse2>& v) {
+    if constexpr (Bright) return Light<Sse2>(v, k);
     else return v;
   };
   if constexpr (Mode == 2 || Mode == 3) {
     // y = P[p][field f >> 8]
-    auto weigh = [&](const Fields& v) {
-      return Fields{_mm_srli_epi16(_mm_mullo_epi16(v.r, f), 8), _mm_srli_epi16(_mm_mullo_epi16(v.g, f), 8),
+    auto weigh = [&](const Fields<Sse2>& v) {
+      return Fields<Sse2>{_mm_srli_epi16(_mm_mullo_epi16(v.r, f), 8), _mm_srli_epi16(_mm_mullo_epi16(v.g, f), 8),
                     _mm_srli_epi16(_mm_mullo_epi16(v.b, f), 8)};
     };
-    return AddOrSubtract<Mode, FullP>(d, LitFirst ? weigh(light(sf)) : light(weigh(sf)), k);
+    return AddOrSubtract<Sse2, Mode, FullP>(d, LitFirst ? weigh(light(sf)) : light(weigh(sf)), k);
   } else {
-    const Fields x = light(sf);
+    const Fields<Sse2> x = light(sf);
     if constexpr (Mode == 0) {
-      return Join565({MixBy(df.r, x.r, f), MixBy(df.g, x.g, f), MixBy(df.b, x.b, f)});
+      return Join565<Sse2>({MixBy(df.r, x.r, f), MixBy(df.g, x.g, f), MixBy(df.b, x.b, f)});
     } else if constexpr (Mode == 1) {
-      return Join565({MixByProduct(df.r, x.r, f, k.param), MixByProduct(df.g, x.g, f, k.param),
+      return Join565<Sse2>({MixByProduct(df.r, x.r, f, k.param), MixByProduct(df.g, x.g, f, k.param),
                       MixByProduct(df.b, x.b, f, k.param)});
     } else {
       static_assert(Mode == 4);
       // floor(d x f / 2^(bits + 8)): d x scaled up to 2^16 / 2^(bits + 8).
-      return Join565({_mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.r, df.r), 3), f),
+      return Join565<Sse2>({_mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.r, df.r), 3), f),
                       _mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.g, df.g), 2), f),
                       _mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.b, df.b), 3), f)});
     }
@@ -50,7 +50,7 @@ inline __m128i FactorEight(__m128i s, __m128i f, __m128i d, const Consts16& k) {
 
 template <bool Trans, bool Bright, int Mode, Shortcut Op, bool FullP>
 inline int AlphaRow16With(uint8_t* d, const uint8_t* s, int width, const BlendContext& c) {
-  const Consts16 k(c);
+  const Consts16<Sse2> k(c);
   const AlphaSource16 src(s, c);
   const int blocks = width & ~7;
   for (int i = 0; i < blocks; i += 8) {
@@ -63,9 +63,9 @@ inline int AlphaRow16With(uint8_t* d, const uint8_t* s, int width, const BlendCo
       const __m128i a = src.Alphas(i);
       r = FactorEight<Bright, Mode, FullP, false>(sv, a, dv, k);
       if constexpr (Trans) {
-        const __m128i opaque = Eight<Bright, Mode, Shortcut::None, FullP>(sv, dv, k);
-        r = Select(_mm_cmpeq_epi16(a, Halves(255)), opaque, r);
-        r = Select(_mm_cmpeq_epi16(a, _mm_setzero_si128()), dv, r);
+        const __m128i opaque = Rule16<Sse2, Bright, Mode, Shortcut::None, FullP>(sv, dv, k);
+        r = Sse2::Select(_mm_cmpeq_epi16(a, Halves(255)), opaque, r);
+        r = Sse2::Select(_mm_cmpeq_epi16(a, _mm_setzero_si128()), dv, r);
       }
     }
     Store(d + i * 2, r);
@@ -86,7 +86,7 @@ inline int AlphaRow16(uint8_t* d, const uint8_t* s, int width, const BlendContex
 template <class Source, bool Trans, bool Bright, int Mode, bool FullP>
 inline int WeightedRow16With(uint8_t* d, const Source& src, const uint8_t* m, int width,
                              const BlendContext& c) {
-  const Consts16 k(c);
+  const Consts16<Sse2> k(c);
   const uint8_t* w = c.weights;
   const int blocks = width & ~7;
   for (int i = 0; i < blocks; i += 8) {
@@ -95,7 +95,7 @@ inline int WeightedRow16With(uint8_t* d, const Source& src, const uint8_t* m, in
     const uint8_t* b = m + i;
     const __m128i f = _mm_setr_epi16(w[b[0]], w[b[1]], w[b[2]], w[b[3]], w[b[4]], w[b[5]], w[b[6]], w[b[7]]);
     __m128i r = FactorEight<Bright, Mode, FullP, true>(sv, f, dv, k);
-    if constexpr (Trans) r = Select(src.Skip(i, sv), dv, r);
+    if constexpr (Trans) r = Sse2::Select(src.Skip(i, sv), dv, r);
     Store(d + i * 2, r);
   }
   return blocks;

@@ -8,7 +8,7 @@
 // product. (Both factors together stay with the one-pixel loops.)
 #pragma once
 
-#include "engine/softrender/simd_rows32.h"
+#include "engine/softrender/simd_sse2_rows.h"
 
 #if defined(__SSE2__)
 
@@ -33,13 +33,13 @@ struct WeightLanes32 {
 
 // The rule with the factor f (lanes flo, fhi), X unchanged (f 0 in X).
 template <bool Bright, int Mode>
-inline __m128i FactorFour(__m128i s, __m128i d, __m128i flo, __m128i fhi, const Consts32& k) {
+inline __m128i FactorFour(__m128i s, __m128i d, __m128i flo, __m128i fhi, const Consts32<Sse2>& k) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
   __m128i xlo = _mm_unpacklo_epi8(s, zero), xhi = _mm_unpackhi_epi8(s, zero);
   if constexpr (Bright) {
-    xlo = Product(xlo, k.brightMul, k.brightKeep);
-    xhi = Product(xhi, k.brightMul, k.brightKeep);
+    xlo = Product<Sse2>(xlo, k.brightMul, k.brightKeep);
+    xhi = Product<Sse2>(xhi, k.brightMul, k.brightKeep);
   }
   if constexpr (Mode == 0) {
     return _mm_packus_epi16(MixBy(dlo, xlo, flo), MixBy(dhi, xhi, fhi));
@@ -49,8 +49,8 @@ inline __m128i FactorFour(__m128i s, __m128i d, __m128i flo, __m128i fhi, const 
     // y = x f p >> 16
     const __m128i y = _mm_packus_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(xlo, flo), k.param),
                                        _mm_mulhi_epu16(_mm_mullo_epi16(xhi, fhi), k.param));
-    if constexpr (Mode == 2) return AddPacked<false, true>(d, y, zero);
-    else return SubPacked<false>(d, y, zero);
+    if constexpr (Mode == 2) return AddPacked<Sse2, false, true>(d, y, zero);
+    else return SubPacked<Sse2, false>(d, y, zero);
   } else {
     static_assert(Mode == 4);
     const __m128i product = _mm_packus_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(xlo, dlo), flo),
@@ -61,7 +61,7 @@ inline __m128i FactorFour(__m128i s, __m128i d, __m128i flo, __m128i fhi, const 
 
 template <bool Trans, bool Bright, int Mode, Shortcut Op, bool FullP>
 inline int AlphaRow32With(uint8_t* d, const uint8_t* s, int width, const BlendContext& c) {
-  const Consts32 k(c);
+  const Consts32<Sse2> k(c);
   const __m128i zero = _mm_setzero_si128();
   const int blocks = width & ~3;
   for (int i = 0; i < blocks; i += 4) {
@@ -75,9 +75,9 @@ inline int AlphaRow32With(uint8_t* d, const uint8_t* s, int width, const BlendCo
                                    AlphaLanes(_mm_unpackhi_epi8(sv, zero)), k);
       if constexpr (Trans) {
         const __m128i alpha = _mm_and_si128(sv, Words(0xFF000000u));
-        const __m128i opaque = Four<false, Bright, Mode, Shortcut::None, FullP>(sv, dv, zero, k);
-        r = Select(_mm_cmpeq_epi32(alpha, Words(0xFF000000u)), opaque, r);
-        r = Select(_mm_cmpeq_epi32(alpha, zero), dv, r);
+        const __m128i opaque = Rule32<Sse2, false, Bright, Mode, Shortcut::None, FullP>(sv, dv, zero, k);
+        r = Sse2::Select(_mm_cmpeq_epi32(alpha, Words(0xFF000000u)), opaque, r);
+        r = Sse2::Select(_mm_cmpeq_epi32(alpha, zero), dv, r);
       }
     }
     Store(d + i * 4, r);
@@ -102,14 +102,14 @@ inline int WeightedRow32(uint8_t* d, const uint8_t* s, const uint8_t* m, int wid
                          const BlendContext& c) {
   using Source = typename SourceOf<true, Kind>::Type;
   const Source src(s, c);
-  const Consts32 k(c);
+  const Consts32<Sse2> k(c);
   const int blocks = width & ~3;
   for (int i = 0; i < blocks; i += 4) {
     const __m128i sv = src.Colors(i);
     const __m128i dv = Load(d + i * 4);
     const WeightLanes32 w(m + i, c.weights);
     __m128i r = FactorFour<Bright, Mode>(sv, dv, w.lo, w.hi, k);
-    if constexpr (Trans) r = Select(src.Skip(i, sv), dv, r);
+    if constexpr (Trans) r = Sse2::Select(src.Skip(i, sv), dv, r);
     Store(d + i * 4, r);
   }
   return blocks;

@@ -1,166 +1,171 @@
-// Eight 16-bit 5:6:5 pixels at a time with SSE2, for plain and palette
-// sources without blend image: every mode, shortcut, bright colour and
-// transparency. Each field sits in a 16-bit lane of its own, where every
-// product is exact; results are those of the one-pixel rules bit for bit:
+// 16-bit 5:6:5 pixels a vector at a time on any lane set L (eight with
+// Sse2, sixteen with AVX2), for sources without blend image: every mode,
+// shortcut, bright colour and transparency. Each field sits in a 16-bit lane
+// of its own, where every product is exact; results are those of the
+// one-pixel rules bit for bit:
 // - DeltaMix's step p (x - d) / 255 truncated toward zero is the difference of
 //   the floored products of its positive and negative parts;
 // - floor(v / 63) for v up to 63 * 63 is a high product by 2081, halved;
 // - PackedAddSat16 and PackedSubSat16 keep their 17th bit (the carry out of R,
 //   the guard above R) as a lane mask: a sum of operands whose bits 5 and 11
 //   are clear is never 0xFFFF, so its average's top bit is that carry, and the
-//   guard stays set exactly when the unsigned subtraction does not wrap.
+//   guard stays set exactly when the unsigned subtraction does not wrap;
+// - HalfMix16 is the lane average of both pixels with bits 0, 5 and 11
+//   cleared: their sum is even, so the average's rounding adds nothing, and
+//   half of it is the sum of the halves the rule adds;
+// - the multiply without bright colour takes each field's product as the
+//   high half of the fields' product where they stand, placed so that the
+//   high half is the product floored at the field's width.
+// Only templates over L (see simd_generic.h); lambdas would not follow
+// avx2_rows.cpp's target into their bodies, so there are none.
 #pragma once
 
-#include "engine/softrender/simd_sources.h"
+#include "engine/softrender/simd_generic.h"
 
 #if defined(__SSE2__)
 
 namespace softrender::simd {
 
+template <class L>
 struct Fields {
-  __m128i r, g, b;
+  typename L::V r, g, b;
 };
 
-inline Fields Split565(__m128i v) {
-  return {_mm_srli_epi16(v, 11), _mm_and_si128(_mm_srli_epi16(v, 5), Halves(63)),
-          _mm_and_si128(v, Halves(31))};
+template <class L>
+inline Fields<L> Split565(typename L::V v) {
+  return {L::Srl16(v, 11), L::And(L::Srl16(v, 5), L::Set16(63)), L::And(v, L::Set16(31))};
 }
 
-inline __m128i Join565(const Fields& f) {
-  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(f.r, 11), _mm_slli_epi16(f.g, 5)), f.b);
+template <class L>
+inline typename L::V Join565(const Fields<L>& f) {
+  return L::Or(L::Or(L::Sll16(f.r, 11), L::Sll16(f.g, 5)), f.b);
 }
 
 // Draw constants in registers.
+template <class L>
 struct Consts16 {
-  __m128i mulR, mulG, mulB, keepR, keepG, keepB;  // the bright colour's products
-  __m128i paramMul;                               // P[p], and DeltaMix's steps
-  __m128i param;                                  // p
-  __m128i lerpM, lerpQ;                           // Lerp64Mix: p >> 2 and 63 - (p >> 2)
+  using V = typename L::V;
+  V mulR, mulG, mulB, keepR, keepG, keepB;  // the bright colour's products
+  V paramMul;                               // P[p], and DeltaMix's steps
+  V param;                                  // p
+  V lerpM, lerpQ;                           // Lerp64Mix: p >> 2 and 63 - (p >> 2)
   explicit Consts16(const BlendContext& c)
-      : mulR(Halves(c.brightMul[2])), mulG(Halves(c.brightMul[1])), mulB(Halves(c.brightMul[0])),
-        keepR(Halves(c.brightKeep[2])), keepG(Halves(c.brightKeep[1])),
-        keepB(Halves(c.brightKeep[0])), paramMul(Halves(c.paramMul)), param(Halves(c.p)), lerpM(Halves(c.p >> 2)),
-        lerpQ(Halves(63 - (c.p >> 2))) {}
+      : mulR(L::Set16(c.brightMul[2])), mulG(L::Set16(c.brightMul[1])), mulB(L::Set16(c.brightMul[0])),
+        keepR(L::Set16(c.brightKeep[2])), keepG(L::Set16(c.brightKeep[1])), keepB(L::Set16(c.brightKeep[0])),
+        paramMul(L::Set16(c.paramMul)), param(L::Set16(c.p)), lerpM(L::Set16(c.p >> 2)),
+        lerpQ(L::Set16(63 - (c.p >> 2))) {}
 };
 
 // PackedAddSat16 (Merge) or PackedAddSat16NoMerge in each lane.
-template <bool Merge>
-inline __m128i AddPacked16(__m128i d, __m128i y) {
-  const __m128i m = Halves(0xF7DF), carries = Halves(0x0820);
-  const __m128i a = _mm_and_si128(d, m), b = _mm_and_si128(y, m);
-  const __m128i t = _mm_add_epi16(a, b);
-  const __m128i c = _mm_and_si128(t, carries);
-  const __m128i carryR = _mm_and_si128(_mm_srai_epi16(_mm_avg_epu16(a, b), 15), Halves(0xF800));
-  __m128i r = _mm_or_si128(t, _mm_or_si128(_mm_sub_epi16(c, _mm_srli_epi16(c, 5)), carryR));
-  if constexpr (Merge) r = _mm_or_si128(r, _mm_and_si128(_mm_or_si128(d, y), carries));
+template <class L, bool Merge>
+inline typename L::V AddPacked16(typename L::V d, typename L::V y) {
+  using V = typename L::V;
+  const V m = L::Set16(0xF7DF), carries = L::Set16(0x0820);
+  const V a = L::And(d, m), b = L::And(y, m);
+  const V t = L::Add16(a, b);
+  const V c = L::And(t, carries);
+  const V carryR = L::And(L::Sra16(L::Avg16(a, b), 15), L::Set16(0xF800));
+  V r = L::Or(t, L::Or(L::Sub16(c, L::Srl16(c, 5)), carryR));
+  if constexpr (Merge) r = L::Or(r, L::And(L::Or(d, y), carries));
   return r;
 }
 
 // PackedSubSat16 in each lane.
-inline __m128i SubPacked16(__m128i d, __m128i y) {
-  const __m128i guards = Halves(0x0820);
-  const __m128i a = _mm_or_si128(d, guards), b = _mm_and_si128(y, Halves(0xF7DF));
-  const __m128i t = _mm_sub_epi16(a, b);
-  const __m128i c = _mm_and_si128(t, guards);
-  const __m128i noBorrow =
-      _mm_and_si128(_mm_cmpeq_epi16(_mm_subs_epu16(b, a), _mm_setzero_si128()), Halves(0xF800));
-  return _mm_and_si128(t, _mm_or_si128(_mm_sub_epi16(c, _mm_srli_epi16(c, 5)), noBorrow));
+template <class L>
+inline typename L::V SubPacked16(typename L::V d, typename L::V y) {
+  using V = typename L::V;
+  const V guards = L::Set16(0x0820);
+  const V a = L::Or(d, guards), b = L::And(y, L::Set16(0xF7DF));
+  const V t = L::Sub16(a, b);
+  const V c = L::And(t, guards);
+  const V noBorrow = L::And(L::Eq16(L::SubSat16(b, a), L::Zero()), L::Set16(0xF800));
+  return L::And(t, L::Or(L::Sub16(c, L::Srl16(c, 5)), noBorrow));
 }
 
 // d + D[p][x - d] of one field.
-inline __m128i DeltaMixField(__m128i d, __m128i x, __m128i paramMul) {
-  const __m128i up = _mm_mulhi_epu16(_mm_subs_epu16(x, d), paramMul);
-  const __m128i down = _mm_mulhi_epu16(_mm_subs_epu16(d, x), paramMul);
-  return _mm_sub_epi16(_mm_add_epi16(d, up), down);
+template <class L>
+inline typename L::V DeltaMixField(typename L::V d, typename L::V x, typename L::V paramMul) {
+  const typename L::V up = L::MulHi16(L::SubSat16(x, d), paramMul);
+  const typename L::V down = L::MulHi16(L::SubSat16(d, x), paramMul);
+  return L::Sub16(L::Add16(d, up), down);
 }
 
 // The fields lit by the bright colour.
-inline Fields Light(Fields v, const Consts16& k) {
-  return {Product(v.r, k.mulR, k.keepR), Product(v.g, k.mulG, k.keepG), Product(v.b, k.mulB, k.keepB)};
+template <class L>
+inline Fields<L> Light(const Fields<L>& v, const Consts16<L>& k) {
+  return {Product<L>(v.r, k.mulR, k.keepR), Product<L>(v.g, k.mulG, k.keepG), Product<L>(v.b, k.mulB, k.keepB)};
 }
 
 // Add (mode 2) or subtract (mode 3) the values y after P[p] (the values
 // themselves at p = 255, FullP).
-template <int Mode, bool FullP>
-inline __m128i AddOrSubtract(__m128i d, Fields y, const Consts16& k) {
+template <class L, int Mode, bool FullP>
+inline typename L::V AddOrSubtract(typename L::V d, Fields<L> y, const Consts16<L>& k) {
   if constexpr (!FullP) {
-    y.r = _mm_mulhi_epu16(y.r, k.paramMul);
-    y.g = _mm_mulhi_epu16(y.g, k.paramMul);
-    y.b = _mm_mulhi_epu16(y.b, k.paramMul);
+    y.r = L::MulHi16(y.r, k.paramMul);
+    y.g = L::MulHi16(y.g, k.paramMul);
+    y.b = L::MulHi16(y.b, k.paramMul);
   }
-  if constexpr (Mode == 2) return AddPacked16<true>(d, Join565(y));
-  else return SubPacked16(d, Join565(y));
+  if constexpr (Mode == 2) return AddPacked16<L, true>(d, Join565<L>(y));
+  else return SubPacked16<L>(d, Join565<L>(y));
 }
 
-// floor(v / 63) for v up to 63 * 63.
-inline __m128i Div63(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, Halves(2081)), 1); }
+// L[m][s][d] = floor((s m + d (63 - m)) / 63) of one field; floor(v / 63) for
+// v up to 63 * 63 is a high product by 2081, halved.
+template <class L>
+inline typename L::V Lerp64Field(typename L::V s, typename L::V d, const Consts16<L>& k) {
+  const typename L::V v = L::Add16(L::MulLo16(s, k.lerpM), L::MulLo16(d, k.lerpQ));
+  return L::Srl16(L::MulHi16(v, L::Set16(2081)), 1);
+}
 
-// Eight pixels of a leaf, before transparency. FullP: p = 255 in modes 2 and 3.
-template <bool Bright, int Mode, Shortcut Op, bool FullP>
-inline __m128i Eight(__m128i s, __m128i d, const Consts16& k) {
+// The multiply of unlit pixels: (sr dr) >> 5 is the high half of
+// (sr << 11) dr, (sg dg) >> 6 that of (sg << 5) (dg << 5), (sb db) >> 5 that
+// of (sb << 11) db.
+template <class L>
+inline typename L::V Multiply565(typename L::V s, typename L::V d) {
+  using V = typename L::V;
+  const V green = L::Set16(0x07E0);
+  const V r = L::MulHi16(L::And(s, L::Set16(0xF800)), L::Srl16(d, 11));
+  const V g = L::MulHi16(L::And(s, green), L::And(d, green));
+  const V b = L::MulHi16(L::Sll16(s, 11), L::And(d, L::Set16(31)));
+  return L::Or(L::Or(L::Sll16(r, 11), L::Sll16(g, 5)), b);
+}
+
+// The pixels of one vector by a leaf's rule, before transparency. FullP:
+// p = 255 in modes 2 and 3.
+template <class L, bool Bright, int Mode, Shortcut Op, bool FullP>
+inline typename L::V Rule16(typename L::V s, typename L::V d, const Consts16<L>& k) {
+  using V = typename L::V;
   if constexpr (Op == Shortcut::HalfMix16) {
-    const __m128i m = Halves(0x7BEF);
-    return _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(s, 1), m), _mm_and_si128(_mm_srli_epi16(d, 1), m));
+    const V m = L::Set16(0xF7DE);
+    return L::Avg16(L::And(s, m), L::And(d, m));
   } else if constexpr (Op == Shortcut::Lerp64) {
-    // L[m][s][d] = floor((s m + d (63 - m)) / 63) per field.
-    const Fields sf = Split565(s), df = Split565(d);
-    auto lerp = [&](__m128i a, __m128i b) {
-      return Div63(_mm_add_epi16(_mm_mullo_epi16(a, k.lerpM), _mm_mullo_epi16(b, k.lerpQ)));
-    };
-    return Join565({lerp(sf.r, df.r), lerp(sf.g, df.g), lerp(sf.b, df.b)});
+    const Fields<L> sf = Split565<L>(s), df = Split565<L>(d);
+    return Join565<L>({Lerp64Field<L>(sf.r, df.r, k), Lerp64Field<L>(sf.g, df.g, k), Lerp64Field<L>(sf.b, df.b, k)});
   } else if constexpr (Mode == 0 && !Bright) {
     return s;
   } else if constexpr ((Mode == 2 || Mode == 3) && !Bright && FullP) {
-    if constexpr (Mode == 2) return AddPacked16<true>(d, s);
-    else return SubPacked16(d, s);
+    if constexpr (Mode == 2) return AddPacked16<L, true>(d, s);
+    else return SubPacked16<L>(d, s);
+  } else if constexpr (Mode == 4 && !Bright) {
+    return Multiply565<L>(s, d);
   } else {
-    Fields x = Split565(s);
-    if constexpr (Bright) x = Light(x, k);
+    Fields<L> x = Split565<L>(s);
+    if constexpr (Bright) x = Light<L>(x, k);
     if constexpr (Mode == 0) {
-      return Join565(x);
+      return Join565<L>(x);
     } else if constexpr (Mode == 1) {
-      const Fields df = Split565(d);
-      return Join565({DeltaMixField(df.r, x.r, k.paramMul), DeltaMixField(df.g, x.g, k.paramMul),
-                      DeltaMixField(df.b, x.b, k.paramMul)});
+      const Fields<L> df = Split565<L>(d);
+      return Join565<L>({DeltaMixField<L>(df.r, x.r, k.paramMul), DeltaMixField<L>(df.g, x.g, k.paramMul),
+                         DeltaMixField<L>(df.b, x.b, k.paramMul)});
     } else if constexpr (Mode == 2 || Mode == 3) {
-      return AddOrSubtract<Mode, FullP>(d, x, k);
+      return AddOrSubtract<L, Mode, FullP>(d, x, k);
     } else {
       static_assert(Mode == 4);
-      const Fields df = Split565(d);
-      return Join565({_mm_srli_epi16(_mm_mullo_epi16(x.r, df.r), 5),
-                      _mm_srli_epi16(_mm_mullo_epi16(x.g, df.g), 6),
-                      _mm_srli_epi16(_mm_mullo_epi16(x.b, df.b), 5)});
+      const Fields<L> df = Split565<L>(d);
+      return Join565<L>({L::Srl16(L::MulLo16(x.r, df.r), 5), L::Srl16(L::MulLo16(x.g, df.g), 6),
+                         L::Srl16(L::MulLo16(x.b, df.b), 5)});
     }
   }
-}
-
-template <class Source, bool Trans, bool Bright, int Mode, Shortcut Op, bool FullP>
-inline int Row16With(uint8_t* d, const Source& src, int width, const BlendContext& c) {
-  const Consts16 k(c);
-  const int blocks = width & ~7;
-  for (int i = 0; i < blocks; i += 8) {
-    const __m128i sv = src.Colors(i);
-    const __m128i dv = Load(d + i * 2);
-    __m128i r = Eight<Bright, Mode, Op, FullP>(sv, dv, k);
-    if constexpr (Trans) r = Select(src.Skip(i, sv), dv, r);
-    Store(d + i * 2, r);
-  }
-  return blocks;
-}
-
-// Draws the first width - width % 8 pixels of a row; returns their count.
-template <SourceKind Kind, bool Trans, bool Bright, int Mode, Shortcut Op>
-inline int Row16(uint8_t* d, const uint8_t* s, int width, const BlendContext& c) {
-  using Source = typename SourceOf<false, Kind>::Type;
-  const Source src(s, c);
-  if constexpr (Trans) {
-    // A transparent colour that no pixel can hold: every pixel is drawn.
-    if (!Source::Keyed(c.transparent)) return Row16<Kind, false, Bright, Mode, Op>(d, s, width, c);
-  }
-  if constexpr ((Mode == 2 || Mode == 3) && Op == Shortcut::None) {
-    if (c.p == 255) return Row16With<Source, Trans, Bright, Mode, Op, true>(d, src, width, c);
-  }
-  return Row16With<Source, Trans, Bright, Mode, Op, false>(d, src, width, c);
 }
 
 }  // namespace softrender::simd

@@ -1,11 +1,10 @@
-// Where the wide loops read their source: a vector of colours from pixel i
+// Where the SSE2 loops read their source: a vector of colours from pixel i
 // on, and which of those pixels are transparent. Plain sources load their
-// pixels; palette sources look four (32-bit) or eight (16-bit) entries up and
-// compare the indices with the transparent colour.
+// pixels (simd_generic.h); palette sources look four (32-bit) or eight
+// (16-bit) entries up and compare the indices with the transparent colour.
 #pragma once
 
-#include "engine/softrender/pixel_rules.h"
-#include "engine/softrender/simd_common.h"
+#include "engine/softrender/simd_generic.h"
 
 #if defined(__SSE2__)
 
@@ -13,20 +12,13 @@ namespace softrender::simd {
 
 // --- 32-bit pixels, four per vector. The transparent colour is compared as
 // a whole 32-bit value (an index above 255 matches no palette pixel).
-struct PlainSource32 {
-  const uint8_t* s;
-  __m128i key;
-  PlainSource32(const uint8_t* source, const BlendContext& c) : s(source), key(Words(c.transparent)) {}
-  __m128i Colors(int i) const { return Load(s + i * 4); }
-  __m128i Skip(int, __m128i colors) const { return _mm_cmpeq_epi32(colors, key); }
-};
-
 struct PaletteSource32 {
   const uint8_t* s;
   const uint8_t* palette;
   __m128i key;
   PaletteSource32(const uint8_t* source, const BlendContext& c)
       : s(source), palette(c.palette), key(Words(c.transparent)) {}
+  static bool Keyed(uint32_t) { return true; }
   __m128i Colors(int i) const {
     const uint8_t* x = s + i;
     return _mm_setr_epi32(static_cast<int>(Load32(palette + x[0] * 4)),
@@ -44,15 +36,6 @@ struct PaletteSource32 {
 // --- 16-bit pixels, eight per vector. The comparison is made in 16-bit
 // lanes, so a loop with transparency runs only when the transparent colour
 // can match (Keyed); otherwise no pixel is transparent.
-struct PlainSource16 {
-  const uint8_t* s;
-  __m128i key;
-  PlainSource16(const uint8_t* source, const BlendContext& c) : s(source), key(Halves(c.transparent)) {}
-  static bool Keyed(uint32_t transparent) { return transparent <= 0xFFFFu; }
-  __m128i Colors(int i) const { return Load(s + i * 2); }
-  __m128i Skip(int, __m128i colors) const { return _mm_cmpeq_epi16(colors, key); }
-};
-
 struct PaletteSource16 {
   const uint8_t* s;
   const uint8_t* palette;
@@ -93,12 +76,12 @@ struct AlphaSource16 {
 
 template <bool Wide, SourceKind Kind>
 struct SourceOf;
-template <> struct SourceOf<true, SourceKind::Plain> { using Type = PlainSource32; };
+template <> struct SourceOf<true, SourceKind::Plain> { using Type = PlainSource<Sse2, 4>; };
 template <> struct SourceOf<true, SourceKind::Palette> { using Type = PaletteSource32; };
-template <> struct SourceOf<false, SourceKind::Plain> { using Type = PlainSource16; };
+template <> struct SourceOf<false, SourceKind::Plain> { using Type = PlainSource<Sse2, 2>; };
 template <> struct SourceOf<false, SourceKind::Palette> { using Type = PaletteSource16; };
 // The colours of alpha cells, read as a plain source (the rule without the factor).
-template <> struct SourceOf<true, SourceKind::Alpha> { using Type = PlainSource32; };
+template <> struct SourceOf<true, SourceKind::Alpha> { using Type = PlainSource<Sse2, 4>; };
 template <> struct SourceOf<false, SourceKind::Alpha> { using Type = AlphaSource16; };
 
 }  // namespace softrender::simd

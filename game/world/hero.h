@@ -7,18 +7,34 @@
 
 struct MainInterpreter;
 
+// Follower n (1-5) is element n-1: target -2 - n, passing through.
+Character MakeFollower(int n);
+
 // A new hero holds shadow number 0 in byte 0 of its byte list; it is built
 // before the main interpreter, and takes the interpreter's party shadow
 // number with TakePartyShadowNumber once that exists (and after a load).
 struct Hero : Character {
   Hero() {
-    for (int n = 0; n < kFollowerCount; ++n) followers[static_cast<size_t>(n)].eventId = -3 - n;
+    isParty = 1;
+    slidesOnBlockedDiagonal = 1;
+    for (int n = 1; n <= kFollowerCount; ++n) followers.push_back(MakeFollower(n));
   }
   static constexpr int kFollowerCount = 5;
-  std::vector<Character> followers = std::vector<Character>(kFollowerCount);
+  uint8_t stepped = 0;              // the hero's cell changed during this update
+  uint8_t singleSlotFollowers = 0;  // followers all take lastStepDirection
+  int32_t lastStepDirection = 0;
+  std::vector<Character> followers;
   bool operator==(const Hero&) const = default;
 };
 
 // Byte 0 of the hero's byte list takes the low byte of the main
 // interpreter's party shadow number (system variable 36).
 void TakePartyShadowNumber(Hero& hero, const MainInterpreter& interpreter);
+
+// The hero's save record: the hero's character record, the follower count
+// and each follower's record, the single-slot and step-recorded flags, and
+// the step history.
+void SaveHero(const Hero& hero, SaveBuffer& save);
+// The followers are resized to the stored count (new ones are followers);
+// false (overrun set) when a field does not fit, leaving what was read.
+bool LoadHero(Hero& hero, SaveBuffer& save);

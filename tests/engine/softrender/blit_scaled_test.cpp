@@ -89,12 +89,15 @@ using Cols = std::vector<int>;
 
 }  // namespace
 
+// Plain sources without blend image with the AVX2 and with the SSE2 row loops.
 TEST(BlitSoftImageScaled, MatchesTheReferenceInEveryCase) {
   ResetDrawState(kDestWidth, kDestHeight);
   std::mt19937 rng(987654);
   ForEachDrawCase([&](const DrawCase& c) {
-    for (int width : {1 + static_cast<int>(rng() % 9), 2 + 2 * static_cast<int>(rng() % 4)})
-      CheckScaled(c, rng, width);
+    WithEachRowLoopSet(c.HasAvx2Rows(), [&] {
+      for (int width : {1 + static_cast<int>(rng() % 9), 2 + 2 * static_cast<int>(rng() % 4)})
+        CheckScaled(c, rng, width);
+    });
   });
 }
 

@@ -2,6 +2,8 @@
 // kind, transparency, blend image, bright colour, mode, parameter, MMX flag.
 #pragma once
 
+#include "test_images.h"
+
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -17,6 +19,9 @@ struct DrawCase {
   int mode;
   int param;
   int mmx;
+
+  // Plain sources without blend image have AVX2 row loops besides SSE2 ones.
+  bool HasAvx2Rows() const { return kind == kPlain && !blend; }
 
   std::string Describe() const {
     std::ostringstream out;

@@ -1,7 +1,7 @@
 #include "draw_fixtures.h"
 
 #include "engine/graphics/graphics_state.h"
-#include "engine/softrender/avx2_rows32.h"
+#include "engine/softrender/avx2_rows.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -9,9 +9,10 @@
 namespace softtest {
 
 std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind, bool runTable,
-                                 uint32_t transparent) {
+                                 uint32_t transparent, bool packed) {
   auto image = std::make_unique<Image>();
-  InitSoftImage(&image->m, width, height, -1, transparent, type, kind == kPalette,
+  const int bytes = type == 2 || kind == kPalette ? 1 : (type == 1 || kind == kAlpha ? 4 : 2);
+  InitSoftImage(&image->m, width, height, packed ? width * bytes : -1, transparent, type, kind == kPalette,
                 kind == kAlpha, runTable);
   std::memset(image->m.pixels, 0, static_cast<size_t>(image->m.pitch) * height);
   return image;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/graphics/memimg.h"
+#include "engine/softrender/avx2_rows.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +22,9 @@ struct Image {
   ~Image() { ReleaseMemImg(&m); }
 };
 
+// pitch -1: rows rounded up to 16 bytes; packed: rows without a gap.
 std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind = kPlain,
-                                 bool runTable = false, uint32_t transparent = 0);
+                                 bool runTable = false, uint32_t transparent = 0, bool packed = false);
 
 // A transparent colour for a source of that type and kind: mostly one its
 // pixels can hold (an index, a 16-bit or 32-bit colour), now and then one
@@ -38,6 +40,20 @@ void FillRandom(MEMIMG* image, std::mt19937* rng);
 // weights from a random border and range.
 void ResetDrawState(int areaWidth, int areaHeight);
 void SetBlend(int mode, int param, uint32_t bright = 0xFFFFFF, int mmx = 0);
+
+// Calls draw() with the AVX2 row loops allowed (where the processor has
+// AVX2) and, when sse2Too, once more with the SSE2 loops only. Plain sources
+// without blend image have both.
+template <class F>
+void WithEachRowLoopSet(bool sse2Too, F&& draw) {
+  struct AllowAgain {
+    ~AllowAgain() { softrender::AllowSoftAvx2Rows(true); }
+  } allowAgain;
+  draw();
+  if (!sse2Too) return;
+  softrender::AllowSoftAvx2Rows(false);
+  draw();
+}
 
 uint32_t GetPixel(const MEMIMG& image, int x, int y);
 void SetPixel(MEMIMG* image, int x, int y, uint32_t value);

@@ -1,0 +1,194 @@
+#include "game/world/map_file.h"
+
+#include "engine/core/api.h"
+#include "game/data/data_file_io.h"
+#include "game/data/data_scramble.h"
+#include "game/data/event_record_file.h"
+#include "game/data/game_text.h"
+#include "game/data/runtime_random.h"
+#include "platform/files.h"
+#include "platform/hooks.h"
+#include "platform/kernel.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+
+namespace {
+
+constexpr int32_t kFormatVersion = 100;
+// The smallest stored event: markers, tag, id, empty name, position, page
+// count, empty byte list.
+constexpr size_t kMinMapEventBytes = 1 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 1;
+
+// "マップファイル名が設定されていないマップに移動しようとしました。"
+constexpr char kUnnamedText[] =
+    "\x83}\x83" "b\x83v\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2"
+    "\x82\xC8\x82\xA2\x83}\x83" "b\x83v\x82\xC9\x88\xDA\x93\xAE\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xDC"
+    "\x82\xB5\x82\xBD\x81" "B";
+// "マップファイル %s がありません"
+constexpr char kMissingFormat[] =
+    "\x83}\x83" "b\x83v\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// "エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。"
+constexpr char kDamagedFormat[] =
+    "\x83G\x83\x89\x81[\x81" "F\x83}\x83" "b\x83v\x83" "f\x81[\x83^ %s \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82"
+    "\xA2\x82\xE9\x82\xA9\x81" "A\r\n\x83}\x83" "b\x83v\x83t\x83@\x83" "C\x83\x8B\x8C`\x8E\xAE\x82\xC5\x82\xCD\x82"
+    "\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+// "マップ移動エラー"
+constexpr char kDamagedCaption[] = "\x83}\x83" "b\x83v\x88\xDA\x93\xAE\x83G\x83\x89\x81[";
+
+void ClearMapData(MapData& map) {
+  map.eventIds.fill(0);
+  map.header = MapHeader();
+  for (TileLayer& layer : map.tiles) layer.Resize(0, 0);  // keeps the storage for the next map
+  map.events.clear();
+}
+
+bool Damaged(MapData& map, const char* name) {
+  ClearMapData(map);
+  MessageBoxA(nullptr, FormatGameText(kDamagedFormat, name).c_str(), kDamagedCaption, MB_OK);
+  return false;
+}
+
+// A library file read from its start in pieces: appended to a data-file
+// buffer, or straight into a destination.
+class PieceReader {
+public:
+  explicit PieceReader(const std::string& path)
+      : handle_(ApiOpenLibraryFile(path.c_str(), 0)), size_(handle_ ? ApiGetFileSizeByName(path.c_str()) : -1) {}
+  ~PieceReader() {
+    if (handle_) ApiCloseLibraryFile(handle_);
+  }
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+
+  bool IsOpen() const { return handle_ != 0 && size_ >= 0; }
+  int64_t Remaining() const { return size_ - position_; }
+  // False when the file holds fewer than n more bytes.
+  bool Read(void* destination, int64_t n) {
+    if (n < 0 || n > Remaining()) return false;
+    if (n > 0 && ApiReadLibraryFile(destination, static_cast<size_t>(n), handle_) == 0) return false;
+    position_ += n;
+    return true;
+  }
+  bool Append(DataFileBuffer& file, int64_t n) {
+    if (n < 0 || n > Remaining()) return false;
+    const size_t at = file.buffer.size();
+    file.buffer.resize(at + static_cast<size_t>(n));
+    return Read(file.buffer.data() + at, n);
+  }
+
+private:
+  int handle_;
+  int64_t size_;
+  int64_t position_ = 0;
+};
+
+// The header, the version, the marker and the length of the map's name.
+constexpr int64_t kLeadBytes = 20 + 4 + 1 + 4;
+// After the name: tileset, width, height, event count.
+constexpr int64_t kHeaderNumberBytes = 16;
+
+static_assert(std::endian::native == std::endian::little);  // tiles are stored as the host holds them
+
+}  // namespace
+
+// A scrambled file is read whole and unscrambled. A plain one is read in
+// pieces, its tile layers straight from the file into the map's layers.
+bool ReadMapFile(MapData& map, const char* name) {
+  ClearMapData(map);
+  const std::string path = std::string("Data\\") + name;
+  PieceReader source(path);
+  if (!source.IsOpen()) {
+    const std::string text = *name ? FormatGameText(kMissingFormat, path.c_str()) : kUnnamedText;
+    MessageBoxA(nullptr, text.c_str(), kReadErrorCaption, MB_OKCANCEL);
+    return false;
+  }
+  DataFileBuffer file;
+  if (!source.Append(file, kLeadBytes)) return Damaged(map, name);
+  const auto& layout = kLongDataFileHeaderLayout;
+  bool plain = true;
+  for (int at : layout.keyAt) plain = plain && file.buffer[static_cast<size_t>(at)] == 0;
+  if (plain) {
+    file.cursor = layout.size;
+  } else if (!source.Append(file, source.Remaining()) || !UnscrambleDataFile(name, file, layout)) {
+    return Damaged(map, name);
+  }
+  file.ReadI32();  // format version: kept by the writer, not interpreted
+  if (file.ReadU8() != kMapFileMarker) return Damaged(map, name);
+  if (plain) {
+    const int32_t nameLength = file.ReadI32();
+    file.cursor -= 4;
+    if (nameLength < 0 || !source.Append(file, int64_t{nameLength} + kHeaderNumberBytes)) return Damaged(map, name);
+  }
+  if (!ReadMapHeader(map.header, file)) return Damaged(map, name);
+  const int64_t width = map.header.width, height = map.header.height;
+  const uint64_t tileBytesLeft = plain ? static_cast<uint64_t>(source.Remaining()) : file.Remaining();
+  if (width < 1 || height < 1 || static_cast<uint64_t>(width * height) > tileBytesLeft / (3 * sizeof(int32_t))) {
+    return Damaged(map, name);
+  }
+  for (TileLayer& layer : map.tiles) {
+    layer.Resize(map.header.width, map.header.height);
+    const size_t bytes = layer.CellCount() * sizeof(int32_t);
+    if (!(plain ? source.Read(layer.Data(), static_cast<int64_t>(bytes)) : file.ReadItem(layer.Data(), bytes))) {
+      return Damaged(map, name);
+    }
+  }
+  if (plain && !source.Append(file, source.Remaining())) return Damaged(map, name);
+  if (!file.CountFits(map.header.eventCount, kMinMapEventBytes)) return Damaged(map, name);
+  map.events.reserve(static_cast<size_t>(map.header.eventCount));
+  for (int32_t i = 0; i < map.header.eventCount; ++i) {
+    if (!ReadMapEvent(map.events.emplace_back(-1), file)) return Damaged(map, name);
+  }
+  std::stable_sort(map.events.begin(), map.events.end(),
+                   [](const MapEvent& a, const MapEvent& b) { return a.id < b.id; });
+  file.ReadU8();  // end marker: any value
+  if (file.overrun) return Damaged(map, name);
+  FinishDataFile(name, file, layout);
+  return true;
+}
+
+bool WriteMapFile(MapData& map, const char* path) {
+  DataFileBuffer out;
+  out.Reset(static_cast<size_t>(kLongDataFileHeaderLayout.size));
+  out.cursor = kLongDataFileHeaderLayout.size;
+  out.WriteI32(kFormatVersion);
+  out.WriteU8(kMapFileMarker);
+  MapHeader header = map.header;
+  header.eventCount = static_cast<int32_t>(map.events.size());
+  WriteMapHeader(header, out);
+  for (const TileLayer& layer : map.tiles) {
+    for (int32_t x = 0; x < header.width; ++x) {
+      for (int32_t y = 0; y < header.height; ++y) out.WriteI32(layer.Contains(x, y) ? layer[x][y] : kEmptyTile);
+    }
+  }
+  for (MapEvent& event : map.events) {
+    if (!WriteMapEvent(event, out)) return false;
+  }
+  out.WriteU8(kMapFileEnd);
+
+  // Key bytes from the runtime generator seeded with the time; all three 0
+  // would store the file plain, so they are drawn once more.
+  SeedRuntimeRandom(timeGetTime());
+  uint8_t key[3], check[3] = {};
+  for (int round = 0; round < 2; ++round) {
+    for (uint8_t& k : key) k = static_cast<uint8_t>(NextRuntimeRandom() >> 4);
+    if (key[0] || key[1] || key[2]) break;
+  }
+  ScrambleDataBuffer(path, out.buffer.data(), kLongDataFileHeaderLayout.size, out.cursor, 3, key, -3, check);
+  for (int i = 0; i < kLongDataFileHeaderLayout.size; ++i) {
+    out.buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(NextRuntimeRandom() >> 8);
+  }
+  for (int i = 0; i < 3; ++i) {
+    out.buffer[static_cast<size_t>(kLongDataFileHeaderLayout.keyAt[i])] = key[i];
+    out.buffer[static_cast<size_t>(kLongDataFileHeaderLayout.checkAt[i])] = check[i];
+  }
+
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, out.buffer.data(), static_cast<DWORD>(out.cursor), &written) &&
+                  written == static_cast<DWORD>(out.cursor);
+  CloseHandle(file);
+  return ok;
+}
