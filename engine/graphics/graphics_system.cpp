@@ -11,6 +11,7 @@
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/on_screen_log_links.h"
 #include "engine/graphics/screen_device.h"
+#include "engine/graphics/text_entry_links.h"
 
 int InitGraphicsDevice(HWND) {
   if (InitDirectDrawSystem() == 0) {
@@ -52,6 +53,7 @@ int InitGraphicsSystem() {
   ResetDefaultFontSettings();
   ResetFontSystem();
   RegisterOnScreenLogLinks();
+  RegisterTextEntryDrawLinks();
   DecreaseLogIndent();
   WriteLogText(kMsgGraphicsInitDone);
   return 0;

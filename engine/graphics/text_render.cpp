@@ -13,15 +13,6 @@
 
 namespace {
 
-// A screen colour with the bright colour applied.
-uint32_t BrightApplied(uint32_t colour) {
-  int r = 0, g = 0, b = 0;
-  UnpackScreenColor(colour, &r, &g, &b);
-  const uint32_t bright = GraphicsState.brightColor;
-  return PackScreenColor(r * static_cast<int>(bright >> 16 & 0xFF) / 255,
-                         g * static_cast<int>(bright >> 8 & 0xFF) / 255, b * static_cast<int>(bright & 0xFF) / 255);
-}
-
 // Where one glyph is drawn, and the part of it inside the clip.
 struct GlyphPlacement {
   const FontRecord& font;
@@ -61,6 +52,17 @@ bool DrawsNothing(uint16_t code, const GlyphCacheEntry& entry) {
 
 }  // namespace
 
+uint32_t TextPixelOf(uint32_t colour) {
+  int r = 0, g = 0, b = 0;
+  UnpackScreenColor(colour, &r, &g, &b);
+  const uint32_t bright = GraphicsState.brightColor;
+  // Packed black holds the format's constant bits, which must not reach
+  // alpha.
+  return PackScreenColor(r * static_cast<int>(bright >> 16 & 0xFF) / 255,
+                         g * static_cast<int>(bright >> 8 & 0xFF) / 255, b * static_cast<int>(bright & 0xFF) / 255) &
+         ~PackScreenColor(0, 0, 0);
+}
+
 int RenderTextCore(TextRenderMode mode, int x, int y, int scaled, double scaleX, double scaleY, const char* text,
                    uint32_t colour, MEMIMG* target, const IntRect* clip, int transparent, int fontHandle,
                    uint32_t edgeColour, int length, int vertical, TextExtent* extent) {
@@ -71,11 +73,8 @@ int RenderTextCore(TextRenderMode mode, int x, int y, int scaled, double scaleX,
   if ((mode == TextRenderMode::Draw && !scaled) || !font->textureCache) scaleX = scaleY = 1.0;
   const double step = vertical ? scaleY : scaleX;
 
-  // Pixel writes leave out the format's constant bits (they are packed
-  // black's).
-  const uint32_t constantBits = PackScreenColor(0, 0, 0);
-  const uint32_t textPixel = BrightApplied(colour) & ~constantBits;
-  const uint32_t edgePixel = BrightApplied(edgeColour) & ~constantBits;
+  const uint32_t textPixel = TextPixelOf(colour);
+  const uint32_t edgePixel = TextPixelOf(edgeColour);
 
   static std::vector<uint16_t> codes;
   CacheTextGlyphs(fontHandle, text, length, &codes, nullptr);

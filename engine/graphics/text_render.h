@@ -27,6 +27,10 @@ int RenderTextCore(TextRenderMode mode, int x, int y, int scaled, double scaleX,
                    uint32_t colour, MEMIMG* target, const IntRect* clip, int transparent, int font,
                    uint32_t edgeColour, int length, int vertical, TextExtent* extent);
 
+// The pixel a screen colour is written as: multiplied by the draw state's
+// bright colour, without the format's constant bits.
+uint32_t TextPixelOf(uint32_t colour);
+
 // The width (height when vertical) of the text's first length bytes (-1:
 // all) in the font.
 int MeasureTextWithFont(const char* text, int length, int font, int vertical);
