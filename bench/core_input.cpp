@@ -7,43 +7,16 @@
 // the sample's share of a 60 Hz frame (16.7 ms); vs_sdl_keyboard, its time
 // over one pass over SDL_GetKeyboardState's array, measured in this run.
 #include "engine/core/api.h"
-#include "engine/core/input_devices.h"
-#include "engine/core/main_window.h"
-#include "engine/core/system_record.h"
-#include "platform/pad_injection.h"
-#include "platform/window.h"
-#include "platform/window_injection.h"
-#include "bench/ratio_timing.h"
+#include "bench/input_sample_timing.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
-
-struct InputSetUp {
-  int pad = -1;
-  InputSetUp() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SystemRecord& record = GetSystemRecord();
-    record.log.logOff = 1;
-    record.windowSettings.windowMode = 1;
-    record.windowSettings.runWhileInactive = 1;
-    CreateMainWindow();
-    record.window.active = 1;
-    pad = PlugVirtualPad(VirtualPadKind::kGameController);
-    InitInputDevices();
-  }
-};
-
 // One window and one set of devices for every run of the benchmark.
-InputSetUp& Input() {
-  static InputSetUp input;
-  return input;
+InputBenchDevices& Devices() {
+  static InputBenchDevices devices;
+  return devices;
 }
 
 int SampleInput() {
@@ -59,38 +32,8 @@ int SampleInput() {
   return sum;
 }
 
-double SdlKeyboardPassSeconds() {
-  return MeanSecondsOf([] {
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    int down = 0;
-    for (int i = 0; i < count; ++i) down += state[i];
-    benchmark::DoNotOptimize(down);
-  });
-}
-
 void BM_InputSample(benchmark::State& state) {
-  const bool busy = state.range(0) != 0;
-  InputSetUp& input = Input();
-  HWND window = GetSystemRecord().windowSettings.handle;
-  const double reference = SdlKeyboardPassSeconds();
-  double ours = 0;
-  int64_t samples = 0;
-  bool down = false;
-  for (auto _ : state) {
-    if (busy) {
-      down = !down;
-      InjectKey(window, 29, down);  // Z
-      SetVirtualPadAxis(input.pad, kPadLeftX, down ? 32767 : 0);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(SampleInput());
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++samples;
-  }
-  const double mean = ours / static_cast<double>(samples);
-  state.counters["frame_budget"] = mean / kFrameSeconds;
-  state.counters["vs_sdl_keyboard"] = mean / reference;
+  TimeInputSamples(state, Devices(), [] { benchmark::DoNotOptimize(SampleInput()); });
 }
 
 BENCHMARK(BM_InputSample)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

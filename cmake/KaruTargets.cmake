@@ -1,5 +1,7 @@
 # Shared compile settings and the one-library-per-folder rule.
 
+set(KARU_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 add_library(karu_options INTERFACE)
 target_compile_options(karu_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter
@@ -32,7 +34,11 @@ function(karu_folder_library name)
 endfunction()
 
 # karu_test_binary(NAME [DEPS ...]): one GoogleTest binary of every .cpp in the
-# calling folder, its cases registered with CTest.
+# calling folder, its cases registered with CTest. Each case runs in its own
+# process with a temporary folder (TMPDIR) private to the binary: made fresh
+# before the binary's first case and removed after its last, so nothing that
+# other programs or earlier runs left in the system's temporary folder is
+# ever seen.
 function(karu_test_binary name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -41,6 +47,14 @@ function(karu_test_binary name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE karu_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(temp ${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp)
+  add_test(NAME ${name}.make_temp_folder
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${temp} -P ${KARU_CMAKE_DIR}/fresh_folder.cmake)
+  add_test(NAME ${name}.remove_temp_folder COMMAND ${CMAKE_COMMAND} -E rm -rf ${temp})
+  set_tests_properties(${name}.make_temp_folder PROPERTIES FIXTURES_SETUP ${name}.temp)
+  set_tests_properties(${name}.remove_temp_folder PROPERTIES FIXTURES_CLEANUP ${name}.temp)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TMPDIR=${temp}"
+      FIXTURES_REQUIRED ${name}.temp)
 endfunction()

@@ -117,5 +117,10 @@ int GetSystemMetrics(int index) {
   DesktopSize(&width, &height);
   if (index == SM_CXSCREEN) return width;
   if (index == SM_CYSCREEN) return height;
+  if (index == SM_CXFULLSCREEN || index == SM_CYFULLSCREEN) {
+    SDL_Rect usable{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, width, height};
+    return index == SM_CXFULLSCREEN ? usable.w : usable.h;
+  }
   return 0;
 }

@@ -205,6 +205,9 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 // GetSystemMetrics.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+// The client area of a full-screen window: the desktop less its panels.
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
 
 // GetWindowLongA / SetWindowLongA and SetClassLongA.
 constexpr int GWL_EXSTYLE = -20;

@@ -249,13 +249,17 @@ size_t ArchiveAwareRead(void* buffer, size_t elementSize, size_t count, int hand
   return ServeHandle(
       handle, size_t{0}, [&](int file) { return ReadPlainFile(buffer, elementSize, count, file); },
       [&](ArchiveFileRecord* r) -> size_t {
-        uint64_t remaining = r->damaged ? 0 : r->entry.size - static_cast<uint64_t>(r->position);
-        if (remaining == 0) {
+        // Whole elements only, as the plain set reads them: when not one
+        // whole element remains, nothing is read and the end is flagged.
+        if (elementSize == 0) return 0;
+        const uint64_t remaining = r->damaged ? 0 : r->entry.size - static_cast<uint64_t>(r->position);
+        if (remaining == 0 || remaining < elementSize) {
           r->endOfFile = 1;
           return 0;
         }
-        size_t bytes = elementSize != 0 && count > SIZE_MAX / elementSize ? SIZE_MAX : elementSize * count;
-        bytes = static_cast<size_t>(std::min<uint64_t>(bytes, remaining));
+        const size_t elements = static_cast<size_t>(std::min<uint64_t>(count, remaining / elementSize));
+        const size_t bytes = elements * elementSize;  // at most `remaining`
+        if (bytes == 0) return 0;
         if (r->decoded) {
           memcpy(buffer, r->decoded + r->position, bytes);
         } else {
@@ -268,7 +272,7 @@ size_t ArchiveAwareRead(void* buffer, size_t elementSize, size_t count, int hand
         }
         r->position += static_cast<int64_t>(bytes);
         r->endOfFile = 0;
-        return bytes;
+        return elements;
       });
 }
 

@@ -12,7 +12,8 @@ int ArchiveAwareOpen(const char* name, int readCache, int unused, int asynchrono
 int ArchiveAwareClose(int handle);
 int ArchiveAwareTell(int handle);
 int ArchiveAwareSeek(int handle, int offset, int origin);
-// Returns the bytes read (element size x count at most).
+// Returns the whole elements read, as the plain set does: when not one whole
+// element remains, nothing is read, the end is flagged and 0 returned.
 size_t ArchiveAwareRead(void* buffer, size_t elementSize, size_t count, int handle);
 int ArchiveAwareEof(int handle);
 int ArchiveAwareIdle(int handle);

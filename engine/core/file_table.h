@@ -34,6 +34,7 @@ struct FileFunctionTable {
   int (*close)(int handle);                               // 0, or -1
   int (*tell)(int handle);                                // position
   int (*seek)(int handle, int offset, int origin);        // 0, or -1
+  // whole elements read: none when not one whole element remains
   size_t (*read)(void* buffer, size_t elementSize, size_t count, int handle);
   int (*eof)(int handle);          // non-zero once a read met the end
   int (*idle)(int handle);         // 1 when no background command is pending

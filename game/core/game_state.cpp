@@ -1,10 +1,14 @@
 #include "game/core/game_state.h"
 
+#include "game/core/core_objects.h"
+#include "game/core/replay_log.h"
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
 #include "game/data/game_info.h"
 #include "game/data/game_values.h"
+#include "game/data/graphic_cache.h"
+#include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/variable_store.h"
 #include "game/data/world_link.h"
@@ -21,11 +25,11 @@ bool built = false;
 void BuildGameState() {
   if (built) TearDownGameState();
   ResetGameValues();  // among them the proxy strings; the folder strings
-  // replay log
+  TheReplayLog.Build();
   TheVariableStore.Build();
-  // graphic cache lists
+  TheGraphicCache.Build();
   TheGameInfo.Build();
-  // input state
+  TheInputState.Build();
   TheSystemDatabase.Build();
   TheUserDatabase.Build();
   TheVariableDatabase.Build();
@@ -54,8 +58,11 @@ void TearDownGameState() {
   TheVariableDatabase.TearDown();
   TheUserDatabase.TearDown();
   TheSystemDatabase.TearDown();
+  TheInputState.TearDown();
   TheGameInfo.TearDown();
+  TheGraphicCache.TearDown();
   TheVariableStore.TearDown();
+  TheReplayLog.TearDown();
   ResetGameValues();
   built = false;
 }

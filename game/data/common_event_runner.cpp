@@ -24,5 +24,4 @@ void RefreshCommonEventRunner(CommonEventRunner& runner) {
   if (!runner.interpreters.empty()) return;
   runner.interpreters.resize(1);
   StartInterpreter(runner.interpreters[0], 0, false);
-  runner.interpreters[0].commandList = nullptr;
 }

@@ -3,6 +3,8 @@
 #include "game/data/common_event.h"
 #include "game/data/database.h"
 #include "game/data/game_info.h"
+#include "game/data/graphic_cache.h"
+#include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/variable_store.h"
 #include "platform/hooks.h"
@@ -11,7 +13,9 @@
 #include <cstdlib>
 
 constinit GameObject<VariableStore> TheVariableStore{"VariableStore"};
+constinit GameObject<GraphicCache> TheGraphicCache{"GraphicCache"};
 constinit GameObject<GameInfo> TheGameInfo{"GameInfo"};
+constinit GameObject<InputState> TheInputState{"InputState"};
 constinit GameObject<Database> TheSystemDatabase{"system Database"};
 constinit GameObject<Database> TheUserDatabase{"user Database"};
 constinit GameObject<Database> TheVariableDatabase{"variable Database"};

@@ -12,7 +12,7 @@ void ResetInterpreter(EventInterpreter& interpreter) {
   interpreter.waitingForMoves = false;
   interpreter.waitingForKey = false;
   interpreter.waitTicks = 0;
-  interpreter.commandList = nullptr;
+  DetachEventList(interpreter);
   interpreter.commandsThisFrame = 0;
   interpreter.children.clear();
   interpreter.branchResults.fill(0);
@@ -41,6 +41,10 @@ void BeginEventList(EventInterpreter& interpreter, const CommandList& list, int3
   interpreter.mapId = CurrentMapId();
   interpreter.mapEventId = mapEventId;
   interpreter.commonEventId = commonEventId;
-  interpreter.commandList = &list;
+  if (&list == &interpreter.ownCommandList) {
+    interpreter.runsOwnList = true;
+  } else {
+    interpreter.commandList = &list;
+  }
   interpreter.line = 0;
 }

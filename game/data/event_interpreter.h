@@ -32,8 +32,11 @@ struct EventInterpreter {
   std::vector<EventInterpreter> children;  // empty, or the called event's
   std::vector<int32_t> currentInts;
   std::array<int32_t, 50> branchResults{};
-  const CommandList* commandList = nullptr;  // not owned; none while idle
+  const CommandList* commandList = nullptr;  // a list not owned; none while idle
   CommandList ownCommandList;
+  // The list that runs is ownCommandList. Kept as a flag rather than a
+  // pointer, so a copy of a running interpreter runs its own copy of the list.
+  bool runsOwnList = false;
   std::vector<CommonEvent> autoStartCommons;  // main interpreter only
   std::vector<int32_t> loopIndents;
   std::vector<int32_t> loopCounters;
@@ -55,9 +58,29 @@ void ResetInterpreter(EventInterpreter& interpreter);
 void StartInterpreter(EventInterpreter& interpreter, int32_t callDepth, bool isMain,
                       const CommonEventList* commonEvents = nullptr);
 // Resets, records the current map and the two ids and starts the list (by
-// reference) at its first command.
+// reference, or the interpreter's own list when it is given) at its first
+// command.
 void BeginEventList(EventInterpreter& interpreter, const CommandList& list, int32_t mapEventId,
                     int32_t commonEventId);
+// The list that runs; null while idle.
+inline const CommandList* RunningCommandList(const EventInterpreter& interpreter) {
+  return interpreter.runsOwnList ? &interpreter.ownCommandList : interpreter.commandList;
+}
 inline bool IsInterpreterRunning(const EventInterpreter& interpreter) {
-  return interpreter.commandList != nullptr;
+  return RunningCommandList(interpreter) != nullptr;
+}
+// The branch result of an indent level. Indents come from files as signed
+// bytes: a level outside 0-49 reads 0 and takes no write.
+inline int32_t GetBranchResult(const EventInterpreter& interpreter, int32_t indent) {
+  if (indent < 0 || static_cast<size_t>(indent) >= interpreter.branchResults.size()) return 0;
+  return interpreter.branchResults[static_cast<size_t>(indent)];
+}
+inline void SetBranchResult(EventInterpreter& interpreter, int32_t indent, int32_t value) {
+  if (indent < 0 || static_cast<size_t>(indent) >= interpreter.branchResults.size()) return;
+  interpreter.branchResults[static_cast<size_t>(indent)] = value;
+}
+// Lets go of the list: the interpreter is idle.
+inline void DetachEventList(EventInterpreter& interpreter) {
+  interpreter.commandList = nullptr;
+  interpreter.runsOwnList = false;
 }

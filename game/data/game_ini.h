@@ -10,8 +10,10 @@ extern int SEandBGM;         // 0 none, 1 sound effects, 2 music, 3 both
 extern std::string Proxy;
 extern std::string ProxyPort;
 extern int ScreenShotFlag;
-// The five back to their values at process start (window, both sounds, no
-// proxy, screenshots on).
+extern int SoftModeFlag;     // 1: drawing into software images
+extern int FrameSkip;        // the frame-skip level the player chose, 0-2
+// The seven back to their values at process start (window, both sounds, no
+// proxy, screenshots on, no software mode, no frame skip).
 void ResetGameIniValues();
 
 struct GameIniValues {

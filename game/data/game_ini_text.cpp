@@ -11,6 +11,8 @@ int SEandBGM = 3;
 std::string Proxy;
 std::string ProxyPort;
 int ScreenShotFlag = 1;
+int SoftModeFlag = 0;
+int FrameSkip = 0;
 
 void ResetGameIniValues() {
   WindowModeFlag = 1;
@@ -18,6 +20,8 @@ void ResetGameIniValues() {
   Proxy.clear();
   ProxyPort.clear();
   ScreenShotFlag = 1;
+  SoftModeFlag = 0;
+  FrameSkip = 0;
 }
 
 namespace {

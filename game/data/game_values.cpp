@@ -10,6 +10,9 @@ int ChipSize = 32;
 int DisplayScale = 1;
 int FrameStep = 1;
 bool InterpreterAbort = false;
+bool TestPlayFlag = false;
+bool ReplayPlayback = false;
+bool ReplayStopRequest = false;
 
 int ErrorLocationMapEvent = 0;
 int ErrorLocationCommonEvent = 0;
@@ -25,6 +28,9 @@ void ResetGameValues() {
   DisplayScale = 1;
   FrameStep = 1;
   InterpreterAbort = false;
+  TestPlayFlag = false;
+  ReplayPlayback = false;
+  ReplayStopRequest = false;
   ErrorLocationMapEvent = 0;
   ErrorLocationCommonEvent = 0;
   ErrorLocationLine = 0;

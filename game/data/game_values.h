@@ -21,6 +21,14 @@ int FrameStepFromRate(int framesPerSecond);
 // at once.
 extern bool InterpreterAbort;
 
+// True when the game runs as the editor's test play: errors only an author
+// needs to see are shown then.
+extern bool TestPlayFlag;
+// Set while a recorded play is played back from its replay log; the stop
+// request ends the playback at the frame loop's next pass.
+extern bool ReplayPlayback;
+extern bool ReplayStopRequest;
+
 // Every game-wide value back to its value at process start: the ones above,
 // DbReadErrorFlag, the save buffer and SaveVersion, the Game.ini values and
 // both random sources (the game's unseeded, the runtime's at state 1). The

@@ -1,14 +1,22 @@
 // The system variables 0-98 and the system strings. Most are fields of the
 // main interpreter the store is linked to; the map, the hero's movement and
-// the characters' graphic names come from the world.
+// the characters' graphic names come from the world, the mouse from the
+// input state and the library.
+#include "engine/core/api.h"
+#include "game/data/data_objects.h"
+#include "game/data/frame_skip.h"
 #include "game/data/game_ini.h"
 #include "game/data/game_values.h"
+#include "game/data/input_state.h"
+#include "game/data/key_assignment.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/variable_store.h"
 #include "game/data/world_link.h"
 #include "platform/kernel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,8 +39,6 @@ int32_t* IntField(MainInterpreter& m, int32_t number) {
     case 28: return &m.frameCounter;
     case 29: return &m.playSeconds;
     case 30: return &m.secondFraction;
-    case 52: case 53: case 54: return &m.keyboardKeys[number - 52];
-    case 55: case 56: case 57: return &m.padButtons[number - 55];
     case 59: return &m.keyInputSetting1;
     case 60: return &m.keyInputSetting2;
     case 61: return &m.fogNumber;
@@ -75,6 +81,38 @@ std::string* GraphicNameOfString(int32_t number) {
   return FindCharacter(target, &fields) ? fields.graphicName : nullptr;
 }
 
+// System variables 52-54 are the keyboard keys of the three configurable
+// buttons, 55-57 their pad buttons (as codes 301-315).
+bool IsKeyAssignment(int32_t number) { return number >= 52 && number <= 57; }
+int AssignedButton(int32_t number) { return (number - 52) % 3; }
+bool IsKeyboardAssignment(int32_t number) { return number <= 54; }
+
+// The mouse position of system variables 71 and 72, in screen pixels; -1
+// without an input state.
+int32_t MouseCoordinate(int32_t number) {
+  if (!TheInputState.IsBuilt()) return -1;
+  return number == 71 ? TheInputState->mouseX : TheInputState->mouseY;
+}
+
+// A screen coordinate in window pixels (the window scale rate and the
+// display scale), kept inside the int range.
+int WindowPixels(int32_t coordinate, double scaleRate) {
+  const double pixels = std::trunc(coordinate * scaleRate * DisplayScale);
+  if (!(pixels > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (pixels >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(pixels);
+}
+
+// A write of 71 or 72 is the input state's new mouse coordinate, and moves
+// the pointer there.
+void MoveMouseTo(int32_t number, int32_t value) {
+  if (!TheInputState.IsBuilt()) return;
+  InputState& input = *TheInputState;
+  (number == 71 ? input.mouseX : input.mouseY) = value;
+  const double rate = ApiGetWindowScaleRate();
+  ApiMoveMouseCursor(WindowPixels(input.mouseX, rate), WindowPixels(input.mouseY, rate));
+}
+
 }  // namespace
 
 int32_t GetSystemVariable(VariableStore& store, int32_t number) {
@@ -82,6 +120,7 @@ int32_t GetSystemVariable(VariableStore& store, int32_t number) {
   MainInterpreter& m = *store.interpreter;
   if (int32_t* field = IntField(m, number)) return *field;
   if (int16_t* field = ShortField(m, number)) return *field;
+  if (IsKeyAssignment(number)) return GetKeyAssignment(m, AssignedButton(number), IsKeyboardAssignment(number));
   switch (number) {
     case 13: return IsInterpreterRunning(m) ? 1 : 0;
     case 15: return m.keyRepeatDelay;
@@ -94,6 +133,8 @@ int32_t GetSystemVariable(VariableStore& store, int32_t number) {
     case 33: return m.frameSkip;
     case 35: return IsHeroMoving() ? 1 : 0;
     case 39: return m.textEntryResult;
+    case 71: case 72: return MouseCoordinate(number);
+    case 74: return ApiGetCursorShownState();
     case 77: case 78: case 79: case 80: case 81: case 82: return LocalTimePart(number);
     case 84: return ChipSize != 16 ? 1 : 0;
     case 87: case 88: case 89: case 90: case 91: {
@@ -115,12 +156,18 @@ void SetSystemVariable(VariableStore& store, int32_t number, int32_t value) {
     *field = static_cast<int16_t>(value);
     return;
   }
+  if (IsKeyAssignment(number)) {
+    SetKeyAssignment(m, value, AssignedButton(number), IsKeyboardAssignment(number));
+    return;
+  }
   switch (number) {
     case 14: m.choicePlacementFlag = static_cast<uint8_t>(value); break;
     case 15: m.keyRepeatDelay = std::max(value, 1); break;
     case 16: m.keyRepeatInterval = std::max(value, 1); break;
     case 22: m.choiceStyle = std::clamp(value, 0, 3); break;
-    case 33: m.frameSkip = value; break;
+    case 33: SetFrameSkip(m, value); break;
+    case 71: case 72: MoveMouseTo(number, value); break;
+    case 74: ApiShowMouseCursor(value == 1 ? 1 : 0); break;
     case 87: case 88: case 89: case 90: case 91: {
       const size_t slot = static_cast<size_t>(number - 87);
       if (slot < m.followerShadowNumbers.size()) m.followerShadowNumbers[slot] = value;
@@ -132,6 +179,11 @@ void SetSystemVariable(VariableStore& store, int32_t number, int32_t value) {
 
 std::string GetSystemString(VariableStore& store, int32_t number) {
   if (const std::string* name = GraphicNameOfString(number)) return *name;
+  if (number >= 1 && number <= 6) {
+    // 1-3 the pad buttons of the three configurable buttons, 4-6 their keys.
+    if (!store.interpreter) return {};
+    return GetKeyAssignmentName(*store.interpreter, (number - 1) % 3, number >= 4);
+  }
   switch (number) {
     case 20: return Proxy;
     case 21: return ProxyPort;

@@ -1,37 +1,125 @@
-// Running an interpreter for one frame. The command handlers are not part of
-// this yet: a frame walks the list from its position to its end, publishing
-// where it is for error messages, and the interpreter detaches the list when
-// it ends (so a parallel runner begins it again in the next frame).
+// The frame runner and the command dispatcher.
+#include "game/data/database.h"
+#include "game/data/error_banner.h"
 #include "game/data/event_interpreter.h"
+#include "game/data/game_text.h"
 #include "game/data/game_values.h"
+#include "game/event/command_table.h"
+#include "game/event/event_flow.h"
+#include "game/event/event_world.h"
+#include "game/event/game_queries.h"
 #include "game/event/interpreter_frame.h"
+#include "game/event/text_entry_finish.h"
 
 namespace {
+
 constexpr int32_t kCommandsPerFrame = 50000;
+constexpr int32_t kOverrunWaitTicks = 5;
+
+// "1フレームあたりの処理が50000個を越えました！ イベント%d (コモン%d) %d行"
+constexpr char kOverrunFormat[] =
+    "1\x83t\x83\x8C\x81[\x83\x80\x82\xA0\x82\xBD\x82\xE8\x82\xCC\x8F\x88\x97\x9D\x82\xAA" "50000\x8C\xC2\x82\xF0"
+    "\x89z\x82\xA6\x82\xDC\x82\xB5\x82\xBD\x81I \x83" "C\x83x\x83\x93\x83g%d (\x83R\x83\x82\x83\x93%d) %d\x8Ds";
+// "Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"
+constexpr char kDbRangeFormat[] =
+    "Ev%d Common%d Line%d DB\x82\xCC\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x95\x94\x95\xAA\x82\xF0\x93\xC7\x82\xDD"
+    "\x82\xC9\x8Ds\x82\xB1\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+
+// Counts one command; past the frame's budget: the banner, the count from
+// 0 again and a wait. True when the budget ran out.
+bool CountCommand(EventInterpreter& interpreter) {
+  if (++interpreter.commandsThisFrame <= kCommandsPerFrame) return false;
+  interpreter.commandsThisFrame = 0;
+  ShowErrorBanner(FormatGameText(kOverrunFormat, interpreter.mapEventId, interpreter.commonEventId, interpreter.line),
+                  "", "");
+  interpreter.waitTicks = kOverrunWaitTicks;
+  return true;
 }
 
-void RunInterpreterFrame(EventInterpreter& interpreter) {
-  if (InterpreterAbort) return;
-  if (!interpreter.children.empty()) {
-    RunInterpreterFrame(interpreter.children[0]);
-    if (IsInterpreterRunning(interpreter.children[0])) return;
-    interpreter.children.clear();
+void PublishErrorLocation(const EventInterpreter& interpreter) {
+  ErrorLocationMapEvent = interpreter.mapEventId;
+  ErrorLocationCommonEvent = interpreter.commonEventId;
+  ErrorLocationLine = interpreter.line;
+}
+
+// True when the child holds the interpreter (or an abort ended the frame).
+bool ChildHolds(EventInterpreter& interpreter) {
+  if (interpreter.children.empty()) return false;
+  RunInterpreterFrame(interpreter.children[0]);
+  if (InterpreterAbort) return true;
+  if (IsInterpreterRunning(interpreter.children[0])) return true;
+  interpreter.children.clear();
+  return false;
+}
+
+// The waits after the child, in their order; true when one holds.
+bool WaitHolds(EventInterpreter& interpreter) {
+  if (interpreter.textEntryHandle != 0 && !FinishTextEntry(interpreter)) return true;
+  if (interpreter.paused) return true;
+  if (TransitionHoldsInterpreters()) return true;
+  if (interpreter.waitingForMoves) {
+    if (GetEventWorld().forcedRouteRuns()) return true;
+    interpreter.waitingForMoves = false;
+  }
+  if (ScrollWaitHolds()) return true;
+  if (interpreter.waitingForKey) {
+    if (auto step = TheCommandTable().keyWaitStep) step(interpreter);
+    return true;
   }
   if (interpreter.waitTicks > 0) {
     interpreter.waitTicks -= FrameStep;
-    return;
+    return true;
   }
+  return false;
+}
+
+}  // namespace
+
+void RunInterpreterFrame(EventInterpreter& interpreter) {
+  if (InterpreterAbort) return;
   interpreter.commandsThisFrame = 0;
-  while (IsInterpreterRunning(interpreter) && interpreter.commandsThisFrame < kCommandsPerFrame) {
-    ErrorLocationMapEvent = interpreter.mapEventId;
-    ErrorLocationCommonEvent = interpreter.commonEventId;
-    ErrorLocationLine = interpreter.line;
-    if (interpreter.line < 0 || static_cast<size_t>(interpreter.line) >= interpreter.commandList->size()) {
-      interpreter.commandList = nullptr;
-      break;
+  for (;;) {
+    CountCommand(interpreter);
+    if (ChildHolds(interpreter) || WaitHolds(interpreter)) return;
+    if (CurrentSceneNumber() == 0) return;
+    if (!IsInterpreterRunning(interpreter)) {
+      if (interpreter.isMain && interpreter.callDepth == 0) PickNextEvent(interpreter);
+      if (!IsInterpreterRunning(interpreter)) return;
     }
+    PublishErrorLocation(interpreter);
+    if (!DispatchCommands(interpreter)) return;
+    if (CurrentSceneNumber() <= 0) return;
+    if (DbReadErrorFlag) {
+      ShowErrorBanner(FormatGameText(kDbRangeFormat, interpreter.mapEventId, interpreter.commonEventId, interpreter.line),
+                      "", "");
+      DbReadErrorFlag = false;
+    }
+    if (InterpreterAbort) return;
     ++interpreter.line;
-    ++interpreter.commandsThisFrame;
+  }
+}
+
+bool DispatchCommands(EventInterpreter& interpreter) {
+  const CommandTable& table = TheCommandTable();
+  for (bool first = true;; first = false) {
+    if (!first) {
+      ++interpreter.line;
+      ErrorLocationLine = interpreter.line;
+      // The command at the line has not run: the interpreter stays on it
+      // and runs it after the wait.
+      if (CountCommand(interpreter)) return false;
+    }
+    const CommandList* list = RunningCommandList(interpreter);
+    if (!list) return true;
+    if (interpreter.line < 0 || static_cast<size_t>(interpreter.line) >= list->size()) {
+      EndEvent(interpreter);
+      return true;
+    }
+    const EventCommand& command = (*list)[static_cast<size_t>(interpreter.line)];
+    interpreter.currentInts.assign(command.ints.begin(), command.ints.end());
+    const CommandEntry& entry = table.Find(command.ints.empty() ? 0 : command.ints[0]);
+    if (entry.kind == CommandKind::kReturns) return entry.handler(interpreter);
+    if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "file_fixture.h"
+#include "tests/support/scoped_environment.h"
 
 #include <sys/stat.h>
 
@@ -172,17 +173,18 @@ TEST_F(Files, DeleteMoveAndFolderOperations) {
 }
 
 TEST_F(Files, TempPathAndUniqueTempFiles) {
-  const char* saved = getenv("TMPDIR");
-  const std::string savedValue = saved ? saved : "";
-  setenv("TMPDIR", root_.c_str(), 1);
   char path[MAX_PATH];
-  EXPECT_EQ(GetTempPathA(MAX_PATH, path), root_.size() + 1);
-  EXPECT_EQ(std::string(path), root_ + "/");
-  EXPECT_EQ(GetTempPathA(3, path), root_.size() + 2);
-  unsetenv("TMPDIR");
-  GetTempPathA(MAX_PATH, path);
-  EXPECT_STREQ(path, "/tmp/");
-  if (saved) setenv("TMPDIR", savedValue.c_str(), 1);
+  {
+    ScopedEnvironment temp("TMPDIR", root_.c_str());
+    EXPECT_EQ(GetTempPathA(MAX_PATH, path), root_.size() + 1);
+    EXPECT_EQ(std::string(path), root_ + "/");
+    EXPECT_EQ(GetTempPathA(3, path), root_.size() + 2);
+  }
+  {
+    ScopedEnvironment unset("TMPDIR", nullptr);
+    GetTempPathA(MAX_PATH, path);
+    EXPECT_STREQ(path, "/tmp/");
+  }
 
   char first[MAX_PATH], second[MAX_PATH];
   const DWORD a = GetTempFileNameA(root_.c_str(), "tmpfile", 0, first);

@@ -1,10 +1,9 @@
 #include "platform/hooks.h"
 #include "platform/kernel.h"
 #include "tests/support/recording_hooks.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -36,7 +35,7 @@ TEST(Hooks, EntriesGoThroughTheInstalledTable) {
 
 TEST(Hooks, HeadlessMessageBoxPrintsUtf8AndAnswersTheFirstButton) {
   ResetPlatformHooks();
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ScopedEnvironment headless("SDL_VIDEODRIVER", "offscreen");
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(nullptr, kSjisText, kSjisCaption, MB_OK | MB_ICONERROR), IDOK);
   EXPECT_EQ(MessageBoxA(nullptr, kSjisText, kSjisCaption, MB_YESNO), IDYES);
@@ -46,16 +45,16 @@ TEST(Hooks, HeadlessMessageBoxPrintsUtf8AndAnswersTheFirstButton) {
 
 TEST(Hooks, RealDebugOutputOnlyWhenAskedFor) {
   ResetPlatformHooks();
-  unsetenv("KARU_DEBUG_OUTPUT");
-  testing::internal::CaptureStderr();
-  OutputDebugStringA("silent");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-
-  setenv("KARU_DEBUG_OUTPUT", "1", 1);
+  {
+    ScopedEnvironment unset("KARU_DEBUG_OUTPUT", nullptr);
+    testing::internal::CaptureStderr();
+    OutputDebugStringA("silent");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  ScopedEnvironment set("KARU_DEBUG_OUTPUT", "1");
   testing::internal::CaptureStderr();
   OutputDebugStringA(kSjisText);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "テスト");
-  unsetenv("KARU_DEBUG_OUTPUT");
 }
 
 TEST(HooksDeathTest, ExitProcessNeverReturns) {

@@ -1,10 +1,11 @@
 #include "platform/kernel.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,19 +33,14 @@ TEST(KernelClock, MillisecondsWrapAtTwoToThe32) {
 // Runs the body with the time zone set to zone, then restores the old one.
 class TimeZone {
 public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old, hadOld_ = true;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  explicit TimeZone(const char* zone) : variable_(std::in_place, "TZ", zone) { tzset(); }
   ~TimeZone() {
-    if (hadOld_) setenv("TZ", old_.c_str(), 1); else unsetenv("TZ");
+    variable_.reset();
     tzset();
   }
 
 private:
-  std::string old_;
-  bool hadOld_ = false;
+  std::optional<ScopedEnvironment> variable_;
 };
 
 FILETIME FileTimeOf(uint64_t ticks) {

@@ -5,7 +5,10 @@
 #include "platform/virtual_display.h"
 #include "platform/window.h"
 
+#include "tests/support/scoped_environment.h"
+
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,30 +37,41 @@ uint32_t Pattern(int x, int y) {
   return ((x / 8) % 2 ? 0xFF0000u : 0) | ((y / 4) % 2 ? 0xFF00u : 0) | (((x + y) / 16) % 2 ? 0xFFu : 0);
 }
 
+// An Xvfb of its own: the server picks a free display number itself and
+// writes it to a pipe once it accepts connections, so two test runs never
+// share a server and nothing waits a guessed time.
 class XvfbServer {
 public:
   XvfbServer() {
     if (access(kXvfb, X_OK) != 0) return;
-    for (int number = 90 + getpid() % 50; number < 200 && pid_ <= 0; ++number) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      if (access(socket.c_str(), F_OK) == 0) continue;
-      display_ = ":" + std::to_string(number);
-      pid_ = fork();
-      if (pid_ == 0) {
-        execl(kXvfb, kXvfb, display_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (access(socket.c_str(), F_OK) != 0) Stop();
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(pipeEnds[0]);
+      const std::string fd = std::to_string(pipeEnds[1]);
+      execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
     }
+    close(pipeEnds[1]);
+    std::string number;
+    pollfd ready{pipeEnds[0], POLLIN, 0};
+    char c = 0;
+    while (pid_ > 0 && poll(&ready, 1, kStartLimitMs) == 1 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
+    close(pipeEnds[0]);
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
+    else Stop();
   }
   ~XvfbServer() { Stop(); }
   bool Running() const { return pid_ > 0; }
   const std::string& Display() const { return display_; }
 
 private:
+  static constexpr int kStartLimitMs = 20000;
+
   void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -66,6 +80,17 @@ private:
   }
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// The test's window and its class, gone at the end of the test however it
+// ends: with the last window SDL's video ends, and the next test starts it
+// again under the restored environment.
+struct TestWindow {
+  HWND window = nullptr;
+  ~TestWindow() {
+    if (window && IsWindow(window)) DestroyWindow(window);
+    UnregisterClassA("karu xvfb test", nullptr);
+  }
 };
 
 LRESULT PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -80,11 +105,14 @@ void Pump() {
 TEST(XvfbPresentTest, APresentedFrameReadsBackFromTheXServer) {
   XvfbServer server;
   if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  const ScopedEnvironment environment[] = {
+      {"SDL_VIDEODRIVER", "x11"},
+      {"DISPLAY", server.Display().c_str()},
+      {"SDL_RENDER_DRIVER", "software"},
+      {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+  };
   ResetVirtualDisplay();
+  TestWindow test;
 
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof(windowClass);
@@ -94,6 +122,7 @@ TEST(XvfbPresentTest, APresentedFrameReadsBackFromTheXServer) {
   HWND window = CreateWindowExA(0, "karu xvfb test", "xvfb", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 30, 640,
                                 480, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
+  test.window = window;
   Pump();
 
   IDirectDraw7* dd = nullptr;
@@ -122,8 +151,11 @@ TEST(XvfbPresentTest, APresentedFrameReadsBackFromTheXServer) {
 
   Display* x = XOpenDisplay(server.Display().c_str());
   ASSERT_NE(x, nullptr);
+  // The server shows the frame once it has mapped the window: present and
+  // read back until the pixels match, for at most a generous time.
   int mismatches = -1;
-  for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (mismatches != 0 && std::chrono::steady_clock::now() < deadline) {
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     RECT dest{origin.x, origin.y, origin.x + 640, origin.y + 480};
@@ -146,8 +178,6 @@ TEST(XvfbPresentTest, APresentedFrameReadsBackFromTheXServer) {
   primary->Release();
   clipper->Release();
   dd->Release();
-  DestroyWindow(window);
-  UnregisterClassA("karu xvfb test", nullptr);
 }
 
 }  // namespace

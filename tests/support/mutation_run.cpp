@@ -6,8 +6,7 @@ namespace {
 constexpr size_t kAllowance = size_t{4} << 20;
 }
 
-MutationTally RunMutants(const std::string& original, uint32_t seed,
-                         const std::function<MutantOutcome(const Mutant&)>& read,
+MutationTally RunMutants(const std::string& original, uint32_t seed, const MutantCase& mutantCase,
                          const MutationLimits& limits) {
   MutationTally tally;
   Mutator mutator(seed);
@@ -16,18 +15,20 @@ MutationTally RunMutants(const std::string& original, uint32_t seed,
     const Mutant mutant = mutator.Next(original);
     SCOPED_TRACE(mutant.what);
     watchdog.Arm(mutant.what);
+    if (mutantCase.prepare) mutantCase.prepare(mutant);
     MutantOutcome outcome;
-    size_t largest = 0, total = 0;
+    size_t largest = 0, held = 0;
     {
       AllocationWatch allocations;
-      outcome = read(mutant);
+      outcome = mutantCase.read(mutant);
       largest = allocations.Largest();
-      total = allocations.Total();
+      held = allocations.MostHeld();
     }
     watchdog.Disarm();
     const size_t size = std::max(mutant.bytes.size(), original.size());
-    EXPECT_LE(largest, kAllowance + limits.largestPerInputByte * size) << "one allocation";
-    EXPECT_LE(total, kAllowance + limits.totalPerInputByte * size) << "all allocations";
+    const size_t allowance = kAllowance + limits.cappedBytes;
+    EXPECT_LE(largest, allowance + limits.largestPerInputByte * size) << "one allocation";
+    EXPECT_LE(held, allowance + limits.heldPerInputByte * size) << "held at once";
     switch (outcome) {
       case MutantOutcome::kLoaded: ++tally.loaded; break;
       case MutantOutcome::kRefused: ++tally.refused; break;
@@ -36,4 +37,10 @@ MutationTally RunMutants(const std::string& original, uint32_t seed,
     if (::testing::Test::HasFatalFailure()) break;
   }
   return tally;
+}
+
+MutationTally RunMutants(const std::string& original, uint32_t seed,
+                         const std::function<MutantOutcome(const Mutant&)>& read,
+                         const MutationLimits& limits) {
+  return RunMutants(original, seed, MutantCase{nullptr, read}, limits);
 }

@@ -1,6 +1,6 @@
 #include "tests/support/mutator.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +17,7 @@
 // ships the header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, size_t),
                                                          void (*onFree)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* block);
 #endif
 
 namespace {
@@ -34,7 +35,7 @@ std::string Hex(uint64_t v) {
 
 Mutant Mutator::Next(const std::string& original) {
   Mutant mutant{original, "seed " + std::to_string(seed_) + " #" + std::to_string(count_++) + ":"};
-  const size_t mutations = 1 + Below(3);
+  const size_t mutations = 1 + Below(kMostMutationsPerMutant);
   for (size_t i = 0; i < mutations || (mutant.bytes == original && !original.empty()); ++i) {
     MutateOnce(mutant.bytes, mutant.what);
   }
@@ -146,34 +147,47 @@ void CaseWatchdog::Watch() {
 
 namespace {
 
-std::atomic<int> watches{0};
-std::atomic<size_t> largest{0};
-std::atomic<size_t> total{0};
+// The innermost watch of each thread; the hook counts for it alone.
+thread_local AllocationWatch* threadWatch = nullptr;
 
 #ifdef KARU_ASAN
 void OnAllocate(const volatile void*, size_t size) {
-  if (watches.load(std::memory_order_relaxed) == 0) return;
-  total.fetch_add(size, std::memory_order_relaxed);
-  size_t seen = largest.load(std::memory_order_relaxed);
-  while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-  }
+  if (AllocationWatch* watch = threadWatch) watch->CountAllocation(size);
 }
-void OnFree(const volatile void*) {}
+// Runs before the block is released, so its size can still be asked.
+void OnFree(const volatile void* block) {
+  if (AllocationWatch* watch = threadWatch) watch->CountRelease(__sanitizer_get_allocated_size(block));
+}
 #endif
 
 }  // namespace
 
-AllocationWatch::AllocationWatch() {
+AllocationWatch::AllocationWatch() : outer_(threadWatch) {
 #ifdef KARU_ASAN
   static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnFree) != 0;
   (void)installed;
 #endif
-  largest = 0;
-  total = 0;
-  ++watches;
+  threadWatch = this;
 }
 
-AllocationWatch::~AllocationWatch() { --watches; }
+AllocationWatch::~AllocationWatch() {
+  threadWatch = outer_;
+  if (outer_) {
+    outer_->largest_ = std::max(outer_->largest_, largest_);
+    outer_->total_ += total_;
+    outer_->mostHeld_ = std::max(outer_->mostHeld_, outer_->held_ + mostHeld_);
+    outer_->held_ += held_;
+  }
+}
+
+void AllocationWatch::CountAllocation(size_t size) {
+  total_ += size;
+  largest_ = std::max(largest_, size);
+  held_ += static_cast<int64_t>(size);
+  mostHeld_ = std::max(mostHeld_, held_);
+}
+
+void AllocationWatch::CountRelease(size_t size) { held_ -= static_cast<int64_t>(size); }
 
 bool AllocationWatch::Counted() {
 #ifdef KARU_ASAN
@@ -182,6 +196,3 @@ bool AllocationWatch::Counted() {
   return false;
 #endif
 }
-
-size_t AllocationWatch::Largest() const { return largest; }
-size_t AllocationWatch::Total() const { return total; }

@@ -5,6 +5,7 @@
 // rebuilt. The same seed always gives the same mutants.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -13,6 +14,9 @@
 #include <random>
 #include <string>
 #include <thread>
+
+// A mutant carries one to this many mutations.
+constexpr int kMostMutationsPerMutant = 3;
 
 struct Mutant {
   std::string bytes;
@@ -37,10 +41,12 @@ private:
 
 // Aborts the process, naming the case, when a case runs longer than its
 // limit: a reader that hangs on a mutant is reported with the mutant's name
-// instead of stalling the test run.
+// instead of stalling the test run. The limit is for hangs only: a case
+// takes milliseconds, yet on a loaded machine (the file threads' hand-overs
+// yield to every other process) some take seconds.
 class CaseWatchdog {
 public:
-  explicit CaseWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(5));
+  explicit CaseWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(60));
   ~CaseWatchdog();
   CaseWatchdog(const CaseWatchdog&) = delete;
   CaseWatchdog& operator=(const CaseWatchdog&) = delete;
@@ -61,9 +67,13 @@ private:
   std::thread thread_;
 };
 
-// The largest single heap allocation and the sum of all allocations made
-// while a watch lives (any thread). Counted through the address sanitizer's
-// allocation hook; without the sanitizer Counted() is false and both stay 0.
+// The largest single heap allocation, the sum of all allocations and the
+// most bytes held at once (allocated minus freed since the watch began) on
+// the watch's own thread while it lives: other threads (a watchdog, a file
+// thread, the test runner) never count. A watch made inside another adds its
+// figures to the outer one when it ends. Counted through the address
+// sanitizer's allocation hooks; without the sanitizer Counted() is false and
+// all stay 0.
 class AllocationWatch {
 public:
   AllocationWatch();
@@ -72,6 +82,19 @@ public:
   AllocationWatch& operator=(const AllocationWatch&) = delete;
 
   static bool Counted();
-  size_t Largest() const;
-  size_t Total() const;
+  size_t Largest() const { return largest_; }
+  size_t Total() const { return total_; }
+  size_t MostHeld() const { return static_cast<size_t>(std::max<int64_t>(mostHeld_, 0)); }
+
+  // Called by the allocation hooks for an allocation or a release on this
+  // thread.
+  void CountAllocation(size_t size);
+  void CountRelease(size_t size);
+
+private:
+  AllocationWatch* outer_;
+  size_t largest_ = 0;
+  size_t total_ = 0;
+  int64_t held_ = 0;
+  int64_t mostHeld_ = 0;
 };

@@ -3,13 +3,16 @@
 #include "engine/core/archive_manager.h"
 #include "engine/core/file_table.h"
 #include "tests/engine/core/archive_fixture.h"
+#include "tests/engine/core/file_modes.h"
 #include "tests/support/archive_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -63,7 +66,7 @@ TEST_F(ArchiveFiles, ReadSeekTellAndEndOfFileInsideAnEntry) {
     ASSERT_NE(handle, 0);
     EXPECT_LT(handle, 0) << "archive-aware handles carry the tag 0xF0000000";
     char buffer[16] = {};
-    EXPECT_EQ(ReadLibraryFile(buffer, 4, 1, handle), 4u);  // the byte count
+    EXPECT_EQ(ReadLibraryFile(buffer, 4, 1, handle), 1u);  // one element
     EXPECT_EQ(std::string(buffer, 4), "0123");
     EXPECT_EQ(SeekLibraryFile(handle, -2, kSeekFromEnd), 0);
     EXPECT_EQ(TellLibraryFile(handle), 8);
@@ -79,6 +82,68 @@ TEST_F(ArchiveFiles, ReadSeekTellAndEndOfFileInsideAnEntry) {
     EXPECT_EQ(CloseLibraryFile(handle), 0);
     EXPECT_EQ(CloseLibraryFile(handle), -1) << "a closed slot";
     TearDown();
+  }
+}
+
+// What one read did: its result, the bytes it wrote into a buffer filled
+// with '.', and the position and end flag after it.
+struct ReadResult {
+  size_t elements;
+  std::string buffer;
+  int position;
+  bool atEnd;
+  bool operator==(const ReadResult&) const = default;
+};
+
+void PrintTo(const ReadResult& r, std::ostream* out) {
+  *out << r.elements << " elements, \"" << r.buffer << "\", position " << r.position << (r.atEnd ? ", at end" : "");
+}
+
+// A caller that reads a block and tests for 1 must see the same from an
+// archived file as from the plain file: both sets count whole elements, in
+// every way of opening (an asynchronous archive entry is read through the
+// archive's file thread).
+TEST_F(ArchiveFiles, ABlockReadsTheSameFromAnArchivedFileAsFromThePlainFile) {
+  const std::string ten = "0123456789";
+  ArchiveWriter writer({.keyString = kKey});
+  writer.AddFile("stored.bin", ten, false);
+  writer.AddFile("packed.bin", ten, true);
+  folder_.Write("Data.karu", writer.Build());
+  folder_.Write("Plain/ten.bin", ten);
+
+  struct Case {
+    int from;
+    size_t elementSize, count;
+    size_t elements;  // what every file answers
+  };
+  const Case cases[] = {
+      {0, 4, 1, 1},  {0, 10, 1, 1}, {6, 4, 1, 1},   // one whole block
+      {0, 4, 3, 2},                                 // as many whole elements as remain
+      {8, 4, 1, 0},  {0, 11, 1, 0}, {7, 2, 3, 1},   // short at the end: no part of an element
+      {8, 1, 4, 2},  {0, 1, 10, 10},                // bytes: the two conventions agree
+      {10, 1, 1, 0}, {3, 3, 0, 0},  {2, 0, 5, 0},   // at the end, no count, no element size
+  };
+  const char* const names[] = {"Plain\\ten.bin", "Data\\stored.bin", "Data\\packed.bin"};
+  for (const Case& c : cases) {
+    for (const FileMode& mode : kFileModes) {
+      std::vector<ReadResult> results;
+      for (const char* name : names) {
+        SCOPED_TRACE(testing::Message() << name << " " << mode.name << ": " << c.count << " x " << c.elementSize
+                                        << " bytes from " << c.from);
+        const int handle = OpenLibraryFile(name, mode.readCache, 1, mode.asynchronous);
+        ASSERT_NE(handle, 0);
+        ASSERT_EQ(SeekLibraryFile(handle, c.from, kSeekFromStart), 0);
+        std::string buffer(12, '.');
+        const size_t elements = ReadLibraryFile(buffer.data(), c.elementSize, c.count, handle);
+        ASSERT_TRUE(WaitUntil([&] { return IsLibraryFileIdle(handle) != 0; }));
+        results.push_back({elements, buffer, TellLibraryFile(handle), QueryLibraryFileEof(handle) != 0});
+        EXPECT_EQ(CloseLibraryFile(handle), 0);
+      }
+      const size_t bytes = c.elements * c.elementSize;
+      const ReadResult expected{c.elements, ten.substr(c.from, bytes) + std::string(12 - bytes, '.'),
+                                c.from + static_cast<int>(bytes), c.elements == 0 && c.elementSize != 0 && c.count != 0};
+      for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], expected) << names[i] << " " << mode.name;
+    }
   }
 }
 

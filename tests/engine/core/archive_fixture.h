@@ -6,6 +6,7 @@
 #include "engine/core/archive_manager.h"
 #include "engine/core/file_table.h"
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,9 @@ protected:
     int size = ApiGetFileSizeByName(name);
     std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
     bool ok = size >= 0 && (size == 0 || ApiReadLibraryFile(bytes.data(), bytes.size(), handle) != 0);
-    while (ok && asynchronous && !IsLibraryFileIdle(handle)) {
+    if (ok && asynchronous && !WaitUntil([&] { return IsLibraryFileIdle(handle) != 0; })) {
+      ADD_FAILURE() << "the asynchronous read of " << name << " never completed";
+      ok = false;
     }
     ApiCloseLibraryFile(handle);
     return ok ? bytes : "<read failed>";

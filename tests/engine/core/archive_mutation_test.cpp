@@ -117,20 +117,24 @@ TEST_F(ArchiveFiles, MutatedArchivesReadThroughTheFileLayerLoadOrAreRefused) {
         limits.largestPerInputByte = kLzExpansion;
         const MutationTally tally = RunMutants(
             enciphered ? writer.Build() : writer.BuildPlain(), seed++,
-            [&](const Mutant& mutant) {
-              TearDown();
-              SetUp();
-              folder_.Write("Data.karu", enciphered ? mutant.bytes : writer.Encipher(mutant.bytes));
-              bool any = false;
-              for (const char* path : kPaths) {
-                const std::string bytes = ReadAll(("Data\\" + std::string(path)).c_str());
-                any = any || bytes[0] != '<';
-              }
-              (void)ReadAll("Data\\Pictures\\Long.bin", 1);
-              (void)ListNames("Data\\*");
-              (void)ListNames("Data\\Map\\*");
-              return any ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
-            },
+            {.prepare =
+                 [&](const Mutant& mutant) {
+                   TearDown();
+                   SetUp();
+                   folder_.Write("Data.karu", enciphered ? mutant.bytes : writer.Encipher(mutant.bytes));
+                 },
+             .read =
+                 [&](const Mutant&) {
+                   bool any = false;
+                   for (const char* path : kPaths) {
+                     const std::string bytes = ReadAll(("Data\\" + std::string(path)).c_str());
+                     any = any || bytes[0] != '<';
+                   }
+                   (void)ReadAll("Data\\Pictures\\Long.bin", 1);
+                   (void)ListNames("Data\\*");
+                   (void)ListNames("Data\\Map\\*");
+                   return any ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
+                 }},
             limits);
         loaded += tally.loaded;
         refused += tally.refused;

@@ -1,7 +1,7 @@
 #include "engine/core/file_table.h"
 #include "engine/core/plain_files.h"
-#include "platform/kernel.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,6 @@ protected:
   std::string bytes_;
 };
 
-void WaitUntilIdle(int file) {
-  while (!IsPlainFileIdle(file)) Sleep(0);
-}
 
 TEST_F(FileAccessThread, SeekFollowedAtOnceByReadReadsFromTheNewPosition) {
   const int file = OpenPattern(400000, 1, 1, 0);
@@ -86,7 +83,7 @@ TEST_F(FileAccessThread, AsynchronousReadsArriveOnceTheFileIsIdle) {
   EXPECT_EQ(ReadPlainFile(first.data(), 1, first.size(), file), first.size());
   EXPECT_EQ(ReadPlainFile(second.data(), 1, second.size(), file), second.size());
   EXPECT_EQ(TellPlainFile(file), static_cast<int>(bytes_.size()));
-  WaitUntilIdle(file);
+  ASSERT_TRUE(WaitUntil([&] { return IsPlainFileIdle(file) != 0; })) << "the reads never completed";
   EXPECT_TRUE(std::equal(first.begin(), first.end(), bytes_.begin()));
   EXPECT_TRUE(std::equal(second.begin(), second.end(), bytes_.begin() + first.size()));
   EXPECT_EQ(ClosePlainFile(file), 0);

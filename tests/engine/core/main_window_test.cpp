@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "platform/window_injection.h"
 #include "tests/engine/core/window_fixture.h"
+#include "tests/support/wait_until.h"
 
 #include <functional>
 #include <string>
@@ -193,8 +194,7 @@ TEST_F(MainWindow, KeepsTheFirstThousandDroppedFiles) {
   std::vector<std::string> names;
   for (int i = 0; i < 1001; ++i) names.push_back("/f" + std::to_string(i));
   ASSERT_TRUE(InjectDroppedFiles(Window(), names));
-  while (Pump() == 0 && CountDroppedFiles() == 0) {
-  }
+  ASSERT_TRUE(WaitUntil([&] { return Pump() != 0 || CountDroppedFiles() != 0; }));
   EXPECT_EQ(CountDroppedFiles(), 1000);
   EXPECT_STREQ(GetDroppedFileName(999), "/f999");
   EXPECT_EQ(GetDroppedFileName(1000), nullptr);

@@ -3,6 +3,7 @@
 #include "platform/kernel.h"
 #include "tests/engine/core/file_modes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
   // Reads and, for an asynchronous file, waits until the data has arrived.
   size_t Read(void* buffer, size_t elementSize, size_t count, int handle) {
     const size_t elements = ReadPlainFile(buffer, elementSize, count, handle);
-    while (!IsPlainFileIdle(handle)) Sleep(0);
+    EXPECT_TRUE(WaitUntil([&] { return IsPlainFileIdle(handle) != 0; })) << "the read never completed";
     return elements;
   }
   TempFolder folder_;

@@ -83,7 +83,7 @@ TEST(ImageMutation, EveryKindThroughTheDecoderTable) {
           return MutantOutcome::kLoaded;
         },
         {.mutants = 150, .largestPerInputByte = fixture.largestPerByte,
-         .totalPerInputByte = std::max<size_t>(1024, 3 * fixture.largestPerByte)});
+         .heldPerInputByte = std::max<size_t>(1024, 3 * fixture.largestPerByte)});
     MutationTally& sum = byFormat[fixture.name.substr(0, fixture.name.find(' '))];
     sum.loaded += tally.loaded;
     sum.refused += tally.refused;

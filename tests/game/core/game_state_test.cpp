@@ -2,6 +2,8 @@
 // nothing left behind by a tear-down, and the objects linked once all exist.
 #include "game/core/game_state.h"
 
+#include "game/core/core_objects.h"
+#include "game/core/replay_log.h"
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
@@ -9,6 +11,7 @@
 #include "game/data/game_ini.h"
 #include "game/data/game_utilities.h"
 #include "game/data/game_values.h"
+#include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/runtime_random.h"
 #include "game/data/save_buffer.h"
@@ -30,8 +33,10 @@ namespace {
 
 // Every object of a build and every game-wide value.
 struct StateCopy {
+  ReplayLog replay;
   VariableStore store;
   GameInfo info;
+  InputState input;
   Database systemDb, userDb, variableDb;
   CommonEventList commons;
   MapState map;
@@ -45,11 +50,12 @@ struct StateCopy {
 
 // Reading the random sources moves them on; both copies read them the same.
 StateCopy CopyOfState() {
-  return {*TheVariableStore, *TheGameInfo, *TheSystemDatabase, *TheUserDatabase, *TheVariableDatabase,
+  return {*TheReplayLog, *TheVariableStore, *TheGameInfo, *TheInputState, *TheSystemDatabase, *TheUserDatabase, *TheVariableDatabase,
           *TheCommonEventList, *TheMapState, *TheHero, *TheMainInterpreter,
-          {ChipSize, DisplayScale, FrameStep, InterpreterAbort, ErrorLocationMapEvent,
+          {ChipSize, DisplayScale, FrameStep, InterpreterAbort, TestPlayFlag, ErrorLocationMapEvent,
            ErrorLocationCommonEvent, ErrorLocationLine, DbReadErrorFlag, SaveVersion, TheSaveBuffer.cursor,
-           WindowModeFlag, SEandBGM, ScreenShotFlag},
+           WindowModeFlag, SEandBGM, ScreenShotFlag, TestPlayFlag, ReplayPlayback, ReplayStopRequest,
+           SoftModeFlag, FrameSkip},
           {Proxy, ProxyPort}, TheSaveBuffer.buffer, GameRandom(1),
           static_cast<uint32_t>(NextRuntimeRandom())};
 }
@@ -60,8 +66,10 @@ std::vector<std::string> Differences(const StateCopy& a, const StateCopy& b) {
   const auto check = [&](bool same, const char* name) {
     if (!same) names.push_back(name);
   };
+  check(a.replay == b.replay, "replay log");
   check(a.store == b.store, "variable store");
   check(a.info == b.info, "GameInfo");
+  check(a.input == b.input, "input state");
   check(a.systemDb == b.systemDb, "system database");
   check(a.userDb == b.userDb, "user database");
   check(a.variableDb == b.variableDb, "variable database");
@@ -79,6 +87,8 @@ std::vector<std::string> Differences(const StateCopy& a, const StateCopy& b) {
 
 // Something different in every object and every value.
 void ChangeEverything() {
+  RecordReplayFrame(*TheReplayLog, kReplayUp);
+  TheInputState->keys[44] = 1;
   WriteIntVariable(*TheVariableStore, 2000005, 9);
   WriteIntVariable(*TheVariableStore, 15000003, 4);
   TheGameInfo->texts[0] = "changed";
@@ -92,11 +102,13 @@ void ChangeEverything() {
   TheHero->x = 5;
   TheHero->byteList[0] = 3;
   TheMainInterpreter->partyShadowNumber = 9;
+  TheMainInterpreter->reservedCommonEvent = 3;
   BeginEventList(*TheMainInterpreter, TheCommonEventList->events[0].commands, 1, 2);
   ChipSize = 16;
   DisplayScale = 2;
   FrameStep = 3;
   InterpreterAbort = true;
+  TestPlayFlag = true;
   ErrorLocationMapEvent = 4;
   ErrorLocationCommonEvent = 5;
   ErrorLocationLine = 6;
@@ -106,6 +118,9 @@ void ChangeEverything() {
   WindowModeFlag = 0;
   SEandBGM = 1;
   ScreenShotFlag = 0;
+  TestPlayFlag = ReplayPlayback = ReplayStopRequest = true;
+  SoftModeFlag = 1;
+  FrameSkip = 2;
   Proxy = "proxy";
   ProxyPort = "8080";
   GameRandom(2, 77);
@@ -128,7 +143,7 @@ TEST_F(GameStateRoutine, ASecondBuildIsAsFreshAsTheFirst) {
   for (bool tearDownFirst : {true, false}) {
     BuildGameState();
     ChangeEverything();
-    ASSERT_EQ(Differences(CopyOfState(), fresh).size(), 14u) << "every part was changed";
+    ASSERT_EQ(Differences(CopyOfState(), fresh).size(), 16u) << "every part was changed";
     ChangeEverything();
     if (tearDownFirst) TearDownGameState();
     BuildGameState();
@@ -141,9 +156,10 @@ TEST_F(GameStateRoutine, ATornDownStateLeavesNothingBehind) {
   ChangeEverything();
   TheHero->x = 6;
   TearDownGameState();
-  EXPECT_FALSE(TheVariableStore.IsBuilt() || TheGameInfo.IsBuilt() || TheSystemDatabase.IsBuilt() ||
-               TheUserDatabase.IsBuilt() || TheVariableDatabase.IsBuilt() || TheCommonEventList.IsBuilt() ||
-               TheMapState.IsBuilt() || TheHero.IsBuilt() || TheMainInterpreter.IsBuilt());
+  EXPECT_FALSE(TheReplayLog.IsBuilt() || TheVariableStore.IsBuilt() || TheGameInfo.IsBuilt() ||
+               TheInputState.IsBuilt() || TheSystemDatabase.IsBuilt() || TheUserDatabase.IsBuilt() ||
+               TheVariableDatabase.IsBuilt() || TheCommonEventList.IsBuilt() || TheMapState.IsBuilt() ||
+               TheHero.IsBuilt() || TheMainInterpreter.IsBuilt());
   EXPECT_EQ(CurrentMapId(), -1) << "the world's link is emptied";
   CharacterFields fields;
   EXPECT_FALSE(FindCharacter(kHeroTarget, &fields));

@@ -121,9 +121,10 @@ protected:
   }
 
   // Mutants of the whole file and of its plain body, on disk and in archives
-  // (with the other files the load reads).
+  // (with the other files the load reads). Only the load is watched.
   void MutateDataFile(const ScrambledFile& file, const std::string& inner, const DataFiles& others,
-                      uint32_t seed, const std::function<bool()>& load, bool refusalNeedsMessage) {
+                      uint32_t seed, const std::function<bool()>& load, bool refusalNeedsMessage,
+                      size_t cappedBytes = 0) {
     const std::string body = PlainBody(file);
     int loaded = 0, failed = 0;
     for (Packing packing : {Packing::kDisk, Packing::kArchiveStored, Packing::kArchiveCompressed}) {
@@ -132,20 +133,25 @@ protected:
                      std::to_string(static_cast<int>(packing)));
         MutationLimits limits;
         limits.mutants = packing == Packing::kDisk ? 60 : 25;
+        limits.cappedBytes = cappedBytes;
         const MutationTally tally = RunMutants(
             wholeFile ? file.bytes : body, seed++,
-            [&](const Mutant& mutant) {
-              NextCase();
-              DataFiles files = others;
-              files.emplace_back(inner, wholeFile ? mutant.bytes : Rescrambled(file, mutant.bytes));
-              Put(packing, files);
-              const size_t messages = Messages();
-              const MutantOutcome outcome = Outcome(load);
-              if (outcome == MutantOutcome::kRefused && refusalNeedsMessage) {
-                EXPECT_GT(Messages(), messages) << "refused without its message";
-              }
-              return outcome;
-            },
+            {.prepare =
+                 [&](const Mutant& mutant) {
+                   NextCase();
+                   DataFiles files = others;
+                   files.emplace_back(inner, wholeFile ? mutant.bytes : Rescrambled(file, mutant.bytes));
+                   Put(packing, files);
+                 },
+             .read =
+                 [&](const Mutant&) {
+                   const size_t messages = Messages();
+                   const MutantOutcome outcome = Outcome(load);
+                   if (outcome == MutantOutcome::kRefused && refusalNeedsMessage) {
+                     EXPECT_GT(Messages(), messages) << "refused without its message";
+                   }
+                   return outcome;
+                 }},
             limits);
         loaded += tally.loaded;
         failed += tally.refused + tally.exited;
@@ -194,6 +200,13 @@ TEST_F(Mutation, GameDatKeyLengthBeyondTheFileIsRefusedBeforeAnythingIsSized) {
   }
 }
 
+// A type without contents may hold up to 65,536 rows, which take no bytes
+// in the file: the reader caps their count instead of checking it against
+// the file. Each mutation of a mutant may set one such count.
+constexpr size_t kEmptyRowsCap = 65536;
+constexpr size_t kCappedEmptyRowsBytes =
+    kMostMutationsPerMutant * kEmptyRowsCap * (sizeof(DbDataRow) + sizeof(std::string));
+
 TEST_F(Mutation, DatabaseDatOfBothVersions) {
   uint32_t seed = 200;
   for (uint8_t version : {kDbVersionOld, kDbVersionNew}) {
@@ -208,7 +221,7 @@ TEST_F(Mutation, DatabaseDatOfBothVersions) {
     MutateDataFile(file, "BasicData\\DataBase.dat", project, seed, [&] {
       Database loaded;
       return LoadDatabase(loaded, kUserDatabaseName);
-    }, false);  // a wrong version byte is refused without a message
+    }, false /* a wrong version byte is refused without a message */, kCappedEmptyRowsBytes);
     seed += 10;
   }
 }
@@ -219,20 +232,26 @@ TEST_F(Mutation, DatabaseProjectOfBothVersions) {
     SCOPED_TRACE(int(version));
     const DbFixture db = SmallDbFixture(version);
     const std::string dat = WriteDatabaseDat(db);
-    const MutationTally tally = RunMutants(WriteDatabaseProject(db), seed++, [&](const Mutant& mutant) {
-      NextCase();
-      folder_.Write("Data/BasicData/DataBase.dat", dat);
-      folder_.Write("Data/BasicData/DataBase.project", mutant.bytes);
-      const size_t messages = Messages();
-      const MutantOutcome outcome = Outcome([] {
-        Database loaded;
-        return LoadDatabase(loaded, kUserDatabaseName);
-      });
-      if (outcome == MutantOutcome::kRefused) {
-        EXPECT_GT(Messages(), messages) << "refused without its message";
-      }
-      return outcome;
-    });
+    const MutationTally tally = RunMutants(
+        WriteDatabaseProject(db), seed++,
+        {.prepare =
+             [&](const Mutant& mutant) {
+               NextCase();
+               folder_.Write("Data/BasicData/DataBase.dat", dat);
+               folder_.Write("Data/BasicData/DataBase.project", mutant.bytes);
+             },
+         .read =
+             [&](const Mutant&) {
+               const size_t messages = Messages();
+               const MutantOutcome outcome = Outcome([] {
+                 Database loaded;
+                 return LoadDatabase(loaded, kUserDatabaseName);
+               });
+               if (outcome == MutantOutcome::kRefused) {
+                 EXPECT_GT(Messages(), messages) << "refused without its message";
+               }
+               return outcome;
+             }});
     EXPECT_GT(tally.loaded, 0);
     EXPECT_GT(tally.refused, 0);
   }
@@ -254,12 +273,15 @@ TEST_F(Mutation, GameIni) {
   GameIniValues values;
   values.proxy = "proxy.example";
   values.proxyPort = "8080";
-  const MutationTally tally = RunMutants(WriteGameIniFixture(values), 500, [&](const Mutant& mutant) {
-    folder_.Write("Game.ini", mutant.bytes);
-    int start, soft, window, sound, skip;
-    EXPECT_EQ(ReadGameIni(&start, &soft, &window, &sound, &skip), 1);
-    return MutantOutcome::kLoaded;
-  });
+  const MutationTally tally = RunMutants(
+      WriteGameIniFixture(values), 500,
+      {.prepare = [&](const Mutant& mutant) { folder_.Write("Game.ini", mutant.bytes); },
+       .read =
+           [](const Mutant&) {
+             int start, soft, window, sound, skip;
+             EXPECT_EQ(ReadGameIni(&start, &soft, &window, &sound, &skip), 1);
+             return MutantOutcome::kLoaded;
+           }});
   EXPECT_EQ(tally.loaded, MutationLimits{}.mutants);
 }
 
@@ -318,13 +340,20 @@ TEST_F(Mutation, SaveRecords) {
     DataFileBuffer written;
     record.write(written);
     const std::string original(written.buffer.begin(), written.buffer.end());
-    const MutationTally tally = RunMutants(original, seed++, [&](const Mutant& mutant) {
-      DataFileBuffer save;
-      save.buffer.assign(mutant.bytes.begin(), mutant.bytes.end());
-      const bool read = record.read(save);
-      EXPECT_LE(static_cast<size_t>(save.cursor), save.buffer.size());
-      return read ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
-    });
+    DataFileBuffer save;
+    const MutationTally tally = RunMutants(
+        original, seed++,
+        {.prepare =
+             [&](const Mutant& mutant) {
+               save = DataFileBuffer();
+               save.buffer.assign(mutant.bytes.begin(), mutant.bytes.end());
+             },
+         .read =
+             [&](const Mutant&) {
+               const bool read = record.read(save);
+               EXPECT_LE(static_cast<size_t>(save.cursor), save.buffer.size());
+               return read ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
+             }});
     EXPECT_GT(tally.refused, 0);
   }
 }
@@ -344,18 +373,25 @@ TEST_F(Mutation, MapEventRecords) {
   PutMapHeader(out, header);
   PutMapEvent(out, first);
   PutMapEvent(out, second);
-  const MutationTally tally = RunMutants(out.Take(), 700, [](const Mutant& mutant) {
-    DataFileBuffer file;
-    file.buffer.assign(mutant.bytes.begin(), mutant.bytes.end());
-    MapHeader readHeader;
-    bool ok = ReadMapHeader(readHeader, file);
-    for (int32_t i = 0; ok && i < readHeader.eventCount; ++i) {
-      MapEvent event;
-      ok = ReadMapEvent(event, file);
-    }
-    EXPECT_LE(static_cast<size_t>(file.cursor), file.buffer.size());
-    return ok ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
-  });
+  DataFileBuffer file;
+  const MutationTally tally = RunMutants(
+      out.Take(), 700,
+      {.prepare =
+           [&](const Mutant& mutant) {
+             file = DataFileBuffer();
+             file.buffer.assign(mutant.bytes.begin(), mutant.bytes.end());
+           },
+       .read =
+           [&](const Mutant&) {
+             MapHeader readHeader;
+             bool ok = ReadMapHeader(readHeader, file);
+             for (int32_t i = 0; ok && i < readHeader.eventCount; ++i) {
+               MapEvent event;
+               ok = ReadMapEvent(event, file);
+             }
+             EXPECT_LE(static_cast<size_t>(file.cursor), file.buffer.size());
+             return ok ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
+           }});
   EXPECT_GT(tally.loaded, 0);
   EXPECT_GT(tally.refused, 0);
 }

@@ -49,14 +49,14 @@ TEST_F(Runners, AnEndedListBeginsAgainInTheNextFrame) {
   RunCommonEventRunner(runner);
   const EventInterpreter& interpreter = runner.interpreters[0];
   EXPECT_FALSE(IsInterpreterRunning(interpreter)) << "the list ran to its end";
-  EXPECT_EQ(interpreter.line, 3);
+  EXPECT_EQ(interpreter.line, 4) << "one past the end it reached";
   EXPECT_EQ(interpreter.commonEventId, 1);
   EXPECT_EQ(interpreter.mapEventId, 0);
   EXPECT_EQ(interpreter.mapId, 4);
   EXPECT_EQ(ErrorLocationCommonEvent, 1);
   runner.interpreters[0].line = 99;
   RunCommonEventRunner(runner);
-  EXPECT_EQ(runner.interpreters[0].line, 3) << "begun again from the first command";
+  EXPECT_EQ(runner.interpreters[0].line, 4) << "begun again from the first command";
 
   InterpreterAbort = true;
   BeginEventList(runner.interpreters[0], TheCommonEventList->events[1].commands, 0, 1);

@@ -1,0 +1,68 @@
+// Interpreter throughput: 1,000,000 variable operations (command 121),
+// each setting a numeric variable through SetLocalIntVariable, run by
+// RunInterpreterFrame frame after frame (lists of 40,000 commands, under the
+// frame's budget of 50,000), against a plain loop making the same stores
+// into an int array, timed in the same run. "x_array" is the ratio,
+// "commands_per_s" the rate.
+#include "game/core/game_state.h"
+#include "game/data/event_interpreter.h"
+#include "game/event/interpreter_frame.h"
+#include "tests/support/event_commands.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr int kCommands = 1000000;
+constexpr int kListLength = 40000;
+constexpr int32_t kVariables = 5000;
+
+double SecondsOf(auto&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_InterpreterSetsVariables(benchmark::State& state) {
+  BuildGameState();
+  CommandList list;
+  std::vector<int32_t> indexes, values;
+  for (int i = 0; i < kListLength; ++i) {
+    const int32_t index = (i * 7) % kVariables;
+    list.push_back(commands::SetTo(2000000 + index, i & 0xFFFF));
+    indexes.push_back(index);
+    values.push_back(i & 0xFFFF);
+  }
+  std::vector<int32_t> plain(kVariables);
+  EventInterpreter interpreter;
+  double interpreted = 0, reference = 0;
+  for (auto _ : state) {
+    const double seconds = SecondsOf([&] {
+      for (int done = 0; done < kCommands; done += kListLength) {
+        BeginEventList(interpreter, list, -1, -1);
+        RunInterpreterFrame(interpreter);
+      }
+    });
+    reference += SecondsOf([&] {
+      for (int done = 0; done < kCommands; done += kListLength) {
+        for (int i = 0; i < kListLength; ++i) {
+          benchmark::DoNotOptimize(plain.data());
+          plain[static_cast<size_t>(indexes[static_cast<size_t>(i)])] = values[static_cast<size_t>(i)];
+        }
+      }
+      benchmark::ClobberMemory();
+    });
+    interpreted += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["x_array"] = interpreted / reference;
+  state.counters["commands_per_s"] = static_cast<double>(state.iterations()) * kCommands / interpreted;
+  TearDownGameState();
+}
+
+}  // namespace
+
+BENCHMARK(BM_InterpreterSetsVariables)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,19 @@
+#include "game/display/graphics_restore.h"
+
+#include "engine/core/api.h"
+#include "game/data/data_objects.h"
+#include "game/data/graphic_cache.h"
+
+// The game never changes the file layer's current folder (it is a value
+// that names the game folder all along), so there is none to set back
+// before reading. A comment alone on a line holds the place of a reload
+// whose images are not built yet.
+void RestoreGameGraphics(int) {
+  ApiRestoreAllGraphsNow();
+  // the choice window's skin and cursor, then the message window's cursor
+  ReLoadGraphic(*TheGraphicCache);
+  // the icon list
+  // the picture images
+}
+
+void RegisterGameGraphicsRestore() { ApiSetGraphRestoreHandler(RestoreGameGraphics); }

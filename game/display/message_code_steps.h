@@ -1,0 +1,27 @@
+// The steps of ExpandMessageCodes, in the order it runs them. Internal to
+// the message codes.
+#pragma once
+
+#include "game/display/message_codes.h"
+
+#include <string>
+#include <string_view>
+
+// A first line of "@" and a number: the number (0 after a banner when more
+// than 9 bytes stand before the line feed) goes to system variable 0 and
+// the line is removed; "@" without a line feed is removed alone.
+void TakeNumberLine(VariableStore& store, std::string& text);
+
+// Every variable code replaced by its value, form after form; values are
+// searched again for their own and later forms.
+void ExpandVariableCodes(VariableStore& store, std::string& text, const MessageCodeContext& context);
+
+// Two backslashes at a character's start become the literal-backslash code.
+void ConvertLiteralBackslashes(std::string& text);
+
+// Every formatting code at a character's start converted to its internal
+// code, pass by pass.
+void ConvertFormattingCodes(std::string& text);
+
+// "エラー：" + name + "の「]」が見つかりません" (or "「:」" for a colon).
+std::string MissingCloseMessage(std::string_view name, char close = ']');

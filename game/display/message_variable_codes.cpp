@@ -1,0 +1,165 @@
+// The variable codes of messages, replaced by their values.
+#include "game/data/error_banner.h"
+#include "game/data/game_text.h"
+#include "game/data/variable_store.h"
+#include "game/display/message_code_form.h"
+#include "game/display/message_code_steps.h"
+
+#include <algorithm>
+#include <array>
+
+using message_code::ReadCodeNumber;
+
+namespace {
+
+// "\?db", the name the database forms' banners give.
+constexpr std::string_view kDbName = "\\?db";
+
+// Sums of ids are taken in 32 bits with wrap-around, as the variable
+// commands take them.
+int32_t IdOf(int64_t base, int64_t scale, int32_t number, int32_t n) {
+  return static_cast<int32_t>(static_cast<uint32_t>(base + scale * number) + static_cast<uint32_t>(n));
+}
+
+class VariableExpander {
+public:
+  VariableExpander(VariableStore& store, std::string& text, const MessageCodeContext& context)
+      : store_(store), text_(text), context_(context) {}
+
+  void Run() {
+    Exhaust({"\\v["}, &VariableExpander::Numeric);
+    Exhaust({"\\v?["}, &VariableExpander::NumericOfGroup);
+    Exhaust({"\\self["}, &VariableExpander::Self);
+    Exhaust({"\\cself["}, &VariableExpander::CommonSelf);
+    Exhaust({"\\udb[", "\\cdb[", "\\sdb["}, &VariableExpander::DatabaseCell);
+    Exhaust({"\\s["}, &VariableExpander::String);
+  }
+
+private:
+  // A replacement: the span [start, end] and the value that takes its place.
+  struct Replacement {
+    size_t end;
+    std::string value;
+  };
+  using Handler = Replacement (VariableExpander::*)(size_t at, size_t form);
+
+  // Occurrences of the forms, each time the first of the first form that
+  // occurs, until none is left; "?" in a form matches one digit.
+  void Exhaust(std::initializer_list<std::string_view> forms, Handler handler) {
+    // No occurrence of form f starts before from[f].
+    std::array<size_t, 3> from{};
+    while (!stopped_) {
+      size_t at = std::string::npos, form = 0;
+      for (size_t f = 0; f < forms.size() && at == std::string::npos; ++f) {
+        at = Find(forms.begin()[f], from[f]);
+        from[f] = at == std::string::npos ? text_.size() : at;
+        form = f;
+      }
+      if (at == std::string::npos) return;
+      if (expansions_ == kMaxVariableExpansions) {
+        stopped_ = true;
+        return;
+      }
+      Replacement replacement = (this->*handler)(at, form);
+      const size_t span = replacement.end - at + 1;
+      if (replacement.value.size() > span && text_.size() - span + replacement.value.size() > kMaxExpandedLength) {
+        stopped_ = true;
+        return;
+      }
+      text_.replace(at, span, replacement.value);
+      ++expansions_;
+      // An occurrence may now end in the inserted value; it starts no
+      // earlier than a form's length before it.
+      for (size_t f = 0; f < forms.size(); ++f) {
+        const size_t reach = forms.begin()[f].size() - 1;
+        from[f] = std::min(from[f], at > reach ? at - reach : 0);
+      }
+    }
+  }
+
+  size_t Find(std::string_view form, size_t from) const {
+    for (size_t at = from; at + form.size() <= text_.size(); ++at) {
+      at = text_.find(form[0], at);
+      if (at == std::string::npos || at + form.size() > text_.size()) return std::string::npos;
+      bool match = true;
+      for (size_t k = 1; k < form.size() && match; ++k) {
+        const char c = text_[at + k];
+        match = form[k] == '?' ? c >= '0' && c <= '9' : c == form[k];
+      }
+      if (match) return at;
+    }
+    return std::string::npos;
+  }
+
+  // The position of the first c after from; when there is none, a banner
+  // and the stand-in position.
+  size_t FindOrReport(char c, size_t from, size_t standIn, std::string_view name) {
+    const size_t found = text_.find(c, from);
+    if (found != std::string::npos) return found;
+    ShowErrorBanner(MissingCloseMessage(name, c), "", "");
+    return standIn;
+  }
+
+  // A code of one number in brackets: its "]", or the byte after the
+  // backslash when it has none.
+  size_t Close(size_t at, size_t numberAt, std::string_view name) { return FindOrReport(']', numberAt, at + 1, name); }
+  int32_t NumberAt(size_t at) const { return ReadCodeNumber(std::string_view(text_).substr(at)); }
+
+  std::string IntValue(int32_t id) { return std::to_string(ReadIntVariable(store_, id)); }
+
+  Replacement Numeric(size_t at, size_t) {
+    const size_t end = Close(at, at + 3, "\\v[");
+    return {end, IntValue(IdOf(2000000, 0, 0, NumberAt(at + 3)))};
+  }
+
+  Replacement NumericOfGroup(size_t at, size_t) {
+    const size_t end = Close(at, at + 4, "\\v?");
+    const int32_t group = text_[at + 2] - '0';
+    return {end, IntValue(IdOf(2000000, 100000, group, NumberAt(at + 4)))};
+  }
+
+  Replacement Self(size_t at, size_t) {
+    const size_t end = Close(at, at + 6, "\\self");
+    const int32_t id = IdOf(1000000, 10, context_.eventId, NumberAt(at + 6));
+    store_.mapOverride = context_.mapId;
+    return {end, IntValue(id)};
+  }
+
+  Replacement CommonSelf(size_t at, size_t) {
+    const size_t end = Close(at, at + 7, "\\cself");
+    const int32_t n = NumberAt(at + 7);
+    const int32_t id = IdOf(15000000, 100, context_.commonId, n);
+    return {end, n >= 5 && n <= 9 ? ReadTextVariable(store_, id) : IntValue(id)};
+  }
+
+  // "\udb[t:d:c]" and the others: a missing separator counts as standing
+  // one byte after the one before it.
+  Replacement DatabaseCell(size_t at, size_t form) {
+    static constexpr int32_t kBases[] = {1000000000, 1100000000, 1300000000};
+    const size_t firstColon = FindOrReport(':', at + 1, at + 1, kDbName);
+    const size_t secondColon = FindOrReport(':', firstColon + 1, firstColon + 1, kDbName);
+    const size_t end = FindOrReport(']', secondColon + 1, secondColon + 1, kDbName);
+    const int32_t type = NumberAt(at + 5), data = NumberAt(firstColon + 1), content = NumberAt(secondColon + 1);
+    const int32_t id = IdOf(IdOf(kBases[form], 1000000, type, 0), 100, data, content);
+    std::string value = ReadTextVariable(store_, id);
+    if (value == kErrorText) value = IntValue(id);
+    return {end, std::move(value)};
+  }
+
+  Replacement String(size_t at, size_t) {
+    const size_t end = Close(at, at + 3, "\\s");
+    return {end, ReadTextVariable(store_, IdOf(3000000, 0, 0, NumberAt(at + 3)))};
+  }
+
+  VariableStore& store_;
+  std::string& text_;
+  const MessageCodeContext& context_;
+  int expansions_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+void ExpandVariableCodes(VariableStore& store, std::string& text, const MessageCodeContext& context) {
+  VariableExpander(store, text, context).Run();
+}

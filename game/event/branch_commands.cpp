@@ -1,0 +1,260 @@
+// Branches, loops and labels. Lists carry no addresses: a branch writes its
+// outcome into the branch result of its indent, and the case markers after
+// it compare their numbers with it; loops keep their indent and counter on
+// the interpreter's two loop stacks; a jump searches the list for its label.
+// Every command here runs on.
+//
+// Loop counters: -100,000 and below an endless loop (it stays endless: the
+// counter stops at INT_MIN); otherwise the passes left after this one.
+#include "game/data/event_interpreter.h"
+#include "game/event/command_arguments.h"
+#include "game/event/command_families.h"
+#include "game/event/command_table.h"
+#include "game/event/command_text.h"
+#include "game/event/event_flow.h"
+#include "game/event/local_variables.h"
+#include "game/event/sjis_walk.h"
+
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr int32_t kEndlessCounter = -100000;
+constexpr int32_t kCaseEntered = -100;
+constexpr int32_t kLoopStart = 170, kLoopCount = 179, kLoopEnd = 498, kLabel = 212;
+
+int32_t Minus(int32_t value, int32_t amount) { return static_cast<int32_t>(int64_t{value} - amount); }
+
+// The indent of the command at a line.
+int32_t IndentAt(const EventInterpreter& interpreter, int32_t line) {
+  return (*RunningCommandList(interpreter))[static_cast<size_t>(line)].indent;
+}
+
+void PushLoop(EventInterpreter& interpreter, int32_t indent, int32_t counter) {
+  interpreter.loopIndents.push_back(indent);
+  interpreter.loopCounters.push_back(counter);
+}
+void PopLoop(EventInterpreter& interpreter) {
+  if (interpreter.loopIndents.empty()) return;
+  interpreter.loopIndents.pop_back();
+  interpreter.loopCounters.pop_back();
+}
+// One pass less; an endless counter stays endless.
+void CountPass(EventInterpreter& interpreter) {
+  int32_t& counter = interpreter.loopCounters.back();
+  if (counter != std::numeric_limits<int32_t>::min()) --counter;
+}
+
+// Back to the nearest earlier command at the indent (the loop's start), so
+// the body runs again from its first command. When no earlier command has
+// the indent the loop is closed and the command after this one follows.
+void BackToLoopStart(EventInterpreter& interpreter, int32_t indent) {
+  for (int32_t line = interpreter.line - 1; line >= 0; --line) {
+    if (IndentAt(interpreter, line) == indent) {
+      interpreter.line = line;
+      return;
+    }
+  }
+  PopLoop(interpreter);
+}
+
+void LoopBreak(EventInterpreter& interpreter) {
+  if (interpreter.loopIndents.empty()) return;
+  const int32_t indent = interpreter.loopIndents.back();
+  const CommandList& list = *RunningCommandList(interpreter);
+  const int64_t lastButOne = static_cast<int64_t>(list.size()) - 2;
+  for (int64_t line = int64_t{interpreter.line} + 1; line <= lastButOne; ++line) {
+    const EventCommand& command = list[static_cast<size_t>(line)];
+    if (IntAt(command.ints, 0) == kLoopEnd && command.indent <= indent) {
+      interpreter.line = static_cast<int32_t>(line);
+      PopLoop(interpreter);
+      return;
+    }
+  }
+}
+
+void LoopContinue(EventInterpreter& interpreter) {
+  if (interpreter.loopIndents.empty()) return;
+  CountPass(interpreter);
+  BackToLoopStart(interpreter, interpreter.loopIndents.back());
+}
+
+bool Holds(int32_t op, int32_t left, int32_t right) {
+  switch (op) {
+    case 0: return left > right;
+    case 1: return left >= right;
+    case 2: return left == right;
+    case 3: return left <= right;
+    case 4: return left < right;
+    case 5: return left != right;
+    case 6: return (left & right) == right;
+    default: return false;
+  }
+}
+
+// Whether the needle occurs in the text starting at a character's first
+// byte (never inside a double-byte character). An empty needle always does.
+bool ContainsAtCharacterStart(std::string_view text, std::string_view needle) {
+  if (needle.empty()) return true;
+  bool found = false;
+  WalkSjisBytes(text, [&](size_t i, SjisByte kind) {
+    if (!found && kind != SjisByte::kTrail) found = text.substr(i, needle.size()) == needle;
+  });
+  return found;
+}
+
+bool TextsHold(int32_t op, const std::string& left, const std::string& right) {
+  switch (op) {
+    case 0: return left == right;
+    case 1: return left != right;
+    case 2: return ContainsAtCharacterStart(left, right);
+    default: return false;
+  }
+}
+
+bool CmdBranchOnVariables(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const int32_t conditions = args.Int(1) & 0xF;
+  int32_t outcome = 0;
+  for (int32_t i = 0; i < conditions && outcome == 0; ++i) {
+    const size_t at = 2 + 3 * static_cast<size_t>(i);
+    const int32_t left = GetLocalIntVariable(interpreter, args.Int(at));
+    const int32_t settings = args.Int(at + 2);
+    const int32_t right = settings & 0x10 ? args.Int(at + 1) : GetLocalIntVariable(interpreter, args.Int(at + 1));
+    if (Holds(settings & 0xF, left, right)) outcome = i + 1;
+  }
+  SetBranchResult(interpreter, args.Indent(), outcome);
+  return true;
+}
+
+bool CmdBranchOnStrings(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const int32_t conditions = args.Int(1) & 0xF;
+  int32_t outcome = 0;
+  for (int32_t i = 0; i < conditions && outcome == 0; ++i) {
+    const int32_t settings = args.Int(2 + static_cast<size_t>(i));
+    const std::string left = GetLocalTextVariable(interpreter, settings & 0xFFFFFF);
+    const bool rightFromVariable = (settings >> 24) & 0xF;
+    const std::string right = rightFromVariable
+                                  ? GetLocalTextVariable(interpreter, args.Int(2 + static_cast<size_t>(conditions + i)))
+                                  : args.Text(static_cast<size_t>(i));
+    if (TextsHold((settings >> 28) & 0xF, left, right)) outcome = i + 1;
+  }
+  SetBranchResult(interpreter, args.Indent(), outcome);
+  return true;
+}
+
+// The four case markers: the body runs when the branch's outcome is the
+// marker's number, else the next command at the marker's indent follows.
+bool CmdCaseMarker(EventInterpreter& interpreter) {
+  const int32_t indent = CommandArguments(interpreter).Indent();
+  if (GetBranchResult(interpreter, indent) == IntAt(interpreter.currentInts, 1)) {
+    SetBranchResult(interpreter, indent, kCaseEntered);
+  } else {
+    SkipToSameIndent(interpreter);
+  }
+  return true;
+}
+
+bool CmdBranchEnd(EventInterpreter& interpreter) {
+  SetBranchResult(interpreter, CommandArguments(interpreter).Indent(), kCaseEntered);
+  return true;
+}
+
+bool CmdLoopStart(EventInterpreter& interpreter) {
+  PushLoop(interpreter, CommandArguments(interpreter).Indent(), kEndlessCounter);
+  return true;
+}
+
+bool CmdLoopCount(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const int32_t passes = GetLocalIntVariable(interpreter, args.Int(1));
+  PushLoop(interpreter, args.Indent(), Minus(passes, 1));
+  if (passes <= 0) LoopBreak(interpreter);
+  return true;
+}
+
+bool CmdLoopBreak(EventInterpreter& interpreter) {
+  LoopBreak(interpreter);
+  return true;
+}
+
+bool CmdLoopContinue(EventInterpreter& interpreter) {
+  if (interpreter.loopIndents.empty()) return true;
+  const int32_t counter = interpreter.loopCounters.back();
+  if (counter > 0 || counter <= kEndlessCounter) {
+    LoopContinue(interpreter);
+  } else {
+    LoopBreak(interpreter);
+  }
+  return true;
+}
+
+bool CmdLoopEnd(EventInterpreter& interpreter) {
+  if (interpreter.loopIndents.empty()) return true;
+  const int32_t counter = interpreter.loopCounters.back();
+  if (counter > kEndlessCounter && counter <= 0) {
+    PopLoop(interpreter);
+    return true;
+  }
+  CountPass(interpreter);
+  BackToLoopStart(interpreter, CommandArguments(interpreter).Indent());
+  return true;
+}
+
+bool CmdLabel(EventInterpreter&) { return true; }
+
+// The loops around the label are entered afresh: the stacks are rebuilt by
+// replaying the loop commands from the list's start to the label. The first
+// label of the name from the top wins; without one nothing changes.
+bool CmdJumpToLabel(EventInterpreter& interpreter) {
+  const std::string name = ExpandCommandText(interpreter, CommandArguments(interpreter).Text(0), true);
+  std::vector<int32_t> indents, counters;
+  indents.swap(interpreter.loopIndents);
+  counters.swap(interpreter.loopCounters);
+  const CommandList& list = *RunningCommandList(interpreter);
+  const int64_t lastButOne = static_cast<int64_t>(list.size()) - 2;
+  for (int64_t line = 0; line <= lastButOne; ++line) {
+    const EventCommand& command = list[static_cast<size_t>(line)];
+    switch (IntAt(command.ints, 0)) {
+      case kLoopStart: PushLoop(interpreter, command.indent, kEndlessCounter); break;
+      case kLoopCount:
+        PushLoop(interpreter, command.indent, Minus(GetLocalIntVariable(interpreter, IntAt(command.ints, 1)), 1));
+        break;
+      case kLoopEnd: PopLoop(interpreter); break;
+      case kLabel: {
+        const std::string label = command.texts.empty() ? std::string() : command.texts[0];
+        if (ExpandCommandText(interpreter, label, true) == name) {
+          interpreter.line = static_cast<int32_t>(line);
+          return true;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  interpreter.loopIndents.swap(indents);
+  interpreter.loopCounters.swap(counters);
+  return true;
+}
+
+}  // namespace
+
+void RegisterBranchCommands(CommandTable& table) {
+  constexpr CommandKind kOn = CommandKind::kRunsOn;
+  table.Register(111, "CmdBranchOnVariables", kOn, CmdBranchOnVariables);
+  table.Register(112, "CmdBranchOnStrings", kOn, CmdBranchOnStrings);
+  table.Register(401, "CmdCaseMarker401", kOn, CmdCaseMarker);
+  table.Register(402, "CmdCaseMarker402", kOn, CmdCaseMarker);
+  table.Register(420, "CmdCaseMarker420", kOn, CmdCaseMarker);
+  table.Register(421, "CmdCaseMarker421", kOn, CmdCaseMarker);
+  table.Register(499, "CmdBranchEnd", kOn, CmdBranchEnd);
+  table.Register(170, "CmdLoopStart", kOn, CmdLoopStart);
+  table.Register(179, "CmdLoopCount", kOn, CmdLoopCount);
+  table.Register(171, "CmdLoopBreak", kOn, CmdLoopBreak);
+  table.Register(176, "CmdLoopContinue", kOn, CmdLoopContinue);
+  table.Register(498, "CmdLoopEnd", kOn, CmdLoopEnd);
+  table.Register(212, "CmdLabel", kOn, CmdLabel);
+  table.Register(213, "CmdJumpToLabel", kOn, CmdJumpToLabel);
+}

@@ -1,0 +1,10 @@
+#include "game/event/command_families.h"
+
+void RegisterCommandFamilies(CommandTable& table) {
+  RegisterBranchCommands(table);
+  RegisterCallCommands(table);
+  RegisterVariableOperation(table);
+  RegisterVariableOperationPlus(table);
+  RegisterStringOperation(table);
+  RegisterDatabaseOperation(table);
+}

@@ -1,0 +1,15 @@
+// The families of event commands. Each family file registers its handlers
+// in the command table; RegisterCommandFamilies calls every family once.
+// A new family adds its function here and its call in command_families.cpp.
+#pragma once
+
+class CommandTable;
+
+void RegisterCommandFamilies(CommandTable& table);
+
+void RegisterBranchCommands(CommandTable& table);        // branches, loops, labels
+void RegisterCallCommands(CommandTable& table);          // calling and reserving events
+void RegisterVariableOperation(CommandTable& table);     // variable operation
+void RegisterVariableOperationPlus(CommandTable& table); // game values into variables
+void RegisterStringOperation(CommandTable& table);       // texts, text files, folders
+void RegisterDatabaseOperation(CommandTable& table);     // database cells and counts

@@ -1,0 +1,64 @@
+#include "game/event/local_variables.h"
+
+#include "game/data/data_objects.h"
+#include "game/data/variable_ids.h"
+#include "game/data/variable_store.h"
+
+using namespace variable_ids;
+
+namespace {
+
+// Event ids come from files; the sums are taken in 64 bits and wrap to 32.
+int32_t Wrap(int64_t value) { return static_cast<int32_t>(value); }
+
+int32_t TranslateCommonId(const EventInterpreter& interpreter, int32_t id) {
+  if (!In(id, kThisCommonFirst, kThisCommonLast)) return id;
+  return Wrap(int64_t{kCommonSelfFirst} + int64_t{interpreter.commonEventId} * 100 + id % 100);
+}
+
+int32_t TranslateIntId(const EventInterpreter& interpreter, int32_t id) {
+  if (In(id, kThisEventFirst, kThisEventLast)) {
+    return Wrap(int64_t{kSelfFirst} + int64_t{interpreter.mapEventId} * 10 + id % 10);
+  }
+  if (In(id, kThisCharFirst, kThisCharLast)) {
+    return Wrap(int64_t{kEventCoordFirst} + int64_t{interpreter.mapEventId} * 10 + id % 10);
+  }
+  return TranslateCommonId(interpreter, id);
+}
+
+// The store with the interpreter's map for one access. The override is
+// cleared afterwards too: not every access uses it up.
+class MapScope {
+public:
+  explicit MapScope(const EventInterpreter& interpreter) : store_(*TheVariableStore) {
+    store_.mapOverride = interpreter.mapId;
+  }
+  ~MapScope() { store_.mapOverride = -1; }
+  VariableStore& store() { return store_; }
+
+private:
+  VariableStore& store_;
+};
+
+}  // namespace
+
+int32_t GetLocalIntVariable(const EventInterpreter& interpreter, int32_t id) {
+  if (id < kSelfFirst) return id;
+  MapScope scope(interpreter);
+  return ReadIntVariable(scope.store(), TranslateIntId(interpreter, id));
+}
+
+void SetLocalIntVariable(const EventInterpreter& interpreter, int32_t id, int32_t value) {
+  MapScope scope(interpreter);
+  WriteIntVariable(scope.store(), TranslateIntId(interpreter, id), value);
+}
+
+std::string GetLocalTextVariable(const EventInterpreter& interpreter, int32_t id) {
+  MapScope scope(interpreter);
+  return ReadTextVariable(scope.store(), TranslateCommonId(interpreter, id));
+}
+
+void SetLocalTextVariable(const EventInterpreter& interpreter, int32_t id, const std::string& text) {
+  MapScope scope(interpreter);
+  WriteTextVariable(scope.store(), TranslateCommonId(interpreter, id), text);
+}

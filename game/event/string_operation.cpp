@@ -1,0 +1,138 @@
+// The string operation: a text slot set from a literal, another slot or the
+// keyboard; the first line or character of a text cut out of its source
+// variable; a text file read into a slot or written from it; a folder's
+// names listed. Returns true.
+//
+// Flag word (int 2): bits 0-3 the source kind (0 text 0, 1 the text of
+// variable int 3, 2 the same or, when int 3 names no text, the text whose
+// ID variable int 3 holds, 3 the keyboard, 4-15 nothing), bit 4 indirect
+// target, bits 8-11 the operation, bit 12 Escape cancels the keyboard entry.
+#include "game/data/data_objects.h"
+#include "game/data/error_banner.h"
+#include "game/data/game_text.h"
+#include "game/data/game_utilities.h"
+#include "game/data/game_values.h"
+#include "game/data/main_interpreter.h"
+#include "game/event/command_arguments.h"
+#include "game/event/command_families.h"
+#include "game/event/command_table.h"
+#include "game/event/command_text.h"
+#include "game/event/keyboard_entry.h"
+#include "game/event/local_variables.h"
+#include "game/event/text_files.h"
+
+#include <algorithm>
+
+namespace {
+
+enum Operation { kSet = 0, kAppend = 1, kFirstLine = 2, kCutFirstLine = 3, kCutFirstCharacter = 4,
+                 kReadFile = 5, kWriteFile = 6, kListFolder = 7 };
+enum SourceKind { kLiteral = 0, kVariable = 1, kVariableOrHeld = 2, kKeyboard = 3 };
+
+constexpr char kNoFile[] = "<NoFile>";
+// "[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"
+constexpr char kNoFileNameError[] =
+    "[\x95\xB6\x8E\x9A\x97\xF1\x91\x80\x8D\xEC] \x83" "e\x83X\x83g\x90\xEA\x97p\x83G\x83\x89\x81[:\x8F\x91\x82\xAB"
+    "\x8D\x9E\x82\xDD\x90\xE6\x82\xAA\x8B\xF3\x97\x93\x82\xC5\x82\xB7\x81" "B\x83t\x83@\x83" "C\x83\x8B\x8Fo\x97\xCD"
+    "\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";
+// "ファイルを出力できませんでした、アクセス制限されている可能性があります"
+constexpr char kWriteFailedError[] =
+    "\x83t\x83@\x83" "C\x83\x8B\x82\xF0\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD"
+    "\x81" "A\x83" "A\x83N\x83Z\x83X\x90\xA7\x8C\xC0\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\\\x90\xAB"
+    "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+
+// The source text and, for the variable kinds, the variable it came from.
+struct Source {
+  std::string text;
+  int32_t variable = 0;  // 0: not a variable
+};
+
+Source ReadSource(EventInterpreter& interpreter, const CommandArguments& args, int32_t flags, int32_t target,
+                  std::string* base) {
+  switch (flags & 0xF) {
+    case kLiteral: return {args.Text(0)};
+    case kVariable: return {GetLocalTextVariable(interpreter, args.Int(3)), args.Int(3)};
+    case kVariableOrHeld: {
+      Source source{GetLocalTextVariable(interpreter, args.Int(3)), args.Int(3)};
+      if (source.text == kErrorText) {
+        source.variable = GetLocalIntVariable(interpreter, args.Int(3));
+        source.text = GetLocalTextVariable(interpreter, source.variable);
+      }
+      return source;
+    }
+    case kKeyboard: {
+      TheMainInterpreter->textEntryResult = 1;
+      const KeyboardEntry& entry = GetKeyboardEntry();
+      entry.setDefaultFontSize(TheMainInterpreter->textSize * DisplayScale);
+      interpreter.textEntryHandle = entry.create(GetLocalIntVariable(interpreter, args.Int(3)), (flags >> 12) & 1);
+      entry.activate(interpreter.textEntryHandle);
+      interpreter.textEntryTarget = target;
+      interpreter.textEntryBase = *base;
+      base->clear();
+      return {};
+    }
+    default: return {};
+  }
+}
+
+// What follows the first line: after the first CR LF, else after the first
+// LF, else nothing.
+std::string RestAfterFirstLine(const std::string& text) {
+  const size_t crlf = text.find("\r\n");
+  if (crlf != std::string::npos) return text.substr(crlf + 2);
+  const size_t lf = text.find('\n');
+  return lf == std::string::npos ? std::string() : text.substr(lf + 1);
+}
+
+void WriteBack(const EventInterpreter& interpreter, const Source& source, const std::string& rest) {
+  if (source.variable != 0) SetLocalTextVariable(interpreter, source.variable, rest);
+}
+
+bool CmdStringOperation(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const int32_t flags = args.Int(2);
+  const int32_t target = (flags >> 4) & 1 ? GetLocalIntVariable(interpreter, args.Int(1)) : args.Int(1);
+  int32_t operation = (flags >> 8) & 0xF;
+  if (operation > kListFolder) operation = kSet;
+  std::string base;
+  if (operation == kAppend || operation == kWriteFile) base = GetLocalTextVariable(interpreter, target);
+  Source source = ReadSource(interpreter, args, flags, target, &base);
+  const bool fromVariable = (flags & 0xF) == kVariable || (flags & 0xF) == kVariableOrHeld;
+  std::string& s = source.text;
+  switch (operation) {
+    case kFirstLine:
+    case kCutFirstLine:
+      if (operation == kCutFirstLine && fromVariable) WriteBack(interpreter, source, RestAfterFirstLine(s));
+      s = s.substr(0, s.find('\n'));
+      break;
+    case kCutFirstCharacter: {
+      const size_t n = std::min<size_t>(GetSjisByteKind(s.c_str(), 0) == 1 ? 2 : 1, s.size());
+      if (fromVariable) WriteBack(interpreter, source, s.substr(n));
+      s.resize(n);
+      break;
+    }
+    case kReadFile: {
+      std::string contents;
+      s = ReadTextFile(s, &contents) ? contents : kNoFile;
+      break;
+    }
+    case kWriteFile:
+      if (s.empty()) {
+        if (TestPlayFlag) ShowErrorBanner(kNoFileNameError, FormatErrorLocation(), "");
+      } else if (!WriteTextFile(s, base)) {
+        ShowErrorBanner(kWriteFailedError, s, "");
+      }
+      return true;
+    case kListFolder: s = ListFolder(s); break;
+    default: break;
+  }
+  base += ExpandCommandText(interpreter, s, false);
+  SetLocalTextVariable(interpreter, target, base);
+  return true;
+}
+
+}  // namespace
+
+void RegisterStringOperation(CommandTable& table) {
+  table.Register(122, "CmdStringOperation", CommandKind::kReturns, CmdStringOperation);
+}

@@ -1,0 +1,87 @@
+#include "tests/game/core/game_input_fixture.h"
+
+#include "engine/core/file_table.h"
+#include "engine/core/input_devices.h"
+#include "game/core/debug_keys.h"
+#include "game/core/draw_links.h"
+#include "game/core/frame_rate.h"
+#include "game/core/game_state.h"
+#include "game/core/input_sampling.h"
+#include "game/core/replay_log.h"
+#include "game/core/scene_link.h"
+#include "game/core/title_line.h"
+#include "game/data/data_objects.h"
+#include "platform/pad_injection.h"
+#include "platform/window_injection.h"
+
+#include <algorithm>
+
+namespace {
+void ResetGameTools() {
+  ResetDebugKeys();
+  ResetFrameRateCounter();
+  ResetTitleLine();
+  ResetSceneLink();
+  ResetGameDrawLinks();
+}
+}  // namespace
+
+void GameInputTest::SetUp() {
+  MainWindowTest::SetUp();
+  InstallFileFunctionTable(nullptr);
+  BuildGameState();
+  ResetGameTools();
+  GetInputDevices() = InputDeviceRecord{};
+  OpenWindow();
+  ASSERT_EQ(InitInputDevices(), 0);
+}
+
+void GameInputTest::TearDown() {
+  EndInputDevices();
+  for (int pad : pads_) UnplugVirtualPad(pad);
+  GetInputDevices() = InputDeviceRecord{};
+  TearDownGameState();
+  ResetGameTools();
+  MainWindowTest::TearDown();
+}
+
+int GameInputTest::Plug(bool gameController) {
+  const int pad = PlugVirtualPad(gameController ? VirtualPadKind::kGameController : VirtualPadKind::kPlainJoystick);
+  EXPECT_GE(pad, 0);
+  pads_.push_back(pad);
+  Pump();  // the pump's joypad step gives it a slot
+  return pad;
+}
+
+void GameInputTest::Frame() {
+  Pump();
+  SampleInput(*TheInputState);
+}
+
+void GameInputTest::Tap(int scancode) {
+  Press(scancode);
+  Frame();
+  Release(scancode);
+  Frame();
+}
+
+uint8_t GameInputTest::HeldFlags() {
+  const uint8_t directions[4] = {kReplayUp, kReplayDown, kReplayLeft, kReplayRight};
+  const uint8_t buttons[4] = {kReplayDecide, kReplayCancel, kReplaySub, kReplayFourth};
+  uint8_t flags = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (Input().directionsHeld[i]) flags |= directions[i];
+    if (Input().gameButtons[i]) flags |= buttons[i];
+  }
+  return flags;
+}
+
+std::vector<int> GameInputTest::KeysDown() {
+  std::vector<int> down;
+  for (int i = 0; i < 256; ++i) {
+    if (Input().keys[i]) down.push_back(i);
+  }
+  return down;
+}
+
+bool GameInputTest::InjectKeyEvent(int scancode, bool down) { return InjectKey(Window(), scancode, down); }

@@ -1,0 +1,250 @@
+// The frame runner and the dispatcher, with handlers of the test's own on
+// codes outside the game's table.
+#include "game/data/database.h"
+#include "game/event/event_flow.h"
+#include "game/event/local_variables.h"
+#include "tests/game/event/event_test.h"
+
+namespace {
+
+constexpr int32_t kCount = 990, kJumpBack = 991, kYield = 992, kCall = 993, kMark = 994, kReadBadCell = 995;
+constexpr int32_t kCounter = 2000000, kGo = 2000001, kMarks = 2000002, kCondition = 2000003;
+
+bool Count(EventInterpreter& in) {
+  SetLocalIntVariable(in, kCounter, GetLocalIntVariable(in, kCounter) + 1);
+  return true;
+}
+bool JumpBack(EventInterpreter& in) {
+  in.line = -1;  // the dispatcher goes on at line 0
+  return true;
+}
+bool YieldUntilGo(EventInterpreter& in) { return GetLocalIntVariable(in, kGo) != 0; }
+bool Mark(EventInterpreter& in) {
+  SetLocalIntVariable(in, kMarks, GetLocalIntVariable(in, kMarks) + 1);
+  SetLocalIntVariable(in, kCondition, 0);  // an automatic event runs once
+  return true;
+}
+bool ReadBadCell(EventInterpreter& in) {
+  GetLocalIntVariable(in, 1100000000 + 99 * 1000000);  // a variable-database type that does not exist
+  return true;
+}
+
+const CommandList* childList = nullptr;
+bool CallChild(EventInterpreter& in) {
+  in.children.resize(1);
+  BeginEventList(in.children[0], *childList, in.mapEventId, 7);
+  in.children[0].callDepth = in.callDepth + 1;
+  return true;
+}
+
+// The started map event the fake world hands out once.
+const CommandList* startedList = nullptr;
+bool TakeStarted(int32_t* id, CommandList* commands) {
+  if (!startedList) return false;
+  *id = 8;
+  *commands = *startedList;
+  startedList = nullptr;
+  return true;
+}
+
+class Runner : public EventTest {
+protected:
+  ScopedCommand count_{kCount, CommandKind::kRunsOn, Count};
+  ScopedCommand jumpBack_{kJumpBack, CommandKind::kRunsOn, JumpBack};
+  ScopedCommand yield_{kYield, CommandKind::kReturns, YieldUntilGo};
+  ScopedCommand call_{kCall, CommandKind::kReturns, CallChild};
+  ScopedCommand mark_{kMark, CommandKind::kRunsOn, Mark};
+  ScopedCommand bad_{kReadBadCell, CommandKind::kRunsOn, ReadBadCell};
+};
+
+}  // namespace
+
+TEST_F(Runner, AHundredCommandsAndTheListEndRunInOneFrameAndTheNextEventBeginsInIt) {
+  using namespace commands;
+  const CommandList hundred(100, Variable(kCounter, 0, 1, kPlainA | kPlainB | Assign(1)));  // + 1
+  const CommandList next = {Cmd({kMark})};
+  struct Case {
+    const char* source;
+    int32_t mapEventId, commonEventId;  // of the event picked next
+  };
+  for (const Case& c : {Case{"reserved", 5, 2}, Case{"started", 8, -1}, Case{"automatic", 0, 3}}) {
+    SCOPED_TRACE(c.source);
+    SetVar(kCounter, 0);
+    SetVar(kMarks, 0);
+    const std::string source = c.source;
+    if (source == "reserved") {
+      TheCommonEventList->events[2].commands = next;
+      TheMainInterpreter->reservedCommonEvent = 2;
+    } else if (source == "started") {
+      startedList = &next;
+      ChangeWorld([](EventWorld& world) { world.takeStartedEvent = TakeStarted; });
+    } else {
+      CommonEvent automatic = TheCommonEventList->events[3];
+      automatic.trigger = 0x21;  // automatic, variable == value
+      automatic.conditionVariable = kCondition;
+      automatic.conditionValue = 1;
+      automatic.commands = next;
+      TheMainInterpreter->autoStartCommons = {automatic};
+      SetVar(kCondition, 1);
+    }
+    EventInterpreter& main = BeginMain(hundred, 5);
+    RunInterpreterFrame(main);
+    EXPECT_EQ(Var(kCounter), 100);
+    EXPECT_EQ(Var(kMarks), 1) << "the next event ran in the same frame";
+    EXPECT_FALSE(IsInterpreterRunning(main));
+    EXPECT_EQ(main.mapEventId, c.mapEventId);
+    EXPECT_EQ(main.commonEventId, c.commonEventId);
+    EXPECT_EQ(TheMainInterpreter->reservedCommonEvent, 0);
+    RunInterpreterFrame(main);
+    EXPECT_EQ(Var(kMarks), 1) << "nothing waits any more";
+    ResetEventWorld();
+  }
+}
+
+TEST_F(Runner, AReservationBeyondTheCommonEventsIsDropped) {
+  TheMainInterpreter->reservedCommonEvent = 10;  // the list holds 0-9
+  RunInterpreterFrame(*TheMainInterpreter);
+  EXPECT_FALSE(IsInterpreterRunning(*TheMainInterpreter));
+  EXPECT_EQ(TheMainInterpreter->reservedCommonEvent, 0);
+}
+
+TEST_F(Runner, AYieldingCommandHoldsItsLineUntilItAdvances) {
+  const CommandList list = {Cmd({kCount}), Cmd({kYield}), Cmd({kCount})};
+  EventInterpreter& main = BeginMain(list);
+  RunFrames(main, 3);
+  EXPECT_EQ(main.line, 1);
+  EXPECT_EQ(Var(kCounter), 1);
+  SetVar(kGo, 1);
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 2);
+  EXPECT_FALSE(IsInterpreterRunning(main));
+}
+
+TEST_F(Runner, AChildHoldsItsParentWhichGoesOnInTheFrameTheChildEnds) {
+  const CommandList parent = {Cmd({kCall}), Cmd({kCount})};
+  const CommandList waiting = {Cmd({kYield}), Cmd({kCount})};
+  childList = &waiting;
+  EventInterpreter& main = BeginMain(parent, 4);
+  RunFrames(main, 2);
+  ASSERT_EQ(main.children.size(), 1u);
+  EXPECT_EQ(main.children[0].line, 0) << "the child ran at once and waits";
+  EXPECT_EQ(main.line, 1);
+  EXPECT_EQ(Var(kCounter), 0);
+  SetVar(kGo, 1);
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 2) << "the child's command, then the parent's";
+  EXPECT_TRUE(main.children.empty());
+  EXPECT_FALSE(IsInterpreterRunning(main));
+
+  const CommandList quick = {Cmd({kCount})};
+  childList = &quick;
+  SetVar(kCounter, 0);
+  BeginMain(parent);
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 2) << "a child that does not wait ends in its caller's frame";
+}
+
+TEST_F(Runner, TheFrameBudgetShowsTheBannerAndHoldsTheUnrunCommandFiveTicks) {
+  const CommandList endless = {Cmd({kCount}), Cmd({kJumpBack})};
+  EventInterpreter& main = BeginMain(endless, 5);
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 25000) << "50,000 commands ran";
+  // "1フレームあたりの処理が50000個を越えました！ イベント5 (コモン-1) 0行"
+  const std::vector<std::string> banner = {
+      "1\x83t\x83\x8C\x81[\x83\x80\x82\xA0\x82\xBD\x82\xE8\x82\xCC\x8F\x88\x97\x9D\x82\xAA" "50000\x8C\xC2\x82\xF0"
+      "\x89z\x82\xA6\x82\xDC\x82\xB5\x82\xBD\x81I \x83" "C\x83x\x83\x93\x83g5 (\x83R\x83\x82\x83\x93-1) 0\x8Ds"};
+  EXPECT_EQ(BannerLines(), banner);
+  EXPECT_EQ(main.line, 0) << "the command the budget stopped at has not run";
+  RunFrames(main, 5);
+  EXPECT_EQ(Var(kCounter), 25000) << "held for 5 ticks";
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 50000) << "the held command ran first: no command is lost";
+  EXPECT_EQ(BannerLines().size(), 2u);
+}
+
+TEST_F(Runner, CodesOutsideTheTableArePassedOverInTheSameCall) {
+  EXPECT_EQ(TheCommandTable().Find(103).kind, CommandKind::kPassedOver);
+  EXPECT_EQ(TheCommandTable().Find(300).kind, CommandKind::kPassedOver);
+  const CommandList list = {Cmd({103}), Cmd({300}), Cmd({kCount}), Cmd({-5}), Cmd({}), Cmd({kCount})};
+  EventInterpreter& main = BeginMain(list);
+  EXPECT_TRUE(DispatchCommands(main));
+  EXPECT_EQ(Var(kCounter), 2);
+  EXPECT_FALSE(IsInterpreterRunning(main));
+}
+
+TEST_F(Runner, ADatabaseReadOutOfRangeIsReportedAfterItsCommand) {
+  const CommandList list = {Cmd({kReadBadCell})};
+  EventInterpreter& main = BeginMain(list, 5);
+  RunInterpreterFrame(main);
+  const std::vector<std::string> lines = BannerLines();
+  ASSERT_FALSE(lines.empty());
+  // "Ev5 Common-1 Line1 DBの存在しない部分を読みに行こうとしました"
+  EXPECT_EQ(lines.back(),
+            "Ev5 Common-1 Line1 DB\x82\xCC\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x95\x94\x95\xAA\x82\xF0\x93\xC7"
+            "\x82\xDD\x82\xC9\x8Ds\x82\xB1\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD");
+  EXPECT_FALSE(DbReadErrorFlag);
+}
+
+TEST_F(Runner, WaitsHoldTheInterpreterAndAnAbortStopsEveryFrame) {
+  const CommandList list = {Cmd({kCount}), Cmd({kCount})};
+  EventInterpreter& main = BeginMain(list);
+  main.waitTicks = 3;
+  FrameStep = 2;
+  RunFrames(main, 2);
+  EXPECT_EQ(Var(kCounter), 0) << "3 ticks at 2 a frame: two frames";
+  main.paused = true;
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 0);
+  main.paused = false;
+  InterpreterAbort = true;
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 0);
+  InterpreterAbort = false;
+  main.waitingForMoves = true;  // no forced route runs
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 2);
+  EXPECT_FALSE(main.waitingForMoves);
+}
+
+TEST_F(Runner, TheMapsStartedEventsAndForcedRoutesComeFromTheWorld) {
+  TheMapState->map.events = {MapEvent(4), MapEvent(6), MapEvent(7)};
+  TheMapState->eventCharacters.resize(3);
+  const int32_t ids[] = {4, 6, 7};
+  for (size_t i = 0; i < 3; ++i) TheMapState->eventCharacters[i].eventId = ids[i];
+  EventCharacter& six = TheMapState->eventCharacters[1];
+  EventCharacter& seven = TheMapState->eventCharacters[2];
+  six.commands = {Cmd({kCount})};
+  seven.commands = {Cmd({kYield})};
+  seven.trigger = 1;  // automatic
+  six.started = 1;
+  seven.started = 1;
+
+  EventInterpreter& main = *TheMainInterpreter;
+  RunInterpreterFrame(main);
+  EXPECT_EQ(Var(kCounter), 1) << "event 6 ran";
+  EXPECT_EQ(six.started, 0) << "its mark is cleared";
+  EXPECT_EQ(main.mapEventId, 7) << "then the automatic event 7, which waits";
+  EXPECT_EQ(seven.started, 1) << "an automatic event keeps its mark";
+
+  // A reservation marks an event whose page has commands and that is not erased.
+  const CommandList reserve = {commands::Reserve(4), commands::Reserve(6)};
+  TheMapState->eventCharacters[0].eraseTotal = 10;
+  TheMapState->eventCharacters[0].commands = {Cmd({kCount})};
+  EventInterpreter parallel;
+  BeginEventList(parallel, reserve, -1, -1);
+  RunInterpreterFrame(parallel);
+  EXPECT_EQ(TheMapState->eventCharacters[0].started, 0) << "being erased";
+  EXPECT_EQ(six.started, 1);
+
+  // Waiting for forced routes holds the interpreter that asked.
+  const CommandList list = {Cmd({kCount})};
+  BeginEventList(parallel, list, -1, -1);
+  parallel.waitingForMoves = true;
+  TheHero->followers[2].forcedRoute = 1;
+  RunInterpreterFrame(parallel);
+  EXPECT_TRUE(parallel.waitingForMoves);
+  TheHero->followers[2].forcedRoute = 0;
+  RunInterpreterFrame(parallel);
+  EXPECT_FALSE(parallel.waitingForMoves);
+  EXPECT_FALSE(IsInterpreterRunning(parallel));
+}

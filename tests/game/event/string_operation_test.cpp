@@ -1,0 +1,232 @@
+// The string operation (122): operations over source kinds on double-byte
+// texts, text files read and written byte for byte, folder listings, and
+// keyboard entry completed and cancelled.
+#include "engine/core/text_entry.h"
+#include "game/event/command_text.h"
+#include "tests/game/event/event_test.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr int32_t kTarget = 3000001, kSource = 3000002;
+constexpr int32_t kLiteral = 0, kVariable = 1, kVariableOrHeld = 2, kKeyboard = 3;
+constexpr int32_t Op(int32_t operation) { return operation << 8; }
+
+EventCommand Strings(int32_t flags, int32_t source = kSource, const std::string& literal = "",
+                     int32_t target = kTarget) {
+  return Cmd({122, target, flags, source}, {literal});
+}
+
+// "ア" (0x83 0x41) and "ソ" (0x83 0x5C, a backslash byte second).
+const std::string kA = "\x83\x41", kSo = "\x83\x5C";
+
+class StringOperation : public EventTest {
+protected:
+  std::string Apply(const EventCommand& command) {
+    const CommandList list = {command};
+    Run(list);
+    return Text(kTarget);
+  }
+  // The text the expansion of command texts makes of a source.
+  std::string Expanded(const std::string& text) { return ExpandCommandText(*TheMainInterpreter, text, false); }
+};
+
+}  // namespace
+
+TEST_F(StringOperation, OperationsOverSourceKinds) {
+  struct Case {
+    const char* what;
+    int32_t flags;
+    std::string source, literal;
+    std::string target, sourceAfter;
+  };
+  const Case cases[] = {
+      {"set from a literal", Op(0) | kLiteral, "s", kA + "\\" + kSo, kA + "\\" + kSo, "s"},
+      {"append", Op(1) | kLiteral, "s", kSo, "old" + kSo, "s"},
+      {"set from a variable", Op(0) | kVariable, kA + "b", "", kA + "b", kA + "b"},
+      {"first line", Op(2) | kVariable, "x\ny", "", "x", "x\ny"},
+      {"cut the first line", Op(3) | kVariable, "x\ny\nz", "", "x", "y\nz"},
+      {"cut the last line", Op(3) | kVariable, "z", "", "z", ""},
+      {"cut from empty", Op(3) | kVariable, "", "", "", ""},
+      {"cut at CR LF", Op(3) | kVariable, "x\r\ny\r\n", "", "EXPANDED x\r", "y\r\n"},
+      {"first line of a literal", Op(3) | kLiteral, "x\ny", "p\nq", "p", "x\ny"},
+      {"cut a double-byte character", Op(4) | kVariable, kA + "bc", "", kA, "bc"},
+      {"cut a character ending in 0x5C", Op(4) | kVariable, kSo + kA, "", kSo, kA},
+      {"cut a single byte", Op(4) | kVariable, "b" + kA, "", "b", kA},
+      {"cut from empty", Op(4) | kVariable, "", "", "", ""},
+      {"a lone lead byte", Op(4) | kVariable, "\x83", "", "\x83", ""},
+      {"no source", Op(0) | 4, "s", "lit", "", "s"},
+      {"operations 8-15 set", Op(9) | kLiteral, "s", "lit", "lit", "s"},
+  };
+  for (const Case& c : cases) {
+    SetText(kTarget, "old");
+    SetText(kSource, c.source);
+    const std::string target = Apply(Strings(c.flags, kSource, c.literal));
+    const std::string expected = c.target.rfind("EXPANDED ", 0) == 0 ? Expanded(c.target.substr(9)) : c.target;
+    EXPECT_EQ(target, expected) << c.what;
+    EXPECT_EQ(Text(kSource), c.sourceAfter) << c.what;
+  }
+}
+
+TEST_F(StringOperation, TheSecondSourceKindFallsBackToTheHeldId) {
+  SetVar(2000005, kSource);
+  SetText(kSource, "x\ny");
+  EXPECT_EQ(Apply(Strings(Op(3) | kVariableOrHeld, 2000005)), "x");
+  EXPECT_EQ(Text(kSource), "y") << "the rest goes back to the text the number names";
+  SetText(3000005, "own");
+  EXPECT_EQ(Apply(Strings(Op(4) | kVariableOrHeld, 3000005)), "o");
+  EXPECT_EQ(Text(3000005), "wn");
+
+  SetVar(2000006, kTarget + 5);
+  Apply(Strings(Op(0) | kLiteral | 0x10, 0, "indirect", 2000006));
+  EXPECT_EQ(Text(kTarget + 5), "indirect") << "an indirect target";
+}
+
+TEST_F(StringOperation, TextFilesAreReadAsTextMode) {
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\nb", "a\nb"},
+      {"a\rb\r", "a\rb\r"},
+      {std::string("a\0b", 3), "a"},
+      {"a\x1A" "b", "a"},
+      {kSo + "\r\n" + kA, kSo + "\n" + kA},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    folder_.Write("in.txt", c.bytes);
+    EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "in.txt")), Expanded(c.text)) << c.bytes;
+  }
+  EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "missing.txt")), "<NoFile>");
+  EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "")), "<NoFile>");
+  folder_.Write("Data\\Text.TXT", "deep");
+  SetText(kSource, "data\\text.txt");
+  EXPECT_EQ(Apply(Strings(Op(5) | kVariable)), "deep") << "a Windows name, any letter case";
+}
+
+TEST_F(StringOperation, TextFilesAreWrittenWithCrLfLineEnds) {
+  struct Case {
+    std::string text, bytes;
+  };
+  const Case cases[] = {
+      {"a\nb", "a\r\nb"},
+      {"a\r\nb\n", "a\r\r\nb\r\n"},
+      {kSo + "\n", kSo + "\r\n"},
+      {std::string("n\0l", 3), std::string("n\0l", 3)},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SetText(kTarget, c.text);
+    Apply(Strings(Op(6) | kLiteral, 0, "out.txt"));
+    EXPECT_EQ(folder_.Read("out.txt"), c.bytes);
+    EXPECT_EQ(Text(kTarget), c.text) << "the target is unchanged";
+  }
+  EXPECT_TRUE(BannerLines().empty());
+
+  Apply(Strings(Op(6) | kLiteral, 0, ""));
+  EXPECT_TRUE(BannerLines().empty()) << "an empty name is reported in test play only";
+  TestPlayFlag = true;
+  Apply(Strings(Op(6) | kLiteral, 0, ""));
+  EXPECT_EQ(BannerLines().size(), 1u);
+
+  Apply(Strings(Op(6) | kLiteral, 0, "nofolder\\out.txt"));
+  ASSERT_EQ(banner_.Banners().size(), 2u);
+  EXPECT_EQ(banner_.Banners()[1].lines[1], "nofolder\\out.txt");
+}
+
+TEST_F(StringOperation, FolderListings) {
+  folder_.Write("list\\b.txt", "");
+  folder_.Write("list\\A\\inner.txt", "");
+  std::filesystem::create_directories(folder_.PathOf("empty"));
+  folder_.Write("file.txt", "");
+  struct Case {
+    std::string folder, names;
+  };
+  for (const Case& c : {Case{"list", "A\nb.txt"}, Case{"LIST\\a", "inner.txt"}, Case{"empty", ""},
+                        Case{"missing", ""}, Case{"file.txt", ""}}) {
+    EXPECT_EQ(Apply(Strings(Op(7) | kLiteral, 0, c.folder)), Expanded(c.names)) << c.folder;
+  }
+}
+
+namespace {
+
+// A keyboard entry whose progress the test sets.
+struct FakeEntry {
+  static inline int state = 0, maxLength = 0, escapeCancels = 0, fontSize = 0, activated = 0;
+  static inline std::string typed;
+  static void Install() {
+    state = 0;
+    activated = 0;
+    KeyboardEntry entry = GetKeyboardEntry();
+    entry.setDefaultFontSize = [](int size) { fontSize = size; };
+    entry.create = [](int length, int escape) {
+      maxLength = length;
+      escapeCancels = escape;
+      return 7;
+    };
+    entry.activate = [](int handle) { return activated = handle; };
+    entry.state = [](int) { return state; };
+    entry.copyText = [](char* destination, int) {
+      std::snprintf(destination, 512, "%s", typed.c_str());
+      return 0;
+    };
+    entry.destroy = [](int) { return 0; };
+    SetKeyboardEntry(entry);
+  }
+};
+
+}  // namespace
+
+TEST_F(StringOperation, KeyboardEntryCompletedAndCancelled) {
+  FakeEntry::Install();
+  DisplayScale = 2;
+  struct Case {
+    int32_t operation, state;
+    std::string typed, target;
+    int32_t result;  // system variable 39
+  };
+  for (const Case& c : {Case{1, 1, "a\\b", "olda\\\\b", 0}, Case{0, 1, kSo, kSo, 0},
+                        Case{1, 2, "gone", "old", -1}, Case{0, 2, "gone", "", -1}}) {
+    SetText(kTarget, "old");
+    FakeEntry::state = 0;
+    FakeEntry::typed = c.typed;
+    const CommandList list = {Strings(Op(c.operation) | kKeyboard | 0x1000, 40), Cmd({0})};
+    EventInterpreter& main = Run(list);
+    EXPECT_EQ(Text(kTarget), "") << "the target is emptied when the command runs";
+    EXPECT_EQ(Var(9000039), 1) << "an entry runs";
+    EXPECT_EQ(FakeEntry::maxLength, 40);
+    EXPECT_EQ(FakeEntry::escapeCancels, 1);
+    EXPECT_EQ(FakeEntry::activated, 7);
+    EXPECT_EQ(FakeEntry::fontSize, TheMainInterpreter->textSize * 2);
+    RunInterpreterFrame(main);
+    EXPECT_TRUE(IsInterpreterRunning(main)) << "held while typing";
+    FakeEntry::state = c.state;
+    RunInterpreterFrame(main);
+    EXPECT_EQ(Text(kTarget), c.target);
+    EXPECT_EQ(Var(9000039), c.result);
+    EXPECT_FALSE(IsInterpreterRunning(main));
+  }
+}
+
+TEST_F(StringOperation, KeyboardEntryThroughTheLibrarysTextEntry) {
+  SetText(kTarget, "old");
+  const CommandList list = {Strings(Op(1) | kKeyboard, 10), Cmd({0})};
+  EventInterpreter& main = Run(list);
+  const int handle = main.textEntryHandle;
+  TextEntry* entry = FindTextEntry(handle);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->maxLength, 10);
+  EXPECT_EQ(GetTextEntrySettings().active, handle);
+  RunInterpreterFrame(main);
+  EXPECT_TRUE(IsInterpreterRunning(main)) << "typing";
+  entry->text = "x\\" + kSo;
+  entry->ended = 1;  // Return
+  RunInterpreterFrame(main);
+  EXPECT_FALSE(IsInterpreterRunning(main));
+  EXPECT_EQ(Text(kTarget), "oldx\\\\" + kSo);
+  EXPECT_EQ(Var(9000039), 0);
+  EXPECT_EQ(FindTextEntry(handle), nullptr) << "the entry is deleted";
+}
