@@ -230,4 +230,41 @@ int ApiPresentSoftScreen();
 // Direct3D, no system-memory graphs); 1 uses it. Returns 0.
 int ApiEnableDirectDrawDevice(int flag);
 
+// --- Fonts and text ---------------------------------------------------------
+// Font handles name GDI fonts with a glyph cache (at most 40). Texts are
+// Shift-JIS; colours are screen colour values (as PackScreenColor gives).
+// Installed font names, 64 bytes each, into buffer (null: only counted), at
+// most maximum (0: all); mode 0 every name but the vertical variants, mode 1
+// the TrueType faces that cover Japanese. The count.
+int ApiListFontNames(char* buffer, int maximum, int mode);
+// Frees every font and makes the default font again. 0, -1 without a device.
+int ApiResetFontSystem();
+// A font of the face (null or empty: the default face); -1 takes the
+// default of size (16), thickness (6, weight / 100), type (0; bit 0 edge,
+// bit 1 antialiased), char set (the code page's), edge size (1), slot and
+// check value. The handle, or -1.
+int ApiCreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize,
+                          int italic, int slot, int check);
+// The default font's settings (-1: the start value); each returns 0.
+int ApiChangeDefaultFontSize(int size);
+int ApiChangeDefaultFontThickness(int thickness);
+int ApiChangeDefaultFontFace(const char* face, int charSet);
+int ApiChangeDefaultFontType(int type);
+// Text with its top-left corner at (x, y); vertical text runs down with
+// its glyphs turned clockwise. 0, or -1 for a bad font.
+int ApiDrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,
+                        int vertical);
+// The same scaled by the two rates.
+int ApiDrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char* text, uint32_t colour,
+                              int font, uint32_t edgeColour, int vertical);
+// Horizontal text in the default font.
+int ApiDrawTextDefaultFont(int x, int y, const char* text, uint32_t colour, uint32_t edgeColour);
+// printf-style text (at most 1023 bytes) in the default font, without edge.
+int ApiDrawFormattedText(int x, int y, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// The width (height when vertical) of the text's first length bytes (-1:
+// all), -1 for a bad font.
+int ApiMeasureTextWithFont(const char* text, int length, int font, int vertical);
+int ApiMeasureTextDefaultFont(const char* text, int length, int vertical);
+
 // --- Misc -----------------------------------------------------------------

@@ -3,13 +3,16 @@
 
 #include "engine/core/library_start.h"
 #include "engine/core/log.h"
+#include "engine/graphics/default_font.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_loading_messages.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/on_screen_log_links.h"
 #include "engine/graphics/screen_device.h"
+#include "engine/graphics/text_entry_links.h"
 
 int InitGraphicsDevice(HWND) {
   if (InitDirectDrawSystem() == 0) {
@@ -48,6 +51,10 @@ int InitGraphicsSystem() {
   int width, height;
   QueryScreenSize(&width, &height);
   ChangeDrawArea(0, 0, width, height);
+  ResetDefaultFontSettings();
+  ResetFontSystem();
+  RegisterOnScreenLogLinks();
+  RegisterTextEntryDrawLinks();
   DecreaseLogIndent();
   WriteLogText(kMsgGraphicsInitDone);
   return 0;
@@ -56,6 +63,8 @@ int InitGraphicsSystem() {
 int EndGraphicsSystem() {
   if (!GraphicsStarted) return 0;
   FreeAllGraphs(0);
+  ResetFontSystem();
+  FreeAllFonts();
   GraphicsStarted = 0;
   WriteLogText(kMsgGraphicsEndDone);
   return 0;

@@ -12,6 +12,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/memimg.h"
+#include "engine/graphics/on_screen_log_links.h"
 #include "platform/gdi_blit.h"
 #include "platform/kernel.h"
 
@@ -160,6 +161,7 @@ int PresentFrame() {
   if (QueryMainWindowHandle()) WaitWhileInactive();
   if (IsSoftwareImageMode() || CoveredByGdi() || !IsDirectDrawUsed() || IsWindowModeSet())
     return PresentSoftScreen();
+  DrawShownOnScreenLog();
   if (GraphicsState.drawScreen == kFrontScreen && DisplayDevice.vsync) {
     CountFrame();
     return WaitVerticalBlanks(1);
@@ -172,6 +174,7 @@ int PresentFrame() {
 
 int PresentSoftScreen() {
   if (NoDevice()) return -1;
+  DrawShownOnScreenLog();
   if (GraphicsState.drawScreen == kFrontScreen) {
     CountFrame();
     return WaitVerticalBlanks(1);

@@ -7,7 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/message_pump.h"
+#include "engine/core/on_screen_log.h"
 #include "engine/core/system_record.h"
+#include "engine/graphics/default_font.h"
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
@@ -272,6 +274,10 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
   if (want == old && !force) return static_cast<int>(ScreenModeResult::Applied);
   WriteLogText(kMsgModeChangeStart);
   IncreaseLogIndent();
+  // The default font comes back after the change with its size and
+  // thickness.
+  int keptFontSize = -1, keptFontThickness = -1;
+  const bool keepsFont = GetFontSettings(nullptr, &keptFontSize, &keptFontThickness, QueryDefaultFontHandle()) == 0;
   StoreMode(want);
   if (!LibraryStartedOrStarting() || (IsDirectDrawUsed() && !DisplayDevice.object)) {
     DecreaseLogIndent();
@@ -350,6 +356,8 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
     }
   }
   InitGraphicsSystem();
+  if (keepsFont) SetDefaultFontSizeThickness(nullptr, keptFontSize, keptFontThickness);
+  InitOnScreenLog();
   CreateScreenPalette();
   if (!(IsSoftwareImageMode() && ScreenDevice.colorBits != 8)) ChooseCopyMethod();
   MeasureDisplayTiming();
