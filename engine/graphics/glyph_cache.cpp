@@ -3,6 +3,7 @@
 #include "engine/graphics/glyph_cache.h"
 
 #include "engine/core/heap.h"
+#include "engine/core/library_start.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/font_messages.h"
 #include "engine/graphics/glyph_cells.h"
@@ -22,7 +23,7 @@ const MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 class FontContext {
 public:
   explicit FontContext(HFONT font) : dc_(CreateCompatibleDC(nullptr)) {
-    if (!dc_) EndWithDisplayError(kMsgCacheDcFailed);
+    if (!dc_) EndWithError(kMsgCacheDcFailed);
     before_ = SelectObject(dc_, font);
   }
   ~FontContext() {
@@ -44,7 +45,7 @@ void RenderGlyph(FontRecord& font, HDC dc, uint16_t code, GlyphCacheEntry* entry
   const UINT character = GdiCharacterOf(code);
   GLYPHMETRICS metrics{};
   const DWORD size = GetGlyphOutlineA(dc, character, format, &metrics, 0, nullptr, &kIdentity);
-  if (size == GDI_ERROR) EndWithDisplayError(kMsgGlyphOutlineFailed);
+  if (size == GDI_ERROR) EndWithError(kMsgGlyphOutlineFailed);
   entry->originX = entry->originY = 0;
   entry->width = entry->height = 0;
   entry->advance = metrics.gmCellIncX;
@@ -52,9 +53,9 @@ void RenderGlyph(FontRecord& font, HDC dc, uint16_t code, GlyphCacheEntry* entry
   const int blackHeight = std::max<int>(metrics.gmBlackBoxY, 1);
   const int pitch = static_cast<int>(size) / blackHeight / 4 * 4;
   auto* bits = static_cast<uint8_t*>(AllocMemory(size + 2 * static_cast<size_t>(pitch), __FILE__, __LINE__));
-  if (bits == nullptr) EndWithDisplayError(kMsgGlyphBufferNoMemory);
+  if (bits == nullptr) EndWithError(kMsgGlyphBufferNoMemory);
   if (GetGlyphOutlineA(dc, character, format, &metrics, size, bits, &kIdentity) == GDI_ERROR)
-    EndWithDisplayError(kMsgGlyphOutlineFailed);
+    EndWithError(kMsgGlyphOutlineFailed);
   // A glyph larger than a cell is cut to it.
   const int room = GlyphCellRoom(font);
   const GlyphBitmap glyph{bits, pitch, std::min<int>(metrics.gmBlackBoxX, room), std::min<int>(metrics.gmBlackBoxY, room)};
@@ -152,6 +153,6 @@ const GlyphCacheEntry& GlyphEntryFor(int handle, FontRecord& font, uint16_t code
   const int index = font.codeEntry[code];
   if (index >= 0) return font.entries[index];
   const GlyphCacheEntry* entry = FillGlyphCache(handle, 1, &code);
-  if (entry == nullptr) EndWithDisplayError(kMsgTextCacheFailed);
+  if (entry == nullptr) EndWithError(kMsgTextCacheFailed);
   return *entry;
 }
