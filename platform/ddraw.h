@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using HRESULT = int32_t;
 using ULONG = uint32_t;
@@ -296,3 +297,19 @@ void SimulateSurfaceLoss(IDirectDrawSurface7* surface);
 void FailNextSurfaces(DWORD caps, int count);
 // Surfaces alive now (leak checks).
 int CountLiveSurfaces();
+
+// The surfaces' Lock, Unlock, Blt and BltFast calls this thread makes while
+// recording is on, in order, with their results.
+struct SurfaceCall {
+  enum class Kind { Lock, Unlock, Blt, BltFast } kind;
+  IDirectDrawSurface7* surface;
+  IDirectDrawSurface7* source;  // Blt and BltFast
+  RECT rect;                    // Lock and Blt: the (destination) rectangle; BltFast: the source
+                                // rectangle; all zero for a null rectangle
+  LONG x, y;                    // BltFast: the destination
+  DWORD flags;
+  HRESULT result;
+};
+// Starts (on) or stops recording; either way the record is emptied.
+void RecordSurfaceCalls(bool on);
+std::vector<SurfaceCall> RecordedSurfaceCalls();

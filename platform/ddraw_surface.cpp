@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,14 +99,16 @@ SurfaceMemory IDirectDrawSurface7::Memory() {
   return SurfaceMemory{state_->pixels.data(), state_->width, state_->height, state_->pitch, state_->format};
 }
 
-HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
-  SurfaceState& s = *state_;
+namespace {
+
+HRESULT LockSurface(IDirectDrawSurface7* self, RECT* rect, DDSURFACEDESC2* desc, DWORD flags) {
+  SurfaceState& s = SurfaceAccess::Of(self);
   if (!desc) return DDERR_INVALIDPARAMS;
   if (s.lost) return DDERR_SURFACELOST;
   SyncPrimaryToWindow(s);
   const RECT r = LocalRect(s, rect);
   if (!RectInside(r, s.width, s.height)) return DDERR_INVALIDRECT;
-  GetSurfaceDesc(desc);
+  self->GetSurfaceDesc(desc);
   desc->dwFlags |= DDSD_LPSURFACE | DDSD_PITCH;
   desc->lpSurface = s.pixels.data() + static_cast<ptrdiff_t>(r.top) * s.pitch +
                     static_cast<ptrdiff_t>(r.left) * PixelFormatBytes(s.format);
@@ -117,8 +120,8 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
   return DD_OK;
 }
 
-HRESULT IDirectDrawSurface7::Unlock(RECT*) {
-  SurfaceState& s = *state_;
+HRESULT UnlockSurface(IDirectDrawSurface7* self) {
+  SurfaceState& s = SurfaceAccess::Of(self);
   if (s.locks == 0) return DDERR_NOTLOCKED;
   if (--s.locks == 0 && s.writtenWhileLocked) {
     s.writtenWhileLocked = false;
@@ -127,10 +130,10 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
   return DD_OK;
 }
 
-HRESULT IDirectDrawSurface7::Blt(RECT* dest, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
-                                 DDBLTFX* fx) {
-  SurfaceState& s = *state_;
-  if (s.lost || (source && source->state_->lost)) return DDERR_SURFACELOST;
+HRESULT BltSurface(IDirectDrawSurface7* self, RECT* dest, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
+                   DDBLTFX* fx) {
+  SurfaceState& s = SurfaceAccess::Of(self);
+  if (s.lost || (source && SurfaceAccess::Of(source).lost)) return DDERR_SURFACELOST;
   SyncPrimaryToWindow(s);
   const RECT d = LocalRect(s, dest);
   if (!AcceptRect(s, d)) return DDERR_INVALIDRECT;
@@ -141,7 +144,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest, IDirectDrawSurface7* source, RECT* 
     return DD_OK;
   }
   if (!source) return DDERR_INVALIDPARAMS;
-  SurfaceState& src = *source->state_;
+  SurfaceState& src = SurfaceAccess::Of(source);
   SyncPrimaryToWindow(src);
   const RECT sr = LocalRect(src, sourceRect);
   if (!RectInside(sr, src.width, src.height)) return DDERR_INVALIDRECT;
@@ -151,12 +154,12 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest, IDirectDrawSurface7* source, RECT* 
   return DD_OK;
 }
 
-HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect,
-                                     DWORD flags) {
-  SurfaceState& s = *state_;
+HRESULT BltFastSurface(IDirectDrawSurface7* self, DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect,
+                       DWORD flags) {
+  SurfaceState& s = SurfaceAccess::Of(self);
   if (!source) return DDERR_INVALIDPARAMS;
-  if (s.lost || source->state_->lost) return DDERR_SURFACELOST;
-  SurfaceState& src = *source->state_;
+  SurfaceState& src = SurfaceAccess::Of(source);
+  if (s.lost || src.lost) return DDERR_SURFACELOST;
   SyncPrimaryToWindow(s);
   SyncPrimaryToWindow(src);
   const RECT sr = LocalRect(src, sourceRect);
@@ -169,6 +172,45 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sour
   CopyPixelRect(RowsOf(s), d, RowsOf(src), sr, (flags & DDBLTFAST_SRCCOLORKEY) && src.hasKey ? &key : nullptr);
   AfterWrite(s);
   return DD_OK;
+}
+
+// The calls recorded for tests: this thread's, while recording is on.
+thread_local bool g_recording = false;
+thread_local std::vector<SurfaceCall> g_calls;
+
+HRESULT Noted(SurfaceCall call, HRESULT result) {
+  if (g_recording) {
+    call.result = result;
+    g_calls.push_back(call);
+  }
+  return result;
+}
+
+RECT RectOrNone(const RECT* rect) { return rect ? *rect : RECT{0, 0, 0, 0}; }
+
+}  // namespace
+
+HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
+  return Noted(SurfaceCall{SurfaceCall::Kind::Lock, this, nullptr, RectOrNone(rect), 0, 0, flags, DD_OK},
+               LockSurface(this, rect, desc, flags));
+}
+
+HRESULT IDirectDrawSurface7::Unlock(RECT* rect) {
+  return Noted(SurfaceCall{SurfaceCall::Kind::Unlock, this, nullptr, RectOrNone(rect), 0, 0, 0, DD_OK},
+               UnlockSurface(this));
+}
+
+HRESULT IDirectDrawSurface7::Blt(RECT* dest, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
+                                 DDBLTFX* fx) {
+  return Noted(SurfaceCall{SurfaceCall::Kind::Blt, this, source, RectOrNone(dest), 0, 0, flags, DD_OK},
+               BltSurface(this, dest, source, sourceRect, flags, fx));
+}
+
+HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect,
+                                     DWORD flags) {
+  return Noted(SurfaceCall{SurfaceCall::Kind::BltFast, this, source, RectOrNone(sourceRect), static_cast<LONG>(x),
+                           static_cast<LONG>(y), flags, DD_OK},
+               BltFastSurface(this, x, y, source, sourceRect, flags));
 }
 
 HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD flags) {
@@ -334,3 +376,10 @@ void SimulateSurfaceLoss(IDirectDrawSurface7* surface) {
 }
 
 int CountLiveSurfaces() { return g_liveSurfaces.load(); }
+
+void RecordSurfaceCalls(bool on) {
+  g_recording = on;
+  g_calls.clear();
+}
+
+std::vector<SurfaceCall> RecordedSurfaceCalls() { return g_calls; }

@@ -71,7 +71,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 // Reads rows of a bitmap into a DIB of the info's format (8 bits or more).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 BOOL GdiFlush();
-// The virtual display's refresh rate, the desktop's bits, the client size.
+// The virtual display's refresh rate, the desktop's bits and planes (these
+// three for any context, a null one too: the screen's), the client size.
 int GetDeviceCaps(HDC dc, int index);
 
 // --- Used by the surfaces.

@@ -12,6 +12,13 @@ BOOL QueryPerformanceCounter(int64_t* count);
 BOOL QueryPerformanceFrequency(int64_t* frequency);
 DWORD timeBeginPeriod(DWORD ms);           // accepted and ignored; returns 0
 DWORD timeEndPeriod(DWORD ms);
+// The periods the millisecond timer takes: 1 ms to 1,000,000 ms. 0 (no
+// error), or 97 when caps is null or size too small.
+struct TIMECAPS {
+  uint32_t wPeriodMin;
+  uint32_t wPeriodMax;
+};
+DWORD timeGetDevCaps(TIMECAPS* caps, uint32_t size);
 
 // Sleep(0) yields the processor; any other value sleeps that many ms of the
 // replaceable clock (a fake clock advances instead of sleeping).

@@ -25,6 +25,13 @@ BOOL QueryPerformanceFrequency(int64_t* frequency) {
 DWORD timeBeginPeriod(DWORD) { return 0; }
 DWORD timeEndPeriod(DWORD) { return 0; }
 
+DWORD timeGetDevCaps(TIMECAPS* caps, uint32_t size) {
+  if (!caps || size < sizeof(TIMECAPS)) return 97;  // TIMERR_STRUCT
+  caps->wPeriodMin = 1;
+  caps->wPeriodMax = 1'000'000;
+  return 0;
+}
+
 void Sleep(DWORD ms) {
   if (ms == 0) {
     std::this_thread::yield();

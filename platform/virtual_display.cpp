@@ -172,6 +172,15 @@ void SetVirtualDisplayModes(const std::vector<VirtualDisplayMode>& modes) {
   s.customModes = true;
 }
 
+void SetVirtualDesktopBits(int bits) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  const bool desktopInForce = s.current.width == s.desktop.width && s.current.height == s.desktop.height &&
+                              s.current.bits == s.desktop.bits;
+  s.desktop.bits = bits;
+  if (desktopInForce) s.current = s.desktop;
+}
+
 void ResetVirtualDisplay() {
   auto& s = State();
   std::lock_guard lock(s.mutex);

@@ -46,5 +46,8 @@ int VirtualModeChangeCount();
 // --- Test hooks.
 // Replaces the accepted modes (an empty list refuses every mode).
 void SetVirtualDisplayModes(const std::vector<VirtualDisplayMode>& modes);
+// The desktop's colour bits (a 24-bit desktop, say); the mode in force
+// follows while it is the desktop's.
+void SetVirtualDesktopBits(int bits);
 // Default modes and desktop, desktop mode in force, timing anchored at 0.
 void ResetVirtualDisplay();

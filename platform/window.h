@@ -22,6 +22,8 @@
 
 #include "platform/window_types.h"
 
+#include <string>
+
 // --- Window classes.
 struct WNDCLASSEXA {
   UINT cbSize;
@@ -57,6 +59,14 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowTex
 // messages (freeing their dropped-file lists).
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+// A live window of the class: one of this process, else, when a window of
+// the class lives in another process, a handle that names no window here
+// (IsWindow gives FALSE); null when there is none. The window name is not
+// compared. Other processes' windows are seen through lock files: while a
+// window lives it holds an exclusive lock (flock) on a file named after its
+// class in the user's run-time folder (XDG_RUNTIME_DIR, else
+// "karu-player-<uid>" in the temporary folder), removed with the window.
+HWND FindWindowA(const char* className, const char* windowName);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);          // a paint is due
 // Text in Shift-JIS, shown as UTF-8.
@@ -78,6 +88,10 @@ BOOL SetForegroundWindow(HWND window);
 BOOL BringWindowToTop(HWND window);
 // Desktop width and height; 0 when video cannot be started on this thread.
 int GetSystemMetrics(int index);
+// SPI_SETSCREENSAVEACTIVE only: value 0 keeps the screen saver away while
+// video runs (SDL's own default), anything else lets it come. FALSE for
+// other actions.
+BOOL SystemParametersInfoA(UINT action, UINT value, void* parameter, UINT winIni);
 
 // --- Messages.
 // Posts to the queue of the window's owner thread (a null window: the
@@ -107,6 +121,13 @@ HCURSOR SetCursor(HCURSOR cursor);
 // it (logical size in full screen), as last reported by SDL or set here.
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
+
+// --- Lock files of window classes, for tests.
+// Puts the lock files into that folder instead of the run-time folder
+// (null: the run-time folder again).
+void SetWindowLockFolder(const char* folder);
+// The lock file of a class; empty when no folder can be had.
+std::string WindowClassLockPath(const char* className);
 
 // --- Dropped files (WM_DROPFILES): index 0xFFFFFFFF gives the count; else
 // the length of the name (Shift-JIS, or the raw UTF-8 bytes when it does not

@@ -3,6 +3,7 @@
 #include "platform/virtual_keys.h"
 #include "platform/window_internal.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -47,6 +48,18 @@ bool InjectQuitRequest() {
   SDL_Event event{};
   event.type = SDL_QUIT;
   return Push(event);
+}
+
+namespace {
+
+std::atomic<bool> g_focusWhenShown{false};
+
+}  // namespace
+
+void FocusWindowsWhenShown(bool on) { g_focusWhenShown = on; }
+
+void FocusIfShownWindowsGetIt(HWND window) {
+  if (g_focusWhenShown) InjectFocus(window, true);
 }
 
 bool InjectFocus(HWND window, bool gained) {

@@ -13,6 +13,10 @@
 bool InjectCloseClick(HWND window);            // the close box
 bool InjectQuitRequest();                      // SDL_QUIT (last window closed, a signal)
 bool InjectFocus(HWND window, bool gained);
+// On: every window that becomes visible gets the focus, as a window manager
+// gives it to a window it shows (the offscreen driver has none, so headless
+// windows otherwise never become active). Off at start.
+void FocusWindowsWhenShown(bool on);
 // modifiers: MK_SHIFT, MK_CONTROL, MK_ALT.
 bool InjectKeyDown(HWND window, WPARAM virtualKey, UINT modifiers = 0, bool repeat = false);
 // A key pressed or released, by SDL scancode (its position).

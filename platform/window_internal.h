@@ -11,6 +11,12 @@
 #include <string_view>
 #include <vector>
 
+// The lock file a window holds while it lives (window_lock.cpp); fd -1: none.
+struct WindowClassLock {
+  int fd = -1;
+  std::string path;
+};
+
 struct PlatformWindow {
   SDL_Window* sdl = nullptr;
   Uint32 sdlId = 0;
@@ -31,6 +37,7 @@ struct PlatformWindow {
   std::vector<DWORD> compositionClauses;  // byte offsets: the selected span is a clause of its own
   RECT candidateArea{};          // ImmSetCandidateWindow's area, client coordinates
   HDROP openDrop = nullptr;      // files gathered since SDL_DROPBEGIN
+  WindowClassLock classLock;     // tells other processes that a window of the class lives
 };
 
 // --- Window list (window_list.cpp).
@@ -39,6 +46,7 @@ void RemoveWindow(PlatformWindow* window);
 bool IsLiveWindow(HWND window);
 // Null when no live window has that SDL id; id 0 gives the first window.
 PlatformWindow* FindWindowBySdlId(Uint32 id);
+PlatformWindow* FindWindowOfClass(const std::string& className);
 std::vector<PlatformWindow*> WindowsOfThread(DWORD thread);
 size_t WindowCount();
 
@@ -57,10 +65,22 @@ void EndVideoWhenUnused();
 // --- SDL events into messages (sdl_event_translation.cpp), video thread only.
 void TranslateWaitingSdlEvents();
 
+// --- Lock files of window classes (window_lock.cpp).
+// Locks the class's lock file for a new window; none when another window of
+// the class holds it or the run-time folder cannot be had.
+WindowClassLock TakeWindowClassLock(const std::string& className);
+// Removes the file and lets go of the lock.
+void ReleaseWindowClassLock(WindowClassLock& lock);
+// True when an open file description other than the caller's holds the lock.
+bool WindowClassLockedElsewhere(const std::string& className);
+
 // --- Window classes (window_classes.cpp).
 bool LookUpWindowClass(const std::string& name, WNDPROC* procedure);
 
 // --- Pieces used across files.
+// A window that became visible gets the focus when the test hook of
+// window_injection.h asks for it.
+void FocusIfShownWindowsGetIt(HWND window);
 // Window-pixel position inside the logical area of a full-screen window.
 POINT WindowPixelsToLogical(const PlatformWindow& window, POINT pixels);
 POINT LogicalToWindowPixels(const PlatformWindow& window, POINT logical);

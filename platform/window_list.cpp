@@ -36,6 +36,14 @@ PlatformWindow* FindWindowBySdlId(Uint32 id) {
   return nullptr;
 }
 
+PlatformWindow* FindWindowOfClass(const std::string& className) {
+  std::lock_guard lock(g_mutex);
+  for (PlatformWindow* window : g_windows) {
+    if (window->className == className) return window;
+  }
+  return nullptr;
+}
+
 std::vector<PlatformWindow*> WindowsOfThread(DWORD thread) {
   std::lock_guard lock(g_mutex);
   std::vector<PlatformWindow*> result;

@@ -209,6 +209,9 @@ constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXFULLSCREEN = 16;
 constexpr int SM_CYFULLSCREEN = 17;
 
+// SystemParametersInfoA.
+constexpr UINT SPI_SETSCREENSAVEACTIVE = 17;
+
 // GetWindowLongA / SetWindowLongA and SetClassLongA.
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_STYLE = -16;

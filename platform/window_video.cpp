@@ -34,3 +34,11 @@ void EndVideoWhenUnused() {
   g_videoThread = 0;
   ReleaseHeldInput();  // no window is left to report a release
 }
+
+BOOL SystemParametersInfoA(UINT action, UINT value, void*, UINT) {
+  if (action != SPI_SETSCREENSAVEACTIVE) return FALSE;
+  // The hint is read when video starts; a running video is told at once.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, value ? "1" : "0");
+  if (OnVideoThread()) value ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver();
+  return TRUE;
+}

@@ -39,6 +39,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowTex
   }
   window->sdlId = SDL_GetWindowID(window->sdl);
   SDL_GetWindowSize(window->sdl, &window->knownWidth, &window->knownHeight);
+  window->classLock = TakeWindowClassLock(window->className);
   AddWindow(window);
   ApplyClassIcon(*window);
   window->procedure(window, WM_CREATE, 0, 0);
@@ -56,9 +57,17 @@ BOOL DestroyWindow(HWND window) {
   if (window->openDrop) DragFinish(window->openDrop);
   ForgetDisplayWindow(window);
   SDL_DestroyWindow(window->sdl);
+  ReleaseWindowClassLock(window->classLock);
   delete window;
   EndVideoWhenUnused();
   return TRUE;
+}
+
+HWND FindWindowA(const char* className, const char*) {
+  if (!className || !className[0]) return nullptr;
+  if (PlatformWindow* own = FindWindowOfClass(className)) return own;
+  static PlatformWindow foreign;
+  return WindowClassLockedElsewhere(className) ? &foreign : nullptr;
 }
 
 BOOL IsWindow(HWND window) { return IsLiveWindow(window) ? TRUE : FALSE; }
@@ -73,6 +82,7 @@ BOOL ShowWindow(HWND window, int command) {
     SDL_ShowWindow(window->sdl);
     window->style |= WS_VISIBLE;
     window->paintDue = true;
+    if (!wasVisible) FocusIfShownWindowsGetIt(window);
   }
   return wasVisible;
 }

@@ -17,6 +17,16 @@ int ApiNoOperation();
 // Locked; returns timeGetTime(). The argument is ignored.
 int ApiReadMillisecondClock(int ignored);
 
+// --- Library start-up and end --------------------------------------------
+// Starts the whole library (files, log, system, window and pump thread,
+// input, sound, graphics) with the options set before: 0, or -1 after the
+// failure's log line. A graphics device that cannot start even in software
+// images ends the program with exit code -1.
+int ApiInitLibrary();
+// Ends the library (every part, then the window) and tears the lock down.
+// Returns 0.
+int ApiEndLibrary();
+
 // --- Window and message pump ---------------------------------------------
 // 0 while the program runs, -1 once its end was requested (the window
 // closed). Called once per frame; while the window is inactive it returns
@@ -164,5 +174,97 @@ void ApiBuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMas
 void ApiMakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask,
                            uint32_t blueMask, uint32_t alphaMask);
 int ApiClipRectToArea(IntRect* rect, const IntRect& area);
+
+// --- Drawing ----------------------------------------------------------------
+// Draws on the draw screen under the blend mode and parameter, the bright
+// colour and the blend graph; transparent 1 skips the graph's transparent
+// colour. 0 on success and at once while graphics are inactive or the draw
+// area is empty; -1 for a bad graph, or while a blend graph smaller than the
+// graph is set.
+// Clears the draw screen to black.
+int ApiEraseDrawScreen();
+// The graph with its top-left corner at (x, y).
+int ApiDrawGraphAtPoint(int x, int y, int graph, int transparent);
+// The graph stretched onto (x1, y1)-(x2, y2), right and bottom exclusive;
+// reversed corners mirror that axis.
+int ApiDrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transparent);
+// The graph turned by angle (radians, clockwise) and scaled about the
+// centre (x, y); turn 1 mirrors it left to right first.
+int ApiDrawGraphRotatedInt(int x, int y, double scale, double angle, int graph, int transparent, int turn);
+// The rectangle (sourceX, sourceY, width, height) of the graph with its
+// top-left corner at (x, y); turn 1 mirrors it left to right.
+int ApiDrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height, int graph,
+                     int transparent, int turn);
+// ApiDrawGraphAtPoint through blendGraph with its border level and range
+// (0-255) for this draw only. Always 0.
+int ApiDrawGraphWithBlendGraph(int x, int y, int graph, int transparent, int blendGraph, int border,
+                               int range);
+// The rectangle (x1, y1)-(x2, y2), right and bottom exclusive, in a colour
+// of ApiPackScreenColor: filled when fill is non-zero, else its outline.
+int ApiDrawRectangleShape(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
+
+// Saves the rectangle (x1, y1)-(x2, y2) of the draw screen, clipped to the
+// draw area, as a PNG file (the option is that of JPEG files and changes
+// nothing). 0, or -1 when nothing could be saved.
+int ApiWriteScreenBmp(int x1, int y1, int x2, int y2, const char* fileName, int option);
+
+// --- Screen device and presentation -------------------------------------------
+// 0 draws every graph as a memory image (software images, then without
+// DirectDraw); non-zero DirectDraw surfaces, unless DirectDraw is off. A
+// running device starts its screen mode again (every graph is freed).
+int ApiSetSoftwareRenderFlag(int flag);
+// The screen's DirectDraw pixel-format block.
+const DDPIXELFORMAT& ApiGetScreenColorFormat();
+// Red, green, blue (0-255) as a pixel value of the screen's format.
+uint32_t ApiPackScreenColor(int red, int green, int blue);
+// The screen mode (-1 keeps a value; bits 8, 16 or 32; refresh rate 0 the
+// default). Every graph is freed. 0 applied, -1 failed, -2 fell back to
+// 640 x 480 x 16.
+int ApiSetScreenModeParams(int width, int height, int bits, int refreshRate);
+// Shows the finished back screen (waiting for the vertical blank when the
+// wait is on).
+int ApiPresentFrame();
+// Shows the software back screen at once.
+int ApiPresentSoftScreen();
+// Not locked. 0 draws without DirectDraw (memory images shown with GDI, no
+// Direct3D, no system-memory graphs); 1 uses it. Returns 0.
+int ApiEnableDirectDrawDevice(int flag);
+
+// --- Fonts and text ---------------------------------------------------------
+// Font handles name GDI fonts with a glyph cache (at most 40). Texts are
+// Shift-JIS; colours are screen colour values (as PackScreenColor gives).
+// Installed font names, 64 bytes each, into buffer (null: only counted), at
+// most maximum (0: all); mode 0 every name but the vertical variants, mode 1
+// the TrueType faces that cover Japanese. The count.
+int ApiListFontNames(char* buffer, int maximum, int mode);
+// Frees every font and makes the default font again. 0, -1 without a device.
+int ApiResetFontSystem();
+// A font of the face (null or empty: the default face); -1 takes the
+// default of size (16), thickness (6, weight / 100), type (0; bit 0 edge,
+// bit 1 antialiased), char set (the code page's), edge size (1), slot and
+// check value. The handle, or -1.
+int ApiCreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize,
+                          int italic, int slot, int check);
+// The default font's settings (-1: the start value); each returns 0.
+int ApiChangeDefaultFontSize(int size);
+int ApiChangeDefaultFontThickness(int thickness);
+int ApiChangeDefaultFontFace(const char* face, int charSet);
+int ApiChangeDefaultFontType(int type);
+// Text with its top-left corner at (x, y); vertical text runs down with
+// its glyphs turned clockwise. 0, or -1 for a bad font.
+int ApiDrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,
+                        int vertical);
+// The same scaled by the two rates.
+int ApiDrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char* text, uint32_t colour,
+                              int font, uint32_t edgeColour, int vertical);
+// Horizontal text in the default font.
+int ApiDrawTextDefaultFont(int x, int y, const char* text, uint32_t colour, uint32_t edgeColour);
+// printf-style text (at most 1023 bytes) in the default font, without edge.
+int ApiDrawFormattedText(int x, int y, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// The width (height when vertical) of the text's first length bytes (-1:
+// all), -1 for a bad font.
+int ApiMeasureTextWithFont(const char* text, int length, int font, int vertical);
+int ApiMeasureTextDefaultFont(const char* text, int length, int vertical);
 
 // --- Misc -----------------------------------------------------------------

@@ -2,11 +2,11 @@
 #include "engine/core/input_devices.h"
 
 #include "engine/core/input_texts.h"
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
 #include "engine/core/message_pump.h"
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
-#include "platform/hooks.h"
 #include "platform/kernel.h"
 #include "platform/mm_joystick.h"
 #include "platform/window.h"
@@ -16,13 +16,6 @@ namespace {
 InputDeviceRecord g_input;
 
 HWND MainWindow() { return GetSystemRecord().windowSettings.handle; }
-
-// The fatal end of the input set-up: the reason to the log, exit code -1.
-[[noreturn]] void EndWithInputError(const char* text) {
-  WriteLogText(text);
-  WriteLogText("\n");
-  ExitProcess(-1);
-}
 
 // Gets and initialises the DirectInput object as the given interface
 // version; false (logged) when either step fails.
@@ -53,11 +46,11 @@ void SetUpMouse() {
   InputDeviceRecord& input = g_input;
   WriteLogText(kLogMouseStart);
   if (input.directInput->CreateDeviceEx(GUID_SysMouse, &input.mouse, nullptr) != DI_OK) {
-    EndWithInputError(kMouseCreateFailed);
+    EndWithError(kMouseCreateFailed);
   }
-  if (input.mouse->SetDataFormat(&c_dfDIMouse2) != DI_OK) EndWithInputError(kMouseFormatFailed);
+  if (input.mouse->SetDataFormat(&c_dfDIMouse2) != DI_OK) EndWithError(kMouseFormatFailed);
   if (input.mouse->SetCooperativeLevel(MainWindow(), DISCL_NONEXCLUSIVE | DISCL_BACKGROUND) != DI_OK) {
-    EndWithInputError(kMouseLevelFailed);
+    EndWithError(kMouseLevelFailed);
   }
   WriteLogText(kLogInitSucceeded);
 }
@@ -81,11 +74,11 @@ int SetUpKeyboard() {
   InputDeviceRecord& input = g_input;
   WriteLogText(kLogKeyboardStart);
   if (input.directInput->CreateDeviceEx(GUID_SysKeyboard, &input.keyboard, nullptr) != DI_OK) {
-    EndWithInputError(kKeyboardCreateFailed);
+    EndWithError(kKeyboardCreateFailed);
   }
-  if (input.keyboard->SetDataFormat(&c_dfDIKeyboard) != DI_OK) EndWithInputError(kKeyboardFormatFailed);
+  if (input.keyboard->SetDataFormat(&c_dfDIKeyboard) != DI_OK) EndWithError(kKeyboardFormatFailed);
   if (input.keyboard->SetCooperativeLevel(MainWindow(), DISCL_NONEXCLUSIVE | DISCL_BACKGROUND) != DI_OK) {
-    EndWithInputError(kKeyboardLevelFailed);
+    EndWithError(kKeyboardLevelFailed);
   }
   DIPROPDWORD buffer{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 100};
   if (input.keyboard->SetProperty(DIPROP_BUFFERSIZE, &buffer.diph) != DI_OK) WriteLogText(kLogKeyboardPropertyFailed);
@@ -97,7 +90,7 @@ int SetUpKeyboard() {
   }
   if (input.keyboard->Acquire() != DI_OK && input.keyboard->Acquire() != DI_OK) {
     ReleaseKeyboardAndMouse();
-    EndWithInputError(kKeyboardCreateFailed);
+    EndWithError(kKeyboardCreateFailed);
   }
   WriteLogText(kLogInitSucceeded);
   input.lastKeyboardUpdate = timeGetTime();

@@ -9,6 +9,7 @@
 #include "engine/core/window_links.h"
 #include "engine/core/window_procedure.h"
 #include "engine/core/window_texts.h"
+#include "platform/gdi_blit.h"
 #include "platform/kernel.h"
 #include "platform/window.h"
 
@@ -74,12 +75,6 @@ RECT PlacedWindowRect(int clientWidth, int clientHeight, DWORD style, DWORD exSt
   return RECT{x, y, x + width, y + height};
 }
 
-void RecordDesktopMetrics() {
-  State().desktopWidth = GetSystemMetrics(SM_CXSCREEN);
-  State().desktopHeight = GetSystemMetrics(SM_CYSCREEN);
-  State().desktopBits = 32;
-}
-
 void RecordClientArea() {
   POINT origin{0, 0};
   ClientToScreen(Settings().handle, &origin);
@@ -100,6 +95,14 @@ void ApplyCursorShown(bool shown) {
 }
 
 }  // namespace
+
+int ReadDesktopColorBits() { return GetDeviceCaps(nullptr, PLANES) * GetDeviceCaps(nullptr, BITSPIXEL); }
+
+void RecordDesktopMetrics() {
+  State().desktopWidth = GetSystemMetrics(SM_CXSCREEN);
+  State().desktopHeight = GetSystemMetrics(SM_CYSCREEN);
+  State().desktopBits = ReadDesktopColorBits();
+}
 
 void HideSystemCursor() {
   int count = ShowCursor(FALSE);
@@ -334,6 +337,7 @@ int UpdateClientArea(LPARAM position) {
   GetClientRect(Settings().handle, &client);
   const int x = SignedLowWord(static_cast<uintptr_t>(position)), y = SignedHighWord(static_cast<uintptr_t>(position));
   State().clientRect = RECT{x, y, x + client.right, y + client.bottom};
+  if (const auto moved = GetWindowPumpLinks().clientAreaMoved) moved();
   return 0;
 }
 

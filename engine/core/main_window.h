@@ -38,6 +38,10 @@ int MoveMouseCursor(int x, int y);         // clamped to the screen
 int TakeMouseWheelDelta();                 // notches since the last call
 // Brings the system cursor's display count to -1 (hidden), from any count.
 void HideSystemCursor();
+// The desktop: planes x bits per pixel of the screen.
+int ReadDesktopColorBits();
+// Desktop width, height and colour bits into the window state.
+void RecordDesktopMetrics();
 
 // --- Window operations.
 // Registers the window class and creates and shows the main window (part of

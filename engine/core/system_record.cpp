@@ -13,8 +13,14 @@ void ResetSystemRecord() {
   LogRecord log = record.log;
   HeapState heap = std::move(record.heap);
   const WindowSettings windowSettings = record.windowSettings;
+  const LibraryRunState run = record.run;
+  const LibrarySettings settings = record.settings;
+  const SystemInformation system = record.system;
   record = SystemRecord{};
   record.log = log;
   record.heap = std::move(heap);
   record.windowSettings = windowSettings;
+  record.run = run;
+  record.settings = settings;
+  record.system = system;
 }

@@ -97,11 +97,36 @@ struct WindowState {
   int pumpGuard = 0;             // the text-entry step of ProcessMessage runs
 };
 
-// Library life-cycle flags (start-up and end set them).
+// Library life-cycle flags (start-up and end set them). Kept across
+// ResetSystemRecord, which runs inside the start-up.
 struct LibraryRunState {
   int starting = 0;
   int running = 0;   // from the end of the device start-up to the start of the library end
   int ending = 0;    // non-zero while the library ends; 4: closed through the window
+  int comInitialised = 0;
+  int textCharSet = 0;  // 1 Shift-JIS, 2 Korean (by the OEM code page)
+};
+
+// Component switches and start options the caller sets before start-up.
+// Kept across ResetSystemRecord.
+struct LibrarySettings {
+  int noInput = 0;     // component switches: skip that part of the start-up (never set here)
+  int noSound = 0;
+  int noGraphics = 0;
+  int doubleStartAllowed = 0;  // 1: a second start of the same window class goes on
+};
+
+// What the start-up learnt of the system. Kept across ResetSystemRecord.
+struct SystemInformation {
+  int osCode = 0;              // 264 and above: the NT family
+  char osText[256] = {};       // "Windows<name> ( Build <n> <service text> )"
+  int directXVersion = 0;
+  double processorMhz = 0;     // from the time-stamp counter over 100 ms
+  int64_t timeStampFrequency = 0;
+  int mmx = 0;
+  int timeStampCounter = 0;
+  char processorName[49] = {};
+  double totalMemoryMb = 0, availableMemoryMb = 0;
 };
 
 struct SystemRecord {
@@ -111,12 +136,15 @@ struct SystemRecord {
   WindowSettings windowSettings;
   WindowState window;
   LibraryRunState run;
+  LibrarySettings settings;
+  SystemInformation system;
   RECT requestedDrawArea{};  // the draw area last asked of the graphics, before ordering and clamping
 };
 
 SystemRecord& GetSystemRecord();
 
 // Clears the record for a new start, keeping what the caller and the earlier
-// start-up steps set: the log settings and state, the heap state and the
-// window settings.
+// start-up steps set: the log settings and state, the heap state, the window
+// settings, the life-cycle flags, the library settings and the system
+// information.
 void ResetSystemRecord();

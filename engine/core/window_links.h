@@ -22,6 +22,7 @@ struct WindowPumpLinks {
   void (*reopenIme)() = nullptr;          // on activation, before the activated entry
   void (*reacquireInput)() = nullptr;     // after every activation change
   void (*presentOnPaint)() = nullptr;     // the back screen shown once, without waiting for the blank
+  void (*clientAreaMoved)() = nullptr;    // the window moved: the graphics take the new screen area
   // The text entry's IME messages; null passes them to DefWindowProcA.
   LRESULT (*imeMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   void (*restoreAfterInactive)() = nullptr;  // end of WaitWhileInactive: graphs restored

@@ -40,3 +40,10 @@ const ColorFormat& GetTextureColorFormat(const GraphFormatBytes& format);
 // and A8R8G8B8 for alpha test, 5:6:5 and X8R8G8B8 as draw targets, A8R8G8B8
 // for a draw target with alpha.
 void SetStandardTextureFormats();
+
+// Pending Direct3D work reaches the surfaces before 2D code locks them: the
+// batched vertices are drawn and an open scene is ended. The Direct3D device
+// is not made yet, so there is never a batch or an open scene, and both do
+// nothing.
+inline void FlushCurrentVertexBatch() {}
+inline void EndSceneCurrentDevice() {}

@@ -2,28 +2,23 @@
 // palette, the main surfaces and the software screen images.
 #include "engine/graphics/display_device.h"
 
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/display_messages.h"
+#include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/surface2d.h"
-#include "platform/hooks.h"
 
 #include <cstring>
 #include <utility>
 
 DisplayDeviceRecord DisplayDevice{};
-
-void EndWithDisplayError(const char* text) {
-  WriteLogText(text);
-  WriteLogText("\n");
-  ExitProcess(-1);
-}
 
 namespace {
 
@@ -73,23 +68,23 @@ int CreateSoftwareScreens(int width, int height) {
   if (IsDirectDrawUsed()) {
     DDSURFACEDESC2 primary = Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY, 0, 0);
     DisplayDevice.primary = MakeSurface(primary);
-    if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
+    if (!DisplayDevice.primary) EndWithError(kMsgDDPrimaryFailed);
     DisplayDevice.primary->SetClipper(DisplayDevice.clipper.Get());
     DisplayDevice.back = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, width, height));
-    if (!DisplayDevice.back) EndWithDisplayError(kMsgDDBackFailed);
+    if (!DisplayDevice.back) EndWithError(kMsgDDBackFailed);
     FillSurface(DisplayDevice.back.Get(), BackgroundColor());
   }
   if (CreateScreenSoftImage(&ScreenDevice.frontImage, width, height, -1) != 0)
-    EndWithDisplayError(kMsgDDFrontImageFailed);
+    EndWithError(kMsgDDFrontImageFailed);
   const ScreenFormatKind kind = ScreenDevice.screenFormatKind;
   const bool exact = (ScreenDevice.colorBits == 16 && kind == ScreenFormatKind::Rgb565) ||
                      (ScreenDevice.colorBits == 32 && kind == ScreenFormatKind::Rgb888);
   if (IsDirectDrawUsed() && GetScreenColorBits() == ScreenDevice.colorBits && exact) {
-    if (!MakeBackImageOverSurface()) EndWithDisplayError(kMsgDDBackLockFailed);
+    if (!MakeBackImageOverSurface()) EndWithError(kMsgDDBackLockFailed);
   } else if (CreateScreenSoftImage(&ScreenDevice.backImage, width, height, -1) != 0) {
-    EndWithDisplayError(kMsgDDBackImageFailed);
+    EndWithError(kMsgDDBackImageFailed);
   }
-  if (CreateDepthSoftImage(&ScreenDevice.depthImage, width, height) != 0) EndWithDisplayError(kMsgDDDepthImageFailed);
+  if (CreateDepthSoftImage(&ScreenDevice.depthImage, width, height) != 0) EndWithError(kMsgDDDepthImageFailed);
   FillMemImgRect(&ScreenDevice.frontImage, nullptr, 0);
   FillMemImgRect(&ScreenDevice.backImage, nullptr, 0);
   ScreenDevice.softwareScreensExist = 1;
@@ -101,10 +96,10 @@ int CreateDirectDrawScreens(int width, int height) {
   const bool window = IsWindowModeSet() != 0;
   if (window) {
     DisplayDevice.primary = MakeSurface(Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE, 0, 0));
-    if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
+    if (!DisplayDevice.primary) EndWithError(kMsgDDPrimaryFailed);
     DisplayDevice.primary->SetClipper(DisplayDevice.clipper.Get());
     DisplayDevice.back = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width, height));
-    if (!DisplayDevice.back) EndWithDisplayError(kMsgDDBackFailed);
+    if (!DisplayDevice.back) EndWithError(kMsgDDBackFailed);
     FillSurface(DisplayDevice.back.Get(), BackgroundColor());
   } else {
     DDSURFACEDESC2 desc =
@@ -112,10 +107,10 @@ int CreateDirectDrawScreens(int width, int height) {
     desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
     desc.dwBackBufferCount = 1;
     DisplayDevice.primary = MakeSurface(desc);
-    if (!DisplayDevice.primary) EndWithDisplayError(kMsgDDPrimaryFailed);
+    if (!DisplayDevice.primary) EndWithError(kMsgDDPrimaryFailed);
     DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
     if (DisplayDevice.primary->GetAttachedSurface(&caps, DisplayDevice.back.Receive()) != DD_OK)
-      EndWithDisplayError(kMsgDDBackBufferFailed);
+      EndWithError(kMsgDDBackBufferFailed);
     for (int i = 0; i < 3; ++i) {
       FillSurface(DisplayDevice.back.Get(), BackgroundColor());
       DisplayDevice.primary->Flip(nullptr, DDFLIP_NOVSYNC);
@@ -123,7 +118,7 @@ int CreateDirectDrawScreens(int width, int height) {
   }
   if (ScreenDevice.emulatedFrontScreen) {
     DisplayDevice.frontCopy = MakeSurface(Describe(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width, height));
-    if (!DisplayDevice.frontCopy) EndWithDisplayError(kMsgDDFrontCopyFailed);
+    if (!DisplayDevice.frontCopy) EndWithError(kMsgDDFrontCopyFailed);
     FillSurface(DisplayDevice.frontCopy.Get(), BackgroundColor());
   }
   for (int i = 0; i < 2; ++i) {
@@ -131,7 +126,7 @@ int CreateDirectDrawScreens(int width, int height) {
     desc.dwFlags |= DDSD_CKSRCBLT;
     OwnedRef<IDirectDrawSurface7>& work = i == 0 ? DisplayDevice.work1 : DisplayDevice.work2;
     work = MakeSurface(desc);
-    if (!work) EndWithDisplayError(i == 0 ? kMsgDDWork1Failed : kMsgDDWork2Failed);
+    if (!work) EndWithError(i == 0 ? kMsgDDWork1Failed : kMsgDDWork2Failed);
   }
   DDSURFACEDESC2 z = Describe(DDSCAPS_ZBUFFER, width, height);
   z.dwFlags |= DDSD_PIXELFORMAT;
@@ -204,8 +199,8 @@ int InitDirectDrawSystem() {
   }
   RegisterDisplayPumpLinks();
   RegisterGraphicsRestoreLinks();
-  if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDObjectFailed);
-  if (IsDirectDrawUsed() && RecreateClipper() != 0) EndWithDisplayError(kMsgDDClipperFailed);
+  if (CreateDirectDrawObject() != 0) EndWithError(kMsgDDObjectFailed);
+  if (IsDirectDrawUsed() && RecreateClipper() != 0) EndWithError(kMsgDDClipperFailed);
   if (ScreenDevice.width == 0) ScreenDevice.width = 640;
   if (ScreenDevice.height == 0) ScreenDevice.height = 480;
   if (ScreenDevice.colorBits == 0) ScreenDevice.colorBits = GetScreenColorBits();
@@ -215,10 +210,10 @@ int InitDirectDrawSystem() {
     EndDirectDrawSystem();
     return -1;
   }
-  // The screens start cleared (the surfaces were filled with the background)
-  // and the front screen is the draw screen.
-  if (GraphicsStarted) {
+  // The back screen starts erased and the front screen is the draw screen.
+  if (GraphicsStarted && !DisplayDevice.menuInUse) {
     SelectDrawScreen(kBackScreen);
+    EraseDrawScreen();
     SelectDrawScreen(kFrontScreen);
   }
   DisplayDevice.directDrawStarted = 1;
@@ -357,12 +352,12 @@ int ReleaseDirectDrawObject() {
 
 int RecreateDirectDrawObject() {
   if (DisplayDevice.object) return 0;
-  if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDRecreateFailed);
+  if (CreateDirectDrawObject() != 0) EndWithError(kMsgDDRecreateFailed);
   ReapplyDisplayMode();
   RecreateAllSurface2DPixels();
   if (RecreateClipper() != 0) {
     WriteLogText(kMsgDDClipperRecreateLog);
-    EndWithDisplayError(kMsgDDClipperRecreateEnd);
+    EndWithError(kMsgDDClipperRecreateEnd);
   }
   return 0;
 }
@@ -385,7 +380,7 @@ int CreateScreenPalette() {
   BuiltInPalette(DisplayDevice.paletteEntries);
   if (DisplayDevice.object->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, DisplayDevice.paletteEntries,
                                           DisplayDevice.palette.Receive(), nullptr) != DD_OK)
-    EndWithDisplayError(kMsgDDPaletteFailed);
+    EndWithError(kMsgDDPaletteFailed);
   if (DisplayDevice.primary) {
     DisplayDevice.primary->SetPalette(DisplayDevice.palette.Get());
     if (IsWindowModeSet()) {

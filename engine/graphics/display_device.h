@@ -58,8 +58,6 @@ struct DisplayDeviceRecord {
 
 extern DisplayDeviceRecord DisplayDevice;
 
-// The fatal end of the display code: the reason to the log, exit code -1.
-[[noreturn]] void EndWithDisplayError(const char* text);
 
 // --- Device start-up and end, surfaces.
 int InitDirectDrawSystem();

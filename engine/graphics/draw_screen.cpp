@@ -116,6 +116,8 @@ int SelectDrawScreen(int screen) {
   return 0;
 }
 
+void RefreshScreenArea() { GraphicsState.screenArea = ScreenAreaFor(GraphicsState.drawScreen); }
+
 void NormalizeRect(IntRect* rect) {
   if (rect->right < rect->left) std::swap(rect->left, rect->right);
   if (rect->bottom < rect->top) std::swap(rect->top, rect->bottom);

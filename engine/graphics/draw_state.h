@@ -42,6 +42,9 @@ GraphRestoreHandler GetGraphRestoreHandler();
 // 0 at once while inactive. Keeps the draw area when the size is the same,
 // else sets it to the whole screen, and sets up the default 3D camera.
 int SelectDrawScreen(int screen);
+// Takes the draw screen's place on the surface again (the client area on the
+// desktop for the window-mode primary) after the window moved.
+void RefreshScreenArea();
 
 // Swaps left/right and top/bottom where they are reversed.
 void NormalizeRect(IntRect* rect);

@@ -6,7 +6,9 @@
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
+#include "engine/graphics/default_font.h"
 #include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_loading.h"
 #include "engine/graphics/graph_loading_messages.h"
@@ -103,6 +105,8 @@ int MarkAllGraphsForRestore() {
   }
   const GraphRestoreHandler handler = GetGraphRestoreHandler();
   (handler != nullptr ? handler : ReloadAllGraphsFromFiles)(marked);
+  // Fonts are made again in their slots: their handles stay valid.
+  RecreateAllFonts();
   return marked;
 }
 
@@ -137,8 +141,8 @@ int RestoreGraphSurfaces(int handle) {
 }
 
 int RestoreGraphicsAfterDeviceLoss() {
-  // The Direct3D object, the mask screen, the input devices, the movies and
-  // the font caches take part here once they exist.
+  // The Direct3D object, the mask screen, the input devices and the movies
+  // take part here once they exist.
   ReleaseMainSurfaces();
   ReleaseAllSurface2DPixels();
   ReleaseClipper();
@@ -150,10 +154,10 @@ int RestoreGraphicsAfterDeviceLoss() {
     ReleaseDirectDrawObject();
     RecreateDirectDrawObject();
   }
-  // The main surfaces come back cleared to the background colour.
   CreateMainSurfaces();
   RecreateScreenPalette();
   SelectDrawTarget(GraphicsState.drawScreen, GraphicsState.drawScreen);
+  EraseDrawScreen();
   PresentFrame();
   MarkAllGraphsForRestore();
   DecreaseLogIndent();

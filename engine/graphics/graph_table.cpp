@@ -2,6 +2,7 @@
 // graph management start-up and end.
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
@@ -11,7 +12,6 @@
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface3d.h"
-#include "platform/hooks.h"
 
 #include <cstring>
 
@@ -20,14 +20,6 @@ namespace {
 LibraryHandleTable<GraphRecord>& Graphs() {
   static LibraryHandleTable<GraphRecord> table(kHandleTypeGraph, kGraphTableSize);
   return table;
-}
-
-// The fatal end of the graph code: the reason goes to the log and the
-// process ends with -1.
-[[noreturn]] void EndWithGraphError(const char* text) {
-  WriteLogText(text);
-  WriteLogText("\n");
-  ExitProcess(-1);
 }
 
 uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
@@ -75,9 +67,9 @@ int AllocGraphRecord(int width, int height, int textureAllowed, int alphaChannel
   if (GraphicsState.inactive) return 0;
   auto& table = Graphs();
   const int slot = table.FindFreeSlot();
-  if (slot < 0) EndWithGraphError(kMsgGraphTableFull);
+  if (slot < 0) EndWithError(kMsgGraphTableFull);
   auto* graph = static_cast<GraphRecord*>(AllocZeroedMemory(sizeof(GraphRecord), __FILE__, __LINE__));
-  if (graph == nullptr) EndWithGraphError(kMsgNoMemory);
+  if (graph == nullptr) EndWithError(kMsgNoMemory);
   graph->format = DecideFormat(textureAllowed, alphaChannel, paletteSource);
   graph->width = width;
   graph->height = height;

@@ -1,14 +1,18 @@
 // Start-up and end of the graphics device and of the graph management.
 #include "engine/graphics/graphics_system.h"
 
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
+#include "engine/graphics/default_font.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_loading_messages.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/on_screen_log_links.h"
 #include "engine/graphics/screen_device.h"
+#include "engine/graphics/text_entry_links.h"
 
 int InitGraphicsDevice(HWND) {
   if (InitDirectDrawSystem() == 0) {
@@ -23,7 +27,7 @@ int InitGraphicsDevice(HWND) {
       return 0;
     }
   }
-  EndWithDisplayError(kMsgDirectDrawInitFailed);
+  EndWithError(kMsgDirectDrawInitFailed);
 }
 
 int EndGraphicsDevice() {
@@ -47,6 +51,10 @@ int InitGraphicsSystem() {
   int width, height;
   QueryScreenSize(&width, &height);
   ChangeDrawArea(0, 0, width, height);
+  ResetDefaultFontSettings();
+  ResetFontSystem();
+  RegisterOnScreenLogLinks();
+  RegisterTextEntryDrawLinks();
   DecreaseLogIndent();
   WriteLogText(kMsgGraphicsInitDone);
   return 0;
@@ -55,6 +63,8 @@ int InitGraphicsSystem() {
 int EndGraphicsSystem() {
   if (!GraphicsStarted) return 0;
   FreeAllGraphs(0);
+  ResetFontSystem();
+  FreeAllFonts();
   GraphicsStarted = 0;
   WriteLogText(kMsgGraphicsEndDone);
   return 0;

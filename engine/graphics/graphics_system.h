@@ -17,16 +17,17 @@ int EndGraphicsDevice();
 // The graph management's start-up (nothing when started already): the
 // graph, image and piece tables emptied, the draw state at its defaults
 // (the game's restore handler kept), the front screen selected with the
-// whole screen as draw area. Returns 0.
+// whole screen as draw area, the default font's settings at their start
+// values and the fonts reset. Returns 0.
 int InitGraphicsSystem();
-// Frees every graph and clears the started flag (nothing when not
-// started). Returns 0.
+// Frees every graph and every font and clears the started flag (nothing
+// when not started). Returns 0.
 int EndGraphicsSystem();
 
 // --- Restore after a device loss.
 // Sets every live graph's needs-restore flag and calls the restore handler
-// (the game's, else ReloadAllGraphsFromFiles) with the number marked.
-// Returns that number.
+// (the game's, else ReloadAllGraphsFromFiles) with the number marked, then
+// makes every font again with its handle kept. Returns that number.
 int MarkAllGraphsForRestore();
 // The built-in reload, now. Returns 0.
 int RestoreAllGraphsNow();

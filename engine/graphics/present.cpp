@@ -2,6 +2,7 @@
 // vertical-blank waits, the frame counter and the GDI-visible mode.
 #include "engine/graphics/display_device.h"
 
+#include "engine/core/library_start.h"
 #include "engine/core/main_window.h"
 #include "engine/core/window_links.h"
 #include "engine/core/message_pump.h"
@@ -11,6 +12,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/memimg.h"
+#include "engine/graphics/on_screen_log_links.h"
 #include "platform/gdi_blit.h"
 #include "platform/kernel.h"
 
@@ -92,7 +94,7 @@ void PresentImageWithGdi(const RECT& source, const RECT& dest) {
 void CopyBackImageIntoBackSurface() {
   DDSURFACEDESC2 desc{};
   if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
-    EndWithDisplayError(kMsgDDBackLockFailed);
+    EndWithError(kMsgDDBackLockFailed);
   const MEMIMG& back = ScreenDevice.backImage;
   GraphImage target{GetScreenColorFormatRecord(), back.width, back.height, desc.lPitch,
                     static_cast<uint8_t*>(desc.lpSurface)};
@@ -111,7 +113,7 @@ void PresentSoftwareImage(const RECT& source, RECT dest) {
     DisplayDevice.primary->Blt(&dest, DisplayDevice.back.Get(), const_cast<RECT*>(&source), DDBLT_WAIT, nullptr);
     DDSURFACEDESC2 desc{};
     if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
-      EndWithDisplayError(kMsgDDBackLockFailed);
+      EndWithError(kMsgDDBackLockFailed);
     ScreenDevice.backImage.pixels = static_cast<uint8_t*>(desc.lpSurface);
     ScreenDevice.backImage.pitch = desc.lPitch;
   } else {
@@ -159,6 +161,7 @@ int PresentFrame() {
   if (QueryMainWindowHandle()) WaitWhileInactive();
   if (IsSoftwareImageMode() || CoveredByGdi() || !IsDirectDrawUsed() || IsWindowModeSet())
     return PresentSoftScreen();
+  DrawShownOnScreenLog();
   if (GraphicsState.drawScreen == kFrontScreen && DisplayDevice.vsync) {
     CountFrame();
     return WaitVerticalBlanks(1);
@@ -171,6 +174,7 @@ int PresentFrame() {
 
 int PresentSoftScreen() {
   if (NoDevice()) return -1;
+  DrawShownOnScreenLog();
   if (GraphicsState.drawScreen == kFrontScreen) {
     CountFrame();
     return WaitVerticalBlanks(1);
@@ -381,6 +385,7 @@ void RegisterDisplayPumpLinks() {
   WindowPumpLinks& links = GetWindowPumpLinks();
   links.stepFrontScreenTimer = StepFrontScreenTimer;
   links.screenSize = QueryScreenSize;
+  links.clientAreaMoved = RefreshScreenArea;
   links.applyScreenMode = [] { return ApplyScreenMode(-1, -1, -1, 1, -1); };
   links.screenVisibleToGdi = GetGdiSurfaceMode;
   // A repaint shows the finished back screen once, at once: no wait for the

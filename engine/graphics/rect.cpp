@@ -40,3 +40,13 @@ bool ClipTransferToPiece(const IntRect& source, int destX, int destY, int pieceX
   *insideY = static_cast<int>(top - pieceY);
   return true;
 }
+
+namespace {
+
+int32_t Saturated(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+int32_t SaturatedSum(int32_t a, int32_t b) { return Saturated(int64_t{a} + b); }
+
+int32_t SaturatedDifference(int32_t a, int32_t b) { return Saturated(int64_t{a} - b); }

@@ -18,6 +18,11 @@ struct IntRect {
 // Always returns 0.
 int ClipRectToArea(IntRect* rect, const IntRect& area);
 
+// a + b held inside the int range (the far edge of a rectangle whose corner
+// a caller gave).
+int32_t SaturatedSum(int32_t a, int32_t b);
+int32_t SaturatedDifference(int32_t a, int32_t b);
+
 // The part of a transfer that lands on one piece of a graph: the source
 // rectangle is written to (destX, destY) of the graph, the piece covers
 // width x height at (pieceX, pieceY). Gives the part of the source that

@@ -3,10 +3,13 @@
 // display timing.
 #include "engine/graphics/display_device.h"
 
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/message_pump.h"
+#include "engine/core/on_screen_log.h"
 #include "engine/core/system_record.h"
+#include "engine/graphics/default_font.h"
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
@@ -16,7 +19,6 @@
 #include "engine/graphics/surface_dc.h"
 #include "platform/display_settings.h"
 #include "platform/gdi_blit.h"
-#include "platform/hooks.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -52,7 +54,7 @@ bool AcceptedCoopResult(HRESULT r) {
 
 void SetFullScreenCoop(IDirectDraw7* object) {
   const HRESULT r = object->SetCooperativeLevel(QueryMainWindowHandle(), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
-  if (!AcceptedCoopResult(r)) EndWithDisplayError(kMsgCoopFailed);
+  if (!AcceptedCoopResult(r)) EndWithError(kMsgCoopFailed);
   DisplayDevice.cooperativeFlags = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN;
 }
 
@@ -101,10 +103,10 @@ ScreenModeResult SetModeForLaterChange(const Mode& old) {
       ScreenDevice.objectCreated = 0;
       WriteLogText(kMsgDDObjectReleased);
     }
-    if (CreateDirectDrawObject() != 0) EndWithDisplayError(kMsgDDObjectFailed);
+    if (CreateDirectDrawObject() != 0) EndWithError(kMsgDDObjectFailed);
     RecreateClipper();
     if (windowMode) {
-      if (DisplayDevice.object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithDisplayError(kMsgCoopFailed);
+      if (DisplayDevice.object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithError(kMsgCoopFailed);
       DisplayDevice.cooperativeFlags = DDSCL_NORMAL;
     } else {
       SetFullScreenCoop(DisplayDevice.object.Get());
@@ -127,7 +129,7 @@ ScreenModeResult SetModeForLaterChange(const Mode& old) {
     } else {
       m = Mode{640, 480, 16, 0};
       result = ScreenModeResult::FellBack;
-      if (!SetFullScreenMode(&m)) EndWithDisplayError(kMsgModeUnexpected2);
+      if (!SetFullScreenMode(&m)) EndWithError(kMsgModeUnexpected2);
     }
   }
   StoreMode(m);
@@ -187,7 +189,7 @@ int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHei
   IncreaseLogIndent();
   if (windowMode) {
     WriteLogText(kMsgWindowModeOn);
-    if (desktopWidth < width || desktopHeight < height) EndWithDisplayError(kMsgDesktopTooSmall);
+    if (desktopWidth < width || desktopHeight < height) EndWithError(kMsgDesktopTooSmall);
     if (*displayModeChanged) {
       WriteLogText(kMsgLeaveFullScreen);
       if (IsDirectDrawUsed() && object) object->RestoreDisplayMode();
@@ -203,7 +205,7 @@ int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHei
     }
     *outBits = desktopBits;
     if (IsDirectDrawUsed() && object) {
-      if (object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithDisplayError(kMsgCoopFailed);
+      if (object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithError(kMsgCoopFailed);
       *outFlags = DDSCL_NORMAL;
     }
   } else {
@@ -272,6 +274,10 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
   if (want == old && !force) return static_cast<int>(ScreenModeResult::Applied);
   WriteLogText(kMsgModeChangeStart);
   IncreaseLogIndent();
+  // The default font comes back after the change with its size and
+  // thickness.
+  int keptFontSize = -1, keptFontThickness = -1;
+  const bool keepsFont = GetFontSettings(nullptr, &keptFontSize, &keptFontThickness, QueryDefaultFontHandle()) == 0;
   StoreMode(want);
   if (!LibraryStartedOrStarting() || (IsDirectDrawUsed() && !DisplayDevice.object)) {
     DecreaseLogIndent();
@@ -320,7 +326,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
       if (skip || !attempt(previous)) {
         result = ScreenModeResult::FellBack;
         RestyleMainWindow();
-        if (!attempt(Mode{640, 480, 16, 0})) EndWithDisplayError(kMsgModeUnexpected);
+        if (!attempt(Mode{640, 480, 16, 0})) EndWithError(kMsgModeUnexpected);
       }
     }
   } else {
@@ -350,6 +356,8 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
     }
   }
   InitGraphicsSystem();
+  if (keepsFont) SetDefaultFontSizeThickness(nullptr, keptFontSize, keptFontThickness);
+  InitOnScreenLog();
   CreateScreenPalette();
   if (!(IsSoftwareImageMode() && ScreenDevice.colorBits != 8)) ChooseCopyMethod();
   MeasureDisplayTiming();

@@ -134,6 +134,8 @@ int FreeSurface2D(int handle) {
   Surface2DRecord* piece = Pieces().Find(handle);
   if (piece == nullptr) return 0;
   if (ReleaseImageRecord(piece->image) == 0) FreeImageRecord(piece->image);
+  // Whoever registered the flag makes a new piece when it needs one.
+  if (piece->lostFlag != nullptr) *piece->lostFlag = 1;
   Pieces().Vacate(LibraryHandleSlot(handle));
   FreeMemory(piece);
   return 0;

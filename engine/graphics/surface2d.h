@@ -13,7 +13,7 @@ constexpr int kSurface2DTableSize = 32768;
 
 struct Surface2DRecord {
   int32_t check;
-  int32_t* lostFlag;         // set by SetSurface2DLostFlagPointer; may be null
+  int32_t* lostFlag;         // set to 1 when the piece is freed; may be null
   uint16_t x, y;             // position of the piece within its graph
   uint16_t imageX, imageY;   // position of the piece's rectangle within the image
   uint16_t width, height;
@@ -32,7 +32,8 @@ int SetSurface2DLostFlagPointer(int handle, int32_t* flag);
 int CreateSurface2DForGraph(GraphRecord* graph);
 int DeriveSurface2DForGraph(GraphRecord* graph, int imageX, int imageY, int width, int height,
                             const GraphRecord* source);
-// Drops the piece's image reference (freeing the image with the last one).
+// Drops the piece's image reference (freeing the image with the last one)
+// and sets the piece's lost flag.
 int FreeSurface2D(int handle);
 int FreeAllSurfaces2D();
 int FreeGraphSurfaces2D(GraphRecord* graph);

@@ -6,6 +6,7 @@
 #include "engine/softrender/affine_draw.h"
 #include "engine/softrender/blit_walks.h"
 #include "engine/softrender/softrender.h"
+#include "engine/softrender/triangle_setup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ bool TurnedCoordinate(int centre, float offset, int32_t* out) {
   return true;
 }
 
-bool TurnImage(const MEMIMG& src, int x, int y, float angle, float scale, TurnedImage* t) {
+bool TurnImage(int width, int height, int x, int y, float angle, float scale, TurnedImage* t) {
   float sine, cosine;
   SinCosFloat(-angle, &sine, &cosine);
   t->sinNeg = FixedSine(sine);
@@ -42,8 +43,8 @@ bool TurnImage(const MEMIMG& src, int x, int y, float angle, float scale, Turned
   SinCosFloat(angle, &sine, &cosine);
   t->sinPos = FixedSine(sine);
   t->cosPos = FixedSine(cosine);
-  const double hw = static_cast<double>(static_cast<uint32_t>(src.width)) * scale * 0.5;
-  const double hh = static_cast<double>(static_cast<uint32_t>(src.height)) * scale * 0.5;
+  const double hw = static_cast<double>(static_cast<uint32_t>(width)) * scale * 0.5;
+  const double hh = static_cast<double>(static_cast<uint32_t>(height)) * scale * 0.5;
   const float a = static_cast<float>(t->cosPos * hw), b = static_cast<float>(t->sinPos * hw);
   const float c = static_cast<float>(t->cosPos * hh), e = static_cast<float>(t->sinPos * hh);
   const float offX[4] = {-a + e, -a - e, a - e, a + e};
@@ -68,46 +69,78 @@ bool MappedBack(int64_t turned, float invScale, int32_t half, int32_t* out) {
   return true;
 }
 
+// The checks of the draw's geometry and its turned corners; false when the
+// draw is refused: a scale of 0, a non-finite scale or angle, a centre, side
+// or corner outside the fixed-point range, or (without turn) a step of 8192
+// source pixels or more per destination pixel.
+bool TurnDraw(int width, int height, int x, int y, float angle, float scale, int turn, TurnedImage* t) {
+  if (!std::isfinite(angle) || !std::isfinite(scale) || scale == 0.0f) return false;
+  if (!InFixedRange(x) || !InFixedRange(y)) return false;
+  if (width <= 0 || height <= 0 || !InFixedRange(width) || !InFixedRange(height)) return false;
+  if (turn == 0 && !(std::fabs(1.0 / static_cast<double>(scale)) < 8192.0)) return false;
+  return TurnImage(width, height, x, y, angle, scale, t);
+}
+
+// The quad of the turn flag: the source's top-left, top-right, bottom-left
+// and bottom-right corners go to the turned top-right, top-left,
+// bottom-right and bottom-left, in whole pixels: mirrored left to right,
+// then turned and scaled.
+void MirroredQuad(const TurnedImage& t, int32_t corners[8]) {
+  static constexpr int kMirrored[4] = {3, 0, 2, 1};
+  for (int i = 0; i < 4; ++i) {
+    corners[2 * i] = WholePart(t.cornerX[kMirrored[i]]);
+    corners[2 * i + 1] = WholePart(t.cornerY[kMirrored[i]]);
+  }
+}
+
+// The box the walk covers before the draw area: the corners' whole pixels,
+// widened by 2 to the left and top and by 4 to the right and bottom.
+IntRect WalkBox(const TurnedImage& t) {
+  const auto [minX, maxX] = std::minmax_element(t.cornerX, t.cornerX + 4);
+  const auto [minY, maxY] = std::minmax_element(t.cornerY, t.cornerY + 4);
+  return {WholePart(*minX) - 2, WholePart(*minY) - 2, WholePart(*maxX) + 4, WholePart(*maxY) + 4};
+}
+
 std::vector<AffineSpan> BoxRows;
 
 }  // namespace
 
+bool TurnedImageBox(int width, int height, int x, int y, float angle, float scale, int turn, IntRect* box) {
+  TurnedImage t;
+  if (!TurnDraw(width, height, x, y, angle, scale, turn, &t)) return false;
+  if (turn == 0) {
+    *box = WalkBox(t);
+    return true;
+  }
+  int32_t corners[8];
+  MirroredQuad(t, corners);
+  const int32_t xs[4] = {corners[0], corners[2], corners[4], corners[6]};
+  const int32_t ys[4] = {corners[1], corners[3], corners[5], corners[7]};
+  *box = RasterPixelBox(xs, ys, 4);
+  return true;
+}
+
 void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float angle, float scale,
                           int transparent, int turn, const MEMIMG* blendImage) {
   if (src->pixelType != dest->pixelType || dest->paletteFlag == 1 || dest->alphaFlag == 1) return;
-  if (!std::isfinite(angle) || !std::isfinite(scale) || scale == 0.0f) return;
-  if (!InFixedRange(x) || !InFixedRange(y)) return;
-  if (src->width <= 0 || src->height <= 0 || !InFixedRange(src->width) || !InFixedRange(src->height))
-    return;
   if (blendImage != nullptr && !BlendImageCovers(*blendImage, *src)) return;
   TurnedImage t;
-  if (!TurnImage(*src, x, y, angle, scale, &t)) return;
+  if (!TurnDraw(src->width, src->height, x, y, angle, scale, turn, &t)) return;
 
   if (turn != 0) {
-    // The source's top-left, top-right, bottom-left and bottom-right corners
-    // go to the turned top-right, top-left, bottom-right and bottom-left:
-    // mirrored left to right, then turned and scaled.
-    static constexpr int kMirrored[4] = {3, 0, 2, 1};
     int32_t corners[8];
-    for (int i = 0; i < 4; ++i) {
-      corners[2 * i] = WholePart(t.cornerX[kMirrored[i]]);
-      corners[2 * i + 1] = WholePart(t.cornerY[kMirrored[i]]);
-    }
+    MirroredQuad(t, corners);
     RasterTexturedQuad(dest, src, corners, transparent, blendImage);
     return;
   }
   if (src->pixelType != 0 && src->pixelType != 1) return;
 
-  // A step of 8192 source pixels per destination pixel leaves the range.
   const double inverse = 1.0 / static_cast<double>(scale);
-  if (!(std::fabs(inverse) < 8192.0)) return;
   const float invScale = static_cast<float>(inverse);
   const int32_t du = FloatToInt(static_cast<float>(inverse * t.cosPos));
   const int32_t dv = FloatToInt(static_cast<float>(static_cast<double>(t.sinNeg) * invScale));
 
-  const auto [minX, maxX] = std::minmax_element(t.cornerX, t.cornerX + 4);
-  const auto [minY, maxY] = std::minmax_element(t.cornerY, t.cornerY + 4);
-  IntRect box = {WholePart(*minX) - 2, WholePart(*minY) - 2, WholePart(*maxX) + 4, WholePart(*maxY) + 4};
+  IntRect box = WalkBox(t);
   const SoftDrawState st = ReadSoftDrawState(*dest);
   ClipRectToArea(&box, st.area);
   if (box.left == box.right || box.top == box.bottom || st.mode < 0) return;

@@ -62,6 +62,19 @@ struct TexturedTriangle {
 void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float angle, float scale,
                           int transparent, int turn, const MEMIMG* blendImage);
 
+// The box of destination pixels (right and bottom exclusive, before the
+// draw area) that BlitSoftImageRotated of a width x height source may write:
+// the box its walk covers, or with turn the pixels its quad's triangles can
+// cover. False when the draw is refused for its geometry (nothing is drawn).
+bool TurnedImageBox(int width, int height, int x, int y, float angle, float scale, int turn, IntRect* box);
+
+// The box of pixels (right and bottom exclusive) that triangles with these
+// corners can cover. The rasteriser walks from the corners' pixel centres and
+// takes whole parts toward zero, so a negative largest coordinate can reach
+// one pixel further; every other pixel lies within the corners' own columns
+// and rows, the largest ones included.
+IntRect RasterPixelBox(const int32_t* xs, const int32_t* ys, int count);
+
 // Fills one triangle clipped to the draw area: each covered pixel shows the
 // source texel of its whole position under the affine mapping of the corners'
 // texel points, or, without a source, the flat colour (a pixel value of the

@@ -200,3 +200,19 @@ bool QuadBoxMeetsArea(const int32_t corners[8], const IntRect& area) {
 }
 
 }  // namespace softrender
+
+IntRect RasterPixelBox(const int32_t* xs, const int32_t* ys, int count) {
+  int64_t left = xs[0], right = xs[0], top = ys[0], bottom = ys[0];
+  for (int i = 1; i < count; ++i) {
+    left = std::min<int64_t>(left, xs[i]);
+    right = std::max<int64_t>(right, xs[i]);
+    top = std::min<int64_t>(top, ys[i]);
+    bottom = std::max<int64_t>(bottom, ys[i]);
+  }
+  // The walk's rows run from the top corner's whole part for as many rows as
+  // the corners span, so they end at the largest row; its columns reach the
+  // whole part of the largest, one further when that is negative.
+  const int64_t lastColumn = right < 0 ? right + 1 : right;
+  auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return {clamp(left), clamp(top), clamp(lastColumn + 1), clamp(bottom + 1)};
+}

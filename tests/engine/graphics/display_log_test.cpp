@@ -5,12 +5,14 @@
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/display_messages.h"
+#include "engine/graphics/font_messages.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/graph_loading_messages.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
+#include "platform/files.h"
 #include "tests/support/log_folder.h"
 
 #include <algorithm>
@@ -88,14 +90,17 @@ TEST_F(DisplayLog, A2DSurfaceThatCannotBeLockedSaysSo) {
 }
 
 // The graph management's start-up inside the first mode change, indented
-// one step below it with the 3D line one further, and its end.
+// one step below it with the 3D line and the font reset one further, and
+// its end after the fonts' reset.
 TEST_F(DisplayLog, TheGraphManagementLogsItsStartAndEnd) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
-  EXPECT_TRUE(Logged(std::string("\t") + kMsgGraphicsInitStart + "\t\t" + kMsg3DNotUsed + "\t" + kMsgGraphicsInitDone))
+  EXPECT_TRUE(Logged(std::string("\t") + kMsgGraphicsInitStart + "\t\t" + kMsg3DNotUsed + "\t\t" +
+                     kMsgFontResetStart + "\t\t" + kMsgFontResetDone + "\t" + kMsgGraphicsInitDone))
       << Log();
   EXPECT_FALSE(Logged(kMsgGraphicsEndDone));
   EndDirectDrawSystem();
-  EXPECT_TRUE(Logged(std::string("\t") + kMsgGraphicsEndDone)) << Log();
+  EXPECT_TRUE(Logged(std::string("\t") + kMsgFontResetStart + "\t" + kMsgFontResetDone + "\t" + kMsgGraphicsEndDone))
+      << Log();
 }
 
 // A device that cannot start is started once more in software images
@@ -118,12 +123,16 @@ TEST_F(DisplayLog, TheDeviceFallsBackToSoftwareImagesOnceThenEnds) {
   ScreenDevice.requestedColorBits = ScreenDevice.colorBits = 8;
   CreateLogFile();
   FailNextSurfaces(DDSCAPS_ZBUFFER, 1);
+  // The fatal end ends the library, which makes the log's folder current.
+  char folder[MAX_PATH];
+  GetCurrentDirectoryA(sizeof folder, folder);
   try {
     InitGraphicsDevice(window_);
     ADD_FAILURE() << "the program went on";
   } catch (const ProcessExit& exit) {
     EXPECT_EQ(exit.code, -1);
   }
+  SetCurrentDirectoryA(folder);
   EXPECT_FALSE(Logged(kMsgSwitchToSoftware));
   EXPECT_TRUE(Logged(kMsgDirectDrawInitFailed)) << Log();
 }

@@ -91,7 +91,7 @@ TEST_F(GraphLoading, ACompanionOfAnotherSizeRefusesTheLoad) {
   folder_.Write("pic_a.png", PngFile(SamplePicture(6, 6, 3), {}));
   EXPECT_EQ(LoadGraphFromFile("pic.png", 0, 0, 0), -1);
   EXPECT_EQ(CountGraphs(), 0);
-  EXPECT_EQ(CountImageRecords(), 0);
+  EXPECT_EQ(GraphImageRecords(), 0);
 }
 
 TEST_F(GraphLoading, TheMirrorFlagMirrorsImageAndCompanionAndIsRecorded) {

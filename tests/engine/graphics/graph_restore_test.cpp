@@ -7,10 +7,14 @@
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
 #include "engine/core/window_procedure.h"
+#include "engine/graphics/default_font.h"
+#include "engine/graphics/font_record.h"
 #include "engine/graphics/graph_loading.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
+#include "engine/graphics/text_draw.h"
+#include "engine/graphics/text_render.h"
 #include "graph_pixels.h"
 #include "platform/files.h"
 #include "tests/support/temp_game_folder.h"
@@ -20,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+const std::string kMsMincho = "\x82l\x82r \x96\xBE\x92\xA9";  // ＭＳ 明朝
 
 // The names the file layer was asked to open while a counting table is in.
 std::vector<std::string> OpenedNames;
@@ -230,6 +236,45 @@ TEST_F(GraphRestore, RestoringAGraphsSurfacesReportsLostPixels) {
   GraphicsState.inactive = 1;
   EXPECT_EQ(RestoreGraphSurfaces(sheet), 0);
   GraphicsState.inactive = 0;
+}
+
+// Fonts are made again in their slots with their check values: every
+// handle the game holds stays valid and draws as before.
+TEST_F(GraphRestore, FontHandlesStayValidAfterALoss) {
+  const std::string text = "A\x8A\xBF\x8E\x9A";  // A漢字
+  for (const DrawPath path : {DrawPath::DirectDraw, DrawPath::SoftwareImage}) {
+    SCOPED_TRACE(path == DrawPath::DirectDraw ? "DirectDraw" : "software images");
+    ASSERT_EQ(Start(path, true, 32), 0);
+    const int spaced = CreateFontToHandle(nullptr, 20, -1, 1, -1, -1, 0, -1, -1);
+    const int smooth = CreateFontToHandle(kMsMincho.c_str(), 24, -1, 3, -1, 2, 0, -1, -1);
+    SetFontCharSpacing(4, spaced);
+    const int defaultFont = QueryDefaultFontHandle();
+    const int width = MeasureTextWithFont(text.c_str(), -1, spaced, 0);
+    const int smoothWidth = MeasureTextWithFont(text.c_str(), -1, smooth, 0);
+    const uint32_t white = PackScreenColor(255, 255, 255);
+    auto drawn = [&] {
+      FillMemImgRect(&ScreenDevice.backImage, nullptr, 0);
+      EXPECT_EQ(DrawTextWithFont(10, 10, text.c_str(), white, spaced, 0, 0), 0);
+      const MEMIMG& back = ScreenDevice.backImage;
+      return std::vector<uint8_t>(back.pixels, back.pixels + back.pitch * back.height);
+    };
+    const std::vector<uint8_t> before = path == DrawPath::SoftwareImage ? drawn() : std::vector<uint8_t>{};
+
+    if (path == DrawPath::DirectDraw) LoseSurfaces();
+    EXPECT_EQ(RestoreGraphicsAfterDeviceLoss(), 0);
+
+    for (const int font : {spaced, smooth, defaultFont}) EXPECT_TRUE(IsFontHandleValid(font));
+    EXPECT_EQ(QueryDefaultFontHandle(), defaultFont);
+    EXPECT_EQ(MeasureTextWithFont(text.c_str(), -1, spaced, 0), width);
+    EXPECT_EQ(MeasureTextWithFont(text.c_str(), -1, smooth, 0), smoothWidth);
+    EXPECT_EQ(CreateFontCacheSurfaces(smooth), 0);
+    if (path == DrawPath::SoftwareImage) {
+      SelectDrawScreen(kBackScreen);
+      EXPECT_EQ(drawn(), before);
+    }
+    EndDirectDrawSystem();
+    ScreenDevice.softwareImageFlag = 0;
+  }
 }
 
 // A display change in window mode is followed by a rebuild, unless the

@@ -99,7 +99,7 @@ TEST_F(GraphHandles, FormatBytesAndStoresFollowTheCreationOptions) {
     EXPECT_EQ(image->referenceCount, 1);
     FreeGraph(graph, 0);
   }
-  EXPECT_EQ(CountImageRecords(), 0);
+  EXPECT_EQ(GraphImageRecords(), 0);
 }
 
 TEST_F(GraphHandles, DerivedGraphsShareThePixelsOfTheirParent) {
@@ -164,15 +164,15 @@ TEST_F(GraphHandles, ADerivedGraphOutlivesItsParentSafely) {
     EXPECT_EQ(LookupGraph(parent)->format.texture, textures ? 1 : 0);
     const int child = DeriveSubGraph(1, 1, 4, 4, parent);
     ASSERT_GE(child, 0);
-    EXPECT_EQ(CountImageRecords(), 1);
+    EXPECT_EQ(GraphImageRecords(), 1);
     EXPECT_EQ(FreeGraph(parent, 0), 0);
-    EXPECT_EQ(CountImageRecords(), 1);  // the child still holds the image
+    EXPECT_EQ(GraphImageRecords(), 1);  // the child still holds the image
     EXPECT_EQ(FillGraphColor(child, 10, 20, 30, 255), 0);
     const GraphImage& picture = RandomImage(4, 4, 9);
     EXPECT_EQ(LoadImageIntoGraph(picture, nullptr, 0, 0, child, "", 0), 0);
     EXPECT_EQ(FreeGraph(child, 0), 0);
-    EXPECT_EQ(CountImageRecords(), 0);
-    EXPECT_EQ(CountSurfaces2D() + CountSurfaces3D(), 0);
+    EXPECT_EQ(GraphImageRecords(), 0);
+    EXPECT_EQ(GraphSurfaces2D() + CountSurfaces3D(), 0);
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(GraphHandles, FreeAllGraphsAndInactiveGraphics) {
   GraphicsState.inactive = 0;
   FreeAllGraphs(0);
   EXPECT_EQ(CountGraphs(), 0);
-  EXPECT_EQ(CountImageRecords(), 0);
+  EXPECT_EQ(GraphImageRecords(), 0);
 }
 
 TEST_F(GraphHandles, TheGraphTableHolds32768GraphsAndTheNextEndsTheProgram) {
@@ -300,7 +300,7 @@ TEST_F(GraphHandles, ASoftwareImageThatCannotHaveItsRunTableLeavesNothingBehind)
   EXPECT_EQ(AllocImageRecord(1, 8, 8, 0, format), -1);
   FailMemoryAllocationAfter(-1);
   EXPECT_EQ(GetSystemRecord().heap.blockCount, blocks);
-  EXPECT_EQ(CountImageRecords(), 0);
+  EXPECT_EQ(GraphImageRecords(), 0);
 }
 
 TEST_F(GraphHandles, ApiEntriesForwardUnderTheLock) {

@@ -1,6 +1,9 @@
 #include "graphics_fixture.h"
 
+#include "engine/graphics/font_record.h"
 #include "engine/graphics/graphics_system.h"
+#include "engine/graphics/image_record.h"
+#include "engine/graphics/surface2d.h"
 
 #include <random>
 
@@ -37,3 +40,7 @@ GraphImage& GraphicsTest::RandomImage(int width, int height, uint32_t seed) {
   for (int i = 0; i < image.pitch * height; ++i) image.pixels[i] = static_cast<uint8_t>(random());
   return image;
 }
+
+int GraphicsTest::GraphImageRecords() { return CountImageRecords() - CountFonts(); }
+
+int GraphicsTest::GraphSurfaces2D() { return CountSurfaces2D() - CountFonts(); }

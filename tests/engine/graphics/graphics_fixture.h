@@ -16,6 +16,10 @@ protected:
   void TearDown() override;
   // A Direct3D device with textures from 1 to 2048 pixels on a side.
   void StartDirect3D();
+  // Image records and 2D pieces of graphs: those of the fonts' drawing
+  // screens (one each) left out.
+  static int GraphImageRecords();
+  static int GraphSurfaces2D();
   // A 32-bit ARGB image of random pixels (seeded); freed at the end.
   GraphImage& RandomImage(int width, int height, uint32_t seed);
 

@@ -1,0 +1,120 @@
+// A line of 40 Japanese characters drawn from a warm glyph cache (the
+// default font: 16 pixels, one bit a pixel; an antialiased edged font of
+// 24 pixels) into a 640 x 480 32-bit memory image, against FreeType alone
+// loading and rendering the same 40 glyphs of the same face at the same
+// pixel size (mono or grey), measured in the same run: vs_freetype (1 is
+// the same time).
+#include "engine/graphics/default_font.h"
+#include "engine/graphics/display_device.h"
+#include "engine/graphics/font_record.h"
+#include "engine/graphics/graphics_system.h"
+#include "engine/graphics/memimg.h"
+#include "engine/graphics/screen_device.h"
+#include "engine/graphics/text_render.h"
+#include "platform/sjis.h"
+
+#include "bench/ratio_timing.h"
+
+#include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kLineUtf8 = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじ";
+
+// The line's characters as Unicode code points.
+std::vector<FT_ULong> CodePoints(const std::string& utf8) {
+  std::vector<FT_ULong> points;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    FT_ULong point = length == 1 ? b : b & (0xFF >> (length + 1));
+    for (int k = 1; k < length; ++k) point = point << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    points.push_back(point);
+    i += static_cast<size_t>(length);
+  }
+  return points;
+}
+
+std::string FaceFile(const char* family) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* file = nullptr;
+  std::string path;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return path;
+}
+
+// Seconds FreeType takes to load and render the glyphs at the pixel size.
+double FreeTypeSeconds(const std::vector<FT_ULong>& points, int pixels, bool grey) {
+  FT_Library library;
+  FT_Init_FreeType(&library);
+  FT_Face face;
+  FT_New_Face(library, FaceFile("IPAGothic").c_str(), 0, &face);
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+  const FT_Int32 flags = FT_LOAD_RENDER | (grey ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+  const double seconds = MeanSecondsOf([&] {
+    for (const FT_ULong point : points) {
+      FT_Load_Char(face, point, flags);
+      benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+    }
+  });
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return seconds;
+}
+
+void StartGraphics() {
+  ScreenDevice = ScreenDeviceRecord{};
+  ScreenDevice.objectCreated = 1;
+  ScreenDevice.colorBits = ScreenDevice.requestedColorBits = 32;
+  UpdateScreenColorFormat();
+  EndGraphicsSystem();
+  InitGraphicsSystem();
+}
+
+void BM_TextLineFromWarmCache(benchmark::State& state) {
+  const bool smooth = state.range(0) != 0;
+  const std::vector<FT_ULong> points = CodePoints(kLineUtf8);
+  if (points.size() != 40) state.SkipWithError("the line is not 40 characters");
+  const int pixels = smooth ? 24 : 16;
+  const double freeType = FreeTypeSeconds(points, pixels, smooth);
+
+  StartGraphics();
+  const int font = smooth ? CreateFontToHandle(nullptr, 24, -1, 3, -1, 1, 0, -1, -1) : QueryDefaultFontHandle();
+  MEMIMG target{};
+  InitSoftImage(&target, 640, 480, -1, 0, 1, 0, 1, 0);
+  const std::string line = Utf8ToSjis(kLineUtf8);
+  const IntRect clip{0, 0, 640, 480};
+  auto draw = [&] {
+    RenderTextCore(TextRenderMode::Draw, 0, 100, 0, 1, 1, line.c_str(), PackScreenColor(255, 255, 255), &target,
+                   &clip, 1, font, PackScreenColor(0, 0, 0), -1, 0, nullptr);
+  };
+  draw();  // the cache is warm from here on
+  double ours = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+  }
+  ReleaseMemImg(&target);
+  EndGraphicsSystem();
+  state.counters["vs_freetype"] = ours / static_cast<double>(runs) / freeType;
+}
+
+BENCHMARK(BM_TextLineFromWarmCache)->ArgNames({"antialiased_edged_24"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "engine/core/library_links.h"
+
+LibraryGraphicsLinks& GetLibraryGraphicsLinks() {
+  static LibraryGraphicsLinks links;
+  return links;
+}

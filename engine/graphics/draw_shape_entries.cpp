@@ -1,0 +1,44 @@
+// Filled and outlined rectangles and the clearing of the draw screen.
+#include "engine/core/message_pump.h"
+#include "engine/graphics/draw_2d.h"
+#include "engine/graphics/draw_entries.h"
+#include "engine/graphics/draw_entry_steps.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/graphics/screen_device.h"
+#include "engine/softrender/front_ends.h"
+
+namespace {
+
+template <typename Draw>
+int DrawRectangle(int x1, int y1, int x2, int y2, Draw draw2D) {
+  const GraphicsStateRecord& s = GraphicsState;
+  if (s.inactive || s.drawAreaEmpty) return 0;
+  WaitWhileInactive();
+  return RunWrappedDraw([&] { return OrderedRect(x1, y1, x2, y2); }, draw2D);
+}
+
+}  // namespace
+
+int FillRectangle(int x1, int y1, int x2, int y2, uint32_t colour) {
+  return DrawRectangle(x1, y1, x2, y2, [&] { return FillBox2D(x1, y1, x2, y2, colour); });
+}
+
+int OutlineRectangle(int x1, int y1, int x2, int y2, uint32_t colour) {
+  return DrawRectangle(x1, y1, x2, y2, [&] { return DrawBoxFrame2D(x1, y1, x2, y2, colour); });
+}
+
+int DrawRectangleShape(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
+  return fill != 0 ? FillRectangle(x1, y1, x2, y2, colour) : OutlineRectangle(x1, y1, x2, y2, colour);
+}
+
+int EraseDrawScreen() {
+  if (GraphicsState.inactive) return 0;
+  WaitWhileInactive();
+  const int result = ClearScreen2D();
+  if (DrawsIntoSoftwareFrontScreen()) {
+    int width, height;
+    QueryScreenSize(&width, &height);
+    ShowSoftwareFrontScreen(IntRect{0, 0, width, height});
+  }
+  return result;
+}

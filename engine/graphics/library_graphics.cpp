@@ -1,0 +1,80 @@
+// The graphics steps of the library's start-up and end.
+#include "engine/graphics/library_graphics.h"
+
+#include "engine/core/library_links.h"
+#include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_state.h"
+#include "engine/graphics/graph_image.h"
+#include "engine/graphics/graph_loading.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/graphics/graphics_system.h"
+
+namespace {
+
+constexpr int kBlackSide = 256;
+
+// Seam: the draw entries (a graph at a point, stretched) are not built yet.
+// Until they are, these draw nothing: the device start-up leaves both
+// screens black already.
+int DrawGraphAtPointSeam(int, int, int) { return 0; }
+int DrawGraphStretchedSeam(int, int, int, int, int) { return 0; }
+
+// A black graph built from a 24-bit image; -1 when it cannot be made.
+int BuildBlackGraph() {
+  GraphImage image{};
+  if (AllocGraphImage24(kBlackSide, kBlackSide, &image) != 0) return -1;
+  FillGraphImage(&image, 0, 0, 0, 255);
+  const int graph = BuildGraphFromImage(&image);
+  FreeGraphImage(&image);
+  return graph;
+}
+
+void ChooseDrawModeBeforeStart() {
+  if (IsDirect3DDisabled()) SetSoftwareRenderFlag(0);
+}
+
+void EndDeviceWhenStarted() {
+  if (GraphicsStarted || GetDirectDrawObject()) EndGraphicsDevice();
+}
+
+}  // namespace
+
+void BlackenScreensAtStart() {
+  // A drawable graph selected as target once, then the screens again.
+  const int drawable = GraphicsState.drawableGraphs;
+  SetCreateDrawableGraphs(1);
+  const int target = CreateBlankGraph(kBlackSide, kBlackSide, 0);
+  SetCreateDrawableGraphs(drawable);
+  SelectDrawScreen(target);
+  SelectDrawScreen(kFrontScreen);
+  FreeGraph(target, 0);
+  SelectDrawScreen(kBackScreen);
+
+  const int black = BuildBlackGraph();
+  SetBlendModeAndParam(3, 128);
+  DrawGraphAtPointSeam(0, 0, black);
+  SelectDrawScreen(kFrontScreen);
+  SetBlendModeAndParam(0, 0);
+  DrawGraphAtPointSeam(0, 0, black);
+  FreeGraph(black, 0);
+
+  int width, height;
+  QueryScreenSize(&width, &height);
+  const int stretched = BuildBlackGraph();
+  DrawGraphStretchedSeam(0, 0, width, height, stretched);
+  FreeGraph(stretched, 0);
+}
+
+void RegisterGraphicsLibraryLinks() {
+  LibraryGraphicsLinks& links = GetLibraryGraphicsLinks();
+  links.chooseDrawModeBeforeStart = ChooseDrawModeBeforeStart;
+  links.requestedColorBits = GetScreenColorBits;
+  links.setEmulatedFrontScreen = [](int flag) { SetEmulatedFrontScreen(flag); };
+  links.clearGraphRestoreHandler = [] { SetGraphRestoreHandler(nullptr); };
+  links.initGraphicsDevice = InitGraphicsDevice;
+  links.endGraphicsDevice = EndDeviceWhenStarted;
+  links.setVSyncWait = [](int flag) { ChangeVSyncWait(flag); };
+  links.selectDrawScreen = [](int screen) { SelectDrawScreen(screen); };
+  links.blackenScreens = BlackenScreensAtStart;
+}

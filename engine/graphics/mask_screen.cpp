@@ -1,0 +1,3 @@
+#include "engine/graphics/mask_screen.h"
+
+MaskScreenRecord MaskScreen{};

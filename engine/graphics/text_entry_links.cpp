@@ -1,0 +1,57 @@
+#include "engine/graphics/text_entry_links.h"
+
+#include "engine/core/text_entry_draw.h"
+#include "engine/graphics/default_font.h"
+#include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_state.h"
+#include "engine/graphics/text_draw.h"
+#include "engine/graphics/text_render.h"
+
+#include <string>
+
+namespace {
+
+// Text entries draw with 3D drawing switched off, as their boxes are drawn.
+class Without3DDrawing {
+public:
+  Without3DDrawing() : kept_(GraphicsState.use3D) { Enable3DDrawing(0); }
+  Without3DDrawing(const Without3DDrawing&) = delete;
+  Without3DDrawing& operator=(const Without3DDrawing&) = delete;
+  ~Without3DDrawing() { Enable3DDrawing(kept_); }
+
+private:
+  int kept_;
+};
+
+int DefaultFontSize() {
+  RefreshDefaultFont();
+  return QueryFontSize(QueryDefaultFontHandle());
+}
+
+int MeasureEntryText(const char* text, int bytes) { return MeasureTextDefaultFont(text, bytes, 0); }
+
+void DrawEntryText(int x, int y, const char* text, int bytes, int64_t colour, int64_t edgeColour) {
+  Without3DDrawing off;
+  const std::string piece(text, static_cast<size_t>(bytes));
+  RefreshDefaultFont();
+  DrawTextWithFont(x, y, piece.c_str(), static_cast<uint32_t>(colour), QueryDefaultFontHandle(),
+                   static_cast<uint32_t>(edgeColour), 0);
+}
+
+int64_t PackEntryColour(int red, int green, int blue) { return PackScreenColor(red, green, blue); }
+
+void EntryDrawArea(int* left, int* top, int* right, int* bottom) {
+  const IntRect& area = GraphicsState.drawArea;
+  *left = area.left, *top = area.top, *right = area.right, *bottom = area.bottom;
+}
+
+}  // namespace
+
+void RegisterTextEntryDrawLinks() {
+  TextEntryDrawLinks& links = GetTextEntryDrawLinks();
+  links.fontSize = DefaultFontSize;
+  links.measureText = MeasureEntryText;
+  links.drawText = DrawEntryText;
+  links.packColor = PackEntryColour;
+  links.drawArea = EntryDrawArea;
+}
