@@ -11,13 +11,6 @@ namespace {
 constexpr char kCaption[] = "karu-player";
 constexpr int kFolderExitCode = 2;
 
-// The file layer's names are Shift-JIS; a disk name that does not convert
-// is handed over as its raw bytes, which the layer also matches.
-std::string FileLayerName(const std::string& diskName) {
-  std::string sjis;
-  return TryUtf8ToSjis(diskName, sjis) ? sjis : diskName;
-}
-
 std::string CurrentFolder() {
   char folder[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof folder, folder);
@@ -26,6 +19,11 @@ std::string CurrentFolder() {
 }
 
 }  // namespace
+
+std::string GameFolderForFiles(const std::string& diskName) {
+  std::string sjis;
+  return TryUtf8ToSjis(diskName, sjis) ? sjis : diskName;
+}
 
 std::string AbsoluteGameFolder(const std::string& folder) {
   const std::string full = !folder.empty() && folder[0] == '/' ? folder : CurrentFolder() + "/" + folder;
@@ -48,7 +46,7 @@ std::string AbsoluteGameFolder(const std::string& folder) {
 }
 
 std::string GameFolderProblem(const std::string& absoluteFolder) {
-  const std::string name = FileLayerName(absoluteFolder);
+  const std::string name = GameFolderForFiles(absoluteFolder);
   const DWORD attributes = GetFileAttributesA(name.c_str());
   const std::string shown = absoluteFolder.size() > 1 ? absoluteFolder.substr(0, absoluteFolder.size() - 1) : "/";
   const std::string quoted = "cannot play \"" + shown + "\": ";
@@ -68,13 +66,13 @@ int PlayFromCommandLine(const std::vector<std::string>& words) {
   }
   const std::string folder = AbsoluteGameFolder(words[0]);
   if (const std::string problem = GameFolderProblem(folder); !problem.empty()) {
-    MessageBoxA(nullptr, FileLayerName(problem).c_str(), kCaption, MB_OK | MB_ICONERROR);
+    MessageBoxA(nullptr, GameFolderForFiles(problem).c_str(), kCaption, MB_OK | MB_ICONERROR);
     return kFolderExitCode;
   }
   std::string commandLine;
   for (size_t i = 1; i < words.size(); ++i) commandLine += (i > 1 ? " " : "") + words[i];
   BuildGameState();
-  const int code = RunGame(FileLayerName(folder), commandLine);
+  const int code = RunGame(GameFolderForFiles(folder), commandLine);
   TearDownGameState();
   return code;
 }

@@ -11,6 +11,10 @@
 // taken out) with its trailing separator.
 std::string AbsoluteGameFolder(const std::string& folder);
 
+// The folder as the file layer names it: Shift-JIS, or the disk's own bytes
+// where they do not convert (the layer matches both).
+std::string GameFolderForFiles(const std::string& diskName);
+
 // "" when the folder can be played; otherwise the one line naming the
 // folder and what is missing: no such path, a file rather than a folder,
 // or no "Game.dat" in any letter case.

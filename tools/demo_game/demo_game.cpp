@@ -70,10 +70,12 @@ void WriteGameDatPart(const std::string& folder) {
   Put(folder, "Game.dat", WriteGameDat(game));
 }
 
-// The settings a first run leaves: window mode, both sounds, no frame skip.
+// Window mode, both sounds, no frame skip, drawing into software images
+// (the mode in which the library draws text today).
 void WriteGameIniPart(const std::string& folder) {
   GameIniValues values;
   values.start = 0;
+  values.softModeFlag = 1;
   Put(folder, "Game.ini", WriteGameIniFixture(values));
 }
 
