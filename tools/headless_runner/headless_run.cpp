@@ -28,7 +28,7 @@ struct Run {
   EventScript script;
   int frame = 0;  // frames begun
   bool finished = false;
-  int (*realWaitForKey)(int (*)()) = nullptr;
+  void (*sampleInput)() = nullptr;  // of the steps the run found
 };
 Run* run = nullptr;
 
@@ -59,7 +59,7 @@ void SampleInputOfRun() {
   if (run->frame >= run->options->frames) return Finish();
   WriteChosenFrame(run->frame);
   ++run->frame;
-  RealFrameSteps().sampleInput();
+  run->sampleInput();
   if (ReplayPlayback && ReplayStopRequest) return Finish();
   // The next frame's events, pumped at its start.
   run->script.Inject(run->frame + 1);
@@ -80,36 +80,48 @@ void LoadReplay(const HeadlessOptions& options) {
   ReplayPlayback = true;
 }
 
+// Installs the run's hooks for its lifetime and puts back what was there,
+// however the run ends (a test's process exit is an exception).
+class RunScope {
+public:
+  explicit RunScope(Run& state) : steps_(GetFrameSteps()), waitForKey_(GetPlatformHooks().waitForKey) {
+    run = &state;
+    state.sampleInput = steps_.sampleInput;
+    FrameSteps steps = steps_;
+    steps.sampleInput = SampleInputOfRun;
+    SetFrameSteps(steps);
+    GetPlatformHooks().waitForKey = WaitForScriptKey;
+    GetStartUpWatch().reached = StartUpReached;
+    FocusWindowsWhenShown(true);
+    clock_.HoldSleepsOfOtherThreads();
+  }
+  ~RunScope() {
+    FocusWindowsWhenShown(false);
+    GetStartUpWatch().reached = nullptr;
+    GetPlatformHooks().waitForKey = waitForKey_;
+    SetFrameSteps(steps_);
+    TearDownGameState();
+    run = nullptr;
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+private:
+  FakeClock clock_{1'000'000'000};
+  FrameSteps steps_;
+  int (*waitForKey_)(int (*)());
+};
+
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
   Run state{&options, ReadEventScript(options.script)};
-  run = &state;
-  FakeClock clock(1'000'000'000);
-  clock.HoldSleepsOfOtherThreads();
-  FocusWindowsWhenShown(true);
-  state.realWaitForKey = GetPlatformHooks().waitForKey;
-  GetPlatformHooks().waitForKey = WaitForScriptKey;
-  FrameSteps steps = RealFrameSteps();
-  steps.sampleInput = SampleInputOfRun;
-  SetFrameSteps(steps);
-  GetStartUpWatch().reached = StartUpReached;
-
   const std::string folder = AbsoluteGameFolder(options.folder);
-  int code = 2;
-  if (const std::string problem = GameFolderProblem(folder); !problem.empty()) {
-    MessageBoxA(nullptr, problem.c_str(), "karu-headless", MB_OK);
-  } else {
-    BuildGameState();
-    LoadReplay(options);
-    code = RunGame(GameFolderForFiles(folder), options.commandLine);
-    if (!state.finished && TheSystemState.IsBuilt()) Finish();
-    TearDownGameState();
-  }
-  GetStartUpWatch().reached = nullptr;
-  ResetFrameSteps();
-  GetPlatformHooks().waitForKey = state.realWaitForKey;
-  FocusWindowsWhenShown(false);
-  run = nullptr;
+  if (!SayGameFolderProblem(folder).empty()) return 2;
+  RunScope scope(state);
+  BuildGameState();
+  LoadReplay(options);
+  const int code = RunGame(GameFolderForFiles(folder), options.commandLine);
+  if (!state.finished && TheSystemState.IsBuilt()) Finish();
   return code;
 }
