@@ -60,8 +60,8 @@ void PassBeginsOfRun() {
   if (run->frame >= run->options->frames) return Finish();
   WriteChosenFrame(run->frame);
   ++run->frame;
-  // The next frame's events, pumped at its start.
-  run->script.Inject(run->frame + 1);
+  // The frame's events; its sampling pumps them.
+  run->script.Inject(run->frame);
 }
 
 // A played-back log that ran out ends the run before the start block
@@ -73,11 +73,6 @@ void SampleInputOfRun() {
 }
 
 int WaitForScriptKey(int (*)()) { return run->script.TakeNextKey(run->frame); }
-
-// The events of frame 1 wait in SDL's queue from the window's first pump.
-void StartUpReached(const char* step) {
-  if (std::string(step) == "start block" && run->frame == 0) run->script.Inject(1);
-}
 
 void LoadReplay(const HeadlessOptions& options) {
   if (options.replayIn.empty()) return;
@@ -100,13 +95,11 @@ public:
     steps.passBegins = PassBeginsOfRun;
     SetFrameSteps(steps);
     GetPlatformHooks().waitForKey = WaitForScriptKey;
-    GetStartUpWatch().reached = StartUpReached;
     FocusWindowsWhenShown(true);
     clock_.HoldSleepsOfOtherThreads();
   }
   ~RunScope() {
     FocusWindowsWhenShown(false);
-    GetStartUpWatch().reached = nullptr;
     GetPlatformHooks().waitForKey = waitForKey_;
     SetFrameSteps(steps_);
     TearDownGameState();

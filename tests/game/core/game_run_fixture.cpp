@@ -9,6 +9,7 @@
 #include "engine/graphics/graphics_state.h"
 #include "game/core/debug_keys.h"
 #include "game/core/frame_steps.h"
+#include "game/core/title_line.h"
 #include "game/data/error_banner.h"
 #include "platform/display_output.h"
 #include "platform/sjis.h"
@@ -54,6 +55,7 @@ void ResetLibraryRecords() {
   record.run = LibraryRunState{};
   record.settings = LibrarySettings{};
   ResetDebugKeys();
+  ResetTitleLine();
 }
 
 void GameRunTest::SetUp() {
