@@ -104,3 +104,67 @@ TEST_F(TextRenderer, EveryCodeFromSourceToDraws) {
     EXPECT_EQ(shown, c.banner.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.banner});
   }
 }
+
+// A code, its parameters or a ruby group that the text's end cuts short
+// ends the walk there: nothing past the text is read or drawn.
+TEST_F(TextRenderer, TextsCutShortEndTheWalk) {
+  const struct {
+    std::string internal, draws;
+  } cases[] = {
+      {"A\x01", "A(10,20 c0 s20)"},
+      {"A\x01\x02", "A(10,20 c0 s20)"},           // colour without its byte
+      {"A\x01\x16\x0E", "A(10,20 c0 s20)"},       // icon with one of two bytes
+      {"A\x01\x0C", "A(10,20 c0 s20)"},           // speed without its bytes
+      {"A\x01\x09" "AA", "A(10,20 c0 s20)A(30,20 c0 s20)A(50,20 c0 s20)"},  // ruby base without comma
+      {"\x01\x09" "A,aa", "A(10,20 c0 s20)"},     // ruby text without "]"
+      {"A\x8A", "A(10,20 c0 s20)\x8A(30,20 c0 s20)"},  // a lead byte last
+      {"\x01\x08" "A", "\x08(10,20 c0 s20)A(22,20 c0 s20)"},  // no such code: its byte is a character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.internal);
+    const TextRenderState state = Shown(c.internal);
+    EXPECT_EQ(DrawsText(), c.draws);
+    EXPECT_LE(state.readIndex, static_cast<int32_t>(c.internal.size()));
+  }
+}
+
+// With no colour rows the colour index is -1: the text is white. A shadow
+// is drawn first, one pixel down and right, in black.
+TEST_F(TextRenderer, NoColourRowsDrawWhiteAndShadowsGoFirst) {
+  SetColourRows(0);
+  TextRenderState state = Shown("\x01\x02\x0F" "A");
+  EXPECT_EQ(state.colour, -1);
+  EXPECT_EQ(DrawsText(), "A(10,20 c0 s20)");
+  TheMainInterpreter->codedTextSetting = 1;
+  Shown("A");
+  ASSERT_EQ(recorder_.glyphs.size(), 2u);
+  EXPECT_TRUE(recorder_.glyphs[0].shadow);
+  EXPECT_EQ(recorder_.glyphs[0].colour, ApiPackScreenColor(0, 0, 0));
+  EXPECT_EQ(recorder_.glyphs[0].x, 11);
+  EXPECT_EQ(recorder_.glyphs[0].y, 21);
+  EXPECT_FALSE(recorder_.glyphs[1].shadow);
+}
+
+// The measuring pass records each line's width, top and height; a choice
+// list gives empty rows no height and spaces its rows by its own setting.
+TEST_F(TextRenderer, LinesAreMeasured) {
+  TextRenderState state;
+  InitTextRenderState(state, 0, 0);
+  state.sourceText = "AA\n\x01\x03\x2C" "A\n\nA";
+  int32_t width = 0, height = 0;
+  MeasureCodedText(state, &width, &height);
+  EXPECT_EQ(state.lineWidths, (std::vector<int32_t>{40, 30, 0, 30}));
+  EXPECT_EQ(state.lineTops, (std::vector<int32_t>{0, 24, 0, 92}));
+  EXPECT_EQ(state.lineHeights, (std::vector<int32_t>{20, 30, 30, 30}));
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 122);
+
+  TextRenderState list;
+  InitTextRenderState(list, 0, 0);
+  list.listMode = true;
+  list.listRows = 3;
+  list.sourceText = "A\n\nA";
+  MeasureCodedText(list, &width, &height);
+  EXPECT_EQ(list.lineHeights, (std::vector<int32_t>{20, 0, 20}));
+  EXPECT_EQ(list.lineTops, (std::vector<int32_t>{0, 0, 26}));
+}
