@@ -168,3 +168,40 @@ TEST_F(TextRenderer, LinesAreMeasured) {
   EXPECT_EQ(list.lineHeights, (std::vector<int32_t>{20, 0, 20}));
   EXPECT_EQ(list.lineTops, (std::vector<int32_t>{0, 0, 26}));
 }
+
+// The draws reach the screen: each glyph in its colour inside its cell, the
+// icon filling its rectangle, nothing anywhere else.
+TEST_F(TextRenderer, GlyphsAndIconsArePixelsOnTheScreen) {
+  const int screen = ApiCreateBlankGraph(200, 80, 1);
+  ASSERT_GT(screen, 0);
+  ASSERT_EQ(ApiSelectDrawScreen(screen), 0);
+  recorder_.passOn = true;
+  Shown("\x01\x02\x0F" "A\x01\x16\x0E\x11\n\x01\x02\x10\x01\x05" "A");
+  ASSERT_EQ(DrawsText(), "A(10,20 c1 s20)[i3 30,24-54,40]A(10,44 c2 s20 B)");
+
+  struct Box {
+    int left, top, right, bottom;
+    uint32_t rgb;
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  };
+  const Box boxes[] = {{10, 20, 30, 40, 0xFF0000}, {30, 24, 54, 40, 0x00FF00}, {10, 44, 32, 64, 0x00FF00}};
+  int lit[3] = {};
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const uint32_t rgb = GraphRgb(screen, x, y);
+      if (rgb == 0) continue;
+      int in = -1;
+      for (int b = 0; b < 3; ++b) {
+        if (boxes[b].Holds(x, y) && (b != 0 || rgb == 0xFF0000)) in = b;
+      }
+      ASSERT_NE(in, -1) << "a pixel outside every draw at " << x << "," << y;
+      EXPECT_EQ(rgb, boxes[in].rgb) << x << "," << y;
+      ++lit[in];
+    }
+  }
+  EXPECT_GT(lit[0], 100);
+  EXPECT_EQ(lit[1], 24 * 16) << "the icon fills its rectangle";
+  EXPECT_GT(lit[2], 100);
+  ApiSelectDrawScreen(-2);
+  ApiFreeGraph(screen, 0);
+}
