@@ -4,6 +4,7 @@
 // alignment, ruby), with texts cut short and broken codes; typing with its
 // waits and speed; the line measurements; fonts through the library.
 #include "engine/core/api.h"
+#include "game/data/game_values.h"
 #include "game/data/variable_store.h"
 #include "game/display/message_codes.h"
 #include "game/display/text_resources.h"
@@ -204,4 +205,47 @@ TEST_F(TextRenderer, GlyphsAndIconsArePixelsOnTheScreen) {
   EXPECT_GT(lit[2], 100);
   ApiSelectDrawScreen(-2);
   ApiFreeGraph(screen, 0);
+}
+
+// With 16-pixel chips the display scale is 2: fonts are asked at twice the
+// size, pens and icons advance twice as far, and an icon's rectangle
+// reaches its height below the line's bottom.
+TEST_F(TextRenderer, SixteenPixelChipsDoubleTheScreenPixels) {
+  ChipSize = 16;
+  DisplayScale = 2;
+  Shown("A\x01\x16\x0E\x11\nA", 0, 0);
+  EXPECT_EQ(DrawsText(), "A(0,0 c0 s40)[i3 40,4-88,36]A(0,44 c0 s40)");
+}
+
+TEST_F(TextRenderer, FontSizesAreHeldAndMovedOnTheOlderFamily) {
+  const struct {
+    int size, chip;
+    bool older;
+    int mapped;
+  } cases[] = {{10, 32, false, 10}, {10, 32, true, 9},  {11, 32, true, 9},   {26, 32, true, 25}, {3, 32, false, 7},
+               {200, 32, false, 129}, {1, 16, false, 2}, {90, 16, false, 80}, {5, 16, true, 6},  {10, 16, true, 10}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MapFontSizeOn(c.size, c.chip, c.older), c.mapped) << c.size << " at " << c.chip;
+  }
+}
+
+// An empty text draws nothing and changes nothing; a new text starts the
+// typing and the measurements over.
+TEST_F(TextRenderer, ANewTextStartsOver) {
+  TextRenderState state;
+  InitTextRenderState(state, 5, 5);
+  const TextRenderState fresh = state;
+  DrawCodedText(state, true, 1.0, 1.0);
+  EXPECT_EQ(state, fresh);
+  EXPECT_TRUE(recorder_.order.empty());
+
+  state.sourceText = "AA\nA";
+  DrawCodedText(state, false, 1.0, 1.0);
+  state.shown = 3;
+  state.sourceText = "A";
+  DrawCodedText(state, false, 1.0, 1.0);
+  EXPECT_EQ(state.text, "A");
+  EXPECT_EQ(state.shown, 0);
+  EXPECT_EQ(state.lineWidths, std::vector<int32_t>{20});
+  EXPECT_EQ(state.linePenWidths, (std::vector<int32_t>{20, 20})) << "kept until measured again";
 }
