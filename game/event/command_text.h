@@ -1,7 +1,7 @@
 // Texts given as command arguments (labels, assigned texts, file names) are
 // expanded before use: variable codes become their values and formatting
-// codes their internal form. Until the message codes are built, a text
-// passes through unchanged.
+// codes their internal form, self-variable codes in the running event's
+// name.
 #pragma once
 
 #include <string>
