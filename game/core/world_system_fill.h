@@ -1,0 +1,6 @@
+// Fills the world's table of questions to the system state and the sound
+// manager (game/world/world_up_links.h): whether a window is open, whether a
+// screen transition holds the game, and the sound effects.
+#pragma once
+
+void FillWorldSystemLink();
