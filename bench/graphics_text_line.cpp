@@ -79,6 +79,22 @@ double FreeTypeSeconds(const std::vector<FT_ULong>& points, int pixels, bool gre
   return seconds;
 }
 
+// Mean seconds of one draw in the benchmark's loop, after a first draw
+// that warms the glyph cache.
+template <typename Draw>
+double WarmDrawSeconds(benchmark::State& state, Draw draw) {
+  draw();
+  double seconds = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+  }
+  return runs > 0 ? seconds / static_cast<double>(runs) : 0;
+}
+
 void StartGraphics() {
   ScreenDevice = ScreenDeviceRecord{};
   ScreenDevice.objectCreated = 1;
@@ -105,18 +121,10 @@ void BM_TextLineFromWarmCache(benchmark::State& state) {
     RenderTextCore(TextRenderMode::Draw, 0, 100, 0, 1, 1, line.c_str(), PackScreenColor(255, 255, 255), &target,
                    &clip, 1, font, PackScreenColor(0, 0, 0), -1, 0, nullptr);
   };
-  draw();  // the cache is warm from here on
-  double ours = 0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    draw();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
-  }
+  const double ours = WarmDrawSeconds(state, draw);
   ReleaseMemImg(&target);
   EndGraphicsSystem();
-  state.counters["vs_freetype"] = ours / static_cast<double>(runs) / freeType;
+  state.counters["vs_freetype"] = ours / freeType;
 }
 
 BENCHMARK(BM_TextLineFromWarmCache)->ArgNames({"antialiased_edged_24"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -135,16 +143,8 @@ void BM_TextLineThroughTheEntry(benchmark::State& state) {
   const std::string line = Utf8ToSjis(kLineUtf8);
   const uint32_t white = ApiPackScreenColor(255, 255, 255), black = ApiPackScreenColor(0, 0, 0);
   auto draw = [&] { ApiDrawTextWithFont(0, 100, line.c_str(), white, font, black, 0); };
-  draw();  // the cache is warm from here on
-  double ours = 0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    draw();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
-  }
-  state.counters["vs_freetype"] = ours / static_cast<double>(runs) / freeType;
+  const double ours = WarmDrawSeconds(state, draw);
+  state.counters["vs_freetype"] = ours / freeType;
 }
 
 BENCHMARK(BM_TextLineThroughTheEntry)
