@@ -82,9 +82,10 @@ int StretchMargin(double scale) {
 // writes, so that no text pixel is taken for the background.
 uint32_t DrawingScreenKey(const MEMIMG& image, uint32_t colour, uint32_t edgeColour) {
   if (image.alphaFlag) return 0;
-  const uint32_t text = TextPixelOf(colour), edge = TextPixelOf(edgeColour);
-  uint32_t key = image.transparentColor;
-  while (key == text || key == edge) ++key;
+  const uint32_t mask = MemImgBytesPerPixel(image) == 2 ? 0xFFFFu : 0xFFFFFFu;  // the pixel's colour bits
+  const uint32_t text = TextPixelOf(colour) & mask, edge = TextPixelOf(edgeColour) & mask;
+  uint32_t key = image.transparentColor & mask;
+  while (key == text || key == edge) key = (key + 1) & mask;
   return key;
 }
 
