@@ -57,7 +57,7 @@ int RunTextDraw(int x, int y, int extent, int vertical, Draw draw) {
   if (!DrawsIntoSoftwareFrontScreen()) return draw();
   const IntRect& area = GraphicsState.drawArea;
   if (x >= area.right) return 0;
-  const RECT affected = vertical ? RECT{x, y, x + extent, area.bottom} : RECT{x, y, area.right, y + extent};
+  const RECT affected = vertical ? RECT{x, y, SaturatedSum(x, extent), area.bottom} : RECT{x, y, area.right, SaturatedSum(y, extent)};
   SyncFrontImageFromScreen();
   const int result = draw();
   RefreshFrontScreenRect(affected);
@@ -69,6 +69,10 @@ int MeasureText(const char* text, int font, int vertical, TextExtent* size) {
   return RenderTextCore(TextRenderMode::Measure, 0, 0, 0, 1.0, 1.0, text, 0, nullptr, nullptr, 0, font, 0, -1,
                         vertical, size);
 }
+
+// trunc(length x scale) + 3, held inside the int range (the x86 rule turns
+// a product out of range or not a number into INT_MIN).
+int ScaledPlus3(int length, double scale) { return SaturatedSum(DoubleToInt(scale * length), 3); }
 
 // The source pixels past the text a stretch by the scale can show through
 // its margin of 3 pixels.
@@ -171,12 +175,12 @@ int DrawTextScaledFromCache2D(int x, int y, double scaleX, double scaleY, const 
   return DrawThroughDrawingScreen(
       text, colour, font, edgeColour, vertical, size, StretchMargin(scaleX), StretchMargin(scaleY), [&](int piece) {
         const Surface2DRecord* screen = LookupSurface2D(piece);
-        const IntRect reach{x, y, SaturatedSum(x, DoubleToInt(size.width * scaleX) + 3),
-                            SaturatedSum(y, DoubleToInt(size.height * scaleY) + 3)};
+        const IntRect reach{x, y, SaturatedSum(x, ScaledPlus3(size.width, scaleX)),
+                            SaturatedSum(y, ScaledPlus3(size.height, scaleY))};
         NarrowedDrawArea area(reach);
         if (reach.right <= reach.left || reach.bottom <= reach.top) return 0;
-        return DrawImageStretched2D(x, y, SaturatedSum(x, DoubleToInt(scaleX * screen->width) + 3),
-                                    SaturatedSum(y, DoubleToInt(scaleY * screen->height) + 3), nullptr, 1, 1, piece);
+        return DrawImageStretched2D(x, y, SaturatedSum(x, ScaledPlus3(screen->width, scaleX)),
+                                    SaturatedSum(y, ScaledPlus3(screen->height, scaleY)), nullptr, 1, 1, piece);
       });
 }
 
@@ -192,7 +196,7 @@ int DrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char*
                            int font, uint32_t edgeColour, int vertical) {
   const int begun = BeginTextDraw(text, font);
   if (begun != kTextGoesOn) return begun;
-  const int extent = DoubleToInt(yRate * QueryFontSize(font)) + 3;
+  const int extent = ScaledPlus3(QueryFontSize(font), yRate);
   return RunTextDraw(x, y, extent, vertical, [&] {
     return DrawTextScaledFromCache2D(x, y, xRate, yRate, text, colour, font, edgeColour, vertical);
   });

@@ -15,6 +15,7 @@
 #include "engine/softrender/softrender.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -168,6 +169,33 @@ TEST_F(DrawTest, TextThatCannotBeReadiedDrawsNothing) {
   EXPECT_EQ(GraphicsState.brightColor, 0x0A141Eu);
   EXPECT_EQ(BackScreenChanges(), 0);
   SetBrightColor(255, 255, 255);
+}
+
+// Scales that are not numbers, not positive or too large for the screen's
+// coordinates draw nothing outside the draw area and leave the draw state as
+// it was; on the software front screen too, whose shown rectangle they size.
+TEST_F(DrawTest, HostileTextScalesStayInsideTheDrawArea) {
+  for (const int screen : {kBackScreen, kFrontScreen}) {
+    SCOPED_TRACE(screen);
+    ASSERT_EQ(StartDrawing(kDrawModes[3]), 0);
+    ASSERT_EQ(SelectDrawScreen(screen), 0);
+    const int font = ApiCreateFontToHandle(nullptr, 20, -1, 0, -1, -1, 0, -1, -1);
+    ChangeDrawArea(40, 30, 611, 457);
+    const IntRect area = GraphicsState.drawArea;
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const double scale : {0.0, -2.0, nan, inf, -inf, 1e12, 107374182.3, 3e8, 1e-9}) {
+      SCOPED_TRACE(scale);
+      ApiDrawTextWithFontScaled(100, 100, scale, scale, kKanji.c_str(), PackScreenColor(255, 255, 255), font, 0, 0);
+      ApiDrawTextWithFontScaled(100, 100, 1.5, scale, kKanji.c_str(), PackScreenColor(255, 255, 255), font, 0, 1);
+      EXPECT_EQ(std::memcmp(&GraphicsState.drawArea, &area, sizeof(area)), 0);
+      EXPECT_EQ(GraphicsState.brightColor, 0xFFFFFFu);
+      if (screen == kBackScreen) {
+        EXPECT_EQ(ChangesOutsideDrawArea(), 0);
+      }
+    }
+    FreeFontHandle(font);
+    StopDrawing();
+  }
 }
 
 }  // namespace
