@@ -172,8 +172,9 @@ TEST_F(DrawTest, TextThatCannotBeReadiedDrawsNothing) {
 }
 
 // Scales that are not numbers, not positive or too large for the screen's
-// coordinates draw nothing outside the draw area and leave the draw state as
-// it was; on the software front screen too, whose shown rectangle they size.
+// coordinates, and positions at the ends of the int range, draw nothing
+// outside the draw area and leave the draw state as it was; on the software
+// front screen too, whose shown rectangle they size.
 TEST_F(DrawTest, HostileTextScalesStayInsideTheDrawArea) {
   for (const int screen : {kBackScreen, kFrontScreen}) {
     SCOPED_TRACE(screen);
@@ -191,6 +192,17 @@ TEST_F(DrawTest, HostileTextScalesStayInsideTheDrawArea) {
       EXPECT_EQ(GraphicsState.brightColor, 0xFFFFFFu);
       if (screen == kBackScreen) {
         EXPECT_EQ(ChangesOutsideDrawArea(), 0);
+      }
+    }
+    // Positions at the ends of the int range.
+    ResetBackground();
+    for (const int vertical : {0, 1}) {
+      const int far = std::numeric_limits<int>::max() - 1, near = std::numeric_limits<int>::min();
+      ApiDrawTextWithFont(far, far, kKanji.c_str(), PackScreenColor(255, 255, 255), font, 0, vertical);
+      ApiDrawTextWithFont(near, far, kKanji.c_str(), PackScreenColor(255, 255, 255), font, 0, vertical);
+      ApiDrawTextWithFontScaled(far, near, 2, 2, kKanji.c_str(), PackScreenColor(255, 255, 255), font, 0, vertical);
+      if (screen == kBackScreen) {
+        EXPECT_EQ(BackScreenChanges(), 0);
       }
     }
     FreeFontHandle(font);
