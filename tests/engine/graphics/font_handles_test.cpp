@@ -250,3 +250,17 @@ TEST_F(FontHandles, ExtremeSizesWeightsAndEdgesAreMadeOrRefused) {
     }
   }
 }
+
+// A spacing from a game value at either end of the int range: the pen moves
+// without overflow and the measure holds the extent inside the int range.
+TEST_F(FontHandles, ExtremeSpacingMeasuresWithoutOverflow) {
+  const int font = CreateFontToHandle(nullptr, 16, -1, 0, -1, -1, 0, -1, -1);
+  ASSERT_GE(font, 0);
+  for (const int spacing : {std::numeric_limits<int>::min(), -100, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(spacing);
+    ASSERT_EQ(SetFontCharSpacing(spacing, font), 0);
+    MeasureTextWithFont("AB\x82\xA0", -1, font, 0);
+    MeasureTextWithFont("AB\x82\xA0", -1, font, 1);
+  }
+  EXPECT_EQ(FreeFontHandle(font), 0);
+}
