@@ -82,6 +82,32 @@ TEST_P(DrawExtremes, NothingOverflowsOrLeavesTheDrawArea) {
   }
 }
 
+// The graph entries and the screen's copies take the same values: graphs
+// are made, derived, copied into and written out or refused, never
+// overflowing.
+TEST_P(DrawExtremes, GraphsAndScreenCopiesTakeTheEndsOfTheIntRange) {
+  ASSERT_EQ(StartDrawing(GetParam()), 0);
+  const int parent = MakeGraph(40, 30, 3, false);
+  ASSERT_GE(parent, 0);
+  const int ints[] = {kMin, kMin + 1, -1, 0, 1, 39, 65535, 65536, kMax - 1, kMax};
+  for (const int a : ints)
+    for (const int b : ints) {
+      SCOPED_TRACE(std::to_string(a) + ", " + std::to_string(b));
+      if (const int blank = ApiCreateBlankGraph(a, b, 1); blank >= 0) ApiFreeGraph(blank, 0);
+      if (const int derived = ApiDeriveSubGraph(a, b, b, a, parent); derived >= 0) ApiFreeGraph(derived, 0);
+      if (const int derived = ApiDeriveSubGraph(1, 1, a, b, parent); derived >= 0) ApiFreeGraph(derived, 0);
+      ApiCopyScreenAreaToGraph(a, b, b, a, parent, 0);
+      ApiCopyScreenAreaToGraph(a, b, 600, 400, parent, 0);
+      ChangeDrawArea(a, b, b, a);
+      ApiEraseDrawScreen();
+      ChangeDrawArea(0, 0, 640, 480);
+      int width = 0, height = 0;
+      ASSERT_EQ(ApiQueryGraphSize(parent, &width, &height), 0);
+      ASSERT_EQ(width, 40);
+      ASSERT_EQ(height, 30);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DrawExtremes, ::testing::Values(kDrawModes[0], kDrawModes[1], kDrawModes[3]),
                          [](const auto& info) { return std::string(info.param.name); });
 
