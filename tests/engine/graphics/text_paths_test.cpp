@@ -8,11 +8,13 @@
 
 #include "engine/core/api.h"
 #include "engine/core/number_routines.h"
+#include "engine/core/on_screen_log.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/text_render.h"
 #include "engine/softrender/softrender.h"
+#include "platform/display_output.h"
 
 #include <cstring>
 #include <limits>
@@ -147,6 +149,25 @@ TEST_P(TextPaths, EqualTheRendererOnAMemoryImage) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, TextPaths, ::testing::Values(kDrawModes[0], kDrawModes[1], kDrawModes[2], kDrawModes[3]),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The on-screen console's text reaches the frame in DirectDraw mode too,
+// drawn into the locked back surface by the present.
+TEST_F(DrawTest, TheConsoleShowsInDirectDrawMode) {
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(kDrawModes[mode].name);
+    ASSERT_EQ(StartDrawing(kDrawModes[mode]), 0);
+    const char* lines[] = {"Console", kKanji.c_str()};
+    ShowOnScreenLogLines(lines, 2);
+    ASSERT_EQ(PresentFrame(), 0);
+    const PresentedFrame frame = LastPresentedFrame();
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 80; ++x) lit += (frame.Rgb(x, y) & 0xF8FCF8) == 0xF8FCF8;
+    EXPECT_GT(lit, 40);
+    ShowOnScreenLogLines(nullptr, 0);
+    StopDrawing();
+  }
+}
 
 // A drawing screen that cannot be had, or a work image that cannot be
 // readied, draws nothing and gives -1; the bright colour stays.
