@@ -12,6 +12,7 @@
 #include "game/data/main_interpreter.h"
 #include "game/data/variable_store.h"
 #include "game/data/world_link.h"
+#include "game/display/text_resources.h"
 #include "game/event/world_interpreter_fill.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
@@ -41,8 +42,9 @@ void BuildGameState() {
   TheHero.Build();
   TheMainInterpreter.Build(*TheCommonEventList);
   // system state, the display layer's maps, scenario manager and dungeon,
-  // sound manager, text resources, picture image cache, picture list,
-  // downloader, save slots
+  // sound manager
+  TheTextResources.Build();
+  // picture image cache, picture list, downloader, save slots
 
   ResetVariableStore(*TheVariableStore, *TheCommonEventList);
   TheVariableStore->interpreter = &*TheMainInterpreter;
@@ -55,6 +57,7 @@ void BuildGameState() {
 void TearDownGameState() {
   ResetWorldLink();
   ResetWorldUpLinks();
+  TheTextResources.TearDown();
   TheMainInterpreter.TearDown();
   TheHero.TearDown();
   TheMapState.TearDown();
