@@ -193,7 +193,9 @@ TEST_F(EndToEnd, TheRunnerShowsTheErasedScreenThePlayedTimeAndTheScreenshotNotic
     for (int x = 0; x < 640; ++x) {
       const uint32_t pixel = notice.At(x, y);
       const bool inBox = y >= 192 && y < 288;
-      if (!inBox) EXPECT_EQ(pixel, 0u) << x << "," << y;
+      if (!inBox) {
+        EXPECT_EQ(pixel, 0u) << x << "," << y;
+      }
       if (inBox && pixel != box) {
         EXPECT_EQ(pixel, 0xFFFFFFu) << x << "," << y;
         ++white;
