@@ -16,8 +16,8 @@ TilesetFileFixture DrawingTileset() {
   TilesetFixture tileset;
   tileset.name = "drawing";
   tileset.images = {"Tiles\\chips.bmp", "Tiles\\auto0.bmp", "Tiles\\auto1.bmp"};
-  // Chip indexes 0-8: the empty tile and autotiles 2-9; 8 + n: plain chip n.
-  tileset.flags = {0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0x00, 0x100, 0x10, 0x40, 0x00};
+  // Chip indexes 0-7: the empty tile and autotiles 2-8; 8 + n: plain chip n.
+  tileset.flags = {0, 0, 0x10, 0, 0, 0, 0, 0, 0x00, 0x100, 0x10, 0x40, 0x00};
   tileset.tags = std::vector<uint8_t>(tileset.flags.size(), 0);
   file.tilesets = {tileset};
   return file;
