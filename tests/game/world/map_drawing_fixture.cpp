@@ -64,7 +64,8 @@ void MapDrawingTest::TearDown() {
 }
 
 void MapDrawingTest::PutPicture(const std::string& name, const RgbaPicture& picture) {
-  folder_.Write("Data/" + name, BmpFile(picture, 24, false));
+  const bool png = name.size() > 4 && (name.ends_with(".png") || name.ends_with(".PNG"));
+  folder_.Write("Data/" + name, png ? PngFile(picture, PngOptions{}) : BmpFile(picture, 24, false));
 }
 
 void MapDrawingTest::LoadDrawMap(int32_t width, int32_t height, std::vector<MapEvent> events, int32_t loop) {

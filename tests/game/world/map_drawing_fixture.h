@@ -45,7 +45,8 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Writes the picture as a 24-bit BMP under Data\.
+  // Writes the picture under Data\: a PNG for a name ending in ".png" or
+  // ".PNG", else a 24-bit BMP.
   void PutPicture(const std::string& name, const RgbaPicture& picture);
   // Loads map 1 of width x height tiles: kGround on layer 0, empty above;
   // loop 1 horizontal, 2 vertical, 3 both.
