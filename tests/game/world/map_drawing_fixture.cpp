@@ -69,16 +69,7 @@ void MapDrawingTest::PutPicture(const std::string& name, const RgbaPicture& pict
 }
 
 void MapDrawingTest::LoadDrawMap(int32_t width, int32_t height, std::vector<MapEvent> events, int32_t loop) {
-  SetMapRows({{"Maps\\Gone.mps"}, {"Maps\\Draw.mps", -2, -2, loop, -2}});
-  PutTilesets(DrawingTileset());
-  MapFileFixture map = MakeMapFixture(width, height, std::move(events));
-  map.header.tileset = 0;
-  for (int layer = 0; layer < 3; ++layer) map.tiles[static_cast<size_t>(layer)] = TileLayer(width, height, kEmptyTile);
-  map.tiles[0] = TileLayer(width, height, kGround);
-  PutMap("Maps\\Draw.mps", map);
-  ResetMapState(*TheMapState);
-  ASSERT_TRUE(LoadMap(*TheMapState, 1));
-  ConstructHero(*TheHero, *TheGameInfo, *TheMainInterpreter);
+  LoadFloorMap(DrawingTileset(), kGround, width, height, std::move(events), loop);
 }
 
 void MapDrawingTest::BuildPart() {
