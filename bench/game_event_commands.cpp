@@ -10,6 +10,7 @@
 #include "game/data/data_objects.h"
 #include "game/data/error_banner.h"
 #include "game/data/event_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_commands.h"
@@ -36,6 +37,7 @@ class BenchGame {
 public:
   BenchGame() {
     BuildGameState();
+    TheSystemState->sceneNumber = kSceneGame;
     SetGameUiHooks({[](const ErrorBannerLayout&) {}});
   }
   ~BenchGame() {

@@ -5,7 +5,9 @@
 // into an int array, timed in the same run. "x_array" is the ratio,
 // "commands_per_s" the rate.
 #include "game/core/game_state.h"
+#include "game/data/data_objects.h"
 #include "game/data/event_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_commands.h"
 
@@ -28,6 +30,7 @@ double SecondsOf(auto&& work) {
 
 void BM_InterpreterSetsVariables(benchmark::State& state) {
   BuildGameState();
+  TheSystemState->sceneNumber = kSceneGame;
   CommandList list;
   std::vector<int32_t> indexes, values;
   for (int i = 0; i < kListLength; ++i) {

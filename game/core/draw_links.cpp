@@ -8,6 +8,10 @@ GameDrawLinks& GetGameDrawLinks() { return links; }
 void SetGameDrawLinks(const GameDrawLinks& newLinks) { links = newLinks; }
 void ResetGameDrawLinks() { links = GameDrawLinks{}; }
 
+void EraseGameScreen() {
+  if (links.eraseDrawScreen) links.eraseDrawScreen();
+}
+
 void PresentGameFrame() {
   if (links.presentFrame) links.presentFrame();
 }
@@ -31,3 +35,9 @@ void ChangeGameFontSize(int size) {
 void ShowGameTextPage(const TextPage& page) {
   if (links.showTextPage) links.showTextPage(page);
 }
+
+void FillGameBox(int x1, int y1, int x2, int y2, int red, int green, int blue) {
+  if (links.fillBox) links.fillBox(x1, y1, x2, y2, red, green, blue);
+}
+
+int MeasureGameText(const char* text) { return links.measureText ? links.measureText(text) : 0; }

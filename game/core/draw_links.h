@@ -1,8 +1,9 @@
-// The drawing entries that the screenshot key and the title line need and
-// that the engine's API does not offer yet: presenting the frame and writing
-// the screen as a PNG file come with the draw path, text with the fonts.
-// Whoever brings them fills the table; until then nothing is presented or
-// drawn and a screenshot is not written.
+// The drawing entries that the frame, the screenshot key, the title line
+// and the error banner use: erasing and presenting the frame, boxes, text in
+// the default font and writing the screen as a PNG file. The start-up fills
+// the table with the library's entries while the library runs
+// (game_draw_fill.h); tests put stand-ins in its place. Empty entries do
+// nothing (a screenshot is then not written).
 #pragma once
 
 #include <string>
@@ -32,6 +33,13 @@ struct GameDrawLinks {
   int (*changeDefaultFontSize)(int size);
   // Draws the page and presents the frame.
   void (*showTextPage)(const TextPage& page);
+  // Clears the draw screen to black.
+  int (*eraseDrawScreen)();
+  // A filled box, right and bottom exclusive, in an RGB colour under the
+  // blend mode in force.
+  int (*fillBox)(int x1, int y1, int x2, int y2, int red, int green, int blue);
+  // The width in pixels of the text in the default font.
+  int (*measureText)(const char* text);
 };
 
 GameDrawLinks& GetGameDrawLinks();
@@ -40,9 +48,13 @@ void ResetGameDrawLinks();
 
 // The entries through the table; an empty entry does nothing (the write
 // gives -1).
+void EraseGameScreen();
 void PresentGameFrame();
 void PresentGameSoftScreen();
 int WriteGameScreenPng(int x1, int y1, int x2, int y2, const char* fileName);
 void DrawGameText(int x, int y, const char* text, int red, int green, int blue);
 void ChangeGameFontSize(int size);
 void ShowGameTextPage(const TextPage& page);
+void FillGameBox(int x1, int y1, int x2, int y2, int red, int green, int blue);
+// 0 without the entry.
+int MeasureGameText(const char* text);

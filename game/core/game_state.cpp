@@ -2,16 +2,27 @@
 
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
+#include "game/core/scene_link.h"
+#include "game/core/world_system_fill.h"
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
+#include "game/data/downloader.h"
 #include "game/data/game_info.h"
 #include "game/data/game_values.h"
 #include "game/data/graphic_cache.h"
 #include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/sound_manager.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "game/data/world_link.h"
+#include "game/display/display_objects.h"
+#include "game/display/picture_list.h"
+#include "game/display/text_resources.h"
+#include "game/event/event_objects.h"
+#include "game/event/save_slots.h"
+#include "game/event/scenario_objects.h"
 #include "game/event/world_interpreter_fill.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
@@ -40,21 +51,41 @@ void BuildGameState() {
   TheMapState.Build();
   TheHero.Build();
   TheMainInterpreter.Build(*TheCommonEventList);
-  // system state, the display layer's maps, scenario manager and dungeon,
-  // sound manager, text resources, picture image cache, picture list,
-  // downloader, save slots
+  TheSystemState.Build(MakeSystemState());
+  // the display layer's seven ordered maps
+  TheScenarioManager.Build();
+  TheScenarioDungeon.Build();
+  TheSoundManager.Build();
+  TheTextResources.Build();
+  ThePictureImageCache.Build();
+  ThePictureList.Build(true);
+  TheDownloader.Build();
+  TheSaveSlotManager.Build();
 
   ResetVariableStore(*TheVariableStore, *TheCommonEventList);
   TheVariableStore->interpreter = &*TheMainInterpreter;
   TakePartyShadowNumber(*TheHero, *TheMainInterpreter);
   FillWorldLink();
   FillWorldInterpreterLink();
+  FillWorldSystemLink();
+  SystemState& system = *TheSystemState;
+  GetSceneLink() = SceneLink{&system.sceneNumber, &system.titleInformationLevel, system.frameTimeHistory};
   built = true;
 }
 
 void TearDownGameState() {
+  ResetSceneLink();
   ResetWorldLink();
   ResetWorldUpLinks();
+  TheSaveSlotManager.TearDown();
+  TheDownloader.TearDown();
+  ThePictureList.TearDown();
+  ThePictureImageCache.TearDown();
+  TheTextResources.TearDown();
+  TheSoundManager.TearDown();
+  TheScenarioDungeon.TearDown();
+  TheScenarioManager.TearDown();
+  TheSystemState.TearDown();
   TheMainInterpreter.TearDown();
   TheHero.TearDown();
   TheMapState.TearDown();

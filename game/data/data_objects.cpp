@@ -2,10 +2,13 @@
 
 #include "game/data/common_event.h"
 #include "game/data/database.h"
+#include "game/data/downloader.h"
 #include "game/data/game_info.h"
 #include "game/data/graphic_cache.h"
 #include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/sound_manager.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "platform/hooks.h"
 
@@ -21,6 +24,9 @@ constinit GameObject<Database> TheUserDatabase{"user Database"};
 constinit GameObject<Database> TheVariableDatabase{"variable Database"};
 constinit GameObject<CommonEventList> TheCommonEventList{"CommonEventList"};
 constinit GameObject<MainInterpreter> TheMainInterpreter{"MainInterpreter"};
+constinit GameObject<SystemState> TheSystemState{"SystemState"};
+constinit GameObject<SoundManager> TheSoundManager{"SoundManager"};
+constinit GameObject<Downloader> TheDownloader{"Downloader"};
 
 void ReportMissingGameObject(const char* name) {
   char text[256];

@@ -11,7 +11,10 @@ struct Database;
 struct GameInfo;
 struct GraphicCache;
 struct InputState;
+struct Downloader;
 struct MainInterpreter;
+struct SoundManager;
+struct SystemState;
 struct VariableStore;
 
 extern GameObject<VariableStore> TheVariableStore;
@@ -23,3 +26,6 @@ extern GameObject<Database> TheUserDatabase;
 extern GameObject<Database> TheVariableDatabase;
 extern GameObject<CommonEventList> TheCommonEventList;
 extern GameObject<MainInterpreter> TheMainInterpreter;
+extern GameObject<SystemState> TheSystemState;
+extern GameObject<SoundManager> TheSoundManager;
+extern GameObject<Downloader> TheDownloader;

@@ -1,6 +1,7 @@
 #include "game/data/error_banner.h"
 
 #include "game/data/game_values.h"
+#include "platform/hooks.h"
 #include "platform/kernel.h"
 
 #include <cstdio>
@@ -12,16 +13,29 @@ constexpr const char kErrorLocationFormat[] =
     "Ev %d \x8Ds%d\x81z  \x81@\x81\xA6\x82\xE0\x82\xB5\x95\xC0\x97\xF1\x8F\x88\x97\x9D\x82\xCC"
     "\xB4\xD7\xB0\x82\xC8\x82\xE7\x92n\x93_\x95s\x96\xBE\x82\xC5\x82\xB7";
 
-// Until the graphics layer draws it, the banner's lines go to debugger
-// output and the game goes on at once.
-void ShowBannerAsText(const ErrorBannerLayout& layout) {
-  for (const std::string& line : layout.lines) {
-    OutputDebugStringA(line.c_str());
-    OutputDebugStringA("\n");
+// "エラー"
+constexpr char kBoxCaption[] = "\x83G\x83\x89\x81[";
+
+// The lines without the empty ones at the end, one a line.
+std::string BannerText(const ErrorBannerLayout& layout) {
+  size_t count = 3;
+  while (count > 0 && layout.lines[count - 1].empty()) --count;
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += (i ? "\n" : "") + layout.lines[i];
+  return text;
+}
+
+void ShowBannerWhereItCan(const ErrorBannerLayout& layout) {
+  if (!LibraryRunning) {
+    MessageBoxA(nullptr, BannerText(layout).c_str(), kBoxCaption, MB_OK);
+  } else if (GetGameUiHooks().drawOnScreen) {
+    GetGameUiHooks().drawOnScreen(layout);
+  } else {
+    OutputDebugStringA((BannerText(layout) + "\n").c_str());
   }
 }
 
-constexpr GameUiHooks kDefaultHooks{ShowBannerAsText};
+constexpr GameUiHooks kDefaultHooks{ShowBannerWhereItCan, nullptr};
 GameUiHooks currentHooks = kDefaultHooks;
 
 }  // namespace

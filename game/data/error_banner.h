@@ -2,6 +2,8 @@
 // across the middle of the 640 x 480 screen, shown until a key is pressed,
 // after which the game goes on. The layout is computed here; showing it goes
 // through a replaceable table so tests record banners instead of waiting.
+// While the library is not running there is no screen: the lines are shown
+// in a message box.
 #pragma once
 
 #include <string>
@@ -22,8 +24,12 @@ ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, s
                                          int chipSize, int displayScale);
 
 struct GameUiHooks {
-  // Draws the banner, presents the frame and waits for a key.
+  // Shows the banner. The default is a message box while the library is
+  // not running, else drawOnScreen.
   void (*showErrorBanner)(const ErrorBannerLayout& layout);
+  // Draws the banner, presents the frame and waits for a key; the game's
+  // start-up fills it. Without it the lines go to debugger output.
+  void (*drawOnScreen)(const ErrorBannerLayout& layout);
 };
 GameUiHooks& GetGameUiHooks();
 void SetGameUiHooks(const GameUiHooks& hooks);

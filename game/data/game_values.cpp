@@ -6,6 +6,8 @@
 #include "game/data/runtime_random.h"
 #include "game/data/save_buffer.h"
 
+std::string GameFolder;
+std::string DataFolder;
 int ChipSize = 32;
 int DisplayScale = 1;
 int FrameStep = 1;
@@ -13,6 +15,8 @@ bool InterpreterAbort = false;
 bool TestPlayFlag = false;
 bool ReplayPlayback = false;
 bool ReplayStopRequest = false;
+int MidiAvailable = 0;
+bool LibraryRunning = false;
 
 int ErrorLocationMapEvent = 0;
 int ErrorLocationCommonEvent = 0;
@@ -24,6 +28,8 @@ int FrameStepFromRate(int framesPerSecond) {
 }
 
 void ResetGameValues() {
+  GameFolder.clear();
+  DataFolder.clear();
   ChipSize = 32;
   DisplayScale = 1;
   FrameStep = 1;
@@ -31,6 +37,8 @@ void ResetGameValues() {
   TestPlayFlag = false;
   ReplayPlayback = false;
   ReplayStopRequest = false;
+  MidiAvailable = 0;
+  LibraryRunning = false;
   ErrorLocationMapEvent = 0;
   ErrorLocationCommonEvent = 0;
   ErrorLocationLine = 0;

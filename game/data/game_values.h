@@ -3,6 +3,13 @@
 // event code that the interpreter last published for error messages.
 #pragma once
 
+#include <string>
+
+// The game folder, absolute, with its trailing separator; the data folder
+// is the game folder, a backslash and "Data\". The start-up sets both.
+extern std::string GameFolder;
+extern std::string DataFolder;
+
 extern int ChipSize;       // 32, or 16 for games of 16-pixel chips
 extern int DisplayScale;   // 1, or 2 for games of 16-pixel chips
 extern int FrameStep;      // ticks of 1/60 s that one frame advances
@@ -28,6 +35,13 @@ extern bool TestPlayFlag;
 // request ends the playback at the frame loop's next pass.
 extern bool ReplayPlayback;
 extern bool ReplayStopRequest;
+
+// 1 while the outside MIDI player can play the game's MIDI music.
+extern int MidiAvailable;
+
+// True from the library's start to its end: only then is there a game
+// screen (the error banner is a message box before and after).
+extern bool LibraryRunning;
 
 // Every game-wide value back to its value at process start: the ones above,
 // DbReadErrorFlag, the save buffer and SaveVersion, the Game.ini values and

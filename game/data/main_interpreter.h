@@ -73,9 +73,6 @@ struct MainInterpreter : EventInterpreter {
   int32_t frameCounter = 0;          // sysvar 28
   std::string systemString25;
   std::string systemString26;
-  // The common event reserved to run when this interpreter is next idle
-  // (0 none; common event 0 cannot be reserved); not saved.
-  int32_t reservedCommonEvent = 0;
   bool operator==(const MainInterpreter&) const = default;
 };
 

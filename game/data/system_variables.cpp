@@ -10,6 +10,7 @@
 #include "game/data/input_state.h"
 #include "game/data/key_assignment.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "game/data/world_link.h"
 #include "platform/kernel.h"
@@ -113,6 +114,18 @@ void MoveMouseTo(int32_t number, int32_t value) {
   ApiMoveMouseCursor(WindowPixels(input.mouseX, rate), WindowPixels(input.mouseY, rate));
 }
 
+// System variables 12, 20 and 23 of the system state; -1 without one (23:
+// the current map).
+int32_t SystemStateVariable(int32_t number) {
+  const bool built = TheSystemState.IsBuilt();
+  switch (number) {
+    case 12: return built ? TheSystemState->messageStateValue : -1;
+    case 20: return built ? TheSystemState->choiceResult : -1;
+    default:
+      return built && TheSystemState->transferPending ? TheSystemState->transferMap : CurrentMapId();
+  }
+}
+
 }  // namespace
 
 int32_t GetSystemVariable(VariableStore& store, int32_t number) {
@@ -122,11 +135,11 @@ int32_t GetSystemVariable(VariableStore& store, int32_t number) {
   if (int16_t* field = ShortField(m, number)) return *field;
   if (IsKeyAssignment(number)) return GetKeyAssignment(m, AssignedButton(number), IsKeyboardAssignment(number));
   switch (number) {
+    case 12: case 20: case 23: return SystemStateVariable(number);
     case 13: return IsInterpreterRunning(m) ? 1 : 0;
     case 15: return m.keyRepeatDelay;
     case 16: return m.keyRepeatInterval;
     case 22: return m.choiceStyle;
-    case 23: return CurrentMapId();
     case 24: return m.holdsSaveData;
     case 31: return m.logicFramesPerSecond;
     case 32: return m.drawnFramesPerSecond;
@@ -137,6 +150,7 @@ int32_t GetSystemVariable(VariableStore& store, int32_t number) {
     case 74: return ApiGetCursorShownState();
     case 77: case 78: case 79: case 80: case 81: case 82: return LocalTimePart(number);
     case 84: return ChipSize != 16 ? 1 : 0;
+    case 85: return SoftModeFlag == 1 ? 1 : 0;
     case 87: case 88: case 89: case 90: case 91: {
       const size_t slot = static_cast<size_t>(number - 87);
       return slot < m.followerShadowNumbers.size() ? m.followerShadowNumbers[slot] : -1;

@@ -11,7 +11,7 @@
 #include "game/data/game_log.h"
 #include "game/data/game_text.h"
 #include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
@@ -135,7 +135,7 @@ bool CmdReserveEvent(EventInterpreter& interpreter) {
   const CommandArguments args(interpreter);
   const int32_t target = GetLocalIntVariable(interpreter, args.Int(1));
   if (target >= kCommonTargets) {
-    TheMainInterpreter->reservedCommonEvent = CommonEventOfTarget(interpreter, target);
+    TheSystemState->reservedCommonEvent = CommonEventOfTarget(interpreter, target);
     return true;
   }
   const int32_t page = GetLocalIntVariable(interpreter, args.Int(2));

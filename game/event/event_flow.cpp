@@ -2,7 +2,7 @@
 
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/event/event_world.h"
 #include "game/event/game_queries.h"
 #include "game/world/map_state.h"
@@ -11,10 +11,10 @@
 namespace {
 
 bool BeginReservedCommonEvent(EventInterpreter& interpreter) {
-  MainInterpreter& main = *TheMainInterpreter;
-  const int32_t reserved = main.reservedCommonEvent;
+  SystemState& system = *TheSystemState;
+  const int32_t reserved = system.reservedCommonEvent;
   if (reserved <= 0) return false;
-  main.reservedCommonEvent = 0;
+  system.reservedCommonEvent = 0;
   const std::vector<CommonEvent>& events = TheCommonEventList->events;
   if (static_cast<size_t>(reserved) >= events.size()) return false;
   interpreter.ownCommandList = events[static_cast<size_t>(reserved)].commands;

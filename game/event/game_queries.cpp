@@ -1,17 +1,31 @@
 #include "game/event/game_queries.h"
 
+#include "game/data/data_objects.h"
+#include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/event/event_world.h"
 
-int32_t CurrentSceneNumber() { return 1; }
-bool GameStateReplaced() { return false; }
-bool TransitionHoldsInterpreters() { return false; }
+int32_t CurrentSceneNumber() { return TheSystemState->sceneNumber; }
+bool GameStateReplaced() { return TheSystemState->restartFlag != 0; }
 
-bool ScrollWaitHolds() {
-  constexpr bool scrollWaitFlag = false;  // the map-scroll command sets it
-  return scrollWaitFlag && GetEventWorld().mapScrolls();
+bool TransitionHoldsInterpreters() {
+  return TheSystemState->transitionActive != 0 && TheMainInterpreter->transitionFlag != 0;
 }
 
-bool PendingTransferMap(int32_t*) { return false; }
+bool ScrollWaitHolds() {
+  SystemState& state = *TheSystemState;
+  if (!state.scrollWait) return false;
+  if (GetEventWorld().mapScrolls()) return true;
+  state.scrollWait = 0;
+  return false;
+}
+
+bool PendingTransferMap(int32_t* map) {
+  if (!TheSystemState->transferPending) return false;
+  *map = TheSystemState->transferMap;
+  return true;
+}
+
 int32_t GetPictureValue(int32_t, int32_t) { return -1; }
 int32_t GetSoundValue(int32_t) { return -1; }
 int32_t GetMouseValue(int32_t) { return 0; }

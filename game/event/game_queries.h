@@ -1,8 +1,8 @@
 // Values the interpreter and its commands read from parts of the game that
 // keep them elsewhere: the system state (scene, replaced state, screen
-// transition, scroll wait, pending transfer), the pictures, the sounds and
-// the mouse. Each gives the answer for a game in which that part holds
-// nothing yet; the parts fill in their answer here as they are built.
+// transition, scroll wait, pending transfer), read from TheSystemState; the
+// pictures, the sounds and the mouse, each of which gives the answer for a
+// game in which that part holds nothing yet, until the part is built.
 #pragma once
 
 #include <cstdint>

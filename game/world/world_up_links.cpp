@@ -30,6 +30,7 @@ void ResetWorldSystemLink() { systemLink = kNoSystem; }
 
 void SetWorldDrawLink(const WorldDrawLink& link) { drawLink = link; }
 void ResetWorldDrawLink() { drawLink = kNoDisplay; }
+const WorldDrawLink& NeutralWorldDrawLink() { return kNoDisplay; }
 
 void ResetWorldUpLinks() {
   ResetWorldInterpreterLink();

@@ -47,6 +47,8 @@ struct WorldDrawLink {
   bool (*tilesetSwitched)();
 };
 void SetWorldDrawLink(const WorldDrawLink& link);
+// The unfilled table, for a layer that fills only some of its entries.
+const WorldDrawLink& NeutralWorldDrawLink();
 void ResetWorldDrawLink();
 
 // All three back to their neutral answers (when the game state is torn down).

@@ -1,4 +1,4 @@
-// A test with a freshly built game state, torn down again at its end so
+// A test with a freshly built game state in the game scene, torn down again at its end so
 // that nothing of it reaches the next test; message boxes, banners and
 // process exits are recorded, and a temporary game folder is read through
 // the library's plain files.
@@ -11,6 +11,7 @@
 #include "game/data/database.h"
 #include "game/data/game_values.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
@@ -26,6 +27,8 @@ protected:
   void SetUp() override {
     InstallFileFunctionTable(nullptr);
     BuildGameState();
+    // The game scene runs, as after the start block.
+    TheSystemState->sceneNumber = kSceneGame;
   }
   void TearDown() override { TearDownGameState(); }
 

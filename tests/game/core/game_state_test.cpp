@@ -5,8 +5,10 @@
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
 #include "game/data/common_event.h"
+#include "game/core/scene_link.h"
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
+#include "game/data/downloader.h"
 #include "game/data/game_info.h"
 #include "game/data/game_ini.h"
 #include "game/data/game_utilities.h"
@@ -15,8 +17,16 @@
 #include "game/data/main_interpreter.h"
 #include "game/data/runtime_random.h"
 #include "game/data/save_buffer.h"
+#include "game/data/sound_manager.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "game/data/world_link.h"
+#include "game/display/display_objects.h"
+#include "game/display/picture_list.h"
+#include "game/display/text_resources.h"
+#include "game/event/event_objects.h"
+#include "game/event/save_slots.h"
+#include "game/event/scenario_objects.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
@@ -42,6 +52,7 @@ struct StateCopy {
   MapState map;
   Hero hero;
   MainInterpreter main;
+  SystemState system;
   std::vector<int> values;
   std::vector<std::string> texts;
   std::vector<uint8_t> saveBuffer;
@@ -51,12 +62,12 @@ struct StateCopy {
 // Reading the random sources moves them on; both copies read them the same.
 StateCopy CopyOfState() {
   return {*TheReplayLog, *TheVariableStore, *TheGameInfo, *TheInputState, *TheSystemDatabase, *TheUserDatabase, *TheVariableDatabase,
-          *TheCommonEventList, *TheMapState, *TheHero, *TheMainInterpreter,
-          {ChipSize, DisplayScale, FrameStep, InterpreterAbort, TestPlayFlag, ErrorLocationMapEvent,
+          *TheCommonEventList, *TheMapState, *TheHero, *TheMainInterpreter, *TheSystemState,
+          {ChipSize, DisplayScale, FrameStep, InterpreterAbort, TestPlayFlag, MidiAvailable, ErrorLocationMapEvent,
            ErrorLocationCommonEvent, ErrorLocationLine, DbReadErrorFlag, SaveVersion, TheSaveBuffer.cursor,
            WindowModeFlag, SEandBGM, ScreenShotFlag, TestPlayFlag, ReplayPlayback, ReplayStopRequest,
            SoftModeFlag, FrameSkip},
-          {Proxy, ProxyPort}, TheSaveBuffer.buffer, GameRandom(1),
+          {Proxy, ProxyPort, GameFolder, DataFolder}, TheSaveBuffer.buffer, GameRandom(1),
           static_cast<uint32_t>(NextRuntimeRandom())};
 }
 
@@ -77,8 +88,9 @@ std::vector<std::string> Differences(const StateCopy& a, const StateCopy& b) {
   check(a.map == b.map, "map state");
   check(a.hero == b.hero, "hero");
   check(a.main == b.main, "main interpreter");
+  check(a.system == b.system, "system state");
   check(a.values == b.values, "game values");
-  check(a.texts == b.texts, "proxy strings");
+  check(a.texts == b.texts, "proxy and folder strings");
   check(a.saveBuffer == b.saveBuffer, "save buffer");
   check(a.gameRandom == b.gameRandom, "game random source");
   check(a.runtimeRandom == b.runtimeRandom, "runtime random source");
@@ -102,13 +114,15 @@ void ChangeEverything() {
   TheHero->x = 5;
   TheHero->byteList[0] = 3;
   TheMainInterpreter->partyShadowNumber = 9;
-  TheMainInterpreter->reservedCommonEvent = 3;
+  TheSystemState->reservedCommonEvent = 3;
+  TheSystemState->sceneNumber = kSceneGame;
   BeginEventList(*TheMainInterpreter, TheCommonEventList->events[0].commands, 1, 2);
   ChipSize = 16;
   DisplayScale = 2;
   FrameStep = 3;
   InterpreterAbort = true;
   TestPlayFlag = true;
+  MidiAvailable = 1;
   ErrorLocationMapEvent = 4;
   ErrorLocationCommonEvent = 5;
   ErrorLocationLine = 6;
@@ -123,6 +137,8 @@ void ChangeEverything() {
   FrameSkip = 2;
   Proxy = "proxy";
   ProxyPort = "8080";
+  GameFolder = "/games/one/";
+  DataFolder = "/games/one/\\Data\\";
   GameRandom(2, 77);
   SeedRuntimeRandom(1234);
 }
@@ -143,7 +159,7 @@ TEST_F(GameStateRoutine, ASecondBuildIsAsFreshAsTheFirst) {
   for (bool tearDownFirst : {true, false}) {
     BuildGameState();
     ChangeEverything();
-    ASSERT_EQ(Differences(CopyOfState(), fresh).size(), 16u) << "every part was changed";
+    ASSERT_EQ(Differences(CopyOfState(), fresh).size(), 17u) << "every part was changed";
     ChangeEverything();
     if (tearDownFirst) TearDownGameState();
     BuildGameState();
@@ -155,11 +171,16 @@ TEST_F(GameStateRoutine, ATornDownStateLeavesNothingBehind) {
   BuildGameState();
   ChangeEverything();
   TheHero->x = 6;
+  SystemState& systemState = *TheSystemState;
   TearDownGameState();
   EXPECT_FALSE(TheReplayLog.IsBuilt() || TheVariableStore.IsBuilt() || TheGameInfo.IsBuilt() ||
                TheInputState.IsBuilt() || TheSystemDatabase.IsBuilt() || TheUserDatabase.IsBuilt() ||
                TheVariableDatabase.IsBuilt() || TheCommonEventList.IsBuilt() || TheMapState.IsBuilt() ||
-               TheHero.IsBuilt() || TheMainInterpreter.IsBuilt());
+               TheHero.IsBuilt() || TheMainInterpreter.IsBuilt() || TheSystemState.IsBuilt() ||
+               TheScenarioManager.IsBuilt() || TheScenarioDungeon.IsBuilt() || TheSoundManager.IsBuilt() ||
+               TheTextResources.IsBuilt() || ThePictureImageCache.IsBuilt() || ThePictureList.IsBuilt() ||
+               TheDownloader.IsBuilt() || TheSaveSlotManager.IsBuilt());
+  EXPECT_NE(GetSceneLink().sceneNumber, &systemState.sceneNumber) << "the scene link has its own values again";
   EXPECT_EQ(CurrentMapId(), -1) << "the world's link is emptied";
   CharacterFields fields;
   EXPECT_FALSE(FindCharacter(kHeroTarget, &fields));
@@ -189,6 +210,20 @@ TEST_F(GameStateRoutine, TheObjectsAreLinkedOnceAllExist) {
   EXPECT_EQ(ReadIntVariable(store, 9000035), 1) << "the hero is moving";
   WriteTextVariable(store, 9900012, "second.png");
   EXPECT_EQ(TheHero->followers[1].graphicName, "second.png");
+
+  SystemState& system = *TheSystemState;
+  system.transferPending = 1;
+  system.transferMap = 9;
+  system.messageStateValue = 3;
+  system.choiceResult = 2;
+  SoftModeFlag = 1;
+  EXPECT_EQ(ReadIntVariable(store, 9000023), 9) << "the destination of the pending transfer";
+  EXPECT_EQ(ReadIntVariable(store, 9000012), 3);
+  EXPECT_EQ(ReadIntVariable(store, 9000020), 2);
+  EXPECT_EQ(ReadIntVariable(store, 9000085), 1) << "the software mode";
+  EXPECT_EQ(GetSceneLink().sceneNumber, &system.sceneNumber);
+  EXPECT_EQ(GetSceneLink().titleInformationLevel, &system.titleInformationLevel);
+  EXPECT_EQ(GetSceneLink().frameTimeHistory, system.frameTimeHistory);
 }
 
 TEST(GameStateDeath, ReachingAnObjectThatIsNotBuiltEndsTheProcessNamingIt) {

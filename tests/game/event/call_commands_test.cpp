@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "game/data/common_event_runner.h"
 #include "game/data/error_banner.h"
+#include "game/data/system_state.h"
 #include "game/event/local_variables.h"
 #include "tests/game/event/event_test.h"
 #include "tests/support/log_folder.h"
@@ -85,12 +86,12 @@ TEST_F(Calls, RelativeTargetsAreHeldToTheCommonEvents) {
   for (const Case& c : {Case{2, 600100, 2}, Case{2, 600101, 3}, Case{2, 600099, 1}, Case{2, 600095, 0},
                         Case{2, 600250, 9}, Case{-1, 600100, 0}, Case{-1, 2000009, 9}, Case{5, 500004, 4},
                         Case{5, 599999, 99999}}) {
-    TheMainInterpreter->reservedCommonEvent = -5;
+    TheSystemState->reservedCommonEvent = -5;
     const CommandList list = {Reserve(c.target)};
     EventInterpreter parallel;
     BeginEventList(parallel, list, -1, c.commonEventId);
     RunInterpreterFrame(parallel);
-    EXPECT_EQ(TheMainInterpreter->reservedCommonEvent, c.reserved) << c.commonEventId << " " << c.target;
+    EXPECT_EQ(TheSystemState->reservedCommonEvent, c.reserved) << c.commonEventId << " " << c.target;
   }
   Common(3) = {Inc(kHits)};
   Run({Call(600101)}, -1, 2);

@@ -1,6 +1,7 @@
 // The frame runner and the dispatcher, with handlers of the test's own on
 // codes outside the game's table.
 #include "game/data/database.h"
+#include "game/data/system_state.h"
 #include "game/event/event_flow.h"
 #include "game/event/local_variables.h"
 #include "tests/game/event/event_test.h"
@@ -74,7 +75,7 @@ TEST_F(Runner, AHundredCommandsAndTheListEndRunInOneFrameAndTheNextEventBeginsIn
     const std::string source = c.source;
     if (source == "reserved") {
       TheCommonEventList->events[2].commands = next;
-      TheMainInterpreter->reservedCommonEvent = 2;
+      TheSystemState->reservedCommonEvent = 2;
     } else if (source == "started") {
       startedList = &next;
       ChangeWorld([](EventWorld& world) { world.takeStartedEvent = TakeStarted; });
@@ -94,7 +95,7 @@ TEST_F(Runner, AHundredCommandsAndTheListEndRunInOneFrameAndTheNextEventBeginsIn
     EXPECT_FALSE(IsInterpreterRunning(main));
     EXPECT_EQ(main.mapEventId, c.mapEventId);
     EXPECT_EQ(main.commonEventId, c.commonEventId);
-    EXPECT_EQ(TheMainInterpreter->reservedCommonEvent, 0);
+    EXPECT_EQ(TheSystemState->reservedCommonEvent, 0);
     RunInterpreterFrame(main);
     EXPECT_EQ(Var(kMarks), 1) << "nothing waits any more";
     ResetEventWorld();
@@ -102,10 +103,10 @@ TEST_F(Runner, AHundredCommandsAndTheListEndRunInOneFrameAndTheNextEventBeginsIn
 }
 
 TEST_F(Runner, AReservationBeyondTheCommonEventsIsDropped) {
-  TheMainInterpreter->reservedCommonEvent = 10;  // the list holds 0-9
+  TheSystemState->reservedCommonEvent = 10;  // the list holds 0-9
   RunInterpreterFrame(*TheMainInterpreter);
   EXPECT_FALSE(IsInterpreterRunning(*TheMainInterpreter));
-  EXPECT_EQ(TheMainInterpreter->reservedCommonEvent, 0);
+  EXPECT_EQ(TheSystemState->reservedCommonEvent, 0);
 }
 
 TEST_F(Runner, AYieldingCommandHoldsItsLineUntilItAdvances) {

@@ -1,0 +1,3 @@
+#include "game/data/downloader.h"
+
+void StepDownload() {}

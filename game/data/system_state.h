@@ -1,0 +1,87 @@
+// The system state: the record through which the frame loop, the
+// interpreter, the message and choice windows and the world hand requests
+// to each other (the scene to run, a pending transfer, the message and
+// choice handshakes, screen transitions, the screen-out and restart flags).
+// One game-wide object (TheSystemState), reset at every start of the game.
+//
+// It sits in the data layer because the variable store reads it (system
+// variables 12, 20 and 23), and every layer above reads and writes it.
+// Fields named "other..." are kept for the windows and the world, which give
+// them their meaning; they are copied and reset with the record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct EventInterpreter;
+
+// The scene numbers: the game scene, back to the start block, quit.
+constexpr int32_t kSceneGame = 1, kSceneStartBlock = 0, kSceneQuit = -1;
+
+struct SystemState {
+  int32_t sceneNumber = kSceneStartBlock;
+  std::string textA;
+  // Handed from the show-message command to the message window; a command
+  // waits while it is not empty.
+  std::string pendingMessageText;
+  std::string textC;
+  std::string transitionGraphicName;
+  std::string pendingChoiceText;
+  int32_t messageOwnerMode = -1;  // 1: the owner is paused until the window closes
+  int32_t messageValue = 99;
+  int32_t choiceCount = 0;
+  int32_t choiceCancelNumber = 0;
+  int32_t choiceFlags = 0;        // extra keys of the choice (results 98, 99)
+  int32_t choiceOwnerIndent = -1; // the indent whose branch result receives the choice
+  int32_t otherInts1[2] = {-1, -1};
+  int32_t otherInt2 = 99;
+  int32_t otherInts3[2] = {0, 0};
+  int32_t reservedCommonEvent = 0;  // started when the main interpreter is next idle; 0 none
+  uint8_t windowBusy = 0;           // a message or choice window is up
+  uint8_t otherFlags1[4] = {};
+  uint8_t transferPending = 0;
+  uint8_t transitionActive = 0;
+  uint8_t otherFlags2[2] = {};
+  int32_t transferMap = 0, transferX = 0, transferY = 0;  // x, y in tiles
+  int32_t transferDirection = 0;
+  int32_t otherInts4[3] = {};
+  EventInterpreter* messageOwner = nullptr;
+  EventInterpreter* choiceOwner = nullptr;
+  int32_t otherInt5 = 0;
+  uint8_t messageCloseControls[2] = {};
+  uint8_t screenOut = 0;            // nothing is drawn while set
+  uint8_t waitFlag = 0;             // the hero and the interpreter wait while set
+  uint8_t plainTransition = 1;      // the transition fades without a rule graphic
+  int32_t transitionCounter = 20;
+  int32_t transitionFrames = 20;
+  int32_t ruleGraph = 0;
+  // The two screen-size work graphs; -1 until the start block makes them
+  // (RecreateScreenBuffers), which needs the library.
+  int32_t workGraph1 = -1;
+  uint8_t restartFlag = 0;          // a load replaced the game: the next frame rebuilds
+  int32_t workGraph2 = -1;
+  int32_t otherInt6 = 0;
+  int32_t messageStateValue = 0;    // system variable 12
+  uint8_t allShown = 0;
+  uint8_t closeAfterCommand = 0;
+  int32_t titleInformationLevel = 0;
+  int32_t choiceResult = -1;        // system variable 20
+  uint8_t scrollWait = 0;
+  uint8_t choiceCloseRequest = 0;
+  int32_t perFrameInt = 0;
+  uint8_t chipPassRefresh = 0;
+  int32_t frameTimeHistory[5] = {}; // newest first
+  // The platform id of the system's version information (below 2: the
+  // older Windows family, which starts without DirectDraw in software mode).
+  uint32_t platformId = 0;
+  std::string strings[3];
+  uint8_t spriteChange = 0;         // cleared after each present
+
+  bool operator==(const SystemState&) const = default;
+};
+
+// A fresh record with the system's version information filled in.
+SystemState MakeSystemState();
+
+void SetMessageOwner(SystemState& state, int32_t mode, EventInterpreter* interpreter);
+void SetChoiceOwner(SystemState& state, int32_t indent, EventInterpreter* interpreter);

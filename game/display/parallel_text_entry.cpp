@@ -1,0 +1,3 @@
+#include "game/display/parallel_text_entry.h"
+
+void DrawParallelTextEntry(CommonEventRunner&) {}

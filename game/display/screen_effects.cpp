@@ -1,0 +1,29 @@
+#include "game/display/screen_effects.h"
+
+#include "engine/core/api.h"
+#include "game/data/game_values.h"
+#include "game/data/system_state.h"
+
+namespace {
+constexpr int kScreenColumns = 20, kScreenRows = 15;
+
+void FreeWorkGraph(int32_t& graph) {
+  if (graph >= 0) ApiFreeGraph(graph, 0);
+  graph = -1;
+}
+}  // namespace
+
+void RecreateScreenBuffers(SystemState& state) {
+  FreeWorkGraph(state.workGraph1);
+  FreeWorkGraph(state.workGraph2);
+  const int chip = ChipSize * DisplayScale;
+  state.workGraph1 = ApiCreateBlankGraph(kScreenColumns * chip, kScreenRows * chip, 0);
+  state.workGraph2 = ApiCreateBlankGraph(kScreenColumns * chip, kScreenRows * chip, 0);
+}
+
+void StepTransitionCounter(SystemState&) {}
+void DrawTransition(SystemState&) {}
+void DrawScreenBuffer(SystemState&) {}
+void UpdateScreenTone(MainInterpreter&) {}
+void ApplyScreenTone(MainInterpreter&, int, int) {}
+void DrawScreenFlash(MainInterpreter&) {}

@@ -1,0 +1,13 @@
+// The game-wide objects of the event layer, built and torn down with the
+// others by the game-state routine (game/core/game_state.h).
+#pragma once
+
+#include "game/data/game_object.h"
+
+struct SaveSlotManager;
+struct ScenarioDungeon;
+struct ScenarioManager;
+
+extern GameObject<ScenarioManager> TheScenarioManager;
+extern GameObject<ScenarioDungeon> TheScenarioDungeon;
+extern GameObject<SaveSlotManager> TheSaveSlotManager;
