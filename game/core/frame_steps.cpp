@@ -66,6 +66,7 @@ constexpr FrameSteps kRealSteps{
     DrawParallelTextEntry,
     UpdateTitleAndDebugInfo,
     PresentGameFrame,
+    [] {},
 };
 
 FrameSteps steps = kRealSteps;

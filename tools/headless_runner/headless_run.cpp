@@ -29,6 +29,7 @@ struct Run {
   int frame = 0;  // frames begun
   bool finished = false;
   void (*sampleInput)() = nullptr;  // of the steps the run found
+  void (*passBegins)() = nullptr;
 };
 Run* run = nullptr;
 
@@ -51,26 +52,27 @@ void Finish() {
   TheSystemState->sceneNumber = kSceneQuit;
 }
 
-// Each pass of the game loop begins by sampling the input: the place to
-// count frames, write the picture of the frame before, feed the script and
-// end the run.
-void SampleInputOfRun() {
+// Each pass of the game loop: the place to count frames, write the picture
+// of the frame before, feed the script and end the run.
+void PassBeginsOfRun() {
+  run->passBegins();
   if (run->finished) return;
   if (run->frame >= run->options->frames) return Finish();
   WriteChosenFrame(run->frame);
   ++run->frame;
+  // The frame's events; its sampling pumps them.
+  run->script.Inject(run->frame);
+}
+
+// A played-back log that ran out ends the run before the start block
+// resets the game.
+void SampleInputOfRun() {
+  if (run->finished) return;
   run->sampleInput();
-  if (ReplayPlayback && ReplayStopRequest) return Finish();
-  // The next frame's events, pumped at its start.
-  run->script.Inject(run->frame + 1);
+  if (ReplayPlayback && ReplayStopRequest) Finish();
 }
 
 int WaitForScriptKey(int (*)()) { return run->script.TakeNextKey(run->frame); }
-
-// The events of frame 1 wait in SDL's queue from the window's first pump.
-void StartUpReached(const char* step) {
-  if (std::string(step) == "start block" && run->frame == 0) run->script.Inject(1);
-}
 
 void LoadReplay(const HeadlessOptions& options) {
   if (options.replayIn.empty()) return;
@@ -87,17 +89,17 @@ public:
   explicit RunScope(Run& state) : steps_(GetFrameSteps()), waitForKey_(GetPlatformHooks().waitForKey) {
     run = &state;
     state.sampleInput = steps_.sampleInput;
+    state.passBegins = steps_.passBegins;
     FrameSteps steps = steps_;
     steps.sampleInput = SampleInputOfRun;
+    steps.passBegins = PassBeginsOfRun;
     SetFrameSteps(steps);
     GetPlatformHooks().waitForKey = WaitForScriptKey;
-    GetStartUpWatch().reached = StartUpReached;
     FocusWindowsWhenShown(true);
     clock_.HoldSleepsOfOtherThreads();
   }
   ~RunScope() {
     FocusWindowsWhenShown(false);
-    GetStartUpWatch().reached = nullptr;
     GetPlatformHooks().waitForKey = waitForKey_;
     SetFrameSteps(steps_);
     TearDownGameState();

@@ -1,18 +1,10 @@
 #include "tests/game/core/game_run_fixture.h"
 
-#include "engine/core/archive_manager.h"
-#include "engine/core/file_table.h"
-#include "engine/core/library_links.h"
-#include "engine/core/system_record.h"
-#include "engine/core/window_links.h"
-#include "engine/graphics/display_device.h"
-#include "engine/graphics/graphics_state.h"
-#include "game/core/debug_keys.h"
+#include "tests/support/library_records.h"
+
 #include "game/core/frame_steps.h"
 #include "game/data/error_banner.h"
-#include "platform/display_output.h"
 #include "platform/sjis.h"
-#include "platform/virtual_display.h"
 #include "platform/window.h"
 #include "tools/demo_game/demo_game.h"
 
@@ -33,28 +25,6 @@ void RecordBanner(const ErrorBannerLayout& layout) {
 
 std::vector<std::string> GameRunTest::Banners() { return banners; }
 
-void ResetLibraryRecords() {
-  // The window's end leaves its WM_QUIT in the thread's queue.
-  MSG left;
-  while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  GetWindowPumpLinks() = WindowPumpLinks{};
-  GetLibraryGraphicsLinks() = LibraryGraphicsLinks{};
-  InitArchiveManager();
-  RegisterArchiveAwareFileSet(nullptr);
-  ScreenDevice = ScreenDeviceRecord{};
-  DisplayDevice = DisplayDeviceRecord{};
-  ResetGraphicsState();
-  ResetVirtualDisplay();
-  ResetPresentedFrames();
-  SystemRecord& record = GetSystemRecord();
-  record.log = LogRecord{};
-  record.windowSettings = WindowSettings{};
-  record.window = WindowState{};
-  record.run = LibraryRunState{};
-  record.settings = LibrarySettings{};
-  ResetDebugKeys();
-}
 
 void GameRunTest::SetUp() {
   banners.clear();

@@ -40,6 +40,3 @@ public:
   TempFolder locks_;
   RecordingHooks hooks_;
 };
-
-// The library's records as at process start.
-void ResetLibraryRecords();
