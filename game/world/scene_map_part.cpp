@@ -5,6 +5,7 @@
 #include "game/world/map_state.h"
 #include "game/world/panorama_fog.h"
 #include "game/world/tile_drawing.h"
+#include "game/world/world_draw_calls.h"
 #include "game/world/world_objects.h"
 #include "game/world/world_up_links.h"
 
@@ -72,4 +73,6 @@ void DrawMap(SceneMapPart& part, int32_t pixelScrollX, int32_t pixelScrollY) {
   }
   DrawTileLayers(renderer, kPassAbove, -1);
   DrawFog(part.fog);
+  // What is drawn after the map starts from the plain blend, not the fog's.
+  DrawCalls().setBlendModeAndParam(0, 255);
 }
