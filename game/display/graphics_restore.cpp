@@ -3,6 +3,7 @@
 #include "engine/core/api.h"
 #include "game/data/data_objects.h"
 #include "game/data/graphic_cache.h"
+#include "game/display/text_resources.h"
 
 // The game never changes the file layer's current folder (it is a value
 // that names the game folder all along), so there is none to set back
@@ -12,7 +13,7 @@ void RestoreGameGraphics(int) {
   ApiRestoreAllGraphsNow();
   // the choice window's skin and cursor, then the message window's cursor
   ReLoadGraphic(*TheGraphicCache);
-  // the icon list
+  LoadIconList(*TheTextResources);
   // the picture images
 }
 

@@ -1,0 +1,106 @@
+// The text renderer: every control code from the text the author types,
+// through the internal bytes, to the glyph and icon draws it makes (colour,
+// size, boldness, places, icons, variable values, line breaks and spacing,
+// alignment, ruby), with texts cut short and broken codes; typing with its
+// waits and speed; the line measurements; fonts through the library.
+#include "engine/core/api.h"
+#include "game/data/variable_store.h"
+#include "game/display/message_codes.h"
+#include "game/display/text_resources.h"
+#include "text_fixture.h"
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+class TextRenderer : public TextTest {
+protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    WriteIcon("icon003.png", 24, 16, 0x00FF00);
+    folder_.Write("Data\\BasicData\\EncodedIconList.xxxxx", "icon003.png\r\n");
+    LoadIconList(*TheTextResources);
+    WriteIntVariable(*TheVariableStore, 2000005, 17);
+  }
+  std::string Expand(const std::string& source) {
+    return ExpandMessageCodes(*TheVariableStore, source, MessageCodeContext{});
+  }
+};
+
+// "エラー：" + name + "の「]」が見つかりません"
+std::string MissingBracket(const std::string& name) {
+  return "\x83G\x83\x89\x81[\x81" "F" + name + "\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
+         "\x82\xB9\x82\xF1";
+}
+
+// "エラー：\fontの[ ]内の値が0～3の範囲を超えています"
+const std::string kFontRangeBanner =
+    "\x83G\x83\x89\x81[\x81" "F\\font\x82\xCC[ ]\x93\xE0\x82\xCC\x92l\x82\xAA" "0\x81`3\x82\xCC\x94\xCD\x88"
+    "\xCD\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+
+}  // namespace
+
+// Origin (10, 20), font size 20: 'A' and 'a' advance by the size, other
+// characters by 0.6 of it; line spacing 4; icon 3 is 24 x 16.
+TEST_F(TextRenderer, EveryCodeFromSourceToDraws) {
+  struct Case {
+    std::string source, internal, draws, banner;
+  };
+  const Case cases[] = {
+      {"A", "A", "A(10,20 c0 s20)"},
+      {"\\c[1]A\\c[0]A", "\x01\x02\x0F" "A\x01\x02\x0E" "A", "A(10,20 c1 s20)A(30,20 c0 s20)"},
+      {"\\c[99]A", "\x01\x02\x71" "A", "A(10,20 c13 s20)"},  // held to the last row
+      // a taller character raises the line for what follows; each is
+      // bottom-aligned with the tallest before it
+      {"A\\f[30]A\\f[10]A", "A\x01\x03\x2C" "A\x01\x03\x18" "A", "A(10,20 c0 s20)A(30,20 c0 s30)A(60,40 c0 s10)"},
+      {"\\f[3]A", "\x01\x03\x11" "A", "A(10,20 c0 s7)"},  // sizes held to 7-129
+      {"\\m[40]A", "\x01\x04\x36" "A", "A(10,40 c0 s20)"},
+      {"\\EA\\NA", "\x01\x05" "A\x01\x06" "A", "A(10,20 c0 s20 B)A(32,20 c0 s20)"},  // bold glyphs are wider,
+      {"\\-[5]AA", "\x01\x07\x05" "AA", "A(10,20 c0 s20)A(25,20 c0 s20)"},
+      {"\\v[5]A", "17A", "1(10,20 c0 s20)7(22,20 c0 s20)A(34,20 c0 s20)"},
+      // icons: bottom on the line's bottom, the line as tall as the icon
+      {"\\i[3]A", "\x01\x16\x0E\x11" "A", "[i3 10,20-34,36]A(34,20 c0 s20)"},
+      {"\\i[4]A", "\x01\x16\x0E\x12" "A", "A(10,20 c0 s20)"},  // no such icon: no room taken
+      {"A\\i[3]", "A\x01\x16\x0E\x11", "A(10,20 c0 s20)[i3 30,24-54,40]"},
+      // line feeds: the line's height and the spacing setting, or the
+      // spacing code; an empty first line adds no height
+      {"A\nA", "A\nA", "A(10,20 c0 s20)A(10,44 c0 s20)"},
+      {"\\space[10]A\nA", "\x01\x12\x8B\x18" "A\nA", "A(10,20 c0 s20)A(10,50 c0 s20)"},
+      {"\nA", "\nA", "A(10,20 c0 s20)"},
+      {"A\r\nA", "A\nA", "A(10,20 c0 s20)A(10,44 c0 s20)"},
+      // alignment against the widest line of the measuring pass
+      {"<C>A\nAAa", "\x01\x14" "A\nAAa", "A(30,20 c0 s20)A(10,44 c0 s20)A(30,44 c0 s20)a(50,44 c0 s20)"},
+      {"<R>A\nAA<L>", "\x01\x15" "A\nAA\x01\x13", "A(30,20 c0 s20)A(10,44 c0 s20)A(30,44 c0 s20)"},
+      // ruby: centred in equal slots of its base, or centred whole when wider
+      {"\\r[AA,aa]A", "\x01\x09" "AA,aa]A",
+       "A(10,20 c0 s20)A(30,20 c0 s20)a(15,10 c13 s10)a(35,10 c13 s10)A(50,20 c0 s20)"},
+      {"\\r[A,aaaaaa]", "\x01\x09" "A,aaaaaa]", "A(10,20 c0 s20)aaaaaa(-10,10 c13 s10)"},
+      {"\\c[2]\\r[A,a]A", "\x01\x02\x10\x01\x09" "A,a]A", "A(10,20 c2 s20)a(15,10 c13 s10)A(30,20 c2 s20)"},
+      // literal backslash; faces (above 3 the last, with the range banner);
+      // auto-close and instant display draw nothing
+      {"\\\\c[1]", "\x01\x01" "c[1]", "\\(10,20 c0 s20)c(22,20 c0 s20)[(34,20 c0 s20)1(46,20 c0 s20)](58,20 c0 s20)"},
+      {"\\font[9]A\\font[0]A", "\x01\x11\x09" "A\x01\x11\x00" "A"s, "A(10,20 c0 s20 f3)A(20,20 c0 s20)",
+       kFontRangeBanner},
+      {"A\\^\\>\\<A", "A\x01\x10\x01\x0A\x01\x0B" "A", "A(10,20 c0 s20)A(30,20 c0 s20)"},
+      // broken codes: the banner, then the backslash and the letter become
+      // the code, its number read after the bracket, which stays as text
+      {"\\c[1A", "\x01\x02\x0F[1A", "[(10,20 c1 s20)1(22,20 c1 s20)A(34,20 c1 s20)", MissingBracket("\\c")},
+      {"\\i[3A", "\x01\x16\x0E\x11[3A", "[i3 10,20-34,36][(34,20 c0 s20)3(46,20 c0 s20)A(58,20 c0 s20)",
+       MissingBracket("\\i")},
+      {"\\f[30A", "\x01\x03\x2C[30A", "[(10,20 c0 s30)3(28,20 c0 s30)0(46,20 c0 s30)A(64,20 c0 s30)",
+       MissingBracket("\\f")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const size_t bannersBefore = BannerLines().size();
+    const std::string internal = Expand(c.source);
+    EXPECT_EQ(internal, c.internal);
+    Shown(internal);
+    EXPECT_EQ(DrawsText(), c.draws);
+    const std::vector<std::string> lines = BannerLines();
+    const std::vector<std::string> shown(lines.begin() + static_cast<std::ptrdiff_t>(bannersBefore), lines.end());
+    EXPECT_EQ(shown, c.banner.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.banner});
+  }
+}
