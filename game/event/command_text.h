@@ -1,7 +1,8 @@
-// Texts given as command arguments (labels, assigned texts, file names) are
-// expanded before use: variable codes become their values and formatting
-// codes their internal form. Until the message codes are built, a text
-// passes through unchanged.
+// Texts given as command arguments (labels, assigned texts, the string
+// operation's results, database texts) are expanded before use: variable
+// codes become their values and formatting codes their internal form;
+// self-variable codes read the running event's map event, common event and
+// map.
 #pragma once
 
 #include <string>

@@ -3,25 +3,14 @@
 #include "game/data/event_interpreter.h"
 #include "game/data/world_link.h"
 #include "game/event/local_variables.h"
+#include "game/world/event_character.h"
 #include "game/world/hero.h"
-#include "game/world/map_state.h"
 #include "game/world/world_objects.h"
-
-namespace {
-
-Character* MapEventCharacter(int32_t id) {
-  MapState& map = *TheMapState;
-  const int32_t index = FindMapEventIndex(map.map, id);
-  if (index < 0 || static_cast<size_t>(index) >= map.eventCharacters.size()) return nullptr;
-  return &map.eventCharacters[static_cast<size_t>(index)];
-}
-
-}  // namespace
 
 Character* ResolveEventTarget(const EventInterpreter& interpreter, int32_t argument) {
   const int32_t value = GetLocalIntVariable(interpreter, argument);
-  if (value >= 0) return MapEventCharacter(value);
-  if (value == -1) return interpreter.mapEventId >= 0 ? MapEventCharacter(interpreter.mapEventId) : nullptr;
+  if (value >= 0) return FindEventCharacter(value);
+  if (value == -1) return interpreter.mapEventId >= 0 ? FindEventCharacter(interpreter.mapEventId) : nullptr;
   if (value == kHeroTarget) return &*TheHero;
   if (value <= kFirstFollowerTarget - Hero::kFollowerCount) return nullptr;  // below the last follower
   const int32_t follower = kFirstFollowerTarget - value;

@@ -1,10 +1,8 @@
 // What the interpreter and its commands ask of the map and its characters:
-// started events, page selection, directions, forced routes, the map
-// scroll, screen positions, tile tags, passability, footprints and chips. A
-// replaceable table: its default answers from the world's records (started
-// marks, forced-route flags, the scroll's remaining distance, footprints,
-// chips) and, for what the world does not provide yet (page selection,
-// facing, screen positions, tile tags, passability), as for an empty map.
+// started events, page selection, facing around an event, forced routes,
+// the map scroll, screen positions, tile tags, passability and chips. A
+// replaceable table, so tests can put fakes in place; its default asks the
+// world (TheMapState, TheHero).
 #pragma once
 
 #include "game/data/event_records.h"
@@ -15,11 +13,12 @@ struct Character;
 
 struct EventWorld {
   // The first map event waiting to be run by the main interpreter: its id
-  // and a copy of its active page's commands. The world clears the mark
-  // (an automatic event keeps it) and turns the event to the hero. False
-  // when none waits.
+  // and a copy of its active page's commands. Unless the event starts
+  // automatically (it then keeps its mark and runs again whenever the main
+  // interpreter is free), its mark is cleared and it turns to the hero.
+  // False when none waits.
   bool (*takeStartedEvent)(int32_t* eventId, CommandList* commands);
-  // Selects the active pages again when the map is flagged for it.
+  // Selects the active pages again (the map is flagged for it).
   void (*refreshEventPages)();
   // Turns a map event back to the direction it had when its event began.
   void (*restoreDirectionAfterEvent)(int32_t eventId);
@@ -30,13 +29,11 @@ struct EventWorld {
   // Whether the map still scrolls.
   bool (*mapScrolls)();
   // Screen positions of a character in pixels, with or without the
-  // correction of a looping map; the y of its ground point.
+  // correction of a looping map; the y of its ground point (without it).
   int32_t (*screenX)(const Character& character, bool loopCorrection);
   int32_t (*screenY)(const Character& character, bool loopCorrection);
   int32_t (*groundScreenY)(const Character& character);
   int32_t (*tagUnderCharacter)(const Character& character);
-  // Whether the character also covers the half-tile row above it.
-  bool (*tallFootprint)(const Character& character);
   // At a position in half tiles.
   int32_t (*tileTagAt)(int32_t x, int32_t y);
   bool (*cellPassable)(int32_t x, int32_t y, int32_t direction);

@@ -18,7 +18,9 @@
 #include "game/event/local_variables.h"
 #include "game/event/variable_arithmetic.h"
 #include "game/data/game_values.h"
+#include "game/world/map_ground.h"
 #include "game/world/map_state.h"
+#include "game/world/world_arithmetic.h"
 #include "game/world/world_objects.h"
 
 #include <algorithm>
@@ -26,8 +28,6 @@
 namespace {
 
 constexpr int32_t kSourceCharacter = 1, kSourceMapPosition = 2, kSourceOther = 3, kSourcePicture = 4;
-
-int32_t Twice(int32_t value) { return static_cast<int32_t>(int64_t{value} * 2); }  // wraps as the world does
 
 bool OnScreen(const EventWorld& world, const Character& character) {
   const int64_t chip = ChipSize;
@@ -58,10 +58,9 @@ int32_t CharacterValue(const EventInterpreter& interpreter, int32_t target, int3
 
 // The first map event standing at (x, y): half tiles, or whole tiles.
 int32_t EventAt(int32_t x, int32_t y, bool halfTiles) {
+  if (halfTiles) return GetEventIdAt(*TheMapState, x, y);
   for (const EventCharacter& event : TheMapState->eventCharacters) {
-    const int32_t ex = halfTiles ? event.x : event.x / 2;
-    const int32_t ey = halfTiles ? event.y : event.y / 2;
-    if (ex == x && ey == y) return event.eventId;
+    if (event.x / 2 == x && event.y / 2 == y) return event.eventId;
   }
   return -1;
 }
@@ -70,7 +69,7 @@ int32_t MapPositionValue(const EventInterpreter& interpreter, const CommandArgum
   const int32_t x = GetLocalIntVariable(interpreter, args.Int(3));
   const int32_t y = GetLocalIntVariable(interpreter, args.Int(4));
   const bool halfTiles = (flags >> 5) & 1;
-  const int32_t px = halfTiles ? x : Twice(x), py = halfTiles ? y : Twice(y);
+  const int32_t px = halfTiles ? x : WrapMultiply(x, 2), py = halfTiles ? y : WrapMultiply(y, 2);
   const EventWorld& world = GetEventWorld();
   switch ((flags >> 16) & 0xF) {
     case 0: return world.tileTagAt(px, py);
@@ -97,10 +96,9 @@ int32_t EventUnderMouse() {
   GetMousePosition(&mx, &my);
   const int64_t px = (map.scrollX / 4 + int64_t{mx} + width) % width;
   const int64_t py = (map.scrollY / 4 + int64_t{my} + height) % height;
-  const EventWorld& world = GetEventWorld();
   int32_t found = -1;
   for (const EventCharacter& event : map.eventCharacters) {
-    const int64_t a = world.tallFootprint(event) ? s / 2 : 0;
+    const int64_t a = event.tallFootprint ? s / 2 : 0;
     const int64_t dx = px - event.drawX / 4, dy = py - event.drawY / 4;
     const bool hit = 0 < dx && dx < s && s / 2 - a <= dy && dy <= s;
     if (hit && (found < 0 || event.eventId < found)) found = event.eventId;

@@ -51,11 +51,10 @@ void StepBackward(Character& character) {
 void StepTowardTarget(Character& character, bool byEvent, int32_t first, int32_t second) {
   int32_t targetX, targetY;
   if (byEvent) {
-    const MapState& map = *TheMapState;
-    const int32_t index = FindMapEventIndex(map.map, first);
-    if (index < 0 || static_cast<size_t>(index) >= map.eventCharacters.size()) return;
-    targetX = map.eventCharacters[static_cast<size_t>(index)].x;
-    targetY = map.eventCharacters[static_cast<size_t>(index)].y;
+    const EventCharacter* target = FindEventCharacter(first);
+    if (!target) return;
+    targetX = target->x;
+    targetY = target->y;
   } else {
     targetX = WrapMultiply(first, 2);
     targetY = WrapMultiply(second, 2);

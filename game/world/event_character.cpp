@@ -2,6 +2,7 @@
 
 #include "game/world/map_events.h"
 #include "game/world/map_state.h"
+#include "game/world/world_objects.h"
 
 EventCharacter CreateEventCharacter(const MapEvent& definition, const MapState& map, const GameInfo& info) {
   EventCharacter event;
@@ -16,4 +17,11 @@ EventCharacter CreateEventCharacter(const MapEvent& definition, const MapState& 
   }
   SelectEventPage(event);
   return event;
+}
+
+EventCharacter* FindEventCharacter(int32_t id) {
+  MapState& map = *TheMapState;
+  const int32_t index = FindMapEventIndex(map.map, id);
+  if (index < 0 || static_cast<size_t>(index) >= map.eventCharacters.size()) return nullptr;
+  return &map.eventCharacters[static_cast<size_t>(index)];
 }

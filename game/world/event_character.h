@@ -31,3 +31,7 @@ using MapEventList = std::vector<EventCharacter>;
 // (half a tile higher when option bit 6 of its first page's route is set;
 // an event without pages is not lifted), then given its page.
 EventCharacter CreateEventCharacter(const MapEvent& definition, const MapState& map, const GameInfo& info);
+
+// The map event with the id on the current map (TheMapState); null when it
+// is not there.
+EventCharacter* FindEventCharacter(int32_t id);

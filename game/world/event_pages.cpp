@@ -103,6 +103,18 @@ bool TriggerMapEvent(EventCharacter& event) {
   return true;
 }
 
+EventCharacter* TakeStartedEvent() {
+  for (EventCharacter& event : TheMapState->eventCharacters) {
+    if (!event.started) continue;
+    if (event.trigger != 1) {  // not automatic
+      ClearEventStart(event);
+      FaceHeroAtEventStart(event);
+    }
+    return &event;
+  }
+  return nullptr;
+}
+
 void StartEventErase(EventCharacter& event, int32_t ticks) {
   event.eraseRemaining = event.eraseTotal = ticks;
   event.eraseStartOpacity = event.opacity;

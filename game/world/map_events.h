@@ -41,6 +41,11 @@ void RefreshEventPages();
 // true when it did.
 bool TriggerMapEvent(EventCharacter& event);
 inline void ClearEventStart(EventCharacter& event) { event.started = 0; }
+// The first started event (list order), taken by the main interpreter to
+// run its page's commands. Unless it starts automatically (it keeps its
+// mark and runs again whenever the main interpreter is free), its mark is
+// cleared and it turns to the hero. Null when none waits.
+EventCharacter* TakeStartedEvent();
 void StartEventErase(EventCharacter& event, int32_t ticks);
 
 // The horizontal or vertical trigger extent in half tiles: byte 1 or 2 of

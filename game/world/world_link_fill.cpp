@@ -17,11 +17,7 @@ Character* CharacterOfTarget(int32_t target) {
     return static_cast<size_t>(follower) < hero.followers.size() ? &hero.followers[static_cast<size_t>(follower)]
                                                                  : nullptr;
   }
-  if (target < 0) return nullptr;
-  MapState& map = *TheMapState;
-  const int32_t index = FindMapEventIndex(map.map, target);
-  if (index < 0 || static_cast<size_t>(index) >= map.eventCharacters.size()) return nullptr;
-  return &map.eventCharacters[static_cast<size_t>(index)];
+  return target < 0 ? nullptr : FindEventCharacter(target);
 }
 
 bool FindWorldCharacter(int32_t target, CharacterFields* fields) {

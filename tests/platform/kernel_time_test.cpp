@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -95,10 +96,13 @@ TEST(KernelLocalTime, GetLocalTimeIsTheWallClock) {
   SYSTEMTIME t{};
   tm expected{};
   time_t before, after;
+  // The readings come from the clock GetLocalTime reads: time() may use a
+  // coarser clock that lags it by a tick across a second's change.
+  const auto now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
   do {  // retry should the second change between the two readings
-    before = std::time(nullptr);
+    before = now();
     GetLocalTime(&t);
-    after = std::time(nullptr);
+    after = now();
   } while (before != after);
   localtime_r(&before, &expected);
   EXPECT_EQ(t.wYear, expected.tm_year + 1900);

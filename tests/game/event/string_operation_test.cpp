@@ -2,7 +2,6 @@
 // texts, text files read and written byte for byte, folder listings, and
 // keyboard entry completed and cancelled.
 #include "engine/core/text_entry.h"
-#include "game/event/command_text.h"
 #include "tests/game/event/event_test.h"
 
 #include <filesystem>
@@ -28,8 +27,6 @@ protected:
     Run(list);
     return Text(kTarget);
   }
-  // The text the expansion of command texts makes of a source.
-  std::string Expanded(const std::string& text) { return ExpandCommandText(*TheMainInterpreter, text, false); }
 };
 
 }  // namespace
@@ -49,7 +46,7 @@ TEST_F(StringOperation, OperationsOverSourceKinds) {
       {"cut the first line", Op(3) | kVariable, "x\ny\nz", "", "x", "y\nz"},
       {"cut the last line", Op(3) | kVariable, "z", "", "z", ""},
       {"cut from empty", Op(3) | kVariable, "", "", "", ""},
-      {"cut at CR LF", Op(3) | kVariable, "x\r\ny\r\n", "", "EXPANDED x\r", "y\r\n"},
+      {"cut at CR LF", Op(3) | kVariable, "x\r\ny\r\n", "", "x", "y\r\n"},  // the expansion drops the CR
       {"first line of a literal", Op(3) | kLiteral, "x\ny", "p\nq", "p", "x\ny"},
       {"cut a double-byte character", Op(4) | kVariable, kA + "bc", "", kA, "bc"},
       {"cut a character ending in 0x5C", Op(4) | kVariable, kSo + kA, "", kSo, kA},
@@ -63,8 +60,7 @@ TEST_F(StringOperation, OperationsOverSourceKinds) {
     SetText(kTarget, "old");
     SetText(kSource, c.source);
     const std::string target = Apply(Strings(c.flags, kSource, c.literal));
-    const std::string expected = c.target.rfind("EXPANDED ", 0) == 0 ? Expanded(c.target.substr(9)) : c.target;
-    EXPECT_EQ(target, expected) << c.what;
+    EXPECT_EQ(target, c.target) << c.what;
     EXPECT_EQ(Text(kSource), c.sourceAfter) << c.what;
   }
 }
@@ -90,7 +86,7 @@ TEST_F(StringOperation, TextFilesAreReadAsTextMode) {
   const Case cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
       {"a\nb", "a\nb"},
-      {"a\rb\r", "a\rb\r"},
+      {"a\rb\r", "ab"},  // lone CRs stay in the text read, and the expansion drops them
       {std::string("a\0b", 3), "a"},
       {"a\x1A" "b", "a"},
       {kSo + "\r\n" + kA, kSo + "\n" + kA},
@@ -98,7 +94,7 @@ TEST_F(StringOperation, TextFilesAreReadAsTextMode) {
   };
   for (const Case& c : cases) {
     folder_.Write("in.txt", c.bytes);
-    EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "in.txt")), Expanded(c.text)) << c.bytes;
+    EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "in.txt")), c.text) << c.bytes;
   }
   EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "missing.txt")), "<NoFile>");
   EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "")), "<NoFile>");
@@ -147,7 +143,7 @@ TEST_F(StringOperation, FolderListings) {
   };
   for (const Case& c : {Case{"list", "A\nb.txt"}, Case{"LIST\\a", "inner.txt"}, Case{"empty", ""},
                         Case{"missing", ""}, Case{"file.txt", ""}}) {
-    EXPECT_EQ(Apply(Strings(Op(7) | kLiteral, 0, c.folder)), Expanded(c.names)) << c.folder;
+    EXPECT_EQ(Apply(Strings(Op(7) | kLiteral, 0, c.folder)), c.names) << c.folder;
   }
 }
 

@@ -32,7 +32,10 @@ protected:
     hero.x = 7;
     hero.y = -1;
     hero.followers[0].x = 100;
+    // The events are set up by hand, so their pages are not selected again
+    // (and the page-refresh flag stays to be seen).
     ChangeWorld([](EventWorld& world) {
+      world.refreshEventPages = [] {};
       world.screenX = [](const Character& c, bool loop) { return c.x * 10 + (loop ? 1 : 0); };
       world.screenY = [](const Character& c, bool loop) { return c.y * 10 + (loop ? 1 : 0); };
       world.groundScreenY = [](const Character& c) { return c.y * 100 + 50; };
@@ -157,7 +160,7 @@ TEST_F(VariableOperationPlus, TheEventUnderTheMouse) {
   EXPECT_EQ(under(away, hit, hit), 5);
   EXPECT_EQ(under(away, away, {400, 320}), -1) << "the leftmost column is no hit";
   EXPECT_EQ(under(away, away, {360, 360}), -1) << "the upper half is no hit";
-  ChangeWorld([](EventWorld& world) { world.tallFootprint = [](const Character&) { return true; }; });
+  TheMapState->eventCharacters[2].tallFootprint = 1;
   EXPECT_EQ(under(away, away, {360, 360}), 5) << "unless the character is tall";
   TheMapState->scrollX = -4000000;
   // The mouse's map x is (-1,000,000 + 640) mod 640 = -320: the remainder keeps the sign.

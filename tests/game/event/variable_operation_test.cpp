@@ -30,6 +30,9 @@ protected:
 }  // namespace
 
 TEST_F(VariableOperation, OperatorsAndBoundsByTheFlagWord) {
+  // The main interpreter refreshes the pages when the list ends; left
+  // undone here, the flag the operations set stays to be seen.
+  ChangeWorld([](EventWorld& world) { world.refreshEventPages = [] {}; });
   struct Case {
     int32_t flags, a, b, current, stored;
   };
