@@ -160,14 +160,14 @@ bool Walk::Code() {
       Visible("\\");
       break;
     case mc::kColour:
-      s_.colour = std::min(std::max(mc::ReadBiased(p1), 0), colourRows_ - 1);
+      s_.colour = std::min(std::max(p1 - mc::kBias, 0), colourRows_ - 1);
       break;
     case mc::kFontSize:
       s_.fontSize = MapFontSize(mc::ReadBiased(p1));
       lineHeight_ = std::max(lineHeight_, s_.fontSize);
       break;
     case mc::kLineHeight:
-      lineHeight_ = mc::ReadBiased(p1);
+      lineHeight_ = p1 - mc::kBias;
       break;
     case mc::kBoldOn:
     case mc::kBoldOff:

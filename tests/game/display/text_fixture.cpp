@@ -40,8 +40,9 @@ void TextTest::SetUp() {
   ScreenDevice.colorBits = ScreenDevice.requestedColorBits = 32;
   ScreenDevice.softwareImageFlag = 1;
   UpdateScreenColorFormat();
-  testFace_ = "KaruTestFace";
-  folder_.Write(kFontFile, TrueTypeFontFile({testFace_, "\xE3\x82\xAB\xE3\x83\xAB"}));
+  // The face is listed under its Japanese name, "カル".
+  testFace_ = "\x83J\x83\x8B";
+  folder_.Write(kFontFile, TrueTypeFontFile({"KaruTestFace", "\xE3\x82\xAB\xE3\x83\xAB"}));
   ASSERT_EQ(AddFontResourceA(kFontFile), 1);
   GameInfo& info = *TheGameInfo;
   info.texts[3] = testFace_;

@@ -4,6 +4,7 @@
 // alignment, ruby), with texts cut short and broken codes; typing with its
 // waits and speed; the line measurements; fonts through the library.
 #include "engine/core/api.h"
+#include "game/data/game_values.h"
 #include "game/data/variable_store.h"
 #include "game/display/message_codes.h"
 #include "game/display/text_resources.h"
@@ -103,4 +104,148 @@ TEST_F(TextRenderer, EveryCodeFromSourceToDraws) {
     const std::vector<std::string> shown(lines.begin() + static_cast<std::ptrdiff_t>(bannersBefore), lines.end());
     EXPECT_EQ(shown, c.banner.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.banner});
   }
+}
+
+// A code, its parameters or a ruby group that the text's end cuts short
+// ends the walk there: nothing past the text is read or drawn.
+TEST_F(TextRenderer, TextsCutShortEndTheWalk) {
+  const struct {
+    std::string internal, draws;
+  } cases[] = {
+      {"A\x01", "A(10,20 c0 s20)"},
+      {"A\x01\x02", "A(10,20 c0 s20)"},           // colour without its byte
+      {"A\x01\x16\x0E", "A(10,20 c0 s20)"},       // icon with one of two bytes
+      {"A\x01\x0C", "A(10,20 c0 s20)"},           // speed without its bytes
+      {"A\x01\x09" "AA", "A(10,20 c0 s20)A(30,20 c0 s20)A(50,20 c0 s20)"},  // ruby base without comma
+      {"\x01\x09" "A,aa", "A(10,20 c0 s20)"},     // ruby text without "]"
+      {"A\x8A", "A(10,20 c0 s20)\x8A(30,20 c0 s20)"},  // a lead byte last
+      {"\x01\x08" "A", "\x08(10,20 c0 s20)A(22,20 c0 s20)"},  // no such code: its byte is a character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.internal);
+    const TextRenderState state = Shown(c.internal);
+    EXPECT_EQ(DrawsText(), c.draws);
+    EXPECT_LE(state.readIndex, static_cast<int32_t>(c.internal.size()));
+  }
+}
+
+// With no colour rows the colour index is -1: the text is white. A shadow
+// is drawn first, one pixel down and right, in black.
+TEST_F(TextRenderer, NoColourRowsDrawWhiteAndShadowsGoFirst) {
+  SetColourRows(0);
+  TextRenderState state = Shown("\x01\x02\x0F" "A");
+  EXPECT_EQ(state.colour, -1);
+  EXPECT_EQ(DrawsText(), "A(10,20 c0 s20)");
+  TheMainInterpreter->codedTextSetting = 1;
+  Shown("A");
+  ASSERT_EQ(recorder_.glyphs.size(), 2u);
+  EXPECT_TRUE(recorder_.glyphs[0].shadow);
+  EXPECT_EQ(recorder_.glyphs[0].colour, ApiPackScreenColor(0, 0, 0));
+  EXPECT_EQ(recorder_.glyphs[0].x, 11);
+  EXPECT_EQ(recorder_.glyphs[0].y, 21);
+  EXPECT_FALSE(recorder_.glyphs[1].shadow);
+}
+
+// The measuring pass records each line's width, top and height; a choice
+// list gives empty rows no height and spaces its rows by its own setting.
+TEST_F(TextRenderer, LinesAreMeasured) {
+  TextRenderState state;
+  InitTextRenderState(state, 0, 0);
+  state.sourceText = "AA\n\x01\x03\x2C" "A\n\nA";
+  int32_t width = 0, height = 0;
+  MeasureCodedText(state, &width, &height);
+  EXPECT_EQ(state.lineWidths, (std::vector<int32_t>{40, 30, 0, 30}));
+  EXPECT_EQ(state.lineTops, (std::vector<int32_t>{0, 24, 0, 92}));
+  EXPECT_EQ(state.lineHeights, (std::vector<int32_t>{20, 30, 30, 30}));
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 122);
+
+  TextRenderState list;
+  InitTextRenderState(list, 0, 0);
+  list.listMode = true;
+  list.listRows = 3;
+  list.sourceText = "A\n\nA";
+  MeasureCodedText(list, &width, &height);
+  EXPECT_EQ(list.lineHeights, (std::vector<int32_t>{20, 0, 20}));
+  EXPECT_EQ(list.lineTops, (std::vector<int32_t>{0, 0, 26}));
+}
+
+// The draws reach the screen: each glyph in its colour inside its cell, the
+// icon filling its rectangle, nothing anywhere else.
+TEST_F(TextRenderer, GlyphsAndIconsArePixelsOnTheScreen) {
+  const int screen = ApiCreateBlankGraph(200, 80, 1);
+  ASSERT_GT(screen, 0);
+  ASSERT_EQ(ApiSelectDrawScreen(screen), 0);
+  recorder_.passOn = true;
+  Shown("\x01\x02\x0F" "A\x01\x16\x0E\x11\n\x01\x02\x10\x01\x05" "A");
+  ASSERT_EQ(DrawsText(), "A(10,20 c1 s20)[i3 30,24-54,40]A(10,44 c2 s20 B)");
+
+  struct Box {
+    int left, top, right, bottom;
+    uint32_t rgb;
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  };
+  const Box boxes[] = {{10, 20, 30, 40, 0xFF0000}, {30, 24, 54, 40, 0x00FF00}, {10, 44, 32, 64, 0x00FF00}};
+  int lit[3] = {};
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const uint32_t rgb = GraphRgb(screen, x, y);
+      if (rgb == 0) continue;
+      int in = -1;
+      for (int b = 0; b < 3; ++b) {
+        if (boxes[b].Holds(x, y) && (b != 0 || rgb == 0xFF0000)) in = b;
+      }
+      ASSERT_NE(in, -1) << "a pixel outside every draw at " << x << "," << y;
+      EXPECT_EQ(rgb, boxes[in].rgb) << x << "," << y;
+      ++lit[in];
+    }
+  }
+  EXPECT_GT(lit[0], 100);
+  EXPECT_EQ(lit[1], 24 * 16) << "the icon fills its rectangle";
+  EXPECT_GT(lit[2], 100);
+  ApiSelectDrawScreen(-2);
+  ApiFreeGraph(screen, 0);
+}
+
+// With 16-pixel chips the display scale is 2: fonts are asked at twice the
+// size, pens and icons advance twice as far, and an icon's rectangle
+// reaches its height below the line's bottom.
+TEST_F(TextRenderer, SixteenPixelChipsDoubleTheScreenPixels) {
+  ChipSize = 16;
+  DisplayScale = 2;
+  Shown("A\x01\x16\x0E\x11\nA", 0, 0);
+  EXPECT_EQ(DrawsText(), "A(0,0 c0 s40)[i3 40,4-88,36]A(0,44 c0 s40)");
+}
+
+TEST_F(TextRenderer, FontSizesAreHeldAndMovedOnTheOlderFamily) {
+  const struct {
+    int size, chip;
+    bool older;
+    int mapped;
+  } cases[] = {{10, 32, false, 10}, {10, 32, true, 9},  {11, 32, true, 9},   {26, 32, true, 25}, {3, 32, false, 7},
+               {200, 32, false, 129}, {1, 16, false, 2}, {90, 16, false, 80}, {5, 16, true, 6},  {10, 16, true, 10}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MapFontSizeOn(c.size, c.chip, c.older), c.mapped) << c.size << " at " << c.chip;
+  }
+}
+
+// An empty text draws nothing and changes nothing; a new text starts the
+// typing and the measurements over.
+TEST_F(TextRenderer, ANewTextStartsOver) {
+  TextRenderState state;
+  InitTextRenderState(state, 5, 5);
+  const TextRenderState fresh = state;
+  DrawCodedText(state, true, 1.0, 1.0);
+  EXPECT_EQ(state, fresh);
+  EXPECT_TRUE(recorder_.order.empty());
+
+  state.sourceText = "AA\nA";
+  DrawCodedText(state, false, 1.0, 1.0);
+  state.shown = 3;
+  state.sourceText = "A";
+  DrawCodedText(state, false, 1.0, 1.0);
+  EXPECT_EQ(state.text, "A");
+  EXPECT_EQ(state.shown, 0);
+  EXPECT_EQ(state.lineWidths, std::vector<int32_t>{20});
+  EXPECT_EQ(state.linePenWidths, (std::vector<int32_t>{20, 20})) << "kept until measured again";
 }
