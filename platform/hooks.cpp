@@ -18,14 +18,16 @@ bool EnvSet(const char* name) {
   return value && *value;
 }
 
-// A box can be shown only on a real display: not under the offscreen or
-// dummy video drivers of headless runs.
-bool DisplayAvailable() {
+}  // namespace
+
+bool MessageBoxesOnDisplay() {
   if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
     if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
   }
   return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
 }
+
+namespace {
 
 Uint32 BoxFlags(unsigned type) {
   switch (type & 0xF0) {
@@ -73,7 +75,7 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned typ
 int RealMessageBox(const char* text, const char* caption, unsigned type) {
   const std::string utf8Text = SjisToUtf8(text ? text : "");
   const std::string utf8Caption = SjisToUtf8(caption ? caption : "");
-  if (DisplayAvailable()) {
+  if (MessageBoxesOnDisplay()) {
     if (int pressed = ShowSdlBox(utf8Text, utf8Caption, type)) return pressed;
   }
   std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());

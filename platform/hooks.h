@@ -37,6 +37,11 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// A box can be shown only on a real display: not under the offscreen or
+// dummy video drivers of headless runs, where the real box writes its text
+// to stderr as one line "[caption] text".
+bool MessageBoxesOnDisplay();
+
 // Through the hooks table. The window is accepted and ignored.
 int MessageBoxA(void* window, const char* text, const char* caption, unsigned type);
 // Through the hooks table; aborts should the hook return.

@@ -1,9 +1,9 @@
 // The drawing entries that the frame, the screenshot key, the title line
-// and the error banner need and that the engine's API does not offer yet:
-// erasing and presenting the frame, boxes and writing the screen as a PNG
-// file come with the draw path, text with the fonts.
-// Whoever brings them fills the table; until then nothing is presented or
-// drawn and a screenshot is not written.
+// and the error banner use: erasing and presenting the frame, boxes, text in
+// the default font and writing the screen as a PNG file. The start-up fills
+// the table with the library's entries while the library runs
+// (game_draw_fill.h); tests put stand-ins in its place. Empty entries do
+// nothing (a screenshot is then not written).
 #pragma once
 
 #include <string>

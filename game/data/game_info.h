@@ -27,6 +27,7 @@ enum GameInfoSetting : size_t {
   kSettingChipSize = 0,
   kSettingMidiOn = 3,
   kSettingFramesPerSecond = 4,
+  kSettingMidiDevice = 6,  // 0 the default output, else the other
 };
 enum GameInfoText : size_t {
   kTextTitle = 0,

@@ -1,0 +1,25 @@
+// The program's life: the process set-up (fonts, Game.dat, Game.ini, the
+// screen and drawing mode, the library, MIDI, archives, databases, the game
+// scene), then the title-restart loop (a start block that resets the whole
+// game state, and the main loop that dispatches scenes until the game goes
+// back to the start block or quits), then the shut-down in a fixed order.
+//
+// The game folder takes the place of the program's folder: the game's files,
+// the fonts beside it, "Game.ini" and the log are read and written there.
+#pragma once
+
+#include <string>
+
+// Runs the game in gameFolder (absolute, Shift-JIS, with its trailing
+// separator) with the command line ("Test_Of_Main" is test play). The game
+// state must be built. Returns the process exit code: 0 after a normal end,
+// 1 when "Game.dat" cannot be read, -1 when the library cannot start.
+int RunGame(const std::string& gameFolder, const std::string& commandLine);
+
+// The steps of the game's life that other tools watch (the headless runner,
+// the start-up benchmark): each is called, when set, as the start-up reaches
+// it. Null entries are skipped.
+struct StartUpWatch {
+  void (*reached)(const char* step);
+};
+StartUpWatch& GetStartUpWatch();

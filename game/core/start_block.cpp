@@ -1,0 +1,107 @@
+#include "game/core/start_block.h"
+
+#include "engine/core/api.h"
+#include "game/core/core_objects.h"
+#include "game/core/replay_log.h"
+#include "game/data/data_objects.h"
+#include "game/data/database.h"
+#include "game/data/database_file.h"
+#include "game/data/database_load_all.h"
+#include "game/data/frame_skip.h"
+#include "game/data/game_info.h"
+#include "game/data/game_ini.h"
+#include "game/data/game_log.h"
+#include "game/data/game_utilities.h"
+#include "game/data/game_values.h"
+#include "game/data/input_state.h"
+#include "game/data/main_interpreter.h"
+#include "game/data/sound_manager.h"
+#include "game/data/system_state.h"
+#include "game/data/variable_store.h"
+#include "game/display/display_objects.h"
+#include "game/display/picture_list.h"
+#include "game/display/screen_effects.h"
+#include "game/display/text_resources.h"
+#include "game/event/event_objects.h"
+#include "game/event/save_slots.h"
+#include "game/event/scenario_objects.h"
+#include "game/world/character.h"
+#include "game/world/hero.h"
+#include "game/world/map_state.h"
+#include "game/world/world_objects.h"
+
+namespace {
+
+// "タイトル処理開始\n"
+constexpr char kLogTitle[] = "\x83^\x83" "C\x83g\x83\x8B\x8F\x88\x97\x9D\x8AJ\x8En\n";
+constexpr int32_t kStartPositionType = 7;  // of the system database: map, x, y
+constexpr int kBackScreen = -2;
+
+void ResetSound() {
+  for (int32_t kind : {kSoundBgm, kSoundBgs, kSoundSe}) PlayGameSound(kind, -1, 0, 0);
+  for (int i = 0; i < 3; ++i) UpdateSound();
+  // ApiDeleteAllSounds(0) comes with the sound layer.
+  *TheSoundManager = SoundManager();
+  UpdateSound();
+}
+
+// A recorded play keeps its log and draws the same random numbers again.
+void ResetReplay() {
+  InterpreterAbort = false;
+  ReplayLog& log = *TheReplayLog;
+  if (!ReplayPlayback) {
+    log = ReplayLog();
+  } else if (!log.values.empty()) {
+    GameRandom(2, static_cast<uint32_t>(log.values.front()));
+  }
+}
+
+// The game state's objects afresh, then what each takes from the others.
+void ResetGameObjects() {
+  SystemState& system = *TheSystemState;
+  // The fresh record takes over the work graphs just made for it.
+  const int32_t workGraph1 = system.workGraph1, workGraph2 = system.workGraph2;
+  system = MakeSystemState();
+  system.workGraph1 = workGraph1;
+  system.workGraph2 = workGraph2;
+  if (TestPlayFlag) system.titleInformationLevel = 1;
+  ResetVariableStore(*TheVariableStore, *TheCommonEventList);
+  *TheMainInterpreter = MainInterpreter(*TheCommonEventList);
+  Hero& hero = *TheHero;
+  hero = Hero();
+  hero.graphicName = TheGameInfo->Text(kTextHeroName);
+  ResetMapState(*TheMapState);
+  *ThePictureList = PictureList(true);
+  ResetInputState(*TheInputState);
+  StartInterpreter(*TheMainInterpreter, 0, true);
+  TheVariableStore->interpreter = &*TheMainInterpreter;
+  TakePartyShadowNumber(hero, *TheMainInterpreter);
+  ApplyMovementSettings(hero, *TheGameInfo);
+  ApiSelectDrawScreen(kBackScreen);
+  SetFrameSkip(*TheMainInterpreter, FrameSkip);
+  *TheSaveSlotManager = SaveSlotManager();
+}
+
+}  // namespace
+
+void RunStartBlock(bool firstPass) {
+  if (TestPlayFlag) WriteGameLog(kLogTitle);
+  *TheScenarioManager = ScenarioManager();
+  *TheScenarioDungeon = ScenarioDungeon();
+  ResetSound();
+  ResetReplay();
+  if (!firstPass) LoadAllDatabases();
+  InitFontFaces(*TheTextResources);
+  RecreateScreenBuffers(*TheSystemState);
+  ResetGameObjects();
+
+  SystemState& system = *TheSystemState;
+  system.sceneNumber = kSceneGame;
+  TheMapState->mapId = -1;
+  const Database& database = *TheSystemDatabase;
+  system.transferMap = GetDbInt(database, kStartPositionType, 0, 0);
+  system.transferX = GetDbInt(database, kStartPositionType, 0, 1);
+  system.transferY = GetDbInt(database, kStartPositionType, 0, 2);
+  *TheVariableDatabase = Database();
+  LoadDatabase(*TheVariableDatabase, kVariableDatabaseName);
+}

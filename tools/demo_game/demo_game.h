@@ -1,0 +1,19 @@
+// The demo game: a small game written from code with the fixture writers,
+// played by `./play` without a folder and by the end-to-end tests. Each
+// part of the game has its own function, so later work adds its maps,
+// events and messages where they belong.
+#pragma once
+
+#include <string>
+
+// Writes the whole demo game into the folder (made when missing).
+void WriteDemoGame(const std::string& folder);
+
+// The demo's fixed values that tests and tools look at.
+inline constexpr char kDemoTitle[] = "Karu Demo";
+inline constexpr int kDemoStartMap = 0, kDemoStartX = 9, kDemoStartY = 7;
+// Variables the demo's common events use: a flag set once the game has
+// started, the party's gold, and a frame counter kept by a parallel event.
+inline constexpr int kDemoStartedVariable = 2000000;
+inline constexpr int kDemoGoldVariable = 2000001;
+inline constexpr int kDemoFrameCountVariable = 2000002;

@@ -1,0 +1,65 @@
+// karu-headless GAME_FOLDER [options] [-- COMMAND LINE WORDS]
+//   --frames N          frames to run (60)
+//   --replay FILE       play the replay log back from the start block
+//   --record FILE       write the log of this run (without --replay)
+//   --script FILE       SDL events by frame (see event_script.h)
+//   --png N:FILE        the picture presented after frame N, as PNG (repeatable)
+//   --variables FILE    the variable store at the end, one line a variable
+// Exit code: the player's.
+#include "tools/headless_runner/frame_files.h"
+#include "tools/headless_runner/headless_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+HeadlessOptions ParseArguments(int argc, char** argv) {
+  HeadlessOptions options;
+  if (argc < 2) throw std::runtime_error("no game folder");
+  options.folder = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") {
+      for (++i; i < argc; ++i) options.commandLine += (options.commandLine.empty() ? "" : " ") + std::string(argv[i]);
+      break;
+    }
+    if (i + 1 >= argc) throw std::runtime_error(word + " needs a value");
+    const std::string value = argv[++i];
+    if (word == "--frames") {
+      options.frames = std::stoi(value);
+    } else if (word == "--replay") {
+      options.replayIn = value;
+    } else if (word == "--record") {
+      options.replayOut = value;
+    } else if (word == "--script") {
+      options.script = ReadWholeFile(value);
+      if (options.script.empty()) throw std::runtime_error("cannot read the script " + value);
+    } else if (word == "--png") {
+      const size_t colon = value.find(':');
+      if (colon == std::string::npos) throw std::runtime_error("--png wants FRAME:FILE");
+      options.pngFrames[std::stoi(value.substr(0, colon))] = value.substr(colon + 1);
+    } else if (word == "--variables") {
+      options.variablesOut = value;
+    } else {
+      throw std::runtime_error("unknown option " + word);
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  try {
+    return RunHeadless(ParseArguments(argc, argv));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "karu-headless: %s\n", error.what());
+    return 2;
+  }
+}
