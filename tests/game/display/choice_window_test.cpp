@@ -2,6 +2,7 @@
 // the branch result they give the waiting event and system variable 20;
 // its place by style; and the faults it must survive: no rows, a text
 // without lines, indents outside the branch results.
+#include "engine/core/api.h"
 #include "game/data/system_state.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_writer.h"
@@ -139,4 +140,37 @@ TEST_F(ChoiceWindowTest, IndentsOutsideTheBranchResultsTakeNoResultButReleaseThe
     for (int32_t result : TheMainInterpreter->branchResults) EXPECT_EQ(result, 0);
     Frame();
   }
+}
+
+TEST_F(ChoiceWindowTest, TheSkinFadesInAndTheCursorFramesTheRowOnceItIsOpaque) {
+  Open(Options(2, 0, 0), {"Yes", "No"});
+  const int screen = ApiCreateBlankGraph(640, 480, 1);
+  const auto draw = [&] {
+    ApiSelectDrawScreen(screen);
+    ApiDrawRectangleShape(0, 0, 640, 480, ApiPackScreenColor(0, 0, 0), 1);
+    DrawChoiceWindow(*choice_);
+    ApiSelectDrawScreen(-2);
+  };
+  const ChoiceWindow& w = *choice_;
+  // The static cursor's frame: from 0.2 chip + q - 8 right of the window's
+  // left to q - 3 short of its right, from q below the row's top to q + 3
+  // below its bottom.
+  const int32_t left = w.x + 6 + 12 - 8, top = w.y + w.textState.lineTops[0] + 12;
+  const int32_t right = w.x + w.width - 12 + 3, bottom = top + w.textState.lineHeights[0] + 3;
+  ASSERT_LT(w.alpha, 255);
+  draw();
+  const uint32_t fading = GraphRgb(screen, left + 1, top + 1);
+  EXPECT_NEAR(fading, 0x0000FFu * w.alpha / 255, 1) << "the skin blended, no cursor while it fades in";
+  Frame();
+  ASSERT_EQ(w.alpha, 255);
+  draw();
+  EXPECT_EQ(GraphRgb(screen, w.x + 1, w.y + 1), 0x0000FFu) << "the skin";
+  EXPECT_EQ(GraphRgb(screen, w.x + w.width + 2, w.y + w.height + 1), 0x0000FFu) << "3 and 2 beyond the window";
+  EXPECT_EQ(GraphRgb(screen, w.x + w.width + 3, w.y + 1), 0u);
+  const uint32_t cursor = GraphRgb(screen, left, top);
+  EXPECT_GT(cursor >> 16, 0x80u) << "the cursor blends over the skin";
+  EXPECT_EQ(GraphRgb(screen, right - 1, bottom - 1), cursor);
+  EXPECT_EQ(GraphRgb(screen, left - 1, top), 0x0000FFu);
+  EXPECT_EQ(GraphRgb(screen, right, top), 0x0000FFu);
+  ApiFreeGraph(screen, 0);
 }
