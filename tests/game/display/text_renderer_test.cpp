@@ -92,6 +92,12 @@ TEST_F(TextRenderer, EveryCodeFromSourceToDraws) {
        MissingBracket("\\i")},
       {"\\f[30A", "\x01\x03\x2C[30A", "[(10,20 c0 s30)3(28,20 c0 s30)0(46,20 c0 s30)A(64,20 c0 s30)",
        MissingBracket("\\f")},
+      {"\\m[40A", "\x01\x04\x36[40A", "[(10,40 c0 s20)4(22,40 c0 s20)0(34,40 c0 s20)A(46,40 c0 s20)",
+       MissingBracket("\\m")},
+      {"\\space[10A\nA", "\x01\x12\x8B\x18pace[10A\nA",
+       "p(10,20 c0 s20)a(22,20 c0 s20)c(42,20 c0 s20)e(54,20 c0 s20)[(66,20 c0 s20)1(78,20 c0 s20)0(90,20 c0 s20)"
+       "A(102,20 c0 s20)A(10,50 c0 s20)",
+       MissingBracket("\\space")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
