@@ -67,6 +67,7 @@ constexpr FrameSteps kRealSteps{
     DrawParallelTextEntry,
     UpdateTitleAndDebugInfo,
     PresentGameFrame,
+    [] {},
 };
 
 FrameSteps steps = kRealSteps;

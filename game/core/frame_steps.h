@@ -53,6 +53,9 @@ struct FrameSteps {
   void (*drawParallelTextEntry)(CommonEventRunner& runner);
   void (*updateTitleAndDebugInfo)(float drawRatio);
   void (*presentFrame)();
+  // The start of each pass of the game loop, before its input is sampled:
+  // nothing in the game; the seam where tools and tests count frames.
+  void (*passBegins)();
 };
 
 const FrameSteps& GetFrameSteps();

@@ -59,16 +59,19 @@ std::string GameFolderProblem(const std::string& absoluteFolder) {
   return "";
 }
 
+std::string SayGameFolderProblem(const std::string& absoluteFolder) {
+  std::string problem = GameFolderProblem(absoluteFolder);
+  if (!problem.empty()) MessageBoxA(nullptr, GameFolderForFiles(problem).c_str(), kCaption, MB_OK | MB_ICONERROR);
+  return problem;
+}
+
 int PlayFromCommandLine(const std::vector<std::string>& words) {
   if (words.empty()) {
     MessageBoxA(nullptr, "no game folder given: karu-player GAME_FOLDER [command line]", kCaption, MB_OK);
     return kFolderExitCode;
   }
   const std::string folder = AbsoluteGameFolder(words[0]);
-  if (const std::string problem = GameFolderProblem(folder); !problem.empty()) {
-    MessageBoxA(nullptr, GameFolderForFiles(problem).c_str(), kCaption, MB_OK | MB_ICONERROR);
-    return kFolderExitCode;
-  }
+  if (!SayGameFolderProblem(folder).empty()) return kFolderExitCode;
   std::string commandLine;
   for (size_t i = 1; i < words.size(); ++i) commandLine += (i > 1 ? " " : "") + words[i];
   BuildGameState();

@@ -20,6 +20,10 @@ std::string GameFolderForFiles(const std::string& diskName);
 // or no "Game.dat" in any letter case.
 std::string GameFolderProblem(const std::string& absoluteFolder);
 
+// "" when the folder can be played; otherwise its line is shown in a
+// message box (on stderr without a display) and returned.
+std::string SayGameFolderProblem(const std::string& absoluteFolder);
+
 // Plays the game of the command line's words (the folder, then the game's
 // own command line): the game state built, the game run, the state torn
 // down. A folder that cannot be played shows its line in a message box (on

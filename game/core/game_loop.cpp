@@ -91,6 +91,7 @@ void RunGameLoop(GameScene& scene) {
   std::fill(scene.durations, scene.durations + 3, scene.framePeriod);
   Pacing pacing;
   while (ApiProcessMessage() == 0) {
+    GetFrameSteps().passBegins();
     GetFrameSteps().sampleInput();
     if (ReplayPlayback && ReplayStopRequest) {
       ReplayPlayback = ReplayStopRequest = false;

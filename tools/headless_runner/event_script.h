@@ -7,8 +7,8 @@
 //   FRAME mousemove X Y     (window pixels)
 //   FRAME text UTF-8 TEXT
 //   FRAME close             (SDL_QUIT, as a closed window or SIGTERM gives)
-// Frames count from 1; the events of frame n reach the game in its n-th
-// frame.
+// Frames count from 1; the events of frame n are pushed as its pass begins
+// and reach the game in its n-th frame.
 #pragma once
 
 #include <map>

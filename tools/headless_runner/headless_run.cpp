@@ -28,7 +28,8 @@ struct Run {
   EventScript script;
   int frame = 0;  // frames begun
   bool finished = false;
-  int (*realWaitForKey)(int (*)()) = nullptr;
+  void (*sampleInput)() = nullptr;  // of the steps the run found
+  void (*passBegins)() = nullptr;
 };
 Run* run = nullptr;
 
@@ -51,26 +52,27 @@ void Finish() {
   TheSystemState->sceneNumber = kSceneQuit;
 }
 
-// Each pass of the game loop begins by sampling the input: the place to
-// count frames, write the picture of the frame before, feed the script and
-// end the run.
-void SampleInputOfRun() {
+// Each pass of the game loop: the place to count frames, write the picture
+// of the frame before, feed the script and end the run.
+void PassBeginsOfRun() {
+  run->passBegins();
   if (run->finished) return;
   if (run->frame >= run->options->frames) return Finish();
   WriteChosenFrame(run->frame);
   ++run->frame;
-  RealFrameSteps().sampleInput();
-  if (ReplayPlayback && ReplayStopRequest) return Finish();
-  // The next frame's events, pumped at its start.
-  run->script.Inject(run->frame + 1);
+  // The frame's events; its sampling pumps them.
+  run->script.Inject(run->frame);
+}
+
+// A played-back log that ran out ends the run before the start block
+// resets the game.
+void SampleInputOfRun() {
+  if (run->finished) return;
+  run->sampleInput();
+  if (ReplayPlayback && ReplayStopRequest) Finish();
 }
 
 int WaitForScriptKey(int (*)()) { return run->script.TakeNextKey(run->frame); }
-
-// The events of frame 1 wait in SDL's queue from the window's first pump.
-void StartUpReached(const char* step) {
-  if (std::string(step) == "start block" && run->frame == 0) run->script.Inject(1);
-}
 
 void LoadReplay(const HeadlessOptions& options) {
   if (options.replayIn.empty()) return;
@@ -80,36 +82,48 @@ void LoadReplay(const HeadlessOptions& options) {
   ReplayPlayback = true;
 }
 
+// Installs the run's hooks for its lifetime and puts back what was there,
+// however the run ends (a test's process exit is an exception).
+class RunScope {
+public:
+  explicit RunScope(Run& state) : steps_(GetFrameSteps()), waitForKey_(GetPlatformHooks().waitForKey) {
+    run = &state;
+    state.sampleInput = steps_.sampleInput;
+    state.passBegins = steps_.passBegins;
+    FrameSteps steps = steps_;
+    steps.sampleInput = SampleInputOfRun;
+    steps.passBegins = PassBeginsOfRun;
+    SetFrameSteps(steps);
+    GetPlatformHooks().waitForKey = WaitForScriptKey;
+    FocusWindowsWhenShown(true);
+    clock_.HoldSleepsOfOtherThreads();
+  }
+  ~RunScope() {
+    FocusWindowsWhenShown(false);
+    GetPlatformHooks().waitForKey = waitForKey_;
+    SetFrameSteps(steps_);
+    TearDownGameState();
+    run = nullptr;
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+private:
+  FakeClock clock_{1'000'000'000};
+  FrameSteps steps_;
+  int (*waitForKey_)(int (*)());
+};
+
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
   Run state{&options, ReadEventScript(options.script)};
-  run = &state;
-  FakeClock clock(1'000'000'000);
-  clock.HoldSleepsOfOtherThreads();
-  FocusWindowsWhenShown(true);
-  state.realWaitForKey = GetPlatformHooks().waitForKey;
-  GetPlatformHooks().waitForKey = WaitForScriptKey;
-  FrameSteps steps = RealFrameSteps();
-  steps.sampleInput = SampleInputOfRun;
-  SetFrameSteps(steps);
-  GetStartUpWatch().reached = StartUpReached;
-
   const std::string folder = AbsoluteGameFolder(options.folder);
-  int code = 2;
-  if (const std::string problem = GameFolderProblem(folder); !problem.empty()) {
-    MessageBoxA(nullptr, problem.c_str(), "karu-headless", MB_OK);
-  } else {
-    BuildGameState();
-    LoadReplay(options);
-    code = RunGame(GameFolderForFiles(folder), options.commandLine);
-    if (!state.finished && TheSystemState.IsBuilt()) Finish();
-    TearDownGameState();
-  }
-  GetStartUpWatch().reached = nullptr;
-  ResetFrameSteps();
-  GetPlatformHooks().waitForKey = state.realWaitForKey;
-  FocusWindowsWhenShown(false);
-  run = nullptr;
+  if (!SayGameFolderProblem(folder).empty()) return 2;
+  RunScope scope(state);
+  BuildGameState();
+  LoadReplay(options);
+  const int code = RunGame(GameFolderForFiles(folder), options.commandLine);
+  if (!state.finished && TheSystemState.IsBuilt()) Finish();
   return code;
 }

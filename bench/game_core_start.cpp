@@ -1,0 +1,142 @@
+// The demo game, headless, through the player's own start-up (the headless
+// runner's, on its fake clock):
+// - BM_StartToFirstFrame: from the folder check to the first presented
+//   frame, each step's share of the real time: process set-up (game state,
+//   fonts), Game.dat and Game.ini, the library's start, the databases, the
+//   game scene, the start block, the first frame. The waits the start-up
+//   prescribes (the 200 ms of pumping after the window is made, the 100 ms
+//   clock measurement, the timer test's polls, the display timing) are sleeps
+//   on the fake clock: they take no real time here and are shown apart, in
+//   fake ms (waits_ms). Counters: the shares, total_ms of real work, and
+//   vs_100ms_goal, the work against a goal of 100 ms.
+// - BM_IdleFrame: one idle frame of the running demo (the pass's input
+//   sample, the frame's updates and drawing, the present; not the pacing
+//   wait), in the main thread's CPU time, over frames 60-600 of one run.
+//   Counter: frame_budget, its median share of the 16.7 ms of a 60 Hz frame.
+#include "engine/core/api.h"
+#include "game/core/frame_steps.h"
+#include "game/core/program_start.h"
+#include "game/data/data_objects.h"
+#include "game/data/system_state.h"
+#include "tools/demo_game/demo_game.h"
+#include "tools/headless_runner/headless_run.h"
+#include "tests/support/library_records.h"
+#include "bench/bench_folder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+const std::string& DemoFolder() {
+  static BenchFolder folder;
+  static const bool written = (WriteDemoGame(folder.Path()), true);
+  (void)written;
+  return folder.Path();
+}
+
+void Headless() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  static BenchFolder locks;
+  setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
+}
+
+struct StartMarks {
+  std::vector<std::pair<std::string, double>> marks;  // step, real ms when reached
+  uint32_t fakeStart = 0, fakeFirstFrame = 0;
+};
+StartMarks startMarks;
+
+void MarkStep(const char* step) {
+  startMarks.marks.emplace_back(step, NowMs());
+  if (startMarks.fakeStart == 0 && std::string(step) == "process set-up") {
+    startMarks.fakeStart = static_cast<uint32_t>(ApiReadMillisecondClock(0));
+  }
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  Headless();
+  const std::string& folder = DemoFolder();
+  for (auto _ : state) {
+    startMarks = StartMarks{};
+    GetStartUpWatch().reached = MarkStep;
+    FrameSteps steps = RealFrameSteps();
+    steps.presentFrame = [] {
+      RealFrameSteps().presentFrame();
+      if (startMarks.fakeFirstFrame != 0) return;
+      MarkStep("first frame");
+      startMarks.fakeFirstFrame = static_cast<uint32_t>(ApiReadMillisecondClock(0));
+    };
+    SetFrameSteps(steps);
+    HeadlessOptions options;
+    options.folder = folder;
+    options.frames = 1;
+    startMarks.marks.emplace_back("begin", NowMs());
+    ResetLibraryRecords();
+    if (RunHeadless(options) != 0) state.SkipWithError("the demo game did not run");
+    ResetLibraryRecords();
+    ResetFrameSteps();
+    GetStartUpWatch().reached = nullptr;
+  }
+  const auto& marks = startMarks.marks;
+  if (marks.size() < 2) return;
+  const double total = marks.back().second - marks.front().second;
+  for (size_t i = 1; i < marks.size(); ++i) {
+    state.counters[marks[i].first] = (marks[i].second - marks[i - 1].second) / total;
+  }
+  state.counters["total_ms"] = total;
+  state.counters["vs_100ms_goal"] = total / 100.0;
+  state.counters["waits_ms"] = static_cast<double>(startMarks.fakeFirstFrame - startMarks.fakeStart);
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::vector<double> frameCpu;
+double passStart = 0;
+
+void BM_IdleFrame(benchmark::State& state) {
+  Headless();
+  const std::string& folder = DemoFolder();
+  for (auto _ : state) {
+    frameCpu.clear();
+    FrameSteps steps = RealFrameSteps();
+    steps.passBegins = [] { passStart = ThreadCpuMs(); };
+    steps.presentFrame = [] {
+      RealFrameSteps().presentFrame();
+      frameCpu.push_back(ThreadCpuMs() - passStart);
+    };
+    SetFrameSteps(steps);
+    HeadlessOptions options;
+    options.folder = folder;
+    options.frames = 600;
+    ResetLibraryRecords();
+    if (RunHeadless(options) != 0) state.SkipWithError("the demo game did not run");
+    ResetLibraryRecords();
+    ResetFrameSteps();
+  }
+  if (frameCpu.size() < 600) return;
+  std::vector<double> idle(frameCpu.begin() + 60, frameCpu.end());
+  std::nth_element(idle.begin(), idle.begin() + static_cast<long>(idle.size() / 2), idle.end());
+  const double median = idle[idle.size() / 2];
+  state.counters["frame_ms"] = median;
+  state.counters["frame_budget"] = median / (1000.0 / 60.0);
+}
+BENCHMARK(BM_IdleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

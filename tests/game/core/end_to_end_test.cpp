@@ -1,0 +1,243 @@
+// The player and the headless runner as a user starts them: the real
+// executables on the demo game and on a folder of the fixture writers, and
+// the runner's frames as a player sees them, compared by pixels.
+#include "engine/core/main_window.h"
+#include "platform/sjis.h"
+#include "platform/window_internal.h"
+#include "tests/game/core/game_run_fixture.h"
+#include "tests/game/core/step_recorder.h"
+#include "tests/support/game_dat_writer.h"
+#include "tests/support/wait_until.h"
+#include "tools/demo_game/demo_game.h"
+
+#include <SDL.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+extern char** environ;
+
+namespace {
+
+// A colour channel on the game's 16-bit screen is within this of the
+// 8-bit value it was drawn in.
+constexpr int kScreenStep = 8;
+
+const std::string kStartingCaption = "起動中です、この処理にはしばらく時間がかかることがあります";
+std::string TitleCaption(const std::string& title) { return "『" + title + "』 　　KARU RPGエディター <F8:情報変更>"; }
+
+// A child process with a private folder for its window lock, so that runs
+// of other tests at the same time never meet it as a second start.
+class Child {
+public:
+  Child(const std::vector<std::string>& args, const std::string& lockFolder) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      if (std::string(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(*e);
+    }
+    env.push_back("XDG_RUNTIME_DIR=" + lockFolder);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    started_ = posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0;
+  }
+  ~Child() {
+    if (started_ && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  void Terminate() const { kill(pid_, SIGTERM); }
+  // The exit code, or -1 when it has not ended within two minutes.
+  int Wait() {
+    int status = 0;
+    const bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::minutes(2));
+    if (!ended) return -1;
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  bool Started() const { return started_; }
+
+private:
+  pid_t pid_ = 0;
+  bool started_ = false;
+  bool ended_ = false;
+};
+
+std::string ReadAt(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+  bool operator==(const Picture&) const = default;
+};
+
+Picture ReadPng(const std::string& path) {
+  Picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return Picture{};
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  return picture;
+}
+
+class EndToEnd : public GameRunTest {
+public:
+  // A second game folder: the demo's data under the fixture writers'
+  // Game.dat ("Fixture Game"), without Game.ini (a first start).
+  std::string FixtureFolder() {
+    const std::string folder = work_.Path() + "/fixture game";
+    WriteDemoGame(folder);
+    std::filesystem::remove(folder + "/Game.ini");
+    GameDatFixture game;
+    work_.Write("fixture game/Game.dat", WriteGameDat(game));
+    return folder;
+  }
+  int RunTool(std::vector<std::string> args) {
+    Child child(args, locks_.Path());
+    EXPECT_TRUE(child.Started());
+    return child.Wait();
+  }
+  std::string Path(const std::string& name) const { return work_.Path() + "/" + name; }
+
+  TempFolder work_;
+};
+
+StepRecorder recorder;
+std::vector<std::string> captions;
+
+std::string Caption() { return SDL_GetWindowTitle(QueryMainWindowHandle()->sdl); }
+
+// The caption at the first pass's start (the start-up's) and after the first
+// present (the title line's).
+TEST_F(EndToEnd, TheCaptionGoesFromTheStartUpToTheTitleLine) {
+  const std::string fixture = FixtureFolder();
+  for (auto [folder, title] : {std::pair{Folder(), std::string(kDemoTitle)}, {fixture, "Fixture Game"}}) {
+    SCOPED_TRACE(title);
+    captions.clear();
+    recorder = StepRecorder{};
+    recorder.after = [](const std::string& step) {
+      if ((step == "passBegins" || step == "presentFrame") && recorder.passes == 1) captions.push_back(Caption());
+    };
+    RecordFrameSteps(&recorder);
+    HeadlessOptions options;
+    options.folder = folder;
+    options.frames = 2;
+    EXPECT_EQ(Play(options), 0);
+    RecordFrameSteps(nullptr);
+    EXPECT_EQ(captions, (std::vector<std::string>{kStartingCaption, TitleCaption(title)}));
+  }
+}
+
+// The player as a user starts it, ended as a closed window or SIGTERM ends
+// it: exit code 0 after a normal end (the heap report of the library's end
+// in its log).
+TEST_F(EndToEnd, ThePlayerPlaysUntilItIsEnded) {
+  const std::string fixture = FixtureFolder();
+  for (const std::string& folder : {Folder(), fixture}) {
+    SCOPED_TRACE(folder);
+    const std::string log = folder + "/Log.txt";
+    Child player({KARU_PLAYER_PATH, folder, "Test_Of_Main"}, locks_.Path());
+    ASSERT_TRUE(player.Started());
+    // Test play writes its progress lines; the start block's line comes
+    // once the game runs.
+    EXPECT_TRUE(WaitUntil([&] { return SjisToUtf8(ReadAt(log)).find("タイトル処理開始") != std::string::npos; },
+                          std::chrono::minutes(2)));
+    player.Terminate();
+    EXPECT_EQ(player.Wait(), 0);
+    EXPECT_NE(ReadAt(log).find("Alloc memory dump"), std::string::npos);
+    EXPECT_EQ(ReadAt(folder + "/Game.ini").substr(0, 8), "Start=0\r");
+  }
+}
+
+TEST_F(EndToEnd, TheRunnerShowsTheErasedScreenThePlayedTimeAndTheScreenshotNotice) {
+  // A recording run: frames 10 and 60 erased; Print Screen at frame 61
+  // shows its notice over the frame it saved.
+  work_.Write("script.txt", "61 key PrintScreen\n");
+  ASSERT_EQ(RunTool({KARU_HEADLESS_PATH, Folder(), "--frames", "70", "--record", Path("run.log"), "--script",
+                     Path("script.txt"), "--png", "10:" + Path("10.png"), "--png", "60:" + Path("60.png"), "--png",
+                     "61:" + Path("61.png"), "--variables", Path("recorded.txt")}),
+            0);
+  const Picture black = ReadPng(Path("10.png"));
+  ASSERT_EQ(black.width, 640);
+  ASSERT_EQ(black.height, 480);
+  EXPECT_EQ(black.rgb, std::vector<uint8_t>(640 * 480 * 3, 0));
+  EXPECT_EQ(ReadPng(Path("60.png")), black);
+
+  const Picture notice = ReadPng(Path("61.png"));
+  ASSERT_EQ(notice.width, 640);
+  const uint32_t box = notice.At(5, 200);
+  EXPECT_EQ(box & 0xFF00FF, 0u);
+  // (0, 90, 0) blended at 180 over black, within a step of the 16-bit screen.
+  EXPECT_NEAR(static_cast<int>(box >> 8), 90 * 180 / 255, kScreenStep);
+  int white = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t pixel = notice.At(x, y);
+      const bool inBox = y >= 192 && y < 288;
+      if (!inBox) EXPECT_EQ(pixel, 0u) << x << "," << y;
+      if (inBox && pixel != box) {
+        EXPECT_EQ(pixel, 0xFFFFFFu) << x << "," << y;
+        ++white;
+      }
+    }
+  }
+  EXPECT_GT(white, 100);
+  // The screenshot is the frame before the notice.
+  std::string shot;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+    if (entry.path().filename().string().rfind("ScreenShot_", 0) == 0) shot = entry.path().string();
+  }
+  ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(ReadPng(shot), black);
+
+  // Played back: the played time after 60 frames at (530, 460) in
+  // (235, 235, 255), the rest erased; twice the same; ending where the
+  // recording ended.
+  for (const char* name : {"a", "b"}) {
+    ASSERT_EQ(RunTool({KARU_HEADLESS_PATH, Folder(), "--frames", "1000", "--replay", Path("run.log"), "--png",
+                       "60:" + Path(std::string(name) + ".png"), "--variables", Path(std::string(name) + ".txt")}),
+              0);
+  }
+  const Picture played = ReadPng(Path("a.png"));
+  ASSERT_EQ(played.width, 640);
+  int text = 0;
+  uint32_t textColour = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t pixel = played.At(x, y);
+      if (pixel == 0) continue;
+      if (text++ == 0) textColour = pixel;
+      EXPECT_EQ(pixel, textColour) << x << "," << y;
+      EXPECT_TRUE(x >= 530 && y >= 460) << x << "," << y;
+    }
+  }
+  EXPECT_GT(text, 20);
+  EXPECT_NEAR(static_cast<int>(textColour >> 16), 235, kScreenStep);
+  EXPECT_NEAR(static_cast<int>(textColour >> 8 & 0xFF), 235, kScreenStep);
+  EXPECT_NEAR(static_cast<int>(textColour & 0xFF), 255, kScreenStep);
+  EXPECT_EQ(ReadPng(Path("b.png")), played);
+  EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("b.txt")));
+  EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("recorded.txt")));
+  EXPECT_FALSE(ReadAt(Path("a.txt")).empty());
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Whole runs of the player in this process: the demo game (or a folder made
+// from it) played through the player's start-up by the headless runner, the
+// message boxes and process ends recorded through the hooks. Before and after
+// each run the library's records are put back to their state at process
+// start, so runs follow each other in one test.
+#pragma once
+
+#include "tests/support/recording_hooks.h"
+#include "tests/support/temp_folder.h"
+#include "tools/headless_runner/headless_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class GameRunTest : public testing::Test {
+public:
+  void SetUp() override;
+  void TearDown() override;
+  // The game folder emptied and the demo game written into it again.
+  void FreshDemoGame();
+
+  // Runs the game folder (the demo game unless the options name one) for
+  // the options' frames; the exit code, a recorded process end's included.
+  int Play(HeadlessOptions options);
+  int Play(int frames, const std::string& commandLine = "");
+
+  // The message boxes shown so far, "caption | text" in UTF-8.
+  std::vector<std::string> Boxes() const;
+  // The error banners shown so far (as a box or on the screen), their lines
+  // joined by " | ", in UTF-8.
+  static std::vector<std::string> Banners();
+  // A file of the game folder, "" when missing; LF line ends.
+  std::string GameFile(const std::string& name) const;
+  std::string Folder() const { return game_.Path(); }
+  void Remove(const std::string& name) const;
+
+  TempFolder game_;
+  TempFolder locks_;
+  RecordingHooks hooks_;
+};
