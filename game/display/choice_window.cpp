@@ -106,8 +106,9 @@ void FreeCells(std::vector<int32_t>& cells) {
 
 }  // namespace
 
+// As the message window's (message_window.cpp), in list mode.
 ChoiceWindow::ChoiceWindow() {
-  InitTextRenderState(textState, 0, 0);
+  textState = TextRenderState{};
   textState.listMode = true;
 }
 

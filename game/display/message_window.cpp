@@ -83,7 +83,12 @@ void DrawCursor(const MessageWindow& window) {
 
 }  // namespace
 
-MessageWindow::MessageWindow() { InitTextRenderState(textState, 0, 0); }
+// The text state as InitTextRenderState leaves it at the origin, but for
+// the library's default font, which InitTextRenderState turns antialiased:
+// the library draws no antialiased text yet, and every text in the default
+// font (banners, the title line's counters) would vanish with the first
+// window. Call it here once antialiased fonts draw.
+MessageWindow::MessageWindow() { textState = TextRenderState{}; }
 
 void UpdateMessageWindow(MessageWindow& window) {
   SystemState& state = *TheSystemState;

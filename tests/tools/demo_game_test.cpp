@@ -1,5 +1,5 @@
 // End to end: the demo game played headless on a fake clock with scripted
-// keys. Its talking event types a message with colours, a larger size, an
+// keys. Decide on the hero's start makes its talking event speak: it types a message with colours, a larger size, an
 // icon and the gold variable, stops at the key wait with the page cursor,
 // goes on after decide, shows the choice held with it; the down key and
 // decide answer "No", which the event keeps in its variable.
@@ -73,18 +73,22 @@ TEST(DemoGame, TheTalkingEventSpeaksWaitsForItsKeyAndKeepsTheAnswer) {
   WriteDemoGame(folder.PathOf("game"));
   HeadlessOptions options;
   options.folder = folder.PathOf("game");
-  options.frames = 70;
-  // Z is decide: it ends the key wait at 40; down at 55 and Z at 58
-  // choose the second row.
-  options.script = "40 key Z\n55 key Down\n58 key Z\n";
-  options.pngFrames = {{38, folder.PathOf("waiting.png")}, {45, folder.PathOf("shown.png")},
-                       {57, folder.PathOf("choosing.png")}};
+  options.frames = 80;
+  // Z is decide: at 10 it starts the event, at 48 it ends the key wait;
+  // down at 63 and Z at 66 choose the second row.
+  options.script = "10 key Z\n48 key Z\n63 key Down\n66 key Z\n";
+  options.pngFrames = {{9, folder.PathOf("before.png")}, {46, folder.PathOf("waiting.png")},
+                       {53, folder.PathOf("shown.png")}, {65, folder.PathOf("choosing.png")}};
   options.variablesOut = folder.PathOf("variables.txt");
   ASSERT_EQ(RunHeadless(options), 0);
 
   const std::string variables = ReadWholeFile(folder.PathOf("variables.txt"));
   EXPECT_NE(variables.find("2000003 1\n"), std::string::npos) << "it spoke once";
   EXPECT_NE(variables.find("2000004 2\n"), std::string::npos) << "the answer: no";
+
+  const Frame before = ReadPng(folder.PathOf("before.png"));
+  ASSERT_EQ(before.width, 640);
+  EXPECT_EQ(before.Count(0, 0, 640, 480, [](uint32_t c) { return c != 0; }), 0) << "nothing said before decide";
 
   // The text starts half a chip from the left, 9.5 chips down: the first
   // line's pink word, the gold value on the second line, the icon.

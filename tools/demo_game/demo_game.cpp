@@ -200,8 +200,8 @@ void WriteWindowImages(const std::string& folder) {
       })));
 }
 
-// The talking event: an automatic page once the game has started, while the
-// talked flag is 0. Its
+// The talking event, under the hero's start: decide starts it (a page of the
+// confirm key) once the game has started, while the talked flag is 0. Its
 // message has a colour, a larger size, an icon, the gold variable and a key
 // wait; the choice that comes with it writes the answer (yes 1; no or
 // cancel 2), then the flag ends the page.
@@ -209,10 +209,10 @@ MapEvent TalkingEvent() {
   using namespace commands;
   MapEvent event(0);
   event.x = kDemoStartX;
-  event.y = kDemoStartY - 2;
+  event.y = kDemoStartY;
   event.name = "Guide";
   EventPage& page = event.pages[0];
-  page.condition.trigger = 1;  // automatic
+  page.condition.trigger = 0;  // the confirm key
   page.condition.flags[0] = 0x21;  // in use; ==
   page.condition.left[0] = kDemoTalkedVariable;
   page.condition.right[0] = 0;
