@@ -8,7 +8,9 @@
 //   clock measurement, the timer test's polls, the display timing) are sleeps
 //   on the fake clock: they take no real time here and are shown apart, in
 //   fake ms (waits_ms). Counters: the shares, total_ms of real work, and
-//   vs_100ms_goal, the work against a goal of 100 ms.
+//   vs_100ms_goal, the work against a goal of 100 ms; cpu_ms, the main
+//   thread's CPU time of it (the rest is waiting for the disk and for the
+//   other threads: writing Game.ini goes to the disk before it is renamed).
 // - BM_IdleFrame: one idle frame of the running demo (the pass's input
 //   sample, the frame's updates and drawing, the present; not the pacing
 //   wait), in the main thread's CPU time, over frames 60-600 of one run.
@@ -60,6 +62,7 @@ void Headless() {
 
 struct StartMarks {
   std::vector<std::pair<std::string, double>> marks;  // step, real ms when reached
+  double cpuBegin = 0, cpuEnd = 0;                     // the main thread's CPU ms
   uint32_t fakeStart = 0, fakeFirstFrame = 0;
 };
 StartMarks startMarks;
@@ -82,6 +85,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
       RealFrameSteps().presentFrame();
       if (startMarks.fakeFirstFrame != 0) return;
       MarkStep("first frame");
+      startMarks.cpuEnd = ThreadCpuMs();
       startMarks.fakeFirstFrame = static_cast<uint32_t>(ApiReadMillisecondClock(0));
     };
     SetFrameSteps(steps);
@@ -89,6 +93,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     options.folder = folder;
     options.frames = 1;
     startMarks.marks.emplace_back("begin", NowMs());
+    startMarks.cpuBegin = ThreadCpuMs();
     ResetLibraryRecords();
     if (RunHeadless(options) != 0) state.SkipWithError("the demo game did not run");
     ResetLibraryRecords();
@@ -103,6 +108,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   }
   state.counters["total_ms"] = total;
   state.counters["vs_100ms_goal"] = total / 100.0;
+  state.counters["cpu_ms"] = startMarks.cpuEnd - startMarks.cpuBegin;
   state.counters["waits_ms"] = static_cast<double>(startMarks.fakeFirstFrame - startMarks.fakeStart);
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,13 +1,12 @@
 // The game-wide objects of the display layer, built and torn down with the
-// others by the game-state routine (game/core/game_state.h).
+// others by the game-state routine (game/core/game_state.h); the text
+// resources are in text_resources.h.
 #pragma once
 
 #include "game/data/game_object.h"
 
 struct PictureImageCache;
 struct PictureList;
-struct TextResources;
 
-extern GameObject<TextResources> TheTextResources;
 extern GameObject<PictureImageCache> ThePictureImageCache;
 extern GameObject<PictureList> ThePictureList;

@@ -129,8 +129,10 @@ TEST_F(FrameLoop, F12ReturnsToTheStartBlock) {
   options.frames = 60;
   options.script = "30 key F12\n";
   options.variablesOut = game_.Path() + "/variables.txt";
+  recorder.scenes.clear();
   ASSERT_EQ(Play(options), 0);
   EXPECT_EQ(log_.windows.size(), 1u);
+  EXPECT_EQ(recorder.scenes.size(), 1u);
   // The counter of the parallel common event started over after frame 30
   // (a run without F12 counts past 60); the start event gave the gold again.
   const std::string variables = GameFile("variables.txt");

@@ -22,6 +22,7 @@ void Note(const std::string& call, const std::string& step) {
 #define KARU_STEP_SCENE(name)                                                \
   steps.name = [](GameScene& scene) {                                        \
     real.name(scene);                                                        \
+    recorder->scenes.insert(&scene);                                         \
     Note(#name, #name);                                                      \
   }
 

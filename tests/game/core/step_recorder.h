@@ -3,11 +3,13 @@
 // a hook per step where a test changes the game in the middle of a frame.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
 struct StepRecorder {
   std::vector<std::string> calls;
+  std::set<const void*> scenes;  // the game scenes the steps were given
   int passes = 0;  // passes of the game loop begun
   // Called after the named step ran (its name without arguments).
   void (*after)(const std::string& step) = nullptr;
