@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+GameObject<TextResources> TheTextResources("TextResources");
+
 namespace {
 
 // "ＭＳ ゴシック"
