@@ -6,7 +6,6 @@
 // under 1.2x) and DirectDraw (reported: each sprite locks the back screen,
 // and a blend copies its rectangle through the work surface and back).
 #include "engine/core/api.h"
-#include "engine/core/system_record.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_image.h"
@@ -16,56 +15,19 @@
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/softrender/softrender.h"
-#include "platform/window.h"
+
+#include "bench/bench_screen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
 namespace {
 
 constexpr int kSprites = 1000, kSide = 32;
-
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// A started device (full screen) with the back screen as draw screen.
-struct Screen {
-  HWND window = nullptr;
-  Screen(bool softwareImages, int bits) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "karu draw bench";
-    RegisterClassExA(&windowClass);
-    window = CreateWindowExA(0, "karu draw bench", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                             nullptr, nullptr);
-    SystemRecord& record = GetSystemRecord();
-    record.windowSettings.handle = window;
-    record.windowSettings.runWhileInactive = 1;
-    record.window.active = 1;
-    ScreenDevice = ScreenDeviceRecord{};
-    DisplayDevice = DisplayDeviceRecord{};
-    ResetGraphicsState();
-    ScreenDevice.requestedColorBits = ScreenDevice.colorBits = bits;
-    ScreenDevice.softwareImageFlag = softwareImages ? 1 : 0;
-    InitDirectDrawSystem();
-    SelectDrawScreen(kBackScreen);
-  }
-  ~Screen() {
-    EndDirectDrawSystem();
-    EndGraphicsSystem();
-    GetSystemRecord().windowSettings.handle = nullptr;
-    DestroyWindow(window);
-    UnregisterClassA("karu draw bench", nullptr);
-  }
-};
 
 // A sprite graph of seeded colours, a fifth of them the transparent colour.
 int MakeSprite() {
@@ -113,7 +75,7 @@ void BM_Sprites(benchmark::State& state) {
   const bool softwareImages = state.range(0) != 0;
   const bool blended = state.range(1) != 0;
   const int bits = static_cast<int>(state.range(2));
-  Screen screen(softwareImages, bits);
+  BenchScreen screen(softwareImages, bits);
   const int graph = MakeSprite();
   MEMIMG sprite, target{};
   SpriteImage(graph, bits, &sprite);

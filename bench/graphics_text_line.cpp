@@ -1,9 +1,12 @@
 // A line of 40 Japanese characters drawn from a warm glyph cache (the
 // default font: 16 pixels, one bit a pixel; an antialiased edged font of
-// 24 pixels) into a 640 x 480 32-bit memory image, against FreeType alone
-// loading and rendering the same 40 glyphs of the same face at the same
-// pixel size (mono or grey), measured in the same run: vs_freetype (1 is
-// the same time).
+// 24 pixels) into a 640 x 480 32-bit memory image, and through the draw
+// entry onto a started 32-bit back screen (software images or DirectDraw;
+// the antialiased font goes through its drawing screen), against FreeType
+// alone loading and rendering the same 40 glyphs of the same face at the
+// same pixel size (mono or grey), measured in the same run: vs_freetype (1
+// is the same time).
+#include "engine/core/api.h"
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/font_record.h"
@@ -13,6 +16,7 @@
 #include "engine/graphics/text_render.h"
 #include "platform/sjis.h"
 
+#include "bench/bench_screen.h"
 #include "bench/ratio_timing.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +79,22 @@ double FreeTypeSeconds(const std::vector<FT_ULong>& points, int pixels, bool gre
   return seconds;
 }
 
+// Mean seconds of one draw in the benchmark's loop, after a first draw
+// that warms the glyph cache.
+template <typename Draw>
+double WarmDrawSeconds(benchmark::State& state, Draw draw) {
+  draw();
+  double seconds = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+  }
+  return runs > 0 ? seconds / static_cast<double>(runs) : 0;
+}
+
 void StartGraphics() {
   ScreenDevice = ScreenDeviceRecord{};
   ScreenDevice.objectCreated = 1;
@@ -101,20 +121,38 @@ void BM_TextLineFromWarmCache(benchmark::State& state) {
     RenderTextCore(TextRenderMode::Draw, 0, 100, 0, 1, 1, line.c_str(), PackScreenColor(255, 255, 255), &target,
                    &clip, 1, font, PackScreenColor(0, 0, 0), -1, 0, nullptr);
   };
-  draw();  // the cache is warm from here on
-  double ours = 0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    draw();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
-  }
+  const double ours = WarmDrawSeconds(state, draw);
   ReleaseMemImg(&target);
   EndGraphicsSystem();
-  state.counters["vs_freetype"] = ours / static_cast<double>(runs) / freeType;
+  state.counters["vs_freetype"] = ours / freeType;
 }
 
 BENCHMARK(BM_TextLineFromWarmCache)->ArgNames({"antialiased_edged_24"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same line through ApiDrawTextWithFont onto the back screen: the API
+// lock, the entry's checks and the path the font and mode take.
+void BM_TextLineThroughTheEntry(benchmark::State& state) {
+  const bool smooth = state.range(0) != 0;
+  const bool softwareImages = state.range(1) != 0;
+  const std::vector<FT_ULong> points = CodePoints(kLineUtf8);
+  const int pixels = smooth ? 24 : 16;
+  const double freeType = FreeTypeSeconds(points, pixels, smooth);
+
+  BenchScreen screen(softwareImages, 32);
+  const int font = smooth ? ApiCreateFontToHandle(nullptr, 24, -1, 3, -1, 1, 0, -1, -1) : QueryDefaultFontHandle();
+  const std::string line = Utf8ToSjis(kLineUtf8);
+  const uint32_t white = ApiPackScreenColor(255, 255, 255), black = ApiPackScreenColor(0, 0, 0);
+  auto draw = [&] { ApiDrawTextWithFont(0, 100, line.c_str(), white, font, black, 0); };
+  const double ours = WarmDrawSeconds(state, draw);
+  state.counters["vs_freetype"] = ours / freeType;
+}
+
+BENCHMARK(BM_TextLineThroughTheEntry)
+    ->ArgNames({"antialiased_edged_24", "software_images"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

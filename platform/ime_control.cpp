@@ -3,6 +3,9 @@
 #include "platform/ime.h"
 #include "platform/window_internal.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 bool Usable(HIMC context) { return OnVideoThread() && IsLiveWindow(context); }
@@ -51,7 +54,11 @@ BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form) {
   if (same) return TRUE;
   const POINT topLeft = LogicalToWindowPixels(*context, POINT{area.left, area.top});
   const POINT bottomRight = LogicalToWindowPixels(*context, POINT{area.right, area.bottom});
-  SDL_Rect rect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+  // A reversed or overlong area (game values) gives a size held in 0-INT_MAX.
+  const auto extent = [](LONG from, LONG to) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 0, INT32_MAX));
+  };
+  SDL_Rect rect{topLeft.x, topLeft.y, extent(topLeft.x, bottomRight.x), extent(topLeft.y, bottomRight.y)};
   SDL_SetTextInputRect(&rect);
   return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "platform/kernel.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace {
 
@@ -63,11 +64,11 @@ int ReadAllKeyStates(BYTE* buffer) {
 int ReadPadButtons(int pad) {
   int result = 0;
   if (!BeginInputRead(&result)) return result;
-  const int index = (pad & ~kPadWithKeyboard) - 1;
+  const int64_t index = int64_t{pad & ~kPadWithKeyboard} - 1;  // any int names no pad or a pad
   int word = 0;
   if (index >= 0 && index < GetInputDevices().padCount) {
-    PollJoypad(index);
-    word = JoypadButtonWord(index);
+    PollJoypad(static_cast<int>(index));
+    word = JoypadButtonWord(static_cast<int>(index));
   }
   if (pad & kPadWithKeyboard) {
     UpdateKeyboardState();

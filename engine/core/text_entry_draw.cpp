@@ -29,31 +29,41 @@ int LineHeight() {
   return size + 3 * (size / 10);
 }
 
+// A 64-bit position held inside the int range.
+int ClampedInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// a + b held inside the int range.
+int Offset(int a, int b) { return ClampedInt(int64_t{a} + b); }
+
 // Draws a piece width pixels wide at (x, y), kept inside the draw area: a
 // start left of or above it moves in, a start at or past its right edge
-// moves one area width left and one line down, and what runs past the right
-// edge is drawn again one line lower, an area width further left.
+// moves one area width left and one line down (as often as it takes, worked
+// out at once), and what runs past the right edge is drawn again one line
+// lower, an area width further left, while the lines still start above the
+// area's bottom. Positions are worked out in 64 bits.
 template <typename Draw>
 void DrawWrapped(int x, int y, int width, Draw draw) {
   int left = 0, top = 0, right = 640, bottom = 480;
   if (Links().drawArea) Links().drawArea(&left, &top, &right, &bottom);
-  const int areaWidth = right - left;
-  x = std::max(x, left);
-  y = std::max(y, top);
+  const int64_t areaWidth = int64_t{right} - left;
+  int64_t atX = std::max(x, left), atY = std::max(y, top);
   if (areaWidth <= 0) {
-    draw(x, y);
+    draw(ClampedInt(atX), ClampedInt(atY));
     return;
   }
-  const int line = LineHeight();
-  while (x >= right) {
-    x -= areaWidth;
-    y += line;
+  const int64_t line = LineHeight();
+  if (atX >= right) {
+    const int64_t wraps = (atX - right) / areaWidth + 1;
+    atX -= wraps * areaWidth;
+    atY += wraps * line;
   }
-  draw(x, y);
-  while (x + width > right) {
-    x -= areaWidth;
-    y += line;
-    draw(x, y);
+  draw(ClampedInt(atX), ClampedInt(atY));
+  while (atX + width > right && atY + line < bottom) {
+    atX -= areaWidth;
+    atY += line;
+    draw(ClampedInt(atX), ClampedInt(atY));
   }
 }
 
@@ -65,8 +75,9 @@ void DrawWrappedText(int x, int y, const char* text, int bytes, int64_t color, i
 }
 
 void DrawWrappedBox(int x1, int y1, int x2, int y2, int64_t color) {
-  DrawWrapped(x1, y1, x2 - x1, [&](int atX, int atY) {
-    if (Links().drawBox) Links().drawBox(atX, atY, atX + (x2 - x1), atY + (y2 - y1), color);
+  const int64_t width = int64_t{x2} - x1, height = int64_t{y2} - y1;
+  DrawWrapped(x1, y1, ClampedInt(width), [&](int atX, int atY) {
+    if (Links().drawBox) Links().drawBox(atX, atY, ClampedInt(atX + width), ClampedInt(atY + height), color);
   });
 }
 
@@ -89,19 +100,20 @@ void DrawImeComposition(int x, int y) {
   const char* text = ime.composition.data();
   const int size = static_cast<int>(ime.composition.size());
   const int height = FontSize();
-  DrawWrappedBox(x, y, x + Measure(text, size), y + height, settings.colors[2]);
+  DrawWrappedBox(x, y, Offset(x, Measure(text, size)), Offset(y, height), settings.colors[2]);
   const int cursor = BytesOfCharacters(ime.composition, ime.compositionCursor);
   if (ime.clauses.size() != 2) {
     for (size_t i = 0; i + 1 < ime.clauses.size(); ++i) {
       if (static_cast<int>(ime.clauses[i]) != cursor) continue;
       const int end = static_cast<int>(std::min<DWORD>(ime.clauses[i + 1], static_cast<DWORD>(size)));
-      DrawWrappedBox(x + Measure(text, cursor), y, x + Measure(text, end), y + height, settings.colors[5]);
+      DrawWrappedBox(Offset(x, Measure(text, cursor)), y, Offset(x, Measure(text, end)), Offset(y, height),
+                     settings.colors[5]);
       break;
     }
   }
   DrawWrappedText(x, y, text, size, PackTextEntryColor(0, 0, 0), settings.colors[2]);
-  const int cursorX = x + Measure(text, cursor);
-  DrawWrappedBox(cursorX, y, cursorX + 2, y + height, settings.colors[3]);
+  const int cursorX = Offset(x, Measure(text, cursor));
+  DrawWrappedBox(cursorX, y, Offset(cursorX, 2), Offset(y, height), settings.colors[3]);
 }
 
 // The input method's own candidate window goes below the composition.
@@ -110,8 +122,8 @@ void PlaceCandidateWindow(int x, int y, int width, int height) {
   HIMC context = ImmGetContext(window);
   if (!context) return;
   const double rate = GetWindowScaleRate();
-  const RECT area{DoubleToInt(x * rate), DoubleToInt(y * rate), DoubleToInt((x + width) * rate),
-                  DoubleToInt((y + height) * rate)};
+  const double right = static_cast<double>(x) + width, bottom = static_cast<double>(y) + height;
+  const RECT area{DoubleToInt(x * rate), DoubleToInt(y * rate), DoubleToInt(right * rate), DoubleToInt(bottom * rate)};
   const CANDIDATEFORM form{0, CFS_EXCLUDE, POINT{area.left, area.top}, area};
   ImmSetCandidateWindow(context, &form);
   ImmReleaseContext(window, context);
@@ -134,8 +146,8 @@ int DrawTextEntry(int x, int y, int handle) {
   if (!entry || entry->ended) return -1;
   const TextEntrySettings& settings = GetTextEntrySettings();
   const int height = FontSize();
-  const int cursorX = x + Measure(entry->text.data(), entry->cursor);
-  DrawWrappedBox(cursorX, y, cursorX + 2, y + height, settings.colors[1]);
+  const int cursorX = Offset(x, Measure(entry->text.data(), entry->cursor));
+  DrawWrappedBox(cursorX, y, Offset(cursorX, 2), Offset(y, height), settings.colors[1]);
   DrawWrappedText(x, y, entry->text.data(), static_cast<int>(entry->text.size()), settings.colors[0],
                   settings.colors[7]);
   if (settings.active == handle) {

@@ -34,8 +34,11 @@ int NextCheckValue() {
   return value;
 }
 
+// The GDI weight of a thickness (weight / 100), held in GDI's range 0-1000.
+int GdiWeightOf(int thickness) { return static_cast<int>(std::clamp<int64_t>(int64_t{thickness} * 100, 0, 1000)); }
+
 HFONT MakeGdiFont(const FontRecord& font, const char* face, DWORD charSet, int italic) {
-  return CreateFontA(font.size, 0, 0, 0, font.thickness * 100, italic ? 1 : 0, 0, 0, charSet, OUT_DEFAULT_PRECIS,
+  return CreateFontA(font.size, 0, 0, 0, GdiWeightOf(font.thickness), italic ? 1 : 0, 0, 0, charSet, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, FIXED_PITCH, face);
 }
 
@@ -58,9 +61,13 @@ HFONT CreateGdiFontOf(const FontRecord& font, DWORD charSet) {
   return made;
 }
 
-int RoundUp(int value, int step) { return (value + step - 1) / step * step; }
+int64_t RoundUp(int64_t value, int64_t step) { return (value + step - 1) / step * step; }
 
-// Cell sizes from the font's text metrics; false without a device context.
+// The largest cell side: glyph places and sizes are kept in 16 bits.
+constexpr int64_t kMaxCellSide = 32767;
+
+// Cell sizes from the font's text metrics; false without a device context
+// or for a cell wider or taller than kMaxCellSide (a huge size or edge).
 bool MeasureCells(FontRecord* font) {
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) {
@@ -72,10 +79,13 @@ bool MeasureCells(FontRecord* font) {
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, before);
   DeleteDC(dc);
-  const int edge = FontEdgeOffset(*font);
+  const int64_t edge = FontEdgeOffset(*font);
+  const int64_t height = RoundUp(int64_t{metrics.tmHeight} + 2 * edge, 2);
+  const int64_t width = std::max(RoundUp(int64_t{metrics.tmMaxCharWidth} + 2 + 2 * edge, 8), height);
+  if (height > kMaxCellSide || width > kMaxCellSide) return false;
   font->ascent = metrics.tmAscent;
-  font->cellHeight = RoundUp(metrics.tmHeight + 2 * edge, 2);
-  font->cellWidth = std::max(RoundUp(metrics.tmMaxCharWidth + 2 + 2 * edge, 8), font->cellHeight);
+  font->cellHeight = static_cast<int32_t>(height);
+  font->cellWidth = static_cast<int32_t>(width);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,62 @@ void WriteMonoStrip(FontRecord& font, int cell, const GlyphBitmap& glyph) {
   }
 }
 
+// The edge value a glyph pixel gives its neighbourhood: the level - 1 in
+// the high nibble for antialiased glyphs (level 1, stored as 0, gives none),
+// 2 for a set bit otherwise; 0 for none.
+uint8_t EdgeValue(const GlyphBitmap& glyph, bool antialiased, int column, int row) {
+  if (antialiased) {
+    const int level = GreyLevel(glyph, column, row);
+    return level < 2 ? 0 : static_cast<uint8_t>((level - 1) << 4);
+  }
+  return MonoBitSet(glyph, column, row) ? 2 : 0;
+}
+
+// out[i] = the largest in[j] with i - reach <= j <= i, for i below
+// in.size() + reach: the maxima of a window sliding over the row.
+void WindowMaxima(const std::vector<uint8_t>& in, int reach, std::vector<uint8_t>* out) {
+  const int n = static_cast<int>(in.size());
+  out->assign(static_cast<size_t>(n + reach), 0);
+  std::deque<int> best;  // indices of falling values, the largest first
+  for (int i = 0; i < n + reach; ++i) {
+    if (i < n) {
+      while (!best.empty() && in[static_cast<size_t>(best.back())] <= in[static_cast<size_t>(i)]) best.pop_back();
+      best.push_back(i);
+    }
+    while (!best.empty() && best.front() < i - reach) best.pop_front();
+    if (!best.empty()) (*out)[static_cast<size_t>(i)] = in[static_cast<size_t>(best.front())];
+  }
+}
+
+// The edges of sizes from 5 on, whose neighbourhood is the full square: the
+// square's maxima taken along the rows, then along the columns, so the work
+// grows with the cell's area, not with the square's.
+void MarkSquareEdges(FontRecord& font, int cell, const GlyphBitmap& glyph, int edge, bool antialiased) {
+  const int reach = 2 * edge, width = glyph.width + reach, height = glyph.height + reach;
+  std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(glyph.height));
+  std::vector<uint8_t> line(static_cast<size_t>(glyph.width));
+  for (int row = 0; row < glyph.height; ++row) {
+    for (int column = 0; column < glyph.width; ++column)
+      line[static_cast<size_t>(column)] = EdgeValue(glyph, antialiased, column, row);
+    WindowMaxima(line, reach, &rows[static_cast<size_t>(row)]);
+  }
+  std::vector<uint8_t> column(static_cast<size_t>(glyph.height)), marks;
+  for (int x = 0; x < width; ++x) {
+    for (int row = 0; row < glyph.height; ++row) column[static_cast<size_t>(row)] = rows[static_cast<size_t>(row)][static_cast<size_t>(x)];
+    WindowMaxima(column, reach, &marks);
+    for (int y = 0; y < height; ++y) {
+      const uint8_t mark = marks[static_cast<size_t>(y)];
+      if (mark == 0) continue;
+      uint8_t& v = GlyphCellRow(font, cell, y)[x];
+      if (antialiased) {
+        if ((v & 0xF0) < mark) v = static_cast<uint8_t>((v & 0x0F) | mark);
+      } else if (v == 0) {
+        v = 2;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool EdgeReaches(int size, int dx, int dy) {
@@ -79,6 +136,10 @@ void WriteGlyphCell(FontRecord& font, int cell, const GlyphBitmap& glyph) {
     }
   }
   if (!(font.type & kFontEdgeBit)) return;
+  if (edge > 4) {
+    MarkSquareEdges(font, cell, glyph, edge, antialiased);
+    return;
+  }
   const std::vector<std::pair<int, int>> offsets = EdgeOffsets(edge);
   for (int row = 0; row < glyph.height; ++row) {
     for (int column = 0; column < glyph.width; ++column) {

@@ -4,13 +4,24 @@
 #include "engine/core/message_pump.h"
 #include "engine/core/number_routines.h"
 #include "engine/graphics/default_font.h"
+#include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_2d.h"
+#include "engine/graphics/draw_state.h"
 #include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_record.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/image_record.h"
+#include "engine/graphics/narrowed_draw_area.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
+#include "engine/graphics/surface_draw.h"
 #include "engine/graphics/text_render.h"
+#include "engine/softrender/front_ends.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,10 +57,72 @@ int RunTextDraw(int x, int y, int extent, int vertical, Draw draw) {
   if (!DrawsIntoSoftwareFrontScreen()) return draw();
   const IntRect& area = GraphicsState.drawArea;
   if (x >= area.right) return 0;
-  const RECT affected = vertical ? RECT{x, y, x + extent, area.bottom} : RECT{x, y, area.right, y + extent};
+  const RECT affected = vertical ? RECT{x, y, SaturatedSum(x, extent), area.bottom} : RECT{x, y, area.right, SaturatedSum(y, extent)};
   SyncFrontImageFromScreen();
   const int result = draw();
   RefreshFrontScreenRect(affected);
+  return result;
+}
+
+// The text's extent: width and height of its box.
+int MeasureText(const char* text, int font, int vertical, TextExtent* size) {
+  return RenderTextCore(TextRenderMode::Measure, 0, 0, 0, 1.0, 1.0, text, 0, nullptr, nullptr, 0, font, 0, -1,
+                        vertical, size);
+}
+
+// trunc(length x scale) + 3, held inside the int range (the x86 rule turns
+// a product out of range or not a number into INT_MIN).
+int ScaledPlus3(int length, double scale) { return SaturatedSum(DoubleToInt(scale * length), 3); }
+
+// The source pixels past the text a stretch by the scale can show through
+// its margin of 3 pixels.
+int StretchMargin(double scale) {
+  if (!(scale > 0) || !std::isfinite(scale)) return 0;
+  return static_cast<int>(std::min(65536.0, std::ceil(3 / scale) + 1));
+}
+
+// The key colour of the drawing screen: 0 (alpha 0) for an alpha image;
+// else its transparent colour, moved on while it equals a colour the text
+// writes, so that no text pixel is taken for the background.
+uint32_t DrawingScreenKey(const MEMIMG& image, uint32_t colour, uint32_t edgeColour) {
+  if (image.alphaFlag) return 0;
+  const uint32_t mask = MemImgBytesPerPixel(image) == 2 ? 0xFFFFu : 0xFFFFFFu;  // the pixel's colour bits
+  const uint32_t text = TextPixelOf(colour) & mask, edge = TextPixelOf(edgeColour) & mask;
+  uint32_t key = image.transparentColor & mask;
+  while (key == text || key == edge) key = (key + 1) & mask;
+  return key;
+}
+
+// The text rendered at (0, 0) of the font's drawing screen over its key
+// colour, then drawn from there by draw(piece) with the bright colour white;
+// the bright colour is put back on every path. With scales, the key also
+// covers what the stretch's margin of 3 pixels can reach, so no earlier
+// text shows there.
+template <typename Draw>
+int DrawThroughDrawingScreen(const char* text, uint32_t colour, int font, uint32_t edgeColour, int vertical,
+                             const TextExtent& size, int marginX, int marginY, Draw draw) {
+  if (CreateFontCacheSurfaces(font) != 0) return -1;
+  const FontRecord* record = LookupFontRecord(font);
+  const Surface2DRecord* piece = record != nullptr ? LookupSurface2D(record->drawScreen) : nullptr;
+  ImageRecord* image = piece != nullptr ? LookupImageRecord(piece->image) : nullptr;
+  if (image == nullptr || !HasMemImgPixels(image->softImage)) return -1;
+  MEMIMG& screen = image->softImage;
+  const IntRect all{0, 0, screen.width, screen.height};
+  IntRect cleared{0, 0, SaturatedSum(size.width, marginX), SaturatedSum(size.height, marginY)};
+  ClipRectToArea(&cleared, all);
+  IntRect clip{0, 0, size.width, size.height};
+  ClipRectToArea(&clip, all);
+  screen.transparentColor = DrawingScreenKey(screen, colour, edgeColour);
+  screen.runTableValid = 0;
+  FillMemImgRect(&screen, &cleared, screen.transparentColor);
+  if (RenderTextCore(TextRenderMode::Draw, 0, 0, 0, 1.0, 1.0, text, colour, &screen, &clip, 1, font, edgeColour, -1,
+                     vertical, nullptr) < 0) {
+    return -1;
+  }
+  const uint32_t bright = GraphicsState.brightColor;
+  SetBrightColorValue(0xFFFFFF);
+  const int result = draw(record->drawScreen);
+  SetBrightColorValue(bright);
   return result;
 }
 
@@ -60,20 +133,55 @@ int DrawTextFromCache2D(int x, int y, const char* text, uint32_t colour, int fon
   if (NoDevice()) return -1;
   const FontRecord* record = LookupFontRecord(font);
   if (record == nullptr) return -1;
+  TextExtent size{};
+  if (MeasureText(text, font, vertical, &size) < 0) return -1;
   const bool antialiased = record->type & kFontAntialiasBit;
-  if (ScreenDevice.colorBits != 8 && (antialiased || !PlainBlend())) return -1;  // the drawing screen: to come
-  if (!IsSoftwareImageMode()) return -1;  // surfaces: to come
-  MEMIMG* target = DrawTargetState.softImage;
-  if (target == nullptr) return -1;
-  target->runTableValid = 0;
-  return RenderTextCore(TextRenderMode::Draw, x, y, 0, 1.0, 1.0, text, colour, target, &GraphicsState.drawArea, 1,
-                        font, edgeColour, -1, vertical, nullptr) < 0
-             ? -1
-             : 0;
+  if (ScreenDevice.colorBits != 8 && (antialiased || !PlainBlend())) {
+    return DrawThroughDrawingScreen(text, colour, font, edgeColour, vertical, size, 0, 0, [&](int piece) {
+      NarrowedDrawArea area(IntRect{x, y, SaturatedSum(x, size.width), SaturatedSum(y, size.height)});
+      return DrawImageAt2D(x, y, piece, 1);
+    });
+  }
+  if (IsSoftwareDrawMode()) {
+    MEMIMG* target = SoftDrawDestination();
+    if (target == nullptr) return -1;
+    target->runTableValid = 0;
+    return RenderTextCore(TextRenderMode::Draw, x, y, 0, 1.0, 1.0, text, colour, target, &GraphicsState.drawArea,
+                          1, font, edgeColour, -1, vertical, nullptr) < 0
+               ? -1
+               : 0;
+  }
+  // DirectDraw: the text's box of the target readied as the work image (in
+  // the screen's own pixel layout, so the colours need no conversion) and
+  // the glyphs written into it, clipped to the box.
+  EndSceneCurrentDevice();
+  FlushCurrentVertexBatch();
+  IntRect box{x, y, SaturatedSum(x, size.width), SaturatedSum(y, size.height)};
+  ClipRectToArea(&box, GraphicsState.drawArea);
+  if (box.left == box.right || box.top == box.bottom) return 0;
+  if (PrepareSurfaceDraw(nullptr, 0, nullptr, box) != 0) return -1;
+  const int rendered = RenderTextCore(TextRenderMode::Draw, x, y, 0, 1.0, 1.0, text, colour, SoftWorkImage, &box, 1,
+                                      font, edgeColour, -1, vertical, nullptr);
+  FlushWorkImageToSurface();
+  return rendered < 0 ? -1 : 0;
 }
 
-int DrawTextScaledFromCache2D(int, int, double, double, const char*, uint32_t, int, uint32_t, int) {
-  return NoDevice() ? -1 : -1;  // the drawing screen: to come
+int DrawTextScaledFromCache2D(int x, int y, double scaleX, double scaleY, const char* text, uint32_t colour,
+                              int font, uint32_t edgeColour, int vertical) {
+  if (NoDevice()) return -1;
+  if (LookupFontRecord(font) == nullptr) return -1;
+  TextExtent size{};
+  if (MeasureText(text, font, vertical, &size) < 0) return -1;
+  return DrawThroughDrawingScreen(
+      text, colour, font, edgeColour, vertical, size, StretchMargin(scaleX), StretchMargin(scaleY), [&](int piece) {
+        const Surface2DRecord* screen = LookupSurface2D(piece);
+        const IntRect reach{x, y, SaturatedSum(x, ScaledPlus3(size.width, scaleX)),
+                            SaturatedSum(y, ScaledPlus3(size.height, scaleY))};
+        NarrowedDrawArea area(reach);
+        if (reach.right <= reach.left || reach.bottom <= reach.top) return 0;
+        return DrawImageStretched2D(x, y, SaturatedSum(x, ScaledPlus3(screen->width, scaleX)),
+                                    SaturatedSum(y, ScaledPlus3(screen->height, scaleY)), nullptr, 1, 1, piece);
+      });
 }
 
 int DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,
@@ -88,7 +196,7 @@ int DrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char*
                            int font, uint32_t edgeColour, int vertical) {
   const int begun = BeginTextDraw(text, font);
   if (begun != kTextGoesOn) return begun;
-  const int extent = DoubleToInt(yRate * QueryFontSize(font)) + 3;
+  const int extent = ScaledPlus3(QueryFontSize(font), yRate);
   return RunTextDraw(x, y, extent, vertical, [&] {
     return DrawTextScaledFromCache2D(x, y, xRate, yRate, text, colour, font, edgeColour, vertical);
   });

@@ -98,7 +98,7 @@ int RenderTextCore(TextRenderMode mode, int x, int y, int scaled, double scaleX,
         ClipGlyph(GlyphPlacement{*font, entry, x, y, DoubleToInt(pen)}, vertical, box, &write)) {
       WriteGlyphPixels(target, kind, table, write, transparent == 1, vertical != 0);
     }
-    pen += (entry.advance + font->spacing) * step;
+    pen += (static_cast<double>(entry.advance) + font->spacing) * step;
   }
   const int reach = DoubleToInt(pen);
   if (extent != nullptr) *extent = vertical ? TextExtent{font->cellHeight, reach} : TextExtent{reach, font->cellHeight};

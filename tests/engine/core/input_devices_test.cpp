@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,15 @@ TEST_F(InputTest, ReturnFromTheVirtualKeysOnlyOnTheMainThread) {
   EXPECT_EQ(elsewhere, std::vector<int>{156});
   clock.AdvanceMs(1);
   EXPECT_EQ(KeysDown(), (std::vector<int>{28, 156}));
+}
+
+// Pad numbers outside the slots, at either end of the int range too, read
+// no pad (the keyboard's bits still come with the keyboard flag).
+TEST_F(InputTest, PadNumbersOutsideTheSlotsReadNoPad) {
+  ASSERT_EQ(InitInputDevices(), 0);
+  for (const int pad : {std::numeric_limits<int>::min(), -1, 0, 9, 0x7FFFEFFF, std::numeric_limits<int>::max()}) {
+    EXPECT_EQ(ApiReadPadButtons(pad & ~0x1000), 0) << pad;
+  }
 }
 
 TEST_F(InputTest, MouseButtons) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,28 @@ TEST_F(TextEntryTest, DrawingWrapsAtTheDrawAreasRightEdge) {
       {false, -20, 29, 0, 0, 0xFFFFFF, 0, "abcdef"},
   };
   EXPECT_EQ(g_drawn, expected);
+}
+
+// Positions at the ends of the int range and a draw area one pixel wide
+// (game values) wrap at once, without overflow, and stop below the area:
+// a handful of draws, every one inside the int range.
+TEST_F(TextEntryTest, ExtremePositionsWrapAtOnceWithoutOverflow) {
+  const int handle = ApiCreateTextEntry(20, 0, 0, 0);
+  ApiActivateTextEntry(handle);
+  Type("abcdef");
+  ASSERT_TRUE(InjectTextEditing(Window(), "かんじ", 3));
+  Pump();
+  for (const int right : {1, 640}) {
+    for (const int x : {std::numeric_limits<int>::min(), -5, 2000000000, std::numeric_limits<int>::max()}) {
+      for (const int y : {std::numeric_limits<int>::min(), 7, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(std::to_string(right) + ": " + std::to_string(x) + ", " + std::to_string(y));
+        RecordDrawing(right);
+        ASSERT_EQ(ApiDrawTextEntry(x, y, handle), 0);
+        EXPECT_LE(g_drawn.size(), 200u);
+        for (const Drawn& d : g_drawn) EXPECT_GE(d.y1, 0);
+      }
+    }
+  }
 }
 
 // After the window comes back, an open IME is reopened: the composition

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -224,3 +225,42 @@ TEST_F(FontHandles, InstalledNamesAreListedOnceByMode) {
 }
 
 }  // namespace
+
+// Sizes, weights and edges from game values at the ends of the int range:
+// each font is made or refused with -1, never overflowing or taking
+// minutes (a wide edge marks its square row by row, then column by
+// column), and a font that is made measures its text.
+TEST_F(FontHandles, ExtremeSizesWeightsAndEdgesAreMadeOrRefused) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int size, thickness, edge;
+  };
+  std::vector<Case> cases;
+  for (const int size : {kMin, -2, 0, 1, 400, 100000, kMax}) cases.push_back({size, 6, 3});
+  for (const int thickness : {kMin, -1000, 0, 10, kMax}) cases.push_back({16, thickness, 2});
+  for (const int edge : {kMin, -2, 0, 5, 300, 20000, kMax}) cases.push_back({16, 6, edge});
+  for (const Case& c : cases) {
+    for (const int type : {1, 3}) {
+      SCOPED_TRACE(std::to_string(c.size) + ", " + std::to_string(c.thickness) + ", " + std::to_string(c.edge) +
+                   ", type " + std::to_string(type));
+      const int font = CreateFontToHandle(nullptr, c.size, c.thickness, type, -1, c.edge, 0, -1, -1);
+      if (font == -1) continue;
+      EXPECT_GE(MeasureTextWithFont("A\x82\xA0", -1, font, 0), 0);
+      EXPECT_EQ(FreeFontHandle(font), 0);
+    }
+  }
+}
+
+// A spacing from a game value at either end of the int range: the pen moves
+// without overflow and the measure holds the extent inside the int range.
+TEST_F(FontHandles, ExtremeSpacingMeasuresWithoutOverflow) {
+  const int font = CreateFontToHandle(nullptr, 16, -1, 0, -1, -1, 0, -1, -1);
+  ASSERT_GE(font, 0);
+  for (const int spacing : {std::numeric_limits<int>::min(), -100, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(spacing);
+    ASSERT_EQ(SetFontCharSpacing(spacing, font), 0);
+    MeasureTextWithFont("AB\x82\xA0", -1, font, 0);
+    MeasureTextWithFont("AB\x82\xA0", -1, font, 1);
+  }
+  EXPECT_EQ(FreeFontHandle(font), 0);
+}

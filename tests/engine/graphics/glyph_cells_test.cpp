@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,48 @@ TEST(GlyphCells, OneGlyphPixelMarksItsEdgeNeighbourhood) {
     EXPECT_EQ(font.Rows(side, side), c.cell) << "edge size " << c.size;
     EXPECT_EQ(font.Rows(side + 1, side + 1).back(), std::string(side + 1, '.'));  // nothing past the edge
   }
+}
+
+// Wide edges (the full square) over seeded glyphs, edged and antialiased
+// edged, equal the neighbourhood rule applied pixel by pixel.
+TEST(GlyphCells, WideEdgesEqualTheSquareRulePerPixel) {
+  std::mt19937 random(17);
+  for (const int type : {kFontEdgeBit, kFontEdgeBit | kFontAntialiasBit})
+    for (const int edge : {5, 6, 9})
+      for (int round = 0; round < 6; ++round) {
+        const int width = 1 + static_cast<int>(random() % 11), height = 1 + static_cast<int>(random() % 11);
+        const bool antialiased = type & kFontAntialiasBit;
+        const int pitch = antialiased ? width : 4;
+        std::vector<uint8_t> bits(static_cast<size_t>(pitch) * height, 0);
+        auto value = [&](int x, int y) {  // the glyph's level 0-16, or 0/1 for a bit
+          if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+          if (antialiased) return std::min<int>(bits[static_cast<size_t>(y * pitch + x)], 16);
+          return bits[static_cast<size_t>(y * pitch + x / 8)] >> (7 - x % 8) & 1;
+        };
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            if (random() % 3 != 0) continue;
+            if (antialiased) bits[static_cast<size_t>(y * pitch + x)] = static_cast<uint8_t>(random() % 18);
+            else bits[static_cast<size_t>(y * pitch + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+          }
+        const int side = std::max(width, height) + 2 * edge;
+        OneCellFont font(type, edge, side);
+        WriteGlyphCell(*font.record, 0, GlyphBitmap{bits.data(), pitch, width, height});
+        int wrong = 0;
+        for (int y = 0; y < side; ++y)
+          for (int x = 0; x < side; ++x) {
+            const int own = value(x - edge, y - edge);
+            int mark = 0;
+            for (int dy = -edge; dy <= edge; ++dy)
+              for (int dx = -edge; dx <= edge; ++dx) {
+                const int v = value(x - edge - dx, y - edge - dy);
+                mark = std::max(mark, antialiased ? (v >= 2 ? v - 1 : 0) : v);
+              }
+            const int expected = antialiased ? (own > 0 ? own - 1 : 0) | mark << 4 : own ? 1 : mark ? 2 : 0;
+            wrong += GlyphCellRow(*font.record, 0, y)[x] != expected;
+          }
+        EXPECT_EQ(wrong, 0) << "type " << type << ", edge " << edge << ", " << width << " x " << height;
+      }
 }
 
 TEST(GlyphCells, CellValuesByFontType) {

@@ -1,5 +1,6 @@
 // Saving a rectangle of the draw screen: BMP and PNG files read back equal to
-// the rectangle in every drawing path; a failure to lock, to get memory, to
+// the rectangle in every drawing path, and a screenshot after the present
+// holds the presented frame; a failure to lock, to get memory, to
 // open the file, an unknown format or an empty rectangle gives -1.
 #include "draw_fixture.h"
 
@@ -10,6 +11,7 @@
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/image_codecs.h"
 #include "engine/graphics/screen_file.h"
+#include "platform/display_output.h"
 #include "tests/support/temp_folder.h"
 
 #include <string>
@@ -89,6 +91,46 @@ TEST_P(ScreenFile, SavedFilesHoldTheRectangle) {
   CloseMemoryStream(stream);
   EXPECT_EQ(image.width, width);
   EXPECT_EQ(image.height, height);
+  FreeGraphImage(&image);
+}
+
+// A screenshot as the game takes one, between frames the game draws alike
+// each time: the frame presented (and the software front screen shown),
+// then the whole draw screen written as PNG. The file equals the frame the
+// window shows, pixel for pixel. (In full screen the second present flips
+// once more and copies the shown picture back, so both show the frame drawn
+// before the last: the same picture here.)
+TEST_P(ScreenFile, AScreenshotAfterThePresentHoldsThePresentedFrame) {
+  ASSERT_EQ(StartDrawing(GetParam()), 0);
+  const int graph = MakeGraph(37, 23, 5, false);
+  ASSERT_GE(graph, 0);
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_EQ(ApiDrawGraphStretched(100, 80, 400, 300, graph, 1), 0);
+    ASSERT_EQ(ApiDrawRectangleShape(500, 400, 640, 480, ApiPackScreenColor(0, 200, 90), 1), 0);
+    ASSERT_EQ(ApiPresentFrame(), 0);
+  }
+  ASSERT_EQ(ApiPresentSoftScreen(), 0);
+  const PresentedFrame frame = LastPresentedFrame();
+  ASSERT_EQ(frame.width, 640);
+  ASSERT_EQ(frame.height, 480);
+  EXPECT_GE(frame.Rgb(600, 450) >> 8 & 0xFF, 0xC0u) << "the green box is in the frame";
+  const std::string png = folder_.PathOf("ScreenShot.png");
+  ASSERT_EQ(ApiWriteScreenBmp(0, 0, 640, 480, png.c_str(), 0), 0);
+  const std::string bytes = folder_.Read("ScreenShot.png");
+  MemoryStream* stream = OpenMemoryStream(bytes.data(), bytes.size());
+  GraphImage image{};
+  ASSERT_EQ(LoadPngImage(GetMemoryStreamOps(), stream, &image), 0);
+  CloseMemoryStream(stream);
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      int red, green, blue;
+      GetGraphImagePixel(image, x, y, &red, &green, &blue, nullptr);
+      wrong += static_cast<uint32_t>(red << 16 | green << 8 | blue) != frame.Rgb(x, y);
+    }
+  EXPECT_EQ(wrong, 0);
   FreeGraphImage(&image);
 }
 
