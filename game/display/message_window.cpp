@@ -84,10 +84,9 @@ void DrawCursor(const MessageWindow& window) {
 }  // namespace
 
 // The text state as InitTextRenderState leaves it at the origin, but for
-// the library's default font, which InitTextRenderState turns antialiased:
-// the library draws no antialiased text yet, and every text in the default
-// font (banners, the title line's counters) would vanish with the first
-// window. Call it here once antialiased fonts draw.
+// the library's default font, which InitTextRenderState turns antialiased
+// for every text of the game drawn in it (banners, the title line's
+// counters); see docs/message-windows-notes.md.
 MessageWindow::MessageWindow() { textState = TextRenderState{}; }
 
 void UpdateMessageWindow(MessageWindow& window) {

@@ -78,7 +78,7 @@ void WriteGameDatPart(const std::string& folder) {
   GameDatFixture game;
   game.texts[0] = kDemoTitle;
   game.texts[7] = "Hero";
-  game.settings[14] = 1;  // plain fonts: the library draws no antialiased text yet
+  game.settings[14] = 1;  // plain fonts (see docs/message-windows-notes.md)
   Put(folder, "Game.dat", WriteGameDat(game));
 }
 
