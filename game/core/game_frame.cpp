@@ -154,7 +154,7 @@ void RebuildSceneSprites(GameScene& scene) {
   part.followerSprites.resize(hero.followers.size());
   for (size_t i = 0; i < hero.followers.size(); ++i) part.followerSprites[i] = MakeCharacterSprite(&hero.followers[i]);
   part.eventSprites.clear();
-  for (const EventCharacter& event : TheMapState->eventCharacters) part.eventSprites.push_back(MakeCharacterSprite(&event));
+  for (EventCharacter& event : TheMapState->eventCharacters) part.eventSprites.push_back(MakeCharacterSprite(&event));
   part.tileRenderer = MakeTileLayerRenderer(*TheMapState);
   ResetPanoramaLayer(part.panorama);
   ResetFogLayer(part.fog);

@@ -12,4 +12,7 @@ void FillWorldSystemLink() {
       [] { return TheSystemState->transitionActive != 0 && TheMainInterpreter->transitionFlag != 0; },
       [](int32_t number) { PlayGameSound(kSoundSe, number, 1, 0); },
   });
+  WorldDrawLink draw = NeutralWorldDrawLink();
+  draw.tilesetSwitched = [] { return TheSystemState->spriteChange != 0; };
+  SetWorldDrawLink(draw);
 }

@@ -1,19 +1,21 @@
 #include "game/world/scene_map_part.h"
 
+#include "engine/core/api.h"
+#include "game/world/draw_rows.h"
 #include "game/world/map_state.h"
+#include "game/world/panorama_fog.h"
+#include "game/world/tile_drawing.h"
+#include "game/world/world_draw_calls.h"
+#include "game/world/world_objects.h"
+#include "game/world/world_up_links.h"
 
 namespace {
 
-constexpr uint8_t kBelowCharacters = 0, kCharacterLevel = 1, kAboveCharacters = 2;
+void DrawSpriteAt(std::vector<CharacterSprite>& sprites, int32_t index) {
+  if (index >= 0 && static_cast<size_t>(index) < sprites.size()) DrawCharacterSprite(sprites[static_cast<size_t>(index)]);
+}
 
 }  // namespace
-
-CharacterSprite MakeCharacterSprite(const Character* character) {
-  CharacterSprite sprite;
-  sprite.character = character;
-  DrawCharacterSprite(sprite);
-  return sprite;
-}
 
 TileLayerRenderer MakeTileLayerRenderer(const MapState& map) {
   TileLayerRenderer renderer;
@@ -24,21 +26,53 @@ TileLayerRenderer MakeTileLayerRenderer(const MapState& map) {
 
 void RebuildChipDrawPasses(TileLayerRenderer& renderer) {
   renderer.chipDrawPasses.clear();
-  if (!renderer.map) return;
+  if (renderer.map == nullptr) return;
   for (uint32_t flags : renderer.map->tileFlags) {
-    renderer.chipDrawPasses.push_back(flags & kTileCharacterLevel     ? kCharacterLevel
-                                      : flags & kTileLowerLayersDecide ? kAboveCharacters
-                                                                       : kBelowCharacters);
+    renderer.chipDrawPasses.push_back(flags & kTileCharacterLevel      ? kPassLevel
+                                      : flags & kTileLowerLayersDecide ? kPassAbove
+                                                                       : kPassBelow);
   }
 }
 
-// The scroll accumulators these clear come with the panorama's and the
-// fog's scroll.
 void ResetPanoramaLayer(PanoramaLayer& layer) { layer = PanoramaLayer(); }
 void ResetFogLayer(FogLayer& layer) { layer = FogLayer(); }
 
-// The map's drawing comes with the map renderer; until then a frame shows
-// the erased screen where the map would be.
-void DrawMap(SceneMapPart&, int32_t, int32_t) {}
-void ScrollPanoramaAndFog(SceneMapPart&) {}
-void DrawCharacterSprite(CharacterSprite&) {}
+void ScrollPanoramaAndFog(SceneMapPart& part) {
+  ScrollPanorama(part.panorama);
+  ScrollFog(part.fog);
+}
+
+void DrawMap(SceneMapPart& part, int32_t pixelScrollX, int32_t pixelScrollY) {
+  TileLayerRenderer& renderer = part.tileRenderer;
+  renderer.pixelScrollX = pixelScrollX;
+  renderer.pixelScrollY = pixelScrollY;
+  ApplyLinkedScreenTone(false, false);
+  DrawPanorama(part.panorama);
+  DrawTileLayers(renderer, kPassBelow, -1);
+  ApiChooseDrawFilter(0);
+  DrawLinkedPictureLayer(-1);
+  ApiChooseDrawFilter(0);
+  BuildDrawRows(part, *TheMapState);
+  for (;;) {
+    // The walk reads the scroll after the pass below took the shake off it.
+    const DrawItem item = NextDrawItem(part.rowLists, renderer.pixelScrollY);
+    if (item.kind == DrawItemKind::kEnd) break;
+    switch (item.kind) {
+      case DrawItemKind::kEvent:
+        DrawSpriteAt(part.eventSprites, item.value);
+        break;
+      case DrawItemKind::kHero:
+        DrawCharacterSprite(part.heroSprite);
+        break;
+      case DrawItemKind::kFollower:
+        DrawSpriteAt(part.followerSprites, item.value);
+        break;
+      default:
+        DrawTileLayers(renderer, kPassLevel, item.value);
+    }
+  }
+  DrawTileLayers(renderer, kPassAbove, -1);
+  DrawFog(part.fog);
+  // What is drawn after the map starts from the plain blend, not the fog's.
+  DrawCalls().setBlendModeAndParam(0, 255);
+}

@@ -32,7 +32,26 @@ struct WorldSystemLink {
 void SetWorldSystemLink(const WorldSystemLink& link);
 void ResetWorldSystemLink();
 
-// Both back to their neutral answers (when the game state is torn down).
+// What the map drawing asks of the display and the system state: the
+// colour tone's bright colour, the pictures drawn between the map's layers,
+// and whether the tileset was switched this frame (character sprites of
+// tile chips load their images again then). Unfilled, the bright colour is
+// white, no picture is drawn and no switch is seen.
+struct WorldDrawLink {
+  // The screen tone's part before the map (both flags false), over it, or
+  // back to white.
+  void (*applyScreenTone)(bool brightPart, bool reset);
+  // Pictures of the layer: -1 those with negative numbers, drawn below the
+  // characters.
+  void (*drawPictureLayer)(int32_t layer);
+  bool (*tilesetSwitched)();
+};
+void SetWorldDrawLink(const WorldDrawLink& link);
+// The unfilled table, for a layer that fills only some of its entries.
+const WorldDrawLink& NeutralWorldDrawLink();
+void ResetWorldDrawLink();
+
+// All three back to their neutral answers (when the game state is torn down).
 void ResetWorldUpLinks();
 
 // The questions, through the links.
@@ -41,3 +60,6 @@ void RunLinkedCommonEventRunner(CommonEventRunner& runner);
 bool GameWindowOpen();
 bool TransitionHoldsGame();
 void PlaySoundEffect(int32_t number);
+void ApplyLinkedScreenTone(bool brightPart, bool reset);
+void DrawLinkedPictureLayer(int32_t layer);
+bool TilesetSwitched();

@@ -1,5 +1,6 @@
 // The demo game, part by part: "Game.dat", "Game.ini", the system, user and
-// variable databases, the common events, the tileset and the start map.
+// variable databases, the common events, the tileset, the start map and
+// its images.
 #include "tools/demo_game/demo_game.h"
 
 #include "game/data/game_ini.h"
@@ -11,6 +12,7 @@
 #include "tests/support/game_ini_writer.h"
 #include "tests/support/map_file_writer.h"
 #include "tests/support/tileset_writer.h"
+#include "tools/demo_game/demo_map.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,7 +23,6 @@ namespace {
 
 constexpr int kText = 2000, kNumber = 1000;  // content kinds, as item codes
 constexpr char kStartMapFile[] = "MapData\\Start.mps";
-constexpr int kMapWidth = 20, kMapHeight = 15;
 
 // Writes one file; the name takes '/' or '\' separators.
 void Put(const std::string& folder, std::string name, const std::string& bytes) {
@@ -66,7 +67,7 @@ void PutDatabase(const std::string& folder, const std::string& base, const DbFix
 void WriteGameDatPart(const std::string& folder) {
   GameDatFixture game;
   game.texts[0] = kDemoTitle;
-  game.texts[7] = "Hero";
+  game.texts[7] = kDemoHeroSheet;  // the hero's graphic
   Put(folder, "Game.dat", WriteGameDat(game));
 }
 
@@ -79,16 +80,24 @@ void WriteGameIniPart(const std::string& folder) {
   Put(folder, "Game.ini", WriteGameIniFixture(values));
 }
 
-// Type 0 names the maps, type 7 holds the start position; the types
-// between are empty until the demo has sounds and windows.
+// Type 0 names the maps (the start map shows panorama 0), type 7 holds the
+// start position, type 9 the shadow images, type 13 the panorama and fog
+// images with their speeds and follow ratios; the types between are empty
+// until the demo has sounds and windows.
 void WriteSystemDatabase(const std::string& folder) {
   DbFixture db;
   db.types.push_back(Type("Maps", {"File", "Music", "Sound", "Loop", "Panorama"},
-                          {kText, kNumber, kNumber + 1, kNumber + 2, kNumber + 3}, {{-2, -2, 0, -1}},
+                          {kText, kNumber, kNumber + 1, kNumber + 2, kNumber + 3}, {{-2, -2, 0, 0}},
                           {{kStartMapFile}}));
   for (int type = 1; type < 7; ++type) db.types.push_back(Type("Type " + std::to_string(type), {}, {}, {}, {}));
   db.types.push_back(Type("Start position", {"Map", "X", "Y"}, {kNumber, kNumber + 1, kNumber + 2},
                           {{kDemoStartMap, kDemoStartX, kDemoStartY}}, {}));
+  db.types.push_back(Type("Type 8", {}, {}, {}, {}));
+  db.types.push_back(Type("Shadows", {"File"}, {kText}, {}, {{kDemoShadow}, {kDemoEventShadow}}));
+  for (int type = 10; type < 13; ++type) db.types.push_back(Type("Type " + std::to_string(type), {}, {}, {}, {}));
+  db.types.push_back(Type("Panoramas and fogs", {"File", "Speed x", "Speed y", "Follow"},
+                          {kText, kNumber + 1, kNumber + 2, kNumber + 3}, {{1, 0, 2}, {6, 3, 1}},
+                          {{kDemoPanorama}, {kDemoFog}}));
   PutDatabase(folder, "BasicData/SysDataBase", db);
 }
 
@@ -105,6 +114,7 @@ void WriteVariableDatabase(const std::string& folder) {
 }
 
 // 0: once at the start (automatic while the started flag is 0): gold 100,
+// the two followers' sheets, the fog (image 1, alpha blend, opacity 100),
 // the flag set. 1: every frame (parallel): the frame counter goes up.
 // 2: called by events to come: 10 more gold.
 void WriteCommonEvents(const std::string& folder) {
@@ -117,7 +127,15 @@ void WriteCommonEvents(const std::string& folder) {
   start.trigger = 0x21;  // automatic, variable == value
   start.conditionVariable = kDemoStartedVariable;
   start.conditionValue = 0;
-  start.commands = {SetTo(kDemoGoldVariable, 100), SetTo(kDemoStartedVariable, 1), Cmd({0})};
+  constexpr int32_t kFollowerGraphic = 9900011, kFogNumber = 9000061, kFogBlend = 9000064, kFogOpacity = 9000065;
+  start.commands = {SetTo(kDemoGoldVariable, 100),
+                    Cmd({122, kFollowerGraphic, 0, 0}, {kDemoFollowerSheets[0]}),
+                    Cmd({122, kFollowerGraphic + 1, 0, 0}, {kDemoFollowerSheets[1]}),
+                    SetTo(kFogNumber, 1),
+                    SetTo(kFogBlend, 0),
+                    SetTo(kFogOpacity, 100),
+                    SetTo(kDemoStartedVariable, 1),
+                    Cmd({0})};
   CommonEvent& counter = events[1].event;
   counter.name = "Frame counter";
   counter.trigger = 0x03;  // parallel
@@ -131,24 +149,13 @@ void WriteCommonEvents(const std::string& folder) {
 
 void WriteTilesets(const std::string& folder) {
   TilesetFileFixture file;
-  TilesetFixture tileset;
-  tileset.name = "Demo";
-  tileset.tags.assign(8, 0);
-  tileset.flags.assign(8, 0);
-  file.tilesets = {tileset};
+  file.tilesets = {DemoTileset()};
   Put(folder, "Data/BasicData/TileSetData.dat", WriteTilesetFile(file));
 }
 
-// The start map: empty tiles, no events yet.
 void WriteStartMap(const std::string& folder) {
-  MapFileFixture map;
-  map.header.name = "Start";
-  map.header.tileset = 0;
-  map.header.width = kMapWidth;
-  map.header.height = kMapHeight;
-  map.header.eventCount = 0;
-  for (TileLayer& layer : map.tiles) layer = TileLayer(kMapWidth, kMapHeight, kEmptyTile);
-  Put(folder, std::string("Data/") + kStartMapFile, WriteMapFileFixture(map));
+  Put(folder, std::string("Data/") + kStartMapFile, WriteMapFileFixture(DemoStartMap("Start")));
+  for (const auto& [name, bytes] : DemoImages()) Put(folder, "Data/" + name, bytes);
 }
 
 }  // namespace

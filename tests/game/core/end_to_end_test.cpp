@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -168,49 +169,63 @@ TEST_F(EndToEnd, ThePlayerPlaysUntilItIsEnded) {
   }
 }
 
-TEST_F(EndToEnd, TheRunnerShowsTheErasedScreenThePlayedTimeAndTheScreenshotNotice) {
-  // A recording run: frames 10 and 60 erased; Print Screen at frame 61
-  // shows its notice over the frame it saved.
+// Whether two 16-bit screen colours agree within a step of each channel.
+bool Near(uint32_t a, uint32_t b, int step) {
+  for (int shift : {16, 8, 0}) {
+    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > step) return false;
+  }
+  return true;
+}
+
+TEST_F(EndToEnd, TheRunnerShowsTheMapThePlayedTimeAndTheScreenshotNotice) {
+  // A recording run: frames 10 and 60 show the demo's map; Print Screen at
+  // frame 61 shows its notice over the frame it saved.
   work_.Write("script.txt", "61 key PrintScreen\n");
   ASSERT_EQ(RunTool({KARU_HEADLESS_PATH, Folder(), "--frames", "70", "--record", Path("run.log"), "--script",
                      Path("script.txt"), "--png", "10:" + Path("10.png"), "--png", "60:" + Path("60.png"), "--png",
                      "61:" + Path("61.png"), "--variables", Path("recorded.txt")}),
             0);
-  const Picture black = ReadPng(Path("10.png"));
-  ASSERT_EQ(black.width, 640);
-  ASSERT_EQ(black.height, 480);
-  EXPECT_EQ(black.rgb, std::vector<uint8_t>(640 * 480 * 3, 0));
-  EXPECT_EQ(ReadPng(Path("60.png")), black);
+  const Picture early = ReadPng(Path("10.png"));
+  ASSERT_EQ(early.width, 640);
+  ASSERT_EQ(early.height, 480);
+  EXPECT_NE(early.rgb, std::vector<uint8_t>(640 * 480 * 3, 0));  // the map is drawn
+  const Picture before = ReadPng(Path("60.png"));
+  ASSERT_EQ(before.width, 640);
 
+  // The notice's box: (0, 90, 0) blended at 180 over the map (which moves
+  // little from one frame to the next), white text in it.
   const Picture notice = ReadPng(Path("61.png"));
   ASSERT_EQ(notice.width, 640);
-  const uint32_t box = notice.At(5, 200);
-  EXPECT_EQ(box & 0xFF00FF, 0u);
-  // (0, 90, 0) blended at 180 over black, within a step of the 16-bit screen.
-  EXPECT_NEAR(static_cast<int>(box >> 8), 90 * 180 / 255, kScreenStep);
-  int white = 0;
-  for (int y = 0; y < 480; ++y) {
+  int white = 0, boxed = 0, box = 0;
+  for (int y = 192; y < 288; ++y) {
     for (int x = 0; x < 640; ++x) {
       const uint32_t pixel = notice.At(x, y);
-      const bool inBox = y >= 192 && y < 288;
-      if (!inBox) EXPECT_EQ(pixel, 0u) << x << "," << y;
-      if (inBox && pixel != box) {
-        EXPECT_EQ(pixel, 0xFFFFFFu) << x << "," << y;
+      if (pixel == 0xFFFFFFu) {
         ++white;
+        continue;
       }
+      ++box;
+      const uint32_t under = before.At(x, y);
+      uint32_t blended = 0;
+      for (int shift : {16, 8, 0}) {
+        const uint32_t source = shift == 8 ? 90 : 0;
+        blended |= (source * 180 / 255 + (under >> shift & 0xFF) * 75 / 255) << shift;
+      }
+      boxed += Near(pixel, blended, 2 * kScreenStep);
     }
   }
   EXPECT_GT(white, 100);
+  EXPECT_GT(boxed, box * 9 / 10);
   // The screenshot is the frame before the notice.
   std::string shot;
   for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
     if (entry.path().filename().string().rfind("ScreenShot_", 0) == 0) shot = entry.path().string();
   }
   ASSERT_FALSE(shot.empty());
-  EXPECT_EQ(ReadPng(shot), black);
+  EXPECT_EQ(ReadPng(shot), before);
 
   // Played back: the played time after 60 frames at (530, 460) in
-  // (235, 235, 255), the rest erased; twice the same; ending where the
+  // (235, 235, 255) over the map; twice the same; ending where the
   // recording ended.
   for (const char* name : {"a", "b"}) {
     ASSERT_EQ(RunTool({KARU_HEADLESS_PATH, Folder(), "--frames", "1000", "--replay", Path("run.log"), "--png",
@@ -220,20 +235,10 @@ TEST_F(EndToEnd, TheRunnerShowsTheErasedScreenThePlayedTimeAndTheScreenshotNotic
   const Picture played = ReadPng(Path("a.png"));
   ASSERT_EQ(played.width, 640);
   int text = 0;
-  uint32_t textColour = 0;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      const uint32_t pixel = played.At(x, y);
-      if (pixel == 0) continue;
-      if (text++ == 0) textColour = pixel;
-      EXPECT_EQ(pixel, textColour) << x << "," << y;
-      EXPECT_TRUE(x >= 530 && y >= 460) << x << "," << y;
-    }
+  for (int y = 460; y < 480; ++y) {
+    for (int x = 530; x < 640; ++x) text += Near(played.At(x, y), 0xEBEBFFu, kScreenStep);
   }
   EXPECT_GT(text, 20);
-  EXPECT_NEAR(static_cast<int>(textColour >> 16), 235, kScreenStep);
-  EXPECT_NEAR(static_cast<int>(textColour >> 8 & 0xFF), 235, kScreenStep);
-  EXPECT_NEAR(static_cast<int>(textColour & 0xFF), 255, kScreenStep);
   EXPECT_EQ(ReadPng(Path("b.png")), played);
   EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("b.txt")));
   EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("recorded.txt")));

@@ -110,7 +110,9 @@ TEST_F(StartUp, FoldersThatCannotBePlayedOrAreDamaged) {
       EXPECT_TRUE(HasBox(boxes, c.box)) << (boxes.empty() ? "no box" : boxes.front());
     }
     EXPECT_EQ(commonEventsSeen > 0, c.plays);
-    if (std::string(c.name) == "CommonEvent.dat missing") EXPECT_EQ(commonEventsSeen, 10u);
+    if (std::string(c.name) == "CommonEvent.dat missing") {
+      EXPECT_EQ(commonEventsSeen, 10u);
+    }
   }
 }
 

@@ -51,12 +51,17 @@ void WorldPlay::SetUp() {
 }
 
 void WorldPlay::LoadPlainMap(int32_t width, int32_t height, std::vector<MapEvent> events, int32_t loop) {
+  LoadFloorMap(TestTileset(), kFloor, width, height, std::move(events), loop);
+}
+
+void WorldPlay::LoadFloorMap(const TilesetFileFixture& tilesets, int32_t floor, int32_t width, int32_t height,
+                             std::vector<MapEvent> events, int32_t loop) {
   SetMapRows({{"Maps\\Gone.mps"}, {"Maps\\Walk.mps", -2, -2, loop, -2}});
-  PutTilesets(TestTileset());
+  PutTilesets(tilesets);
   MapFileFixture map = MakeMapFixture(width, height, std::move(events));
   map.header.tileset = 0;
   for (int layer = 0; layer < 3; ++layer) map.tiles[static_cast<size_t>(layer)] = TileLayer(width, height, kEmptyTile);
-  map.tiles[0] = TileLayer(width, height, kFloor);
+  map.tiles[0] = TileLayer(width, height, floor);
   PutMap("Maps\\Walk.mps", map);
   ResetMapState(*TheMapState);
   ASSERT_TRUE(LoadMap(*TheMapState, 1));

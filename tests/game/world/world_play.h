@@ -58,6 +58,9 @@ protected:
   // Loads map 1: width x height tiles of floor on layer 0 and empty tiles
   // above, with the events; loop 1 horizontal, 2 vertical, 3 both.
   void LoadPlainMap(int32_t width, int32_t height, std::vector<MapEvent> events = {}, int32_t loop = 0);
+  // The same with the tilesets given and a floor tile of the first.
+  void LoadFloorMap(const TilesetFileFixture& tilesets, int32_t floor, int32_t width, int32_t height,
+                    std::vector<MapEvent> events, int32_t loop);
   void SetTile(int layer, int32_t tx, int32_t ty, int32_t tile) {
     TheMapState->map.tiles[static_cast<size_t>(layer)][static_cast<size_t>(tx)][ty] = tile;
   }

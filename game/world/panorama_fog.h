@@ -1,0 +1,21 @@
+// The panorama (a distant view behind everything, opaque) and the fog
+// (over the upper tiles, blended at an opacity): each one image named by a
+// row of the system database's type 13, scrolling by itself at a set
+// speed, following the map scroll at 1/ratio of its speed and wrapping in
+// both directions. Their numbers and settings are the main interpreter's.
+#pragma once
+
+#include "game/world/scene_map_part.h"
+
+// (Re)load the layer for the current number: its image, speeds and follow
+// ratio, then one scroll. A missing image shows the error banner.
+void LoadPanorama(PanoramaLayer& layer);
+void LoadFog(FogLayer& layer);
+// One frame of movement: the panorama's speed is multiplied by the frame
+// step, the fog's divided by it.
+void ScrollPanorama(PanoramaLayer& layer);
+void ScrollFog(FogLayer& layer);
+// Draw the layer over the screen's top-left W x H pixels, shifted by its
+// offsets and wrapped (loading it first when the number changed).
+void DrawPanorama(PanoramaLayer& layer);
+void DrawFog(FogLayer& layer);

@@ -1,0 +1,79 @@
+#include "tests/support/draw_recorder.h"
+
+#include "game/world/world_draw_calls.h"
+
+namespace {
+
+std::vector<RecordedDrawCall> calls;
+bool passOn = true;
+
+int AtPoint(int x, int y, int graph, int transparent) {
+  calls.push_back({DrawCallKind::kAtPoint, {x, y, graph, transparent}});
+  return passOn ? LibraryDrawCalls().drawAtPoint(x, y, graph, transparent) : 0;
+}
+int Stretched(int x1, int y1, int x2, int y2, int graph, int transparent) {
+  calls.push_back({DrawCallKind::kStretched, {x1, y1, x2, y2, graph, transparent}});
+  return passOn ? LibraryDrawCalls().drawStretched(x1, y1, x2, y2, graph, transparent) : 0;
+}
+int Part(int x, int y, int sx, int sy, int w, int h, int graph, int transparent, int turn) {
+  calls.push_back({DrawCallKind::kPart, {x, y, sx, sy, w, h, graph, transparent}});
+  return passOn ? LibraryDrawCalls().drawPart(x, y, sx, sy, w, h, graph, transparent, turn) : 0;
+}
+int Blend(int mode, int param) {
+  calls.push_back({DrawCallKind::kBlend, {mode, param}});
+  return passOn ? LibraryDrawCalls().setBlendModeAndParam(mode, param) : 0;
+}
+int Bright(int r, int g, int b) {
+  calls.push_back({DrawCallKind::kBright, {r, g, b}});
+  return passOn ? LibraryDrawCalls().setBrightColor(r, g, b) : 0;
+}
+
+}  // namespace
+
+int RecordedDrawCall::graph() const {
+  switch (kind) {
+    case DrawCallKind::kAtPoint: return args[2];
+    case DrawCallKind::kStretched: return args[4];
+    case DrawCallKind::kPart: return args[6];
+    default: return -1;
+  }
+}
+
+std::string RecordedDrawCall::Text() const {
+  auto list = [this](size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += (i ? "," : "") + std::to_string(args[i]);
+    return text;
+  };
+  switch (kind) {
+    case DrawCallKind::kAtPoint: return "point " + list(2);
+    case DrawCallKind::kStretched: return "stretched " + list(4);
+    case DrawCallKind::kPart: return "part " + list(6);
+    case DrawCallKind::kBlend: return "blend " + list(2);
+    case DrawCallKind::kBright: return "bright " + list(3);
+  }
+  return "";
+}
+
+DrawRecorder::DrawRecorder(bool pass) {
+  calls.clear();
+  passOn = pass;
+  SetWorldDrawCalls({AtPoint, Stretched, Part, Blend, Bright});
+}
+
+DrawRecorder::~DrawRecorder() {
+  ResetWorldDrawCalls();
+  calls.clear();
+}
+
+const std::vector<RecordedDrawCall>& DrawRecorder::Calls() const { return calls; }
+
+std::vector<RecordedDrawCall> DrawRecorder::Draws() const {
+  std::vector<RecordedDrawCall> draws;
+  for (const RecordedDrawCall& call : calls)
+    if (call.kind == DrawCallKind::kAtPoint || call.kind == DrawCallKind::kStretched || call.kind == DrawCallKind::kPart)
+      draws.push_back(call);
+  return draws;
+}
+
+void DrawRecorder::Clear() { calls.clear(); }

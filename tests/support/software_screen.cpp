@@ -1,0 +1,78 @@
+#include "tests/support/software_screen.h"
+
+#include "engine/core/system_record.h"
+#include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_state.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_state.h"
+#include "engine/graphics/graphics_system.h"
+#include "engine/graphics/memimg.h"
+#include "engine/graphics/screen_device.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char kClass[] = "karu software screen";
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+SoftwareScreen::SoftwareScreen(int bits) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.lpszClassName = kClass;
+  RegisterClassExA(&windowClass);
+  window_ = CreateWindowExA(0, kClass, "screen", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  SystemRecord& record = GetSystemRecord();
+  record.windowSettings.handle = window_;
+  record.windowSettings.runWhileInactive = 1;
+  record.window.active = 1;
+  ScreenDevice = ScreenDeviceRecord{};
+  DisplayDevice = DisplayDeviceRecord{};
+  ResetGraphicsState();
+  ScreenDevice.requestedColorBits = ScreenDevice.colorBits = bits;
+  ScreenDevice.softwareImageFlag = 1;
+  started_ = InitDirectDrawSystem() == 0 && ScreenDevice.softwareScreensExist;
+  SelectDrawScreen(kBackScreen);
+}
+
+SoftwareScreen::~SoftwareScreen() {
+  EndDirectDrawSystem();
+  EndGraphicsSystem();
+  ScreenDevice = ScreenDeviceRecord{};
+  DisplayDevice = DisplayDeviceRecord{};
+  ResetGraphicsState();
+  SystemRecord& record = GetSystemRecord();
+  record.windowSettings.handle = nullptr;
+  DestroyWindow(window_);
+  UnregisterClassA(kClass, nullptr);
+}
+
+MEMIMG& SoftwareScreen::BackImage() { return ScreenDevice.backImage; }
+
+uint32_t SoftwareScreen::Rgb(int x, int y) {
+  const MEMIMG& image = ScreenDevice.backImage;
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
+  const uint8_t* at = image.pixels + y * image.pitch + x * MemImgBytesPerPixel(image);
+  if (image.pixelType == 0) {
+    uint16_t v;
+    std::memcpy(&v, at, 2);
+    return (v >> 11 & 0x1Fu) << 19 | (v >> 5 & 0x3Fu) << 10 | (v & 0x1Fu) << 3;
+  }
+  uint32_t v;
+  std::memcpy(&v, at, 4);
+  return v & 0xFFFFFF;
+}
+
+void SoftwareScreen::Fill(uint32_t rgb) {
+  MEMIMG& image = ScreenDevice.backImage;
+  const uint32_t value = image.pixelType == 0
+                             ? (rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F)
+                             : rgb;
+  FillMemImgRect(&image, nullptr, value);
+}

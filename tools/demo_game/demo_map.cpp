@@ -1,0 +1,257 @@
+#include "tools/demo_game/demo_map.h"
+
+#include "game/world/map_data.h"
+#include "tests/support/event_commands.h"
+#include "tests/support/event_writer.h"
+#include "tests/support/image_writers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kChip = 32;
+// Plain chips of the demo tileset.
+enum DemoChip : int32_t { kGrass, kWall, kTreeTop, kFence, kBush, kCounter, kPath, kFloor };
+constexpr int32_t kWater = 200000, kFlowers = 300000;  // autotiles 2 and 3
+constexpr int32_t kEmpty = 100000;
+constexpr uint32_t kClear = 0xFFFE00FE;  // the game's transparent colour (254, 0, 254)
+
+uint32_t Rgb(int r, int g, int b) {
+  return 0xFF000000 | static_cast<uint32_t>(std::clamp(r, 1, 255)) << 16 |
+         static_cast<uint32_t>(std::clamp(g, 1, 255)) << 8 | static_cast<uint32_t>(std::clamp(b, 1, 255));
+}
+
+RgbaPicture Blank(int width, int height) {
+  RgbaPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.assign(static_cast<size_t>(width) * height, kClear);
+  return picture;
+}
+
+void Set(RgbaPicture& p, int x, int y, uint32_t colour) {
+  if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.pixels[static_cast<size_t>(y) * p.width + x] = colour;
+}
+
+// One chip of the base image, drawn pixel by pixel at (cx, cy).
+uint32_t ChipPixel(int chip, int x, int y) {
+  const bool dot = (x * 7 + y * 13) % 11 == 0;
+  switch (chip) {
+    case kGrass: return dot ? Rgb(60, 150, 50) : Rgb(80, 180, 70);
+    case kWall: return (y % 8 == 0 || (x + (y / 8) * 8) % 16 == 0) ? Rgb(90, 90, 100) : Rgb(150, 150, 160);
+    case kTreeTop: {
+      const int dx = x - 16, dy = y - 16;
+      return dx * dx + dy * dy < 15 * 15 ? (dot ? Rgb(20, 90, 30) : Rgb(30, 120, 40)) : kClear;
+    }
+    case kFence: return (x % 10 < 3 || y % 12 < 3) ? Rgb(140, 90, 40) : kClear;
+    case kBush: return (x + y) % 4 == 0 ? Rgb(40, 110, 40) : Rgb(70, 160, 60);
+    case kCounter: return y < 10 ? Rgb(170, 120, 70) : Rgb(120, 80, 40);
+    case kPath: return dot ? Rgb(170, 150, 110) : Rgb(200, 180, 130);
+    default: return dot ? Rgb(150, 110, 80) : Rgb(180, 140, 100);
+  }
+}
+
+RgbaPicture BaseImage() {
+  RgbaPicture p = Blank(8 * kChip, 2 * kChip);
+  for (int chip = 0; chip < 16; ++chip)
+    for (int y = 0; y < kChip; ++y)
+      for (int x = 0; x < kChip; ++x) Set(p, chip % 8 * kChip + x, chip / 8 * kChip + y, ChipPixel(chip, x, y));
+  return p;
+}
+
+// An autotile image of `frames` frames, 5 digit rows: row 0 the inside, rows
+// 1-4 edged on a side; each frame shifts the pattern.
+RgbaPicture AutotileImage(int frames, bool water) {
+  RgbaPicture p = Blank(frames * kChip, 5 * kChip);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const int frame = x / kChip, cx = x % kChip, cy = y % kChip, row = y / kChip;
+      const bool edge = (row == 1 && cy < 4) || (row == 2 && cx >= kChip - 4) || (row == 3 && cy >= kChip - 4) ||
+                        (row == 4 && cx < 4);
+      const bool wave = (cx + cy * 2 + frame * 6) % 12 < 3;
+      if (water) {
+        Set(p, x, y, edge ? Rgb(200, 190, 140) : wave ? Rgb(120, 170, 240) : Rgb(40, 90, 200));
+      } else {
+        Set(p, x, y, edge ? Rgb(80, 180, 70) : wave ? Rgb(240, 200, 60) : Rgb(90, 190, 80));
+      }
+    }
+  return p;
+}
+
+// A sheet of columns x 4 cells of 32 x 48 (three patterns; six with the
+// diagonal halves of eight-direction sheets): a body in the character's
+// colour, its face toward the row's direction, its feet apart by the
+// pattern.
+RgbaPicture SheetImage(int columns, int r, int g, int b) {
+  RgbaPicture p = Blank(columns * 32, 4 * 48);
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const int ox = column * 32, oy = row * 48, pattern = column % 3;
+      for (int y = 8; y < 40; ++y)
+        for (int x = 8; x < 24; ++x) Set(p, ox + x, oy + y, Rgb(r, g, b));
+      for (int y = 10; y < 22; ++y)
+        for (int x = 10; x < 22; ++x) Set(p, ox + x, oy + y, Rgb(240, 200, 170));
+      const int eyeShift = row == 1 ? -3 : row == 2 ? 3 : 0;
+      if (row != 3) {
+        Set(p, ox + 13 + eyeShift, oy + 15, Rgb(20, 20, 20));
+        Set(p, ox + 18 + eyeShift, oy + 15, Rgb(20, 20, 20));
+      }
+      for (int y = 40; y < 47; ++y) {
+        Set(p, ox + 10 + pattern * 2, oy + y, Rgb(60, 40, 30));
+        Set(p, ox + 20 - pattern * 2, oy + y, Rgb(60, 40, 30));
+      }
+    }
+  return p;
+}
+
+// A shadow sheet of columns x 4 cells of 24 x 8, an ellipse in each.
+RgbaPicture ShadowImage(int columns) {
+  RgbaPicture p = Blank(columns * 24, 4 * 8);
+  for (int cell = 0; cell < columns * 4; ++cell)
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const double dx = (x - 11.5) / 12.0, dy = (y - 3.5) / 4.0;
+        if (dx * dx + dy * dy < 1.0) Set(p, cell % columns * 24 + x, cell / columns * 8 + y, Rgb(30, 30, 40));
+      }
+  return p;
+}
+
+RgbaPicture SkyImage() {
+  RgbaPicture p = Blank(320, 240);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const bool cloud = std::sin(x / 17.0) + std::cos(y / 11.0 + x / 40.0) > 1.4;
+      Set(p, x, y, cloud ? Rgb(250, 250, 250) : Rgb(100 + y / 3, 150 + y / 4, 240));
+    }
+  return p;
+}
+
+RgbaPicture MistImage() {
+  RgbaPicture p = Blank(256, 256);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (std::sin(x / 9.0) * std::cos(y / 13.0) > 0.3) Set(p, x, y, Rgb(220, 220, 230));
+  return p;
+}
+
+// A page of the event's sheet that adds 1 to the variable of its trigger kind.
+MapEvent DemoEvent(int32_t id, int32_t x, int32_t y, uint8_t trigger, const char* sheet) {
+  MapEvent event(id);
+  event.name = "Demo " + std::to_string(id);
+  event.x = x;
+  event.y = y;
+  EventPage& page = event.pages[0];
+  page.graphicName = sheet;
+  page.pageBytes[0] = 1;  // the shadow of eight-direction sheets
+  page.condition.trigger = trigger;
+  page.route.moveType = 0;
+  page.commands = {commands::Variable(kDemoTriggerVariable + trigger, 0, 1,
+                                      commands::kPlainA | commands::kPlainB | commands::Assign(1)),
+                   Cmd({0})};
+  return event;
+}
+
+MoveRoute Moving(uint8_t type, std::vector<MoveCommand> steps = {}) {
+  MoveRoute route;
+  route.moveType = type;
+  route.moveSpeed = 3;
+  route.frequency = 3;
+  route.routeFlags = 3;  // repeat, go on past a blocked step
+  route.commands = std::move(steps);
+  return route;
+}
+
+}  // namespace
+
+TilesetFixture DemoTileset() {
+  TilesetFixture tileset;
+  tileset.name = "Demo";
+  tileset.images[0] = "MapChip\\demo.png";
+  tileset.images[1] = "MapChip\\water.png";
+  tileset.images[2] = "MapChip\\flowers.png";
+  // Chip indexes: 0 the empty tile, 1-7 autotiles 2-8, 8 + n plain chip n.
+  tileset.flags.assign(8 + 16, 0);
+  tileset.flags[1] = 0x0F;                 // water: a wall
+  tileset.flags[8 + kWall] = 0x0F;
+  tileset.flags[8 + kTreeTop] = 0x10;      // above the characters
+  tileset.flags[8 + kFence] = 0x100 | 0x0F;  // at the characters' level
+  tileset.flags[8 + kBush] = 0x40;
+  tileset.flags[8 + kCounter] = 0x80 | 0x0F;
+  tileset.tags.assign(tileset.flags.size(), 0);
+  return tileset;
+}
+
+MapFileFixture DemoStartMap(const std::string& name) {
+  MapFileFixture map;
+  map.header.name = name;
+  map.header.tileset = 0;
+  map.header.width = kDemoMapWidth;
+  map.header.height = kDemoMapHeight;
+  for (TileLayer& layer : map.tiles) layer = TileLayer(kDemoMapWidth, kDemoMapHeight, kEmpty);
+  TileLayer& ground = map.tiles[0];
+  TileLayer& middle = map.tiles[1];
+  TileLayer& top = map.tiles[2];
+  for (int x = 0; x < kDemoMapWidth; ++x)
+    for (int y = 0; y < kDemoMapHeight; ++y) ground[static_cast<size_t>(x)][y] = kGrass;
+  // A window onto the panorama in the top-right corner.
+  for (int x = 25; x < 30; ++x)
+    for (int y = 0; y < 3; ++y) ground[static_cast<size_t>(x)][y] = kEmpty;
+  // A pond of animated water, its digits choosing the edged rows.
+  for (int x = 3; x < 7; ++x)
+    for (int y = 11; y < 15; ++y) {
+      const int d1 = y == 11 ? 1 : x == 3 ? 4 : 0, d2 = y == 11 ? 1 : x == 6 ? 2 : 0;
+      const int d3 = y == 14 ? 3 : x == 3 ? 4 : 0, d4 = y == 14 ? 3 : x == 6 ? 2 : 0;
+      ground[static_cast<size_t>(x)][y] = kWater + d1 * 1000 + d2 * 100 + d3 * 10 + d4;
+    }
+  for (int x = 12; x < 16; ++x) middle[static_cast<size_t>(x)][12] = kFlowers;
+  for (int y = 0; y < kDemoMapHeight; ++y) ground[9][static_cast<size_t>(y)] = kPath;
+  // Walls round a shop with a counter; a fence at the characters' level.
+  for (int x = 18; x < 24; ++x) ground[static_cast<size_t>(x)][14] = kWall;
+  for (int x = 18; x < 24; ++x) ground[static_cast<size_t>(x)][16] = kFloor;
+  ground[20][15] = kFloor;
+  ground[21][15] = kCounter;
+  for (int x = 2; x < 8; ++x) middle[static_cast<size_t>(x)][4] = kFence;
+  // Trees whose tops stand above the characters; a patch of bush.
+  for (int x : {12, 14, 16}) {
+    ground[static_cast<size_t>(x)][5] = kWall;
+    top[static_cast<size_t>(x)][4] = kTreeTop;
+  }
+  for (int x = 10; x < 13; ++x)
+    for (int y = 8; y < 10; ++y) ground[static_cast<size_t>(x)][y] = kBush;
+
+  // On a route (right and back), at random, toward the hero (touching it
+  // starts it); the confirm event stands behind the counter; a parallel
+  // event and one the hero starts by stepping on it. (No automatic event
+  // yet: one that ends its own page condition is taken again and again
+  // within a frame by the interpreter of today.)
+  MapEvent route = DemoEvent(kDemoRouteEvent, 4, 7, 0, "Chara\\npc.png");
+  route.pages[0].route = Moving(1, {Step(2), Step(2), Step(2), Step(1), Step(1), Step(1)});
+  MapEvent random = DemoEvent(kDemoRandomEvent, 15, 9, 0, "Chara\\npc.png");
+  random.pages[0].route = Moving(2);
+  MapEvent toward = DemoEvent(kDemoTowardEvent, 24, 10, 4, "Chara\\npc.png");
+  toward.pages[0].route = Moving(3);
+  MapEvent confirm = DemoEvent(3, 21, 16, 0, "Chara\\npc.png");
+  MapEvent parallel = DemoEvent(5, 1, 2, 2, "");
+  MapEvent heroTouch = DemoEvent(6, 9, 12, 3, "");
+  map.events = {route, random, toward, confirm, parallel, heroTouch};
+  map.header.eventCount = static_cast<int32_t>(map.events.size());
+  return map;
+}
+
+std::vector<std::pair<std::string, std::string>> DemoImages() {
+  const PngOptions png;
+  return {
+      {"MapChip\\demo.png", PngFile(BaseImage(), png)},
+      {"MapChip\\water.png", PngFile(AutotileImage(3, true), png)},
+      {"MapChip\\flowers.png", PngFile(AutotileImage(2, false), png)},
+      {kDemoHeroSheet, PngFile(SheetImage(3, 200, 60, 60), png)},
+      {kDemoFollowerSheets[0], PngFile(SheetImage(3, 60, 80, 200), png)},
+      {kDemoFollowerSheets[1], PngFile(SheetImage(3, 200, 180, 60), png)},
+      {"Chara\\npc.png", PngFile(SheetImage(6, 150, 80, 180), png)},
+      {kDemoShadow, PngFile(ShadowImage(3), png)},
+      {kDemoEventShadow, PngFile(ShadowImage(6), png)},
+      {kDemoPanorama, PngFile(SkyImage(), png)},
+      {kDemoFog, PngFile(MistImage(), png)},
+  };
+}

@@ -1,0 +1,32 @@
+// The demo's start map and everything it draws with: a tileset of plain
+// chips (ground, wall, chips above and at the characters' level, a bush, a
+// counter) and two animated autotiles, the hero's and the followers' sheets
+// with a shadow, map events on a route, at random and toward the hero and
+// of the trigger kinds confirm, parallel, hero touch and any touch, a
+// panorama and a fog. The images are made here.
+#pragma once
+
+#include "tests/support/map_file_writer.h"
+#include "tests/support/tileset_writer.h"
+
+#include <string>
+
+inline constexpr char kDemoHeroSheet[] = "Chara\\hero.png";
+inline constexpr char kDemoFollowerSheets[2][16] = {"Chara\\ally1.png", "Chara\\ally2.png"};
+// The party's sheets hold four directions, the events' eight: each has its
+// shadow sheet (shadow numbers 0 and 1).
+inline constexpr char kDemoShadow[] = "Chara\\shadow.png";
+inline constexpr char kDemoEventShadow[] = "Chara\\shadow8.png";
+inline constexpr char kDemoPanorama[] = "Pano\\sky.png";
+inline constexpr char kDemoFog[] = "Pano\\mist.png";
+inline constexpr int kDemoMapWidth = 30, kDemoMapHeight = 20;
+// Each trigger kind's event adds 1 to variable kDemoTriggerVariable + kind
+// when it runs.
+inline constexpr int kDemoTriggerVariable = 2000010;
+// The event ids of the moving events.
+inline constexpr int kDemoRouteEvent = 0, kDemoRandomEvent = 1, kDemoTowardEvent = 2;
+
+TilesetFixture DemoTileset();
+MapFileFixture DemoStartMap(const std::string& name);
+// Every image of the demo, as PNG files: name and bytes.
+std::vector<std::pair<std::string, std::string>> DemoImages();
