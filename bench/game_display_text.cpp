@@ -6,7 +6,10 @@
 //   layout_and_draw: a new text measured and drawn once (what the first
 //                    frame of a message pays), over the direct draws;
 //   draw_pass:       the drawing pass alone (every later frame), over the
-//                    direct draws.
+//                    direct draws;
+//   window_frame:    the message window's update and drawing of that text,
+//                    all shown (every frame while it waits for decide), over
+//                    the direct draws.
 #include "bench/ratio_timing.h"
 #include "engine/core/api.h"
 #include "engine/graphics/screen_device.h"
@@ -14,8 +17,11 @@
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
 #include "game/data/game_info.h"
+#include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "game/display/message_codes.h"
+#include "game/display/message_window.h"
 #include "game/display/text_draw_target.h"
 #include "game/display/text_renderer.h"
 #include "game/display/text_resources.h"
@@ -65,6 +71,17 @@ void SetUpGame() {
   resources.icons.widths[3] = resources.icons.heights[3] = 24;
 }
 
+// The recorded glyph and icon draws issued through the library's entries.
+void DrawDirectly(const Recorder& recorder) {
+  for (const GlyphDraw& g : recorder.glyphs) ApiDrawTextWithFont(g.x, g.y, g.text.c_str(), g.colour, g.font, 0, 0);
+  for (const IconDraw& i : recorder.icons) ApiDrawGraphStretched(i.x1, i.y1, i.x2, i.y2, i.graph, 1);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 void BM_MessageText(benchmark::State& state) {
   RunningGraphics graphics;
   SetUpGame();
@@ -85,10 +102,7 @@ void BM_MessageText(benchmark::State& state) {
                          std::to_string(recorder.icons.size()) + " icons").c_str());
   }
 
-  auto direct = [&] {
-    for (const GlyphDraw& g : recorder.glyphs) ApiDrawTextWithFont(g.x, g.y, g.text.c_str(), g.colour, g.font, 0, 0);
-    for (const IconDraw& i : recorder.icons) ApiDrawGraphStretched(i.x1, i.y1, i.x2, i.y2, i.graph, 1);
-  };
+  auto direct = [&] { DrawDirectly(recorder); };
   auto drawPass = [&] { DrawCodedText(text, true, 1.0, 1.0); };
   auto layoutAndDraw = [&] {
     text.laidOutText.clear();  // a new text: reset, measure, draw
@@ -105,18 +119,50 @@ void BM_MessageText(benchmark::State& state) {
     layoutRatios.push_back(MeanSecondsOf(layoutAndDraw) / reference);
     directSeconds = reference;
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
   state.counters["glyphs"] = static_cast<double>(recorder.glyphs.size());
-  state.counters["layout_and_draw"] = median(layoutRatios);
-  state.counters["draw_pass"] = median(drawRatios);
+  state.counters["layout_and_draw"] = Median(layoutRatios);
+  state.counters["draw_pass"] = Median(drawRatios);
   state.counters["direct_us"] = directSeconds * 1e6;
   ApiSelectDrawScreen(-2);
   TearDownGameState();
 }
 
 BENCHMARK(BM_MessageText)->Iterations(7)->Unit(benchmark::kMicrosecond);
+
+void BM_MessageWindowFrame(benchmark::State& state) {
+  RunningGraphics graphics;
+  SetUpGame();
+  const int screen = ApiCreateBlankGraph(640, 480, 1);
+  ApiSelectDrawScreen(screen);
+  TheMainInterpreter->messageSpeed = 1000000;  // typed whole at once
+  TheMainInterpreter->messageOpenDelay = 0;
+  TheSystemState->pendingMessageText = ExpandMessageCodes(*TheVariableStore, kSource, MessageCodeContext{});
+  MessageWindow window;
+  UpdateMessageWindow(window);  // opens
+  UpdateMessageWindow(window);  // types it all
+  Recorder recorder;
+  SetTextDrawTarget(&recorder);
+  DrawMessageWindow(window);
+  SetTextDrawTarget(nullptr);
+  if (recorder.glyphs.size() < 50 || recorder.icons.size() != 2 || !TheSystemState->allShown) {
+    state.SkipWithError("the message is not shown whole");
+  }
+  auto direct = [&] { DrawDirectly(recorder); };
+  auto frame = [&] {
+    UpdateMessageWindow(window);
+    DrawMessageWindow(window);
+  };
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const double reference = MeanSecondsOf(direct);
+    ratios.push_back(MeanSecondsOf(frame) / reference);
+  }
+  state.counters["window_frame"] = Median(ratios);
+  ResetMessageWindow(window);
+  ApiSelectDrawScreen(-2);
+  TearDownGameState();
+}
+
+BENCHMARK(BM_MessageWindowFrame)->Iterations(7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

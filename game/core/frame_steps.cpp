@@ -17,6 +17,7 @@
 #include "game/display/parallel_text_entry.h"
 #include "game/display/picture_list.h"
 #include "game/display/screen_effects.h"
+#include "game/display/text_entry_field.h"
 #include "game/event/interpreter_frame.h"
 #include "game/world/character_movement.h"
 #include "game/world/hero.h"

@@ -1,8 +1,34 @@
 #include "game/data/event_interpreter.h"
 
 #include "game/data/data_objects.h"
+#include "game/data/system_state.h"
 #include "game/data/world_link.h"
 #include "platform/hooks.h"
+
+#include <utility>
+
+EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept : EventInterpreterFields(std::move(other)) {
+  MoveWindowOwnership(&other, this);
+}
+
+EventInterpreter& EventInterpreter::operator=(const EventInterpreter& other) {
+  if (this != &other) {
+    ForgetWindowOwnership(this);
+    EventInterpreterFields::operator=(other);
+  }
+  return *this;
+}
+
+EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept {
+  if (this != &other) {
+    ForgetWindowOwnership(this);
+    EventInterpreterFields::operator=(std::move(other));
+    MoveWindowOwnership(&other, this);
+  }
+  return *this;
+}
+
+EventInterpreter::~EventInterpreter() { ForgetWindowOwnership(this); }
 
 void ResetInterpreter(EventInterpreter& interpreter) {
   interpreter.mapId = 0;

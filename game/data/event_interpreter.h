@@ -18,7 +18,11 @@
 #include <string>
 #include <vector>
 
-struct EventInterpreter {
+struct EventInterpreter;
+
+// The fields of the record; EventInterpreter adds what its lifetime means to
+// the windows.
+struct EventInterpreterFields {
   bool isMain = false;
   int32_t callDepth = 0;
   int32_t line = 0;
@@ -46,6 +50,22 @@ struct EventInterpreter {
   int32_t textEntryTarget = 0;
   std::string textEntryBase;
   int32_t commandsThisFrame = 0;
+  bool operator==(const EventInterpreterFields&) const = default;
+};
+
+// The message and choice windows keep the interpreter that waits for them
+// by its address (the system state's owners). The record keeps them right
+// as it lives: moved (a list of interpreters growing), the owner moves
+// with it; destroyed or overwritten (a parallel runner dropped, a map
+// change, a load), the window forgets it and later releases nobody. A copy
+// (a save slot's) owns no window.
+struct EventInterpreter : EventInterpreterFields {
+  EventInterpreter() = default;
+  EventInterpreter(const EventInterpreter& other) : EventInterpreterFields(other) {}
+  EventInterpreter(EventInterpreter&& other) noexcept;
+  EventInterpreter& operator=(const EventInterpreter& other);
+  EventInterpreter& operator=(EventInterpreter&& other) noexcept;
+  ~EventInterpreter();
   bool operator==(const EventInterpreter&) const = default;
 };
 

@@ -71,8 +71,10 @@ struct MainInterpreter : EventInterpreter {
   int32_t keyboardKeys[3] = {0x90, 0x91, 0x92};        // sysvars 52-54
   int32_t padButtons[3] = {0x10, 0x20, 0x40};          // sysvars 55-57
   int32_t frameCounter = 0;          // sysvar 28
-  std::string systemString25;
-  std::string systemString26;
+  // Put before and after every message (system strings 26 and 27); the
+  // save keeps them in this order after the follower spacing.
+  std::string messagePrefix;
+  std::string messageSuffix;
   bool operator==(const MainInterpreter&) const = default;
 };
 

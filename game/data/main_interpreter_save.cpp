@@ -132,8 +132,8 @@ void WriteMainInterpreterState(const MainInterpreter& m, DataFileBuffer& save) {
     Put(save, m.padButtons[i]);
   }
   Put(save, m.followerSpacing);
-  WriteSaveText16(save, m.systemString25);
-  WriteSaveText16(save, m.systemString26);
+  WriteSaveText16(save, m.messagePrefix);
+  WriteSaveText16(save, m.messageSuffix);
   Put(save, m.frameCounter);
 }
 
@@ -212,8 +212,8 @@ bool ReadMainInterpreterState(MainInterpreter& m, DataFileBuffer& save) {
   }
   if (SaveVersion >= 102) read(m.followerSpacing);
   if (SaveVersion >= 103) {
-    read.Text16(m.systemString25);
-    read.Text16(m.systemString26);
+    read.Text16(m.messagePrefix);
+    read.Text16(m.messageSuffix);
   }
   if (SaveVersion >= 104) read(m.frameCounter);
   return read.Ok();

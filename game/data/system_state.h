@@ -17,6 +17,8 @@ struct EventInterpreter;
 
 // The scene numbers: the game scene, back to the start block, quit.
 constexpr int32_t kSceneGame = 1, kSceneStartBlock = 0, kSceneQuit = -1;
+// The message owner mode of an interpreter paused until the message closes.
+constexpr int32_t kMessageOwnerPaused = 1;
 
 struct SystemState {
   int32_t sceneNumber = kSceneStartBlock;
@@ -48,7 +50,10 @@ struct SystemState {
   EventInterpreter* messageOwner = nullptr;
   EventInterpreter* choiceOwner = nullptr;
   int32_t otherInt5 = 0;
-  uint8_t messageCloseControls[2] = {};
+  // The message stays open for the choice that follows it (the choices
+  // command came with the message), and that choice has closed.
+  uint8_t messageHeld = 0;
+  uint8_t messageCloseHeld = 0;
   uint8_t screenOut = 0;            // nothing is drawn while set
   uint8_t waitFlag = 0;             // the hero and the interpreter wait while set
   uint8_t plainTransition = 1;      // the transition fades without a rule graphic
@@ -61,11 +66,11 @@ struct SystemState {
   uint8_t restartFlag = 0;          // a load replaced the game: the next frame rebuilds
   int32_t workGraph2 = -1;
   int32_t otherInt6 = 0;
-  int32_t messageStateValue = 0;    // system variable 12
-  uint8_t allShown = 0;
-  uint8_t closeAfterCommand = 0;
+  int32_t messageStateValue = 0;    // system variable 12: 1 while a message is open
+  uint8_t allShown = 0;             // the message window shows all its text
+  uint8_t messageCloseRequest = 0;  // the close-message command asked the window to close
   int32_t titleInformationLevel = 0;
-  int32_t choiceResult = -1;        // system variable 20
+  int32_t choiceResult = -1;        // system variable 20: the row under the cursor, -1 closed
   uint8_t scrollWait = 0;
   uint8_t choiceCloseRequest = 0;
   int32_t perFrameInt = 0;
@@ -74,7 +79,8 @@ struct SystemState {
   // The platform id of the system's version information (below 2: the
   // older Windows family, which starts without DirectDraw in software mode).
   uint32_t platformId = 0;
-  std::string strings[3];
+  std::string otherStrings[2];
+  std::string lastMessageText;      // system string 25
   uint8_t spriteChange = 0;         // cleared after each present
 
   bool operator==(const SystemState&) const = default;
@@ -85,3 +91,15 @@ SystemState MakeSystemState();
 
 void SetMessageOwner(SystemState& state, int32_t mode, EventInterpreter* interpreter);
 void SetChoiceOwner(SystemState& state, int32_t indent, EventInterpreter* interpreter);
+// The message window lets its owner go on: with owner mode 1 the owner's
+// pause ends.
+void ReleaseMessageOwner(SystemState& state);
+// The choice window hands its owner the result in the branch result of the
+// owner's indent (an indent outside 0-49 takes none) and ends its pause.
+void ReleaseChoiceOwner(SystemState& state, int32_t value);
+
+// The game's system state forgets an interpreter that goes (destroyed or
+// overwritten) as owner of its windows, so no window writes into it later.
+void ForgetWindowOwnership(const EventInterpreter* interpreter) noexcept;
+// An owner moved to another address is the owner there.
+void MoveWindowOwnership(const EventInterpreter* from, EventInterpreter* to) noexcept;

@@ -201,8 +201,9 @@ std::string GetSystemString(VariableStore& store, int32_t number) {
   switch (number) {
     case 20: return Proxy;
     case 21: return ProxyPort;
-    case 25: return store.interpreter ? store.interpreter->systemString25 : std::string();
-    case 26: return store.interpreter ? store.interpreter->systemString26 : std::string();
+    case 25: return TheSystemState.IsBuilt() ? TheSystemState->lastMessageText : std::string();
+    case 26: return store.interpreter ? store.interpreter->messagePrefix : std::string();
+    case 27: return store.interpreter ? store.interpreter->messageSuffix : std::string();
     default: return {};
   }
 }
@@ -216,7 +217,10 @@ void SetSystemString(VariableStore& store, int32_t number, const std::string& te
     case 20: Proxy = text; break;
     case 21: ProxyPort = text; break;
     case 26:
-      if (store.interpreter) store.interpreter->systemString26 = text;
+      if (store.interpreter) store.interpreter->messagePrefix = text;
+      break;
+    case 27:
+      if (store.interpreter) store.interpreter->messageSuffix = text;
       break;
     default: break;
   }

@@ -3,6 +3,7 @@
 #include "engine/core/api.h"
 #include "game/data/data_objects.h"
 #include "game/data/graphic_cache.h"
+#include "game/display/game_windows.h"
 #include "game/display/text_resources.h"
 
 // The game never changes the file layer's current folder (it is a value
@@ -11,7 +12,8 @@
 // whose images are not built yet.
 void RestoreGameGraphics(int) {
   ApiRestoreAllGraphsNow();
-  // the choice window's skin and cursor, then the message window's cursor
+  if (TheChoiceWindow) LoadChoiceWindowGraphics(*TheChoiceWindow);
+  if (TheMessageWindow) LoadMessageCursorGraphic(*TheMessageWindow);
   ReLoadGraphic(*TheGraphicCache);
   LoadIconList(*TheTextResources);
   // the picture images

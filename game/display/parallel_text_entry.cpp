@@ -1,3 +1,8 @@
 #include "game/display/parallel_text_entry.h"
 
-void DrawParallelTextEntry(CommonEventRunner&) {}
+#include "game/data/common_event_runner.h"
+#include "game/display/text_entry_field.h"
+
+void DrawParallelTextEntry(CommonEventRunner& runner) {
+  for (EventInterpreter& interpreter : runner.interpreters) DrawTextEntryField(interpreter);
+}

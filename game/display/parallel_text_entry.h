@@ -3,6 +3,5 @@
 
 struct CommonEventRunner;
 
-// Draws the runner's open text-entry field, if any. Fields are not drawn
-// yet (no font draws text).
+// Draws the text-entry field of the runner's interpreter, if one is open.
 void DrawParallelTextEntry(CommonEventRunner& runner);

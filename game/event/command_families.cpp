@@ -1,6 +1,8 @@
 #include "game/event/command_families.h"
 
 void RegisterCommandFamilies(CommandTable& table) {
+  RegisterMessageCommands(table);
+  RegisterKeyInputCommand(table);
   RegisterBranchCommands(table);
   RegisterCallCommands(table);
   RegisterVariableOperation(table);

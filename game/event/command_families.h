@@ -7,6 +7,8 @@ class CommandTable;
 
 void RegisterCommandFamilies(CommandTable& table);
 
+void RegisterMessageCommands(CommandTable& table);       // messages, choices, closing the windows
+void RegisterKeyInputCommand(CommandTable& table);       // key input, sampled or waited for
 void RegisterBranchCommands(CommandTable& table);        // branches, loops, labels
 void RegisterCallCommands(CommandTable& table);          // calling and reserving events
 void RegisterVariableOperation(CommandTable& table);     // variable operation

@@ -122,5 +122,3 @@ bool DispatchCommands(EventInterpreter& interpreter) {
     if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter);
   }
 }
-
-void DrawTextEntryField(EventInterpreter&) {}

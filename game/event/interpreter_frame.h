@@ -15,8 +15,6 @@ void RunInterpreterFrame(EventInterpreter& interpreter);
 // True at the list's end (the event ends). False, holding the command that
 // has not run, when the frame's commands run out.
 bool DispatchCommands(EventInterpreter& interpreter);
-// Draws the text-entry field of the innermost child, when one is open.
-void DrawTextEntryField(EventInterpreter& interpreter);
 // One frame of a parallel common event: an idle interpreter begins the
 // event's list again, then runs.
 void RunCommonEventRunner(CommonEventRunner& runner);

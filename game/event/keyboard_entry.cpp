@@ -4,11 +4,10 @@
 
 namespace {
 
-// The default font's size is the font layer's, which has no entry yet.
-void KeepFontSize(int) {}
+void SetDefaultFontSize(int size) { ApiChangeDefaultFontSize(size); }
 int CreateEntry(int maxLength, int escapeCancels) { return ApiCreateTextEntry(maxLength, escapeCancels, 0, 0); }
 
-constexpr KeyboardEntry kLibraryEntry{KeepFontSize,    CreateEntry,           ApiActivateTextEntry,
+constexpr KeyboardEntry kLibraryEntry{SetDefaultFontSize, CreateEntry,           ApiActivateTextEntry,
                                       ApiGetTextEntryState, ApiCopyTextEntryString, ApiDeleteTextEntry};
 KeyboardEntry currentEntry = kLibraryEntry;
 

@@ -1,7 +1,6 @@
 // The keyboard text entry that the string command opens and the runner
 // finishes: the library's text-entry calls, as a replaceable table so tests
-// type into a fake one. The library has no entry for the default font's
-// size yet; that one does nothing for now.
+// type into a fake one.
 #pragma once
 
 struct KeyboardEntry {

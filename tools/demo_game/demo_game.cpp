@@ -10,11 +10,13 @@
 #include "tests/support/event_writer.h"
 #include "tests/support/game_dat_writer.h"
 #include "tests/support/game_ini_writer.h"
+#include "tests/support/image_writers.h"
 #include "tests/support/map_file_writer.h"
 #include "tests/support/tileset_writer.h"
 #include "tools/demo_game/demo_map.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -23,6 +25,17 @@ namespace {
 
 constexpr int kText = 2000, kNumber = 1000;  // content kinds, as item codes
 constexpr char kStartMapFile[] = "MapData\\Start.mps";
+
+constexpr char kMessageCursorFile[] = "SystemFile\\MessageCursor.png";
+constexpr char kChoiceSkinFile[] = "SystemFile\\ChoiceSkin.png";
+constexpr char kChoiceCursorFile[] = "SystemFile\\ChoiceCursor.png";
+constexpr char kIconFile[] = "icon001.png";
+// The talking event's id, after the demo map's own events.
+constexpr int32_t kTalkingEventId = 7;
+// Rows of the text colours: white, red, yellow, light blue; rows 10-13
+// for the text entry and the ruby (yellow).
+constexpr uint32_t kTextColours[] = {0xFFFFFF, 0xFF6060, 0xFFFF40, 0x60C0FF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                     0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFF00, 0x000000, 0xFFFF40};
 
 // Writes one file; the name takes '/' or '\' separators.
 void Put(const std::string& folder, std::string name, const std::string& bytes) {
@@ -68,6 +81,7 @@ void WriteGameDatPart(const std::string& folder) {
   GameDatFixture game;
   game.texts[0] = kDemoTitle;
   game.texts[7] = kDemoHeroSheet;  // the hero's graphic
+  game.settings[14] = 1;  // plain fonts (see docs/message-windows-notes.md)
   Put(folder, "Game.dat", WriteGameDat(game));
 }
 
@@ -81,9 +95,10 @@ void WriteGameIniPart(const std::string& folder) {
 }
 
 // Type 0 names the maps (the start map shows panorama 0), type 7 holds the
-// start position, type 9 the shadow images, type 13 the panorama and fog
-// images with their speeds and follow ratios; the types between are empty
-// until the demo has sounds and windows.
+// start position, type 9 the shadow images, type 10 the window graphics,
+// type 12 the text colours, type 13 the panorama and fog images with their
+// speeds and follow ratios; the other types are empty until the demo has
+// sounds and transitions.
 void WriteSystemDatabase(const std::string& folder) {
   DbFixture db;
   db.types.push_back(Type("Maps", {"File", "Music", "Sound", "Loop", "Panorama"},
@@ -94,7 +109,16 @@ void WriteSystemDatabase(const std::string& folder) {
                           {{kDemoStartMap, kDemoStartX, kDemoStartY}}, {}));
   db.types.push_back(Type("Type 8", {}, {}, {}, {}));
   db.types.push_back(Type("Shadows", {"File"}, {kText}, {}, {{kDemoShadow}, {kDemoEventShadow}}));
-  for (int type = 10; type < 13; ++type) db.types.push_back(Type("Type " + std::to_string(type), {}, {}, {}, {}));
+  // The message cursor (two frames), the choice skin and the choice cursor.
+  db.types.push_back(Type("Window graphics", {"File", "Frames"}, {kText, kNumber}, {{2}, {1}, {1}},
+                          {{kMessageCursorFile}, {kChoiceSkinFile}, {kChoiceCursorFile}}));
+  db.types.push_back(Type("Type 11", {}, {}, {}, {}));
+  std::vector<std::vector<int32_t>> colours;
+  for (uint32_t rgb : kTextColours) {
+    colours.push_back({static_cast<int32_t>(rgb >> 16), static_cast<int32_t>(rgb >> 8 & 0xFF),
+                       static_cast<int32_t>(rgb & 0xFF)});
+  }
+  db.types.push_back(Type("Text colours", {"Red", "Green", "Blue"}, {kNumber, kNumber + 1, kNumber + 2}, colours, {}));
   db.types.push_back(Type("Panoramas and fogs", {"File", "Speed x", "Speed y", "Follow"},
                           {kText, kNumber + 1, kNumber + 2, kNumber + 3}, {{1, 0, 2}, {6, 3, 1}},
                           {{kDemoPanorama}, {kDemoFog}}));
@@ -153,8 +177,82 @@ void WriteTilesets(const std::string& folder) {
   Put(folder, "Data/BasicData/TileSetData.dat", WriteTilesetFile(file));
 }
 
+// A picture of one colour where the shape says so, else black (the key
+// colour, drawn as transparent).
+using Shape = bool (*)(int x, int y);
+RgbaPicture Picture(int width, int height, uint32_t rgb, Shape shape) {
+  RgbaPicture picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFF000000u)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (shape(x, y)) picture.pixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | rgb;
+    }
+  }
+  return picture;
+}
+
+// The window images: a downward triangle in two frames of 16 x 8 (the
+// second one row lower), a blue skin with a white border in cells of 8, a
+// yellow cursor frame in cells of 8, and a green diamond for icon 1.
+void WriteWindowImages(const std::string& folder) {
+  const auto png = [](const RgbaPicture& picture) { return PngFile(picture, PngOptions{}); };
+  Put(folder, std::string("Data/") + kMessageCursorFile, png(Picture(16, 16, 0xFFFFFF, [](int x, int y) {
+        const int row = y < 8 ? y : y - 9;
+        return row >= 0 && row < 6 && x >= 2 + row && x < 14 - row;
+      })));
+  RgbaPicture skin = Picture(24, 24, 0x2040A0, [](int, int) { return true; });
+  for (int i = 0; i < 24; ++i) {
+    for (int edge : {0, 23}) {
+      skin.pixels[static_cast<size_t>(edge) * 24 + i] = skin.pixels[static_cast<size_t>(i) * 24 + edge] = 0xFFFFFFFF;
+    }
+  }
+  Put(folder, std::string("Data/") + kChoiceSkinFile, png(skin));
+  Put(folder, std::string("Data/") + kChoiceCursorFile, png(Picture(24, 24, 0xFFFF40, [](int x, int y) {
+        return x < 2 || x > 21 || y < 2 || y > 21;
+      })));
+  Put(folder, std::string("Data/BasicData/") + kIconFile, png(Picture(24, 24, 0x40E040, [](int x, int y) {
+        return std::abs(x - 12) + std::abs(y - 12) < 11;
+      })));
+}
+
+// The talking event, under the hero's start: decide starts it (a page of the
+// confirm key) once the game has started, while the talked flag is 0. Its
+// message has a colour, a larger size, an icon, the gold variable and a key
+// wait; the choice that comes with it writes the answer (yes 1; no or
+// cancel 2), then the flag ends the page.
+MapEvent TalkingEvent() {
+  using namespace commands;
+  MapEvent event(kTalkingEventId);
+  event.x = kDemoStartX;
+  event.y = kDemoStartY;
+  event.name = "Guide";
+  EventPage& page = event.pages[0];
+  page.condition.trigger = 0;  // the confirm key
+  page.condition.flags[0] = 0x21;  // in use; ==
+  page.condition.left[0] = kDemoTalkedVariable;
+  page.condition.right[0] = 0;
+  page.condition.flags[1] = 0x21;  // and once the game has started
+  page.condition.left[1] = kDemoStartedVariable;
+  page.condition.right[1] = 1;
+  const std::string message = "\\c[1]Welcome\\c[0] to the \\f[28]demo\\f[22]! \\i[1]\nYou carry \\c[2]\\v[" +
+                              std::to_string(kDemoGoldVariable - 2000000) + "]\\c[0] gold.\\!\nShall we go on?";
+  page.commands = {Cmd({101}, {message}),
+                   Cmd({102, 2 | 3 << 4}, {"Yes", "No"}),
+                   CaseMarker(2),
+                   SetTo(kDemoAnswerVariable, 1, 1),
+                   CaseMarker(3),
+                   SetTo(kDemoAnswerVariable, 2, 1),
+                   BranchEnd(),
+                   SetTo(kDemoTalkedVariable, 1),
+                   Cmd({0})};
+  return event;
+}
+
+// The start map of the demo with the talking event.
 void WriteStartMap(const std::string& folder) {
-  Put(folder, std::string("Data/") + kStartMapFile, WriteMapFileFixture(DemoStartMap("Start")));
+  MapFileFixture map = DemoStartMap("Start");
+  map.events.push_back(TalkingEvent());
+  map.header.eventCount = static_cast<int32_t>(map.events.size());
+  Put(folder, std::string("Data/") + kStartMapFile, WriteMapFileFixture(map));
   for (const auto& [name, bytes] : DemoImages()) Put(folder, "Data/" + name, bytes);
 }
 
@@ -168,5 +266,6 @@ void WriteDemoGame(const std::string& folder) {
   WriteVariableDatabase(folder);
   WriteCommonEvents(folder);
   WriteTilesets(folder);
+  WriteWindowImages(folder);
   WriteStartMap(folder);
 }

@@ -17,3 +17,8 @@ inline constexpr int kDemoStartMap = 0, kDemoStartX = 9, kDemoStartY = 7;
 inline constexpr int kDemoStartedVariable = 2000000;
 inline constexpr int kDemoGoldVariable = 2000001;
 inline constexpr int kDemoFrameCountVariable = 2000002;
+// The talking event under the hero's start: decide makes it speak, once
+// (while the talked flag is 0); it writes the answer of its choice: 1 yes,
+// 2 no (cancel).
+inline constexpr int kDemoTalkedVariable = 2000003;
+inline constexpr int kDemoAnswerVariable = 2000004;

@@ -74,8 +74,8 @@ MainInterpreter Distinct() {
   m.keyboardKeys[1] = 48;
   m.padButtons[2] = 49;
   m.followerSpacing = 50;
-  m.systemString25 = "before";
-  m.systemString26 = "after";
+  m.messagePrefix = "before";
+  m.messageSuffix = "after";
   m.frameCounter = 51;
   // Not saved:
   m.flagC = 9;
@@ -163,7 +163,7 @@ TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults)
   MainInterpreter saved = Distinct();
   saved.partyTexts.clear();
   saved.followerShadowNumbers = {7, 7, 7, 7, 7};
-  saved.systemString25 = saved.systemString26 = "";
+  saved.messagePrefix = saved.messageSuffix = "";
   SaveBuffer whole;
   WriteMainInterpreterState(saved, whole);
   const std::vector<uint8_t>& b = whole.buffer;

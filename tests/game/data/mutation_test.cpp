@@ -76,7 +76,7 @@ MainInterpreter BusyInterpreter() {
   m.choiceSettings[0] = 12;
   m.toneCurrent[1] = -15;
   m.partyTexts = {"a", "bb"};
-  m.systemString25 = "twenty-five";
+  m.messagePrefix = "twenty-five";
   return m;
 }
 

@@ -57,6 +57,7 @@ const std::map<int32_t, Row>& CommandList() {
 
 // The codes of the families built so far; every other code is passed over.
 const std::set<int32_t> kBuilt = {
+    101, 102, 104, 105, 123,                                               // messages, choices, key input
     111, 112, 170, 171, 176, 179, 212, 213, 401, 402, 420, 421, 498, 499,  // branches, loops, labels
     210, 211,                                                              // calls and reservations
     121, 124, 122, 250,                                                    // variables, texts, databases
