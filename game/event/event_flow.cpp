@@ -43,9 +43,14 @@ bool BeginAutomaticCommonEvent(EventInterpreter& interpreter) {
 
 void PickNextEvent(EventInterpreter& interpreter) {
   if (TheMapState->pageRefresh) GetEventWorld().refreshEventPages();
-  if (BeginReservedCommonEvent(interpreter)) return;
-  if (BeginStartedMapEvent(interpreter)) return;
-  BeginAutomaticCommonEvent(interpreter);
+  // Beginning a list resets the interpreter, but the commands counted so far
+  // belong to the frame: an event picked again and again in one frame (an
+  // automatic one whose page stays active) must still run into the budget.
+  const int32_t counted = interpreter.commandsThisFrame;
+  if (!BeginReservedCommonEvent(interpreter) && !BeginStartedMapEvent(interpreter)) {
+    BeginAutomaticCommonEvent(interpreter);
+  }
+  interpreter.commandsThisFrame = counted;
 }
 
 void EndEvent(EventInterpreter& interpreter) {

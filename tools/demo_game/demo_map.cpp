@@ -221,10 +221,9 @@ MapFileFixture DemoStartMap(const std::string& name) {
     for (int y = 8; y < 10; ++y) ground[static_cast<size_t>(x)][y] = kBush;
 
   // On a route (right and back), at random, toward the hero (touching it
-  // starts it); the confirm event stands behind the counter; a parallel
-  // event and one the hero starts by stepping on it. (No automatic event
-  // yet: one that ends its own page condition is taken again and again
-  // within a frame by the interpreter of today.)
+  // starts it); the confirm event stands behind the counter; an automatic
+  // event whose page holds until it has run once; a parallel event and one
+  // the hero starts by stepping on it.
   MapEvent route = DemoEvent(kDemoRouteEvent, 4, 7, 0, "Chara\\npc.png");
   route.pages[0].route = Moving(1, {Step(2), Step(2), Step(2), Step(1), Step(1), Step(1)});
   MapEvent random = DemoEvent(kDemoRandomEvent, 15, 9, 0, "Chara\\npc.png");
@@ -234,7 +233,12 @@ MapFileFixture DemoStartMap(const std::string& name) {
   MapEvent confirm = DemoEvent(3, 21, 16, 0, "Chara\\npc.png");
   MapEvent parallel = DemoEvent(5, 1, 2, 2, "");
   MapEvent heroTouch = DemoEvent(6, 9, 12, 3, "");
-  map.events = {route, random, toward, confirm, parallel, heroTouch};
+  MapEvent automatic = DemoEvent(kDemoAutomaticEvent, 2, 2, 1, "");
+  PageCondition& once = automatic.pages[0].condition;
+  once.flags[0] = 0x21;  // in use; variable == value
+  once.left[0] = kDemoTriggerVariable + 1;
+  once.right[0] = 0;
+  map.events = {route, random, toward, confirm, automatic, parallel, heroTouch};
   map.header.eventCount = static_cast<int32_t>(map.events.size());
   return map;
 }

@@ -2,7 +2,7 @@
 // chips (ground, wall, chips above and at the characters' level, a bush, a
 // counter) and two animated autotiles, the hero's and the followers' sheets
 // with a shadow, map events on a route, at random and toward the hero and
-// of the trigger kinds confirm, parallel, hero touch and any touch, a
+// of the trigger kinds confirm, automatic, parallel, hero touch and any touch, a
 // panorama and a fog. The images are made here.
 #pragma once
 
@@ -25,6 +25,8 @@ inline constexpr int kDemoMapWidth = 30, kDemoMapHeight = 20;
 inline constexpr int kDemoTriggerVariable = 2000010;
 // The event ids of the moving events.
 inline constexpr int kDemoRouteEvent = 0, kDemoRandomEvent = 1, kDemoTowardEvent = 2;
+// The automatic event runs once: its page holds while its variable is 0.
+inline constexpr int kDemoAutomaticEvent = 4;
 
 TilesetFixture DemoTileset();
 MapFileFixture DemoStartMap(const std::string& name);

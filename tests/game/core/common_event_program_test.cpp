@@ -7,7 +7,6 @@
 #include "tests/support/fibonacci_sort_program.h"
 
 #include <map>
-#include <sstream>
 
 using namespace fibonacci_sort;
 
@@ -31,15 +30,6 @@ CommonEvent SetUpEvent() {
   event.commands.push_back(commands::SetTo(kCondition, 1));
   event.commands.push_back(Cmd({0}));
   return event;
-}
-
-// The runner's dump, "ID value" a line, as numbers by ID.
-std::map<int32_t, int32_t> NumericVariables(const std::string& dump) {
-  std::map<int32_t, int32_t> values;
-  std::istringstream lines(dump);
-  int64_t id = 0, value = 0;
-  while (lines >> id >> value) values[static_cast<int32_t>(id)] = static_cast<int32_t>(value);
-  return values;
 }
 
 std::vector<int32_t> Range(const std::map<int32_t, int32_t>& values, int32_t first, int32_t count) {

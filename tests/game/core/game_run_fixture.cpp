@@ -9,6 +9,7 @@
 #include "tools/demo_game/demo_game.h"
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -74,6 +75,14 @@ std::vector<std::string> GameRunTest::Boxes() const {
     boxes.push_back(SjisToUtf8(box.caption) + " | " + SjisToUtf8(box.text));
   }
   return boxes;
+}
+
+std::map<int32_t, int32_t> GameRunTest::NumericVariables(const std::string& dump) {
+  std::map<int32_t, int32_t> values;
+  std::istringstream lines(dump);
+  int64_t id = 0, value = 0;
+  while (lines >> id >> value) values[static_cast<int32_t>(id)] = static_cast<int32_t>(value);
+  return values;
 }
 
 std::string GameRunTest::GameFile(const std::string& name) const {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ public:
   static std::vector<std::string> Banners();
   // A file of the game folder, "" when missing; LF line ends.
   std::string GameFile(const std::string& name) const;
+  // The runner's variable dump, "ID value" a line, as numbers by ID.
+  static std::map<int32_t, int32_t> NumericVariables(const std::string& dump);
   std::string Folder() const { return game_.Path(); }
   void Remove(const std::string& name) const;
 

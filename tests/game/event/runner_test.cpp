@@ -4,6 +4,7 @@
 #include "game/data/system_state.h"
 #include "game/event/event_flow.h"
 #include "game/event/local_variables.h"
+#include "game/world/map_events.h"
 #include "tests/game/event/event_test.h"
 
 namespace {
@@ -248,4 +249,89 @@ TEST_F(Runner, TheMapsStartedEventsAndForcedRoutesComeFromTheWorld) {
   RunInterpreterFrame(parallel);
   EXPECT_FALSE(parallel.waitingForMoves);
   EXPECT_FALSE(IsInterpreterRunning(parallel));
+}
+
+// An automatic map event is taken again whenever the main interpreter is
+// free, in the same frame, while its page stays active; events picked again
+// and again count against the frame's budget like one long list, so even a
+// page that never ends itself cannot hold a frame forever.
+TEST_F(Runner, AnAutomaticEventRunsAgainInItsFrameUntilItsPageEndsOrTheBudgetEndsTheFrame) {
+  using namespace commands;
+  struct Case {
+    const char* name;
+    CommandList commands;         // of the map event's page; none: no map event
+    bool pageEndsItself;          // its page holds while kCondition is 1
+    bool automaticCommonEvent;    // an automatic common event with no commands
+    int32_t counted;              // kCounter after the first frame
+    size_t banners;
+    const char* bannerEvent;      // "イベント4 (コモン-1)" or "イベント0 (コモン3)"
+  };
+  const char* const mapEvent = "C\x83x\x83\x93\x83g4 (\x83R\x83\x82\x83\x93-1)";
+  const char* const commonEvent = "C\x83x\x83\x93\x83g0 (\x83R\x83\x82\x83\x93" "3)";
+  const Case cases[] = {
+      // The variable command flags the pages for a refresh: the next pick
+      // selects the page again, which ends the event's mark.
+      {"its page ends itself", {Cmd({kCount}), SetTo(kCondition, 0)}, true, false, 1, 0, ""},
+      // Two commands a pick (the runner's pass and the list's end).
+      {"its page stays active", {Cmd({kCount})}, false, false, 25000, 1, mapEvent},
+      {"its page holds only the end", {Cmd({0})}, false, false, 0, 1, mapEvent},
+      {"an automatic common event without commands", {}, false, true, 0, 1, commonEvent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetVar(kCounter, 0);
+    SetVar(kCondition, 1);
+    const size_t shown = BannerLines().size();
+    ResetInterpreter(*TheMainInterpreter);  // idle, without the last case's wait
+    TheMainInterpreter->autoStartCommons.clear();
+    TheMapState->map.events.clear();
+    TheMapState->eventCharacters.clear();
+    if (c.automaticCommonEvent) {
+      CommonEvent automatic = TheCommonEventList->events[3];
+      automatic.trigger = 0x21;  // automatic, variable == value
+      automatic.conditionVariable = kCondition;
+      automatic.conditionValue = 1;
+      automatic.commands.clear();
+      TheMainInterpreter->autoStartCommons = {automatic};
+    } else {
+      MapEvent definition(4);
+      EventPage& page = definition.pages[0];
+      page.condition.trigger = 1;
+      if (c.pageEndsItself) {
+        page.condition.flags[0] = 0x21;  // in use; variable == value
+        page.condition.left[0] = kCondition;
+        page.condition.right[0] = 1;
+      }
+      page.commands = c.commands;
+      TheMapState->map.events = {definition};
+      TheMapState->eventCharacters.resize(1);
+      EventCharacter& event = TheMapState->eventCharacters[0];
+      event.eventId = 4;
+      event.definition = definition;
+      SelectEventPage(event);
+      ASSERT_EQ(event.started, 1) << "an automatic page marks its event";
+    }
+
+    EventInterpreter& main = *TheMainInterpreter;
+    RunInterpreterFrame(main);
+    EXPECT_EQ(Var(kCounter), c.counted);
+    EXPECT_FALSE(IsInterpreterRunning(main));
+    const std::vector<std::string> all = BannerLines();
+    const std::vector<std::string> banners(all.begin() + static_cast<ptrdiff_t>(shown), all.end());
+    ASSERT_EQ(banners.size(), c.banners);
+    if (c.banners > 0) {
+      EXPECT_NE(banners[0].find(c.bannerEvent), std::string::npos) << banners[0];
+      EXPECT_EQ(main.waitTicks, 4) << "five ticks, the first counted in this frame";
+    }
+    if (c.pageEndsItself) {
+      EXPECT_EQ(TheMapState->eventCharacters[0].activePage, -1);
+      EXPECT_EQ(TheMapState->eventCharacters[0].started, 0);
+      RunInterpreterFrame(main);
+      EXPECT_EQ(Var(kCounter), 1) << "it ran once";
+    } else {
+      RunFrames(main, 5);
+      EXPECT_EQ(Var(kCounter), 2 * c.counted) << "after the wait, one more frame up to the budget";
+      EXPECT_EQ(BannerLines().size(), shown + 2);
+    }
+  }
 }
