@@ -1,12 +1,15 @@
 // The library-wide lock ApiLock: recursive and strictly first come, first
 // served. Every API entry and every pass of the pump thread runs under it.
 //
-// A guard (critical section) protects the record and is held only while a
-// thread decides whether it may take the lock and updates the queue. A thread
-// that must wait appends itself to a queue of up to 4096 entries, each owning
-// one manual-reset event, and sleeps on its entry's event; a release that
-// frees the lock signals the head entry, and only the head may take a free
-// lock. Events travel with their entries and are created once, on first entry.
+// Uncontended, the lock costs one compare-exchange to take and one to give
+// back, and an owner's inner levels touch no shared state but the count.
+// Otherwise a guard (critical section), held only while a thread decides
+// whether it may take the lock and updates the queue, orders the waiters. A
+// thread that must wait appends itself to a queue of up to 4096 entries, each
+// owning one manual-reset event, and sleeps on its entry's event; a release
+// that frees the lock signals the head entry, and only the head may take a
+// free lock. Events travel with their entries and are created once, on first
+// entry. A release by a thread that does not hold the lock changes nothing.
 //
 // EnterApiLock and LeaveApiLock (engine/core/api.h) are the main thread's
 // forms; the pump thread uses the forms below.

@@ -26,17 +26,6 @@ int LibraryHandleSlots::Occupy(int slot, void* record, int32_t* check) {
   return MakeLibraryHandle(type_, value, slot);
 }
 
-void* LibraryHandleSlots::Find(int handle) const {
-  if (handle < 0 || LibraryHandleType(handle) != type_) return nullptr;
-  const int slot = LibraryHandleSlot(handle);
-  if (slot >= Capacity()) return nullptr;
-  void* record = records_[static_cast<size_t>(slot)];
-  if (record == nullptr || checks_[static_cast<size_t>(slot)] != LibraryHandleCheck(handle)) {
-    return nullptr;
-  }
-  return record;
-}
-
 void* LibraryHandleSlots::At(int slot) const {
   if (slot < 0 || slot >= Capacity()) return nullptr;
   return records_[static_cast<size_t>(slot)];

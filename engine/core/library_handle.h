@@ -5,6 +5,7 @@
 // stale or foreign handle is refused instead of used.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +53,13 @@ public:
   // The record of a valid handle of this type, else null. Refused: negative
   // values, another type, a slot not below the capacity, an empty slot and a
   // check value other than the record's.
-  void* Find(int handle) const;
+  void* Find(int handle) const {
+    if (handle < 0 || LibraryHandleType(handle) != type_) return nullptr;
+    const auto slot = static_cast<size_t>(LibraryHandleSlot(handle));
+    if (slot >= records_.size()) return nullptr;
+    void* record = records_[slot];
+    return record != nullptr && checks_[slot] == LibraryHandleCheck(handle) ? record : nullptr;
+  }
   // The record in a slot (null when empty or out of range).
   void* At(int slot) const;
   // Empties the slot; the high-water mark drops to one past the highest

@@ -201,8 +201,6 @@ void FillMemImgRect(MEMIMG* image, const IntRect* rect, uint32_t value) {
   }
 }
 
-int HasMemImgPixels(const MEMIMG& image) { return image.pixels != nullptr ? 1 : 0; }
-
 void ReleaseMemImg(MEMIMG* image) {
   if (image->magic != kMemImgMagic) return;
   if (image->pixels != nullptr && !image->pixelsBorrowed) FreeMemory(image->pixels);

@@ -79,7 +79,7 @@ MEMIMG* InitMemImgView(MEMIMG* view, const MEMIMG& image, int x, int y, int widt
 // image) clipped to the image. No blending.
 void FillMemImgRect(MEMIMG* image, const IntRect* rect, uint32_t value);
 
-int HasMemImgPixels(const MEMIMG& image);
+inline int HasMemImgPixels(const MEMIMG& image) { return image.pixels != nullptr ? 1 : 0; }
 
 // Frees the owned buffers and clears the magic; nothing for a record that is
 // not initialised.

@@ -162,6 +162,31 @@ TEST_F(ApiLockTest, ReleaseWithNobodyWaitingSignalsNothing) {
   ExpectIdle();
 }
 
+// A release from a thread that does not hold the lock would otherwise free
+// the owner's lock under it, or hand it to a waiter while the owner runs on.
+TEST_F(ApiLockTest, ReleaseByAThreadThatDoesNotHoldTheLockChangesNothing) {
+  const DWORD me = GetCurrentThreadId();
+  EnterApiLock();
+  LockUser b(order_, 'B');
+  ASSERT_TRUE(WaitUntil([&] { return Waiting() == Ids{b.id}; }));
+  std::thread([] {
+    LeaveApiLock();
+    LeaveApiLockOnPumpThread();
+  }).join();
+  ApiLockSnapshot lock = InspectApiLock();
+  EXPECT_EQ(lock.owner, me);
+  EXPECT_EQ(lock.count, 1);
+  EXPECT_EQ(lock.waiting, Ids{b.id});
+  EXPECT_EQ(lock.signalledEvents, 0);
+  EXPECT_FALSE(b.holding);
+
+  LeaveApiLock();
+  ASSERT_TRUE(WaitUntil([&] { return b.holding.load(); }));
+  b.LetGo();
+  b.Join();
+  ExpectIdle();
+}
+
 TEST_F(ApiLockTest, PumpThreadTakesAHandOverAndPassesItOnWithItsRelease) {
   EnterApiLock();
   LockUser pump(order_, 'P', PumpTake(), LeaveApiLockOnPumpThread);
