@@ -108,7 +108,7 @@ void FreeCells(std::vector<int32_t>& cells) {
 
 // As the message window's (message_window.cpp), in list mode.
 ChoiceWindow::ChoiceWindow() {
-  textState = TextRenderState{};
+  InitTextRenderState(textState, 0, 0);
   textState.listMode = true;
 }
 

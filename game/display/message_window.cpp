@@ -83,11 +83,10 @@ void DrawCursor(const MessageWindow& window) {
 
 }  // namespace
 
-// The text state as InitTextRenderState leaves it at the origin, but for
-// the library's default font, which InitTextRenderState turns antialiased
-// for every text of the game drawn in it (banners, the title line's
-// counters); see docs/message-windows-notes.md.
-MessageWindow::MessageWindow() { textState = TextRenderState{}; }
+// The text state at the origin; this also turns the library's default font
+// antialiased for every text of the game drawn in it (banners, the title
+// line's counters).
+MessageWindow::MessageWindow() { InitTextRenderState(textState, 0, 0); }
 
 void UpdateMessageWindow(MessageWindow& window) {
   SystemState& state = *TheSystemState;

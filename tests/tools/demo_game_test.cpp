@@ -55,13 +55,18 @@ uint32_t Green(uint32_t c) { return c >> 8 & 0xFF; }
 uint32_t Blue(uint32_t c) { return c & 0xFF; }
 // The demo draws at 16 bits: a colour of the game reads back within a few
 // steps of each channel.
-bool Near(uint32_t c, uint32_t rgb) {
-  const auto close = [](uint32_t a, uint32_t b) { return a + 8 >= b && b + 8 >= a; };
+constexpr uint32_t kScreenStep = 8;
+// Its fonts are antialiased: a glyph's core pixels cover at alpha 240, so
+// up to 1/16 of what lies under them shows through.
+constexpr uint32_t kTextStep = kScreenStep + 16;
+bool Near(uint32_t c, uint32_t rgb, uint32_t step = kScreenStep) {
+  const auto close = [step](uint32_t a, uint32_t b) { return a + step >= b && b + step >= a; };
   return close(Red(c), Red(rgb)) && close(Green(c), Green(rgb)) && close(Blue(c), Blue(rgb));
 }
 bool White(uint32_t c) { return Near(c, 0xFFFFFF); }
-bool Pink(uint32_t c) { return Near(c, 0xFF6060); }       // text colour 1
-bool Gold(uint32_t c) { return Near(c, 0xFFFF40); }       // text colour 2
+bool WhiteText(uint32_t c) { return Near(c, 0xFFFFFF, kTextStep); }
+bool Pink(uint32_t c) { return Near(c, 0xFF6060, kTextStep); }  // text colour 1
+bool Gold(uint32_t c) { return Near(c, 0xFFFF40, kTextStep); }  // text colour 2
 bool IconGreen(uint32_t c) { return Near(c, 0x40E040); }
 bool Yellowish(uint32_t c) { return Red(c) > 150 && Green(c) > 150 && Blue(c) < 150; }
 
@@ -108,13 +113,13 @@ TEST(DemoGame, TheTalkingEventSpeaksWaitsForItsKeyAndKeepsTheAnswer) {
   EXPECT_EQ(waiting.Count(0, 0, 16, 480, Pink), 0);
   EXPECT_GT(waiting.Count(16, 335, 200, 365, Gold), 10);
   EXPECT_GT(waiting.Count(200, 300, 300, 340, IconGreen), 100);
-  EXPECT_EQ(waiting.Count(16, 365, 640, 400, White), 0) << "the third line waits for the key";
+  EXPECT_EQ(waiting.Count(16, 365, 640, 400, WhiteText), 0) << "the third line waits for the key";
   // The page cursor: centred, 14.2 chips down, a triangle in both frames.
   EXPECT_TRUE(White(waiting.At(320, 457)));
   EXPECT_FALSE(White(waiting.At(309, 457)));
 
   const Frame shown = ReadPng(folder.PathOf("shown.png"));
-  EXPECT_GT(shown.Count(16, 365, 200, 400, White), 20) << "typed on after decide";
+  EXPECT_GT(shown.Count(16, 365, 200, 400, WhiteText), 20) << "typed on after decide";
   EXPECT_FALSE(White(shown.At(320, 457))) << "no cursor on a message held for its choice";
 
   // The choice: the skin around the screen's centre, its cursor on "No".

@@ -81,7 +81,6 @@ void WriteGameDatPart(const std::string& folder) {
   GameDatFixture game;
   game.texts[0] = kDemoTitle;
   game.texts[7] = kDemoHeroSheet;  // the hero's graphic
-  game.settings[14] = 1;  // plain fonts (see docs/message-windows-notes.md)
   Put(folder, "Game.dat", WriteGameDat(game));
 }
 

@@ -25,7 +25,7 @@ namespace {
 const std::string kKanji = "\x8A\xBF\x8E\x9A";  // 漢字
 const std::string kLong = kKanji + "Ag\x82\xA0\xB1 text" + kKanji;
 
-enum FontKind { kPlain, kEdged, kSmooth, kFontKinds };
+enum FontKind { kPlain, kEdged, kSmooth, kSmoothEdged, kFontKinds };
 
 struct TextCase {
   const char* name;
@@ -49,10 +49,12 @@ const TextCase kCases[] = {
     {"plain, blend 128", kPlain, 1, 128, 0xFFFFFF, 0xFFFF00, 0, 0, 0, 0, 150, 200, kLong},
     {"black text, blend 128: the key moves", kPlain, 1, 128, 0xFFFFFF, 0x000000, 0, 0, 0, 0, 150, 240, kLong},
     {"edged, add 200, bright", kEdged, 2, 200, 0xC0C0C0, 0x40A0FF, 0x800000, 0, 0, 0, 60, 400, kKanji},
-    {"antialiased edged", kSmooth, 0, 255, 0xFFFFFF, 0xFFFFFF, 0x000080, 0, 0, 0, 320, 160, kLong},
-    {"antialiased edged, subtract 100, vertical", kSmooth, 3, 100, 0xFFFFFF, 0x808080, 0x202020, 0, 0, 1, 590, 40,
+    {"antialiased, coloured", kSmooth, 0, 255, 0xFFFFFF, 0xFF6060, 0, 0, 0, 0, 60, 300, kLong},
+    {"antialiased, coloured, blend 160, bright", kSmooth, 1, 160, 0xC0E0FF, 0xFFFF40, 0, 0, 0, 0, 60, 340, kLong},
+    {"antialiased edged", kSmoothEdged, 0, 255, 0xFFFFFF, 0xFFFFFF, 0x000080, 0, 0, 0, 320, 160, kLong},
+    {"antialiased edged, subtract 100, vertical", kSmoothEdged, 3, 100, 0xFFFFFF, 0x808080, 0x202020, 0, 0, 1, 590, 40,
      kKanji},
-    {"antialiased edged, scaled 2 x 1.5", kSmooth, 0, 255, 0xFFFFFF, 0xFFFFFF, 0x000080, 2, 1.5, 0, 80, 100, "Ag"},
+    {"antialiased edged, scaled 2 x 1.5", kSmoothEdged, 0, 255, 0xFFFFFF, 0xFFFFFF, 0x000080, 2, 1.5, 0, 80, 100, "Ag"},
     {"plain, scaled 0.75 x 2, blend 90", kPlain, 1, 90, 0x4080FF, 0xFFFFFF, 0, 0.75, 2, 0, 400, 380, "A" + kKanji},
     {"plain, scaled 3 across the area's edge", kPlain, 0, 255, 0xFFFFFF, 0xE0E0E0, 0, 3, 3, 0, 560, 420, kKanji},
 };
@@ -117,7 +119,8 @@ TEST_P(TextPaths, EqualTheRendererOnAMemoryImage) {
   int fonts[kFontKinds];
   fonts[kPlain] = ApiCreateFontToHandle(nullptr, 20, -1, 0, -1, -1, 0, -1, -1);
   fonts[kEdged] = ApiCreateFontToHandle(nullptr, 18, -1, 1, -1, 2, 0, -1, -1);
-  fonts[kSmooth] = ApiCreateFontToHandle(nullptr, 24, -1, 3, -1, 2, 0, -1, -1);
+  fonts[kSmooth] = ApiCreateFontToHandle(nullptr, 22, -1, 2, -1, -1, 0, -1, -1);
+  fonts[kSmoothEdged] = ApiCreateFontToHandle(nullptr, 24, -1, 3, -1, 2, 0, -1, -1);
   for (const int font : fonts) ASSERT_GE(font, 0);
   ChangeDrawArea(40, 30, 611, 457);
   const bool directDraw = GetParam().path == DrawPath::DirectDraw;
@@ -136,7 +139,7 @@ TEST_P(TextPaths, EqualTheRendererOnAMemoryImage) {
     ASSERT_EQ(result, 0);
     EXPECT_EQ(GraphicsState.brightColor, c.bright);
     EXPECT_EQ(std::memcmp(&GraphicsState.drawArea, &area, sizeof(area)), 0);
-    Reference(c, font, c.font == kSmooth);
+    Reference(c, font, c.font == kSmooth || c.font == kSmoothEdged);
     EXPECT_GT(ExpectedChanges(), 0);
     if (directDraw) {
       EXPECT_EQ(ChangesOutsideDrawArea(), 0);

@@ -27,6 +27,9 @@ namespace {
 // A colour channel on the game's 16-bit screen is within this of the
 // 8-bit value it was drawn in.
 constexpr int kScreenStep = 8;
+// The game's texts are antialiased: a glyph's core pixels cover at alpha
+// 240, so up to 1/16 of what lies under them shows through.
+constexpr int kTextStep = kScreenStep + 16;
 
 const std::string kStartingCaption = "起動中です、この処理にはしばらく時間がかかることがあります";
 std::string TitleCaption(const std::string& title) { return "『" + title + "』 　　KARU RPGエディター <F8:情報変更>"; }
@@ -193,14 +196,15 @@ TEST_F(EndToEnd, TheRunnerShowsTheMapThePlayedTimeAndTheScreenshotNotice) {
   ASSERT_EQ(before.width, 640);
 
   // The notice's box: (0, 90, 0) blended at 180 over the map (which moves
-  // little from one frame to the next), white text in it.
+  // little from one frame to the next), white text in it; the glyphs'
+  // antialiased edges are neither.
   const Picture notice = ReadPng(Path("61.png"));
   ASSERT_EQ(notice.width, 640);
   int white = 0, boxed = 0, box = 0;
   for (int y = 192; y < 288; ++y) {
     for (int x = 0; x < 640; ++x) {
       const uint32_t pixel = notice.At(x, y);
-      if (pixel == 0xFFFFFFu) {
+      if (Near(pixel, 0xFFFFFFu, kTextStep)) {
         ++white;
         continue;
       }
@@ -236,7 +240,7 @@ TEST_F(EndToEnd, TheRunnerShowsTheMapThePlayedTimeAndTheScreenshotNotice) {
   ASSERT_EQ(played.width, 640);
   int text = 0;
   for (int y = 460; y < 480; ++y) {
-    for (int x = 530; x < 640; ++x) text += Near(played.At(x, y), 0xEBEBFFu, kScreenStep);
+    for (int x = 530; x < 640; ++x) text += Near(played.At(x, y), 0xEBEBFFu, kTextStep);
   }
   EXPECT_GT(text, 20);
   EXPECT_EQ(ReadPng(Path("b.png")), played);

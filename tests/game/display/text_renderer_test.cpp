@@ -4,6 +4,7 @@
 // alignment, ruby), with texts cut short and broken codes; typing with its
 // waits and speed; the line measurements; fonts through the library.
 #include "engine/core/api.h"
+#include "game/data/game_info.h"
 #include "game/data/game_values.h"
 #include "game/data/variable_store.h"
 #include "game/display/message_codes.h"
@@ -176,41 +177,69 @@ TEST_F(TextRenderer, LinesAreMeasured) {
   EXPECT_EQ(list.lineTops, (std::vector<int32_t>{0, 0, 26}));
 }
 
-// The draws reach the screen: each glyph in its colour inside its cell, the
-// icon filling its rectangle, nothing anywhere else.
-TEST_F(TextRenderer, GlyphsAndIconsArePixelsOnTheScreen) {
-  const int screen = ApiCreateBlankGraph(200, 80, 1);
-  ASSERT_GT(screen, 0);
-  ASSERT_EQ(ApiSelectDrawScreen(screen), 0);
-  recorder_.passOn = true;
-  Shown("\x01\x02\x0F" "A\x01\x16\x0E\x11\n\x01\x02\x10\x01\x05" "A");
-  ASSERT_EQ(DrawsText(), "A(10,20 c1 s20)[i3 30,24-54,40]A(10,44 c2 s20 B)");
-
-  struct Box {
-    int left, top, right, bottom;
-    uint32_t rgb;
-    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  };
-  const Box boxes[] = {{10, 20, 30, 40, 0xFF0000}, {30, 24, 54, 40, 0x00FF00}, {10, 44, 32, 64, 0x00FF00}};
-  int lit[3] = {};
-  for (int y = 0; y < 80; ++y) {
-    for (int x = 0; x < 200; ++x) {
-      const uint32_t rgb = GraphRgb(screen, x, y);
-      if (rgb == 0) continue;
-      int in = -1;
-      for (int b = 0; b < 3; ++b) {
-        if (boxes[b].Holds(x, y) && (b != 0 || rgb == 0xFF0000)) in = b;
-      }
-      ASSERT_NE(in, -1) << "a pixel outside every draw at " << x << "," << y;
-      EXPECT_EQ(rgb, boxes[in].rgb) << x << "," << y;
-      ++lit[in];
-    }
+namespace {
+// Each channel of the pixel at or up to 8 below the colour's: the colour as
+// a blend rounds it.
+bool AtMostAStepBelow(uint32_t rgb, uint32_t colour) {
+  for (const int shift : {16, 8, 0}) {
+    const int got = static_cast<int>(rgb >> shift & 0xFF), want = static_cast<int>(colour >> shift & 0xFF);
+    if (got > want || got + 8 < want) return false;
   }
-  EXPECT_GT(lit[0], 100);
-  EXPECT_EQ(lit[1], 24 * 16) << "the icon fills its rectangle";
-  EXPECT_GT(lit[2], 100);
-  ApiSelectDrawScreen(-2);
-  ApiFreeGraph(screen, 0);
+  return true;
+}
+}  // namespace
+
+// The draws reach the screen: each glyph in its colour inside its cell, the
+// icon filling its rectangle, nothing anywhere else. Plain fonts write the
+// colour; antialiased ones (the default) the colour at alpha up to 240 (255
+// where an edged font's glyph is full), over the black screen that colour
+// times alpha / 255.
+TEST_F(TextRenderer, GlyphsAndIconsArePixelsOnTheScreen) {
+  for (const bool plain : {true, false}) {
+    SCOPED_TRACE(plain ? "plain fonts" : "antialiased fonts");
+    TheGameInfo->settings[14] = plain ? 1 : 0;
+    InitFontFaces(*TheTextResources);
+    recorder_.Clear();
+    const int screen = ApiCreateBlankGraph(200, 80, 1);
+    ASSERT_GT(screen, 0);
+    ASSERT_EQ(ApiSelectDrawScreen(screen), 0);
+    recorder_.passOn = true;
+    Shown("\x01\x02\x0F" "A\x01\x16\x0E\x11\n\x01\x02\x10\x01\x05" "A");
+    ASSERT_EQ(DrawsText(), "A(10,20 c1 s20)[i3 30,24-54,40]A(10,44 c2 s20 B)");
+
+    struct Box {
+      int left, top, right, bottom;
+      uint32_t rgb;
+      bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    };
+    const Box boxes[] = {{10, 20, 30, 40, 0xFF0000}, {30, 24, 54, 40, 0x00FF00}, {10, 44, 32, 64, 0x00FF00}};
+    const uint32_t cores[] = {plain ? 0xFF0000u : 0xF00000u, 0x00FF00, 0x00FF00};  // the bold glyph's font is edged
+    int lit[3] = {}, core[3] = {};
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const uint32_t rgb = GraphRgb(screen, x, y);
+        if (rgb == 0) continue;
+        int in = -1;
+        for (int b = 0; b < 3; ++b) {
+          if (boxes[b].Holds(x, y) && (rgb & ~boxes[b].rgb) == 0) in = b;
+        }
+        ASSERT_NE(in, -1) << "a pixel outside every draw at " << x << "," << y;
+        if (plain || in == 1) {
+          EXPECT_EQ(rgb, boxes[in].rgb) << x << "," << y;
+        } else {
+          EXPECT_LE(rgb, cores[in]) << x << "," << y;
+        }
+        ++lit[in];
+        core[in] += AtMostAStepBelow(rgb, cores[in]);
+      }
+    }
+    EXPECT_GT(core[0], 100);
+    EXPECT_EQ(lit[1], 24 * 16) << "the icon fills its rectangle";
+    EXPECT_EQ(core[1], 24 * 16);
+    EXPECT_GT(core[2], 100);
+    ApiSelectDrawScreen(-2);
+    ApiFreeGraph(screen, 0);
+  }
 }
 
 // With 16-pixel chips the display scale is 2: fonts are asked at twice the
