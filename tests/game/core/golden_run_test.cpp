@@ -184,8 +184,9 @@ const GoldenFrame kGolden[] = {
 class GoldenRun : public GameRunTest {
 protected:
   // Plays the demo game anew: recording the walk into the log, or playing
-  // the log back; the frames of the golden trace kept.
-  std::map<int, Picture> Run(bool record, const std::string& variables) {
+  // the log back. The frames of the golden trace are kept; the variable
+  // dump goes to "NAME.txt".
+  std::map<int, Picture> Run(bool record, const std::string& name) {
     FreshDemoGame();
     HeadlessOptions options;
     options.frames = kFrames;
@@ -195,15 +196,12 @@ protected:
     } else {
       options.replayIn = work_.PathOf("walk.log");
     }
-    options.variablesOut = work_.PathOf(variables);
-    for (const GoldenFrame& golden : kGolden) {
-      options.pngFrames[golden.frame] = work_.PathOf(std::to_string(golden.frame) + variables + ".png");
-    }
+    options.variablesOut = work_.PathOf(name + ".txt");
+    const auto png = [&](int frame) { return name + "-" + std::to_string(frame) + ".png"; };
+    for (const GoldenFrame& golden : kGolden) options.pngFrames[golden.frame] = work_.PathOf(png(golden.frame));
     EXPECT_EQ(Play(options), 0);
     std::map<int, Picture> frames;
-    for (const auto& [frame, path] : options.pngFrames) {
-      frames[frame] = DecodePng(work_.Read(path.substr(work_.Path().size() + 1)));
-    }
+    for (const GoldenFrame& golden : kGolden) frames[golden.frame] = DecodePng(work_.Read(png(golden.frame)));
     return frames;
   }
 
@@ -213,8 +211,8 @@ protected:
 }  // namespace
 
 TEST_F(GoldenRun, TheWalkPlayedBackFromItsLogGivesTheRecordedFramesAndVariables) {
-  const std::map<int, Picture> recorded = Run(true, "recorded.txt");
-  const std::map<int, Picture> played = Run(false, "played.txt");
+  const std::map<int, Picture> recorded = Run(true, "recorded");
+  const std::map<int, Picture> played = Run(false, "played");
   for (const GoldenFrame& golden : kGolden) {
     SCOPED_TRACE(golden.frame);
     ASSERT_EQ(recorded.at(golden.frame).width, 640);
@@ -232,7 +230,7 @@ TEST_F(GoldenRun, TheWalkPlayedBackFromItsLogGivesTheRecordedFramesAndVariables)
 }
 
 TEST_F(GoldenRun, ThePartyAndTheRouteEventAreDrawnWhereTheirTilesAndTheScrollPutThem) {
-  const std::map<int, Picture> frames = Run(true, "recorded.txt");
+  const std::map<int, Picture> frames = Run(true, "recorded");
   const Picture hero = DemoSheet(kDemoHeroSheet);
   const Picture followers[2] = {DemoSheet(kDemoFollowerSheets[0]), DemoSheet(kDemoFollowerSheets[1])};
   const Picture event = DemoSheet(kEventSheet);
