@@ -85,7 +85,7 @@ void WriteGameDatPart(const std::string& folder) {
 }
 
 // Window mode, both sounds, no frame skip, drawing into software images
-// (the mode in which the library draws text today).
+// (the safe mode, whose frames the headless checks compare).
 void WriteGameIniPart(const std::string& folder) {
   GameIniValues values;
   values.start = 0;
