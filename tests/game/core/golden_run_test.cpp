@@ -1,0 +1,280 @@
+// The demo game played headless on a scripted walk: down onto the
+// hero-touch event, then right, the view following past its centre lines.
+// The run is recorded into a replay log and played back from it; the hero,
+// its followers and the route event are checked by pixels where their tiles
+// and the view's scroll put them, against a golden trace of positions and
+// frame hashes kept here.
+#include "tests/game/core/game_run_fixture.h"
+#include "tools/demo_game/demo_game.h"
+#include "tools/demo_game/demo_map.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr int kChip = 32, kCellWidth = 32, kCellHeight = 48;
+constexpr int kBodyTop = 8;  // the sheets' cells are clear above this row
+constexpr int kScreenTilesWide = 20, kScreenTilesHigh = 15;
+// The view keeps the hero's tile this many pixels from its left and top
+// edge while the map allows.
+constexpr int kCentreX = 304, kCentreY = 224;
+// A colour channel on the game's 16-bit screen is within this of the 8-bit
+// value it was drawn in.
+constexpr int kScreenStep = 8;
+// The hero walks half a tile in four frames and only stops on half tiles:
+// down for ten half steps (onto the hero-touch event at 9,12), a pause,
+// right for eight.
+constexpr char kWalk[] =
+    "5 keydown Down\n45 keyup Down\n"
+    "60 keydown Right\n92 keyup Right\n";
+constexpr int kFrames = 110;
+// A played-back run writes its played time in the bottom right corner; a
+// recording run does not. Frames are compared and hashed outside it.
+constexpr int kTextLeft = 520, kTextTop = 456;
+// The sheets' rows by direction: down, left, right, up.
+constexpr int kFacingDown = 0, kFacingRight = 2;
+constexpr char kEventSheet[] = "Chara\\npc.png";
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // 4 bytes a pixel
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  }
+};
+
+Picture DecodePng(const std::string& bytes) {
+  Picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return picture;
+  image.format = PNG_FORMAT_RGBA;
+  picture.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) return Picture{};
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  return picture;
+}
+
+Picture DemoSheet(const std::string& name) {
+  for (const auto& [file, bytes] : DemoImages()) {
+    if (file == name) return DecodePng(bytes);
+  }
+  return Picture{};
+}
+
+bool Near(uint32_t a, uint32_t b, int step) {
+  for (int shift : {16, 8, 0}) {
+    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > step) return false;
+  }
+  return true;
+}
+
+// The demo's fog lays its mist over parts of the screen at opacity 100 of
+// 255; blended at 16 bits, so the mixed colour is looser.
+constexpr uint32_t kMist = 0xDCDCE6;
+constexpr int kFogOpacity = 100;
+
+uint32_t UnderFog(uint32_t rgb) {
+  uint32_t mixed = 0;
+  for (int shift : {16, 8, 0}) {
+    const int under = static_cast<int>(rgb >> shift & 0xFF), mist = static_cast<int>(kMist >> shift & 0xFF);
+    mixed |= static_cast<uint32_t>(under + (mist - under) * kFogOpacity / 255) << shift;
+  }
+  return mixed;
+}
+
+// The colour as drawn: plain, or under the fog's mist.
+bool Shows(uint32_t screen, uint32_t drawn) {
+  return Near(screen, drawn, kScreenStep) || Near(screen, UnderFog(drawn), 2 * kScreenStep);
+}
+
+// The sheet's own transparent colour, or a pixel its PNG leaves clear.
+bool Clear(uint32_t pixel) { return (pixel >> 24) == 0 || (pixel & 0xFFFFFF) == 0xFE00FE; }
+
+bool InTextCorner(int x, int y) { return x >= kTextLeft && y >= kTextTop; }
+
+// FNV-1a over the frame's colours outside the text corner.
+uint64_t FrameHash(const Picture& frame) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (InTextCorner(x, y)) continue;
+      const uint32_t rgb = frame.At(x, y) & 0xFFFFFF;
+      for (int shift : {16, 8, 0}) hash = (hash ^ (rgb >> shift & 0xFF)) * 0x100000001B3ull;
+    }
+  }
+  return hash;
+}
+
+// The pixels outside the text corner in which two frames differ.
+int Differing(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) count += !InTextCorner(x, y) && (a.At(x, y) & 0xFFFFFF) != (b.At(x, y) & 0xFFFFFF);
+  }
+  return count;
+}
+
+struct Tile {
+  int x = 0, y = 0;
+  bool operator==(const Tile&) const = default;
+};
+
+// The view's scroll in pixels with the hero on the tile: the hero kept at
+// the centre lines, the view held inside the map.
+Tile ViewScroll(Tile hero) {
+  return {std::clamp(hero.x * kChip - kCentreX, 0, (kDemoMapWidth - kScreenTilesWide) * kChip),
+          std::clamp(hero.y * kChip - kCentreY, 0, (kDemoMapHeight - kScreenTilesHigh) * kChip)};
+}
+
+// The top left corner on the screen of the sheet cell of a character on
+// the tile: its feet on the tile's bottom edge.
+Tile CellCorner(Tile tile, Tile scroll) {
+  return {tile.x * kChip - scroll.x, tile.y * kChip + kChip - kCellHeight - scroll.y};
+}
+
+struct CellMatch {
+  int opaque = 0, missing = 0;
+};
+
+// The opaque pixels of the sheet's cell (row, column), and those of them
+// that the frame does not show at the corner; pixels under the body of a
+// character drawn over it (its cell's corner given) are left out.
+CellMatch MatchCell(const Picture& frame, const Picture& sheet, int row, int column, Tile corner,
+                    std::optional<Tile> over = std::nullopt) {
+  CellMatch match;
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < kCellWidth; ++x) {
+      const uint32_t pixel = sheet.At(column * kCellWidth + x, row * kCellHeight + y);
+      const int sx = corner.x + x, sy = corner.y + y;
+      if (Clear(pixel) || (over && sx >= over->x && sx < over->x + kCellWidth && sy >= over->y + kBodyTop &&
+                           sy < over->y + kCellHeight)) {
+        continue;
+      }
+      ++match.opaque;
+      if (sx < 0 || sy < 0 || sx >= frame.width || sy >= frame.height || !Shows(frame.At(sx, sy), pixel)) ++match.missing;
+    }
+  }
+  return match;
+}
+
+// The golden trace: where the party stands at a frame (the hero first, its
+// followers behind it, all facing one way), and the frame's hash.
+struct GoldenFrame {
+  int frame;
+  std::array<Tile, 3> party;
+  int facing;
+  uint64_t hash;
+};
+
+const GoldenFrame kGolden[] = {
+    // On the hero-touch event, the view scrolled down as far as the map goes.
+    {50, {{{9, 12}, {9, 11}, {9, 10}}}, kFacingDown, 0x88a1bf82e3cb5e86},
+    // Four tiles right, the view past the centre column.
+    {100, {{{13, 12}, {12, 12}, {11, 12}}}, kFacingRight, 0x9f0bc76506e1f3f1},
+};
+
+class GoldenRun : public GameRunTest {
+protected:
+  // Plays the demo game anew: recording the walk into the log, or playing
+  // the log back. The frames of the golden trace are kept; the variable
+  // dump goes to "NAME.txt".
+  std::map<int, Picture> Run(bool record, const std::string& name) {
+    FreshDemoGame();
+    HeadlessOptions options;
+    options.frames = kFrames;
+    if (record) {
+      options.script = kWalk;
+      options.replayOut = work_.PathOf("walk.log");
+    } else {
+      options.replayIn = work_.PathOf("walk.log");
+    }
+    options.variablesOut = work_.PathOf(name + ".txt");
+    const auto png = [&](int frame) { return name + "-" + std::to_string(frame) + ".png"; };
+    for (const GoldenFrame& golden : kGolden) options.pngFrames[golden.frame] = work_.PathOf(png(golden.frame));
+    EXPECT_EQ(Play(options), 0);
+    std::map<int, Picture> frames;
+    for (const GoldenFrame& golden : kGolden) frames[golden.frame] = DecodePng(work_.Read(png(golden.frame)));
+    return frames;
+  }
+
+  TempFolder work_;
+};
+
+}  // namespace
+
+TEST_F(GoldenRun, TheWalkPlayedBackFromItsLogGivesTheRecordedFramesAndVariables) {
+  const std::map<int, Picture> recorded = Run(true, "recorded");
+  const std::map<int, Picture> played = Run(false, "played");
+  for (const GoldenFrame& golden : kGolden) {
+    SCOPED_TRACE(golden.frame);
+    ASSERT_EQ(recorded.at(golden.frame).width, 640);
+    EXPECT_EQ(Differing(recorded.at(golden.frame), played.at(golden.frame)), 0);
+  }
+  const std::string dump = work_.Read("recorded.txt");
+  EXPECT_EQ(work_.Read("played.txt"), dump);
+  // The hero stepped on the hero-touch event once; the automatic event ran
+  // once and the parallel one every frame.
+  std::map<int32_t, int32_t> values = NumericVariables(dump);
+  EXPECT_EQ(values[kDemoTriggerVariable + 3], 1);
+  EXPECT_EQ(values[kDemoTriggerVariable + 1], 1);
+  EXPECT_GE(values[kDemoTriggerVariable + 2], kFrames - 1);
+  EXPECT_TRUE(Banners().empty()) << testing::PrintToString(Banners());
+}
+
+TEST_F(GoldenRun, ThePartyAndTheRouteEventAreDrawnWhereTheirTilesAndTheScrollPutThem) {
+  const std::map<int, Picture> frames = Run(true, "recorded");
+  const Picture hero = DemoSheet(kDemoHeroSheet);
+  const Picture followers[2] = {DemoSheet(kDemoFollowerSheets[0]), DemoSheet(kDemoFollowerSheets[1])};
+  const Picture event = DemoSheet(kEventSheet);
+  ASSERT_GT(hero.width, 0);
+  ASSERT_GT(event.width, 0);
+  const Tile routeStart{4, 7};  // the route event has not taken a step yet
+  for (const GoldenFrame& golden : kGolden) {
+    SCOPED_TRACE(golden.frame);
+    const Picture& frame = frames.at(golden.frame);
+    ASSERT_EQ(frame.width, 640);
+    const Tile scroll = ViewScroll(golden.party[0]);
+    // The path down column 9 where the scroll puts it: the scroll is real.
+    int path = 0;
+    for (int y = 0; y < frame.height; y += 8) path += Shows(frame.At(9 * kChip - scroll.x + 5, y), 0xC8B482);
+    EXPECT_GT(path, frame.height / 8 / 2);
+
+    const Picture* sheets[3] = {&hero, &followers[0], &followers[1]};
+    for (size_t n = 0; n < 3; ++n) {
+      SCOPED_TRACE(n);  // the hero, the first follower, the second
+      // Each follower stands behind the one before it, which covers its
+      // feet when it stands on a lower row.
+      std::optional<Tile> over;
+      if (n > 0 && golden.party[n - 1].y > golden.party[n].y) over = CellCorner(golden.party[n - 1], scroll);
+      // A follower may still be in a walking pattern: the best of the row's.
+      CellMatch best{0, kCellWidth * kCellHeight};
+      for (int pattern = 0; pattern < 3; ++pattern) {
+        const CellMatch match =
+            MatchCell(frame, *sheets[n], golden.facing, pattern, CellCorner(golden.party[n], scroll), over);
+        if (match.missing < best.missing) best = match;
+      }
+      EXPECT_GT(best.opaque, 500);
+      EXPECT_EQ(best.missing, 0);
+    }
+    // The route event's body (below the face, above the feet) in its cell.
+    const Tile corner = CellCorner(routeStart, scroll);
+    int body = 0;
+    for (int y = 22; y < 40; ++y) {
+      for (int x = 8; x < 24; ++x) body += Shows(frame.At(corner.x + x, corner.y + y), event.At(x, y));
+    }
+    EXPECT_EQ(body, 18 * 16);
+    EXPECT_EQ(FrameHash(frame), golden.hash) << std::hex << FrameHash(frame);
+  }
+  // The view followed the hero past both centre lines.
+  const Tile scrolled = ViewScroll(kGolden[1].party[0]);
+  EXPECT_GT(scrolled.x, 0);
+  EXPECT_GT(scrolled.y, 0);
+}
