@@ -4,6 +4,7 @@
 // goes on after decide, shows the choice held with it; the down key and
 // decide answer "No", which the event keeps in its variable.
 #include "platform/window.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo_game/demo_game.h"
@@ -11,7 +12,6 @@
 #include "tools/headless_runner/headless_run.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <functional>
@@ -37,17 +37,8 @@ struct Frame {
 };
 
 Frame ReadPng(const std::string& path) {
-  const std::string bytes = ReadWholeFile(path);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Frame frame;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return frame;
-  image.format = PNG_FORMAT_RGB;
-  frame.width = static_cast<int>(image.width);
-  frame.height = static_cast<int>(image.height);
-  frame.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, frame.rgb.data(), 0, nullptr)) frame = {};
-  return frame;
+  PngPixels pixels = ReadPngPixels(path, 3);
+  return Frame{pixels.width, pixels.height, std::move(pixels.bytes)};
 }
 
 uint32_t Red(uint32_t c) { return c >> 16; }

@@ -23,10 +23,10 @@
 #include "platform/kernel.h"
 #include "platform/window.h"
 #include "tests/game/core/game_input_fixture.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
 #include <vector>
@@ -246,15 +246,10 @@ TEST_F(DebugTools, PrintScreenTakesAScreenshot) {
   EXPECT_EQ(draw_.calls, (std::vector<std::string>{"present", "present soft screen", "write " + files[0]}));
 
   // The file is the presented frame, pixel for pixel.
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  const std::string path = folder_.PathOf(files[0]);
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-  image.format = PNG_FORMAT_RGB;
-  ASSERT_EQ(image.width, 640u);
-  ASSERT_EQ(image.height, 480u);
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  const PngPixels png = ReadPngPixels(folder_.PathOf(files[0]), 3);
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 480);
+  const std::vector<uint8_t>& rgb = png.bytes;
   const PresentedFrame frame = LastPresentedFrame();
   int differing = 0;
   for (int y = 0; y < 480; ++y) {

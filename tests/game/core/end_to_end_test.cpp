@@ -5,13 +5,13 @@
 #include "platform/sjis.h"
 #include "platform/window_internal.h"
 #include "tests/game/core/game_run_fixture.h"
+#include "tests/support/png_reader.h"
 #include "tests/game/core/step_recorder.h"
 #include "tests/support/game_dat_writer.h"
 #include "tests/support/wait_until.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <SDL.h>
-#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -91,16 +91,8 @@ struct Picture {
 };
 
 Picture ReadPng(const std::string& path) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return Picture{};
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  return picture;
+  PngPixels pixels = ReadPngPixels(path, 3);
+  return Picture{pixels.width, pixels.height, std::move(pixels.bytes)};
 }
 
 class EndToEnd : public GameRunTest {

@@ -5,10 +5,10 @@
 // and the view's scroll put them, against a golden trace of positions and
 // frame hashes kept here.
 #include "tests/game/core/game_run_fixture.h"
+#include "tests/support/png_reader.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -49,16 +49,8 @@ struct Picture {
 };
 
 Picture DecodePng(const std::string& bytes) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return picture;
-  image.format = PNG_FORMAT_RGBA;
-  picture.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) return Picture{};
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  return picture;
+  PngPixels pixels = DecodePngPixels(bytes, 4);
+  return Picture{pixels.width, pixels.height, std::move(pixels.bytes)};
 }
 
 Picture DemoSheet(const std::string& name) {
