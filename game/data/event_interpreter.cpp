@@ -39,7 +39,6 @@ void ResetInterpreter(EventInterpreter& interpreter) {
   interpreter.waitingForKey = false;
   interpreter.waitTicks = 0;
   DetachEventList(interpreter);
-  interpreter.commandsThisFrame = 0;
   interpreter.children.clear();
   interpreter.branchResults.fill(0);
   interpreter.loopIndents.clear();

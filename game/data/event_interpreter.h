@@ -49,6 +49,9 @@ struct EventInterpreterFields {
   int32_t textEntryHandle = 0;
   int32_t textEntryTarget = 0;
   std::string textEntryBase;
+  // Commands run in this frame, against the frame's budget. The frame runner
+  // starts it at 0 each frame; beginning a list keeps it, so an event picked
+  // again and again in one frame still runs into the budget.
   int32_t commandsThisFrame = 0;
   bool operator==(const EventInterpreterFields&) const = default;
 };

@@ -43,14 +43,9 @@ bool BeginAutomaticCommonEvent(EventInterpreter& interpreter) {
 
 void PickNextEvent(EventInterpreter& interpreter) {
   if (TheMapState->pageRefresh) GetEventWorld().refreshEventPages();
-  // Beginning a list resets the interpreter, but the commands counted so far
-  // belong to the frame: an event picked again and again in one frame (an
-  // automatic one whose page stays active) must still run into the budget.
-  const int32_t counted = interpreter.commandsThisFrame;
-  if (!BeginReservedCommonEvent(interpreter) && !BeginStartedMapEvent(interpreter)) {
-    BeginAutomaticCommonEvent(interpreter);
-  }
-  interpreter.commandsThisFrame = counted;
+  if (BeginReservedCommonEvent(interpreter)) return;
+  if (BeginStartedMapEvent(interpreter)) return;
+  BeginAutomaticCommonEvent(interpreter);
 }
 
 void EndEvent(EventInterpreter& interpreter) {
