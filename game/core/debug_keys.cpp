@@ -8,6 +8,7 @@
 #include "game/data/error_banner.h"
 #include "game/data/frame_skip.h"
 #include "game/data/game_ini.h"
+#include "game/data/game_log.h"
 #include "game/data/game_values.h"
 #include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
@@ -90,7 +91,11 @@ std::string TakeScreenshot() {
   char name[96];
   std::snprintf(name, sizeof name, kScreenshotNameFormat, now.wYear, now.wMonth, now.wDay, now.wHour,
                 now.wMinute, now.wSecond);
-  WriteGameScreenPng(0, 0, kScreenWidth, kScreenHeight, name);
+  // The notice names a file that is there; a failed write is only logged.
+  if (WriteGameScreenPng(0, 0, kScreenWidth, kScreenHeight, name) != 0) {
+    WriteGameLog(std::string("Screenshot: ") + name + " could not be written");
+    return "";
+  }
   ShowScreenshotNotice(name);
   return name;
 }

@@ -23,6 +23,12 @@ constexpr int32_t kRestartFade = 20;
 
 uint32_t Now() { return static_cast<uint32_t>(ApiReadMillisecondClock(0)); }
 
+// The frame loop put the frame's start time into the history's first entry;
+// it becomes the milliseconds the frame's updates took.
+void EndFrameTime(SystemState& system) {
+  system.frameTimeHistory[0] = static_cast<int32_t>(Now() - static_cast<uint32_t>(system.frameTimeHistory[0]));
+}
+
 // A load replaced the game: its graphics and music come back.
 void RebuildAfterLoad(GameScene& scene) {
   const FrameSteps& steps = GetFrameSteps();
@@ -109,9 +115,12 @@ void RunFrame(GameScene& scene) {
   }
   steps.updateMap();
   steps.runMainInterpreter();
-  if (InterpreterAbort || system.restartFlag) return;
+  if (InterpreterAbort || system.restartFlag) {
+    EndFrameTime(system);  // a frame cut short keeps a time too, never a clock reading
+    return;
+  }
   steps.updateHero();
-  system.frameTimeHistory[0] = static_cast<int32_t>(Now() - static_cast<uint32_t>(system.frameTimeHistory[0]));
+  EndFrameTime(system);
   if (system.transferPending) PerformTransfer(scene);
   UpdateWindowsAndEffects(scene);
   scene.pixelScrollX = TheMapState->scrollX / 4;

@@ -270,5 +270,5 @@ int RunGame(const std::string& gameFolder, const std::string& commandLine) {
   }
   SetCurrentDirectoryA(GameFolder.c_str());
   RemoveGameFonts(GameFolder, fonts);
-  return 0;
+  return GameDataFailed ? 1 : 0;
 }

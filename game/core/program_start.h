@@ -13,7 +13,8 @@
 // Runs the game in gameFolder (absolute, Shift-JIS, with its trailing
 // separator) with the command line ("Test_Of_Main" is test play). The game
 // state must be built. Returns the process exit code: 0 after a normal end,
-// 1 when "Game.dat" cannot be read, -1 when the library cannot start.
+// 1 when "Game.dat" cannot be read or the game ended because a map could
+// not be read, -1 when the library cannot start.
 int RunGame(const std::string& gameFolder, const std::string& commandLine);
 
 // The steps of the game's life that other tools watch (the headless runner,

@@ -17,6 +17,7 @@ bool ReplayPlayback = false;
 bool ReplayStopRequest = false;
 int MidiAvailable = 0;
 bool LibraryRunning = false;
+bool GameDataFailed = false;
 
 int ErrorLocationMapEvent = 0;
 int ErrorLocationCommonEvent = 0;
@@ -39,6 +40,7 @@ void ResetGameValues() {
   ReplayStopRequest = false;
   MidiAvailable = 0;
   LibraryRunning = false;
+  GameDataFailed = false;
   ErrorLocationMapEvent = 0;
   ErrorLocationCommonEvent = 0;
   ErrorLocationLine = 0;

@@ -39,6 +39,11 @@ extern bool ReplayStopRequest;
 // 1 while the outside MIDI player can play the game's MIDI music.
 extern int MidiAvailable;
 
+// Set when a map the game needs could not be read (its file missing or
+// damaged): the game ends, and the process ends with exit code 1, as for the
+// other damaged data files.
+extern bool GameDataFailed;
+
 // True from the library's start to its end: only then is there a game
 // screen (the error banner is a message box before and after).
 extern bool LibraryRunning;

@@ -23,6 +23,8 @@
 #include "platform/hooks.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,14 +85,19 @@ void CallCommonEvent(EventInterpreter& interpreter, const CommandArguments& args
   const int32_t ints = args.Int(2) & 0xF;
   const int32_t texts = (args.Int(2) >> 4) & 0xF;
   const int32_t base = kCommonSelfBase + id * 100;
-  VariableStore& store = *TheVariableStore;
+  // Every argument is read before any is written: an event that calls
+  // itself may pass its own argument slots in another order.
+  std::vector<int32_t> intValues;
+  std::vector<std::string> textValues;
   for (int32_t i = 0; i < ints; ++i) {
-    WriteIntVariable(store, base + i, GetLocalIntVariable(interpreter, args.Int(3 + static_cast<size_t>(i))));
+    intValues.push_back(GetLocalIntVariable(interpreter, args.Int(3 + static_cast<size_t>(i))));
   }
   for (int32_t j = 0; j < texts; ++j) {
-    const size_t at = 3 + static_cast<size_t>(ints + j);
-    WriteTextVariable(store, base + 5 + j, GetLocalTextVariable(interpreter, args.Int(at)));
+    textValues.push_back(GetLocalTextVariable(interpreter, args.Int(3 + static_cast<size_t>(ints + j))));
   }
+  VariableStore& store = *TheVariableStore;
+  for (int32_t i = 0; i < ints; ++i) WriteIntVariable(store, base + i, intValues[static_cast<size_t>(i)]);
+  for (int32_t j = 0; j < texts; ++j) WriteTextVariable(store, base + 5 + j, textValues[static_cast<size_t>(j)]);
   // The common event's list stays in place while the game runs.
   BeginEventList(NewChild(interpreter), TheCommonEventList->events[static_cast<size_t>(id)].commands,
                  interpreter.mapEventId, id);

@@ -1,6 +1,7 @@
 #include "game/event/game_queries.h"
 
 #include "game/data/data_objects.h"
+#include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/system_state.h"
 #include "game/event/event_world.h"
@@ -28,9 +29,21 @@ bool PendingTransferMap(int32_t* map) {
 
 int32_t GetPictureValue(int32_t, int32_t) { return -1; }
 int32_t GetSoundValue(int32_t) { return -1; }
-int32_t GetMouseValue(int32_t) { return 0; }
+int32_t GetMouseValue(int32_t code) {
+  const InputState& input = *TheInputState;
+  switch (code) {
+    case 7: case 8: case 9: {
+      const size_t button = static_cast<size_t>(code - 7);  // left, right, middle
+      return input.mousePressed[button] ? 2 : input.mouseHeld[button] ? 1 : 0;
+    }
+    case 10: return input.wheel;
+    case 11: return input.mouseMoveX;
+    case 12: return input.mouseMoveY;
+    default: return 0;
+  }
+}
 
 void GetMousePosition(int32_t* x, int32_t* y) {
-  *x = 0;
-  *y = 0;
+  *x = TheInputState->mouseX;
+  *y = TheInputState->mouseY;
 }

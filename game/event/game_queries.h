@@ -1,8 +1,9 @@
 // Values the interpreter and its commands read from parts of the game that
 // keep them elsewhere: the system state (scene, replaced state, screen
 // transition, scroll wait, pending transfer), read from TheSystemState; the
-// pictures, the sounds and the mouse, each of which gives the answer for a
-// game in which that part holds nothing yet, until the part is built.
+// mouse, read from the input sampled this frame (TheInputState); the
+// pictures and the sounds, each of which gives the answer for a game in
+// which that part holds nothing yet, until the part is built.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,8 @@ int32_t GetPictureValue(int32_t picture, int32_t code);
 // and times in milliseconds; -1 when nothing plays.
 int32_t GetSoundValue(int32_t code);
 // 7-9 the left, right and middle buttons (2 pressed in this frame, 1 held),
-// 10 the wheel, 11 and 12 the movement since the last frame.
+// 10 the wheel, 11 and 12 the movement since the last frame; 0 for other
+// codes.
 int32_t GetMouseValue(int32_t code);
 // The mouse position in game-screen pixels.
 void GetMousePosition(int32_t* x, int32_t* y);

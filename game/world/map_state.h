@@ -83,8 +83,9 @@ void ResetMapState(MapState& state);
 // content 0), the tileset its header names (a default tileset for a number
 // outside the list), an event character per map event, a runner per
 // parallel common event, the panorama number (content 4) and the loop flags
-// (content 3). False when the map file cannot be read; the game then ends
-// (the caller sets the scene number to -1).
+// (content 3). False when the map file cannot be read, with GameDataFailed
+// set: the game then ends (the caller sets the scene number to -1) and the
+// process ends with exit code 1.
 bool LoadMap(MapState& state, int32_t n);
 
 int32_t GetMapWidth(const MapState& state);   // tiles

@@ -1,6 +1,7 @@
 // The frame-rate counter, the function keys, the screenshot and the title
 // line, on a fake clock with input through SDL's queue.
 #include "engine/core/api.h"
+#include "engine/core/log.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/image_codecs.h"
 #include "game/core/core_objects.h"
@@ -25,9 +26,11 @@
 #include "tests/game/core/game_input_fixture.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/log_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,26 @@ TEST_F(DebugTools, PrintScreenTakesAScreenshot) {
   EXPECT_EQ(notice.centreX, 320);
   EXPECT_EQ(notice.lineY[0], 224);
   EXPECT_EQ(notice.lineY[1], 246);
+}
+
+// A screenshot that cannot be written (its folder's name taken by a plain
+// file, which stops root too) shows no notice; the failure is logged.
+TEST_F(DebugTools, AScreenshotThatCannotBeWrittenShowsNoNotice) {
+  LogFolder log;
+  CreateLogFile();
+  ScreenShotFlag = 1;
+  folder_.Write("shots/kept", "");
+  ASSERT_TRUE(SetCurrentDirectoryA(folder_.PathOf("shots").c_str()));
+  std::filesystem::remove_all(folder_.PathOf("shots"));
+  folder_.Write("shots", "a plain file");
+  TapDebugKey(kKeyPrintScreen);
+  ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
+  ASSERT_EQ(draw_.calls.size(), 3u);
+  const std::string written = draw_.calls[2];
+  ASSERT_EQ(written.rfind("write ScreenShot_", 0), 0u) << written;
+  const std::string name = written.substr(6);
+  EXPECT_TRUE(banner_.Banners().empty()) << "no notice of a file that is not there";
+  EXPECT_NE(log.Read().find("Screenshot: " + name + " could not be written"), std::string::npos) << log.Read();
 }
 
 // F9 in test play: the variable window, a page at a time, each until a key;

@@ -166,6 +166,37 @@ TEST_F(FrameLoop, SceneMinusOneQuitsAfterTheFrame) {
   EXPECT_NE(GameFile("Game.ini").find("FrameSkip=2"), std::string::npos);
 }
 
+// The frame-time history holds frame times only, also for the frames that
+// a load or a restart cut short after the interpreter (the title's load bar
+// shows the longest of them).
+TEST_F(FrameLoop, TheFrameTimeHistoryHoldsFrameTimesAfterACutShortFrame) {
+  struct Case {
+    const char* name;
+    bool abort, restart;
+  };
+  for (const Case& c : {Case{"a load into the running game", true, true}, Case{"a restart", false, true}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> seen;
+    log_ = PassLog{};
+    recorder.passes = 0;
+    log_.change = [&](int pass, const std::string& step) {
+      if (step == "passBegins") {
+        const int32_t* history = TheSystemState->frameTimeHistory;
+        seen.insert(seen.end(), history, history + 5);
+      }
+      if (pass == 3 && step == "runMainInterpreter") {
+        InterpreterAbort = c.abort;
+        TheSystemState->restartFlag = c.restart;
+      }
+    };
+    ASSERT_EQ(Play(8), 0);
+    ASSERT_GE(seen.size(), 8u * 5u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_TRUE(seen[i] >= 0 && seen[i] < 1000) << "pass " << i / 5 + 1 << ", entry " << i % 5 << ": " << seen[i];
+    }
+  }
+}
+
 const std::vector<std::string> kUpdates = {
     "updateChoiceWindow", "updateMessageWindow", "updatePictures", "updateScreenTone", "scrollPanoramaAndFog",
 };

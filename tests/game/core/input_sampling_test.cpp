@@ -8,14 +8,21 @@
 #include "game/data/game_values.h"
 #include "game/data/key_assignment.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/data/variable_store.h"
+#include "game/event/interpreter_frame.h"
+#include "game/world/map_state.h"
+#include "game/world/world_objects.h"
 #include "platform/pad_injection.h"
 #include "platform/window_injection.h"
 #include "tests/game/core/game_input_fixture.h"
+#include "tests/support/event_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -266,6 +273,85 @@ TEST_F(GameInputTest, MousePositionButtonsAndWheel) {
   EXPECT_EQ(Read(9000074), 1);
   Write(9000074, 2);
   EXPECT_EQ(Read(9000074), 0) << "only 1 shows it";
+}
+
+// The mouse as the events read it (the variable operation plus, other
+// values 7-13): each button 2 in the frame it goes down, 1 while held; the
+// wheel and the movement of the frame; the map event under the pointer.
+TEST_F(GameInputTest, EventsReadTheSampledMouse) {
+  // A 20 x 15 map scrolled by (32, 0) pixels; event 6 drawn on the tile at
+  // (3, 2), event 4 on the tile at (5, 2), tall.
+  TheSystemState->sceneNumber = kSceneGame;  // the interpreter runs in the game scene
+  MapState& map = *TheMapState;
+  map.mapId = 1;
+  map.map.header.width = 20;
+  map.map.header.height = 15;
+  map.scrollX = 4 * 32;
+  map.eventCharacters.resize(2);
+  map.eventCharacters[0].eventId = 6;
+  map.eventCharacters[0].drawX = 4 * 3 * 32;
+  map.eventCharacters[0].drawY = 4 * 2 * 32;
+  map.eventCharacters[1].eventId = 4;
+  map.eventCharacters[1].drawX = 4 * 5 * 32;
+  map.eventCharacters[1].drawY = 4 * 2 * 32;
+
+  constexpr int32_t kFirstCode = 7, kCodes = 7, kTarget = 2000000;
+  CommandList reads;
+  for (int32_t code = kFirstCode; code < kFirstCode + kCodes; ++code) {
+    reads.push_back(Cmd({124, kTarget + code, 0x3000, code, 0}));
+  }
+  const auto readMouse = [&] {
+    BeginEventList(*TheMainInterpreter, reads, -1, -1);
+    RunInterpreterFrame(*TheMainInterpreter);
+    std::vector<int32_t> values;
+    for (int32_t code = kFirstCode; code < kFirstCode + kCodes; ++code) values.push_back(Read(kTarget + code));
+    return values;
+  };
+
+  struct Step {
+    const char* name;
+    std::function<void()> input;
+    // left, right, middle, wheel, move x, move y, event under the mouse
+    std::vector<int32_t> values;
+  };
+  const HWND window = Window();
+  const Step steps[] = {
+      {"a move onto the lower half of event 6's tile, and a left click",
+       [&] {
+         ASSERT_TRUE(InjectMouseMotion(window, 3 * 32 - 32 + 10, 2 * 32 + 20));
+         ASSERT_TRUE(InjectMouseButton(window, 1, true));
+       },
+       {2, 0, 0, 0, 74, 84, 6}},
+      {"held; the right button down; a wheel turn",
+       [&] {
+         ASSERT_TRUE(InjectMouseButton(window, 3, true));
+         ASSERT_TRUE(InjectWheel(window, 2));
+       },
+       {1, 2, 0, 2, 0, 0, 6}},
+      {"both let go, the middle button down; the upper half of the tile is no hit",
+       [&] {
+         ASSERT_TRUE(InjectMouseButton(window, 1, false));
+         ASSERT_TRUE(InjectMouseButton(window, 3, false));
+         ASSERT_TRUE(InjectMouseButton(window, 2, true));
+         ASSERT_TRUE(InjectMouseMotion(window, 3 * 32 - 32 + 10, 2 * 32 + 5));
+       },
+       {0, 0, 2, 0, 0, -15, -1}},
+      {"a wheel turn back; the upper half of the tall event 4",
+       [&] {
+         ASSERT_TRUE(InjectMouseButton(window, 2, false));
+         ASSERT_TRUE(InjectWheel(window, -1));
+         ASSERT_TRUE(InjectMouseMotion(window, 5 * 32 - 32 + 1, 2 * 32 + 5));
+         // Set here: each read refreshes the events' pages, which give none.
+         TheMapState->eventCharacters[1].tallFootprint = 1;
+       },
+       {0, 0, 0, -1, 55, 0, 4}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.input();
+    Frame();
+    EXPECT_EQ(readMouse(), step.values);
+  }
 }
 
 // Of two opposite directions held, the one pressed later is active, and the

@@ -87,6 +87,11 @@ TEST_F(StartUp, FoldersThatCannotBePlayedOrAreDamaged) {
        "が改竄されたか、破損している可能性があります", false},
       {"CommonEvent.dat missing", [](StartUp& t) { t.Remove("Data/BasicData/CommonEvent.dat"); }, "", 0,
        "コモンイベントデータの読み込みに失敗しました", true},
+      // The start map is loaded by the first frame; the game ends there.
+      {"the start map missing", [](StartUp& t) { t.Remove("Data/MapData/Start.mps"); }, "", 1,
+       "読み込みエラー | マップファイル", false},
+      {"the start map damaged", [](StartUp& t) { t.game_.Write("Data/MapData/Start.mps", std::string(64, '\0')); },
+       "", 1, "マップ移動エラー | エラー：マップデータ MapData\\Start.mps が破損しているか", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -203,3 +203,19 @@ TEST_F(Calls, AReservedMapEventIsMarkedStartedWhenItsPageExists) {
   Run({Reserve(3, 0), Reserve(3, 1), Reserve(6, 2), Reserve(6, -1), Reserve(7, 0), Reserve(-1, 0)}, 3);
   EXPECT_EQ(triggered, (std::vector<int32_t>{3, 6}));
 }
+
+// Every argument is read before any is written: a common event that calls
+// itself with its own slots swapped gets them swapped, ints and texts.
+TEST_F(Calls, ArgumentsAreAllReadBeforeAnyIsWritten) {
+  Common(7) = {};
+  SetVar(15000700, 10);
+  SetVar(15000701, 20);
+  SetText(15000705, "first");
+  SetText(15000706, "second");
+  const CommandList list = {Call(600100, {1600001, 1600000}, {1600006, 1600005})};
+  Run(list, -1, 7);
+  EXPECT_EQ(Var(15000700), 20);
+  EXPECT_EQ(Var(15000701), 10);
+  EXPECT_EQ(Text(15000705), "second");
+  EXPECT_EQ(Text(15000706), "first");
+}
