@@ -1,0 +1,49 @@
+// The start-up's last step draws the screens black through the draw
+// entries: whatever the window showed before, it shows black afterwards, in
+// every drawing path.
+#include "draw_fixture.h"
+
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/library_graphics.h"
+#include "platform/display_output.h"
+
+#include <string>
+
+namespace {
+
+using StartBlackening = DrawTest;
+
+TEST_F(StartBlackening, TheWindowShowsBlackWhateverItShowedBefore) {
+  struct Case {
+    DrawMode mode;
+    bool emulatedFront;  // drawing on the front screen goes into a hidden copy
+  };
+  std::vector<Case> cases;
+  for (const DrawMode& mode : kDrawModes) cases.push_back({mode, false});
+  cases.push_back({kDrawModes[0], true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode.name) + (c.emulatedFront ? ", emulated front screen" : ""));
+    ASSERT_EQ(Start(c.mode.path, c.mode.window, c.mode.bits, c.emulatedFront), 0);
+    DrawPatternIntoBackScreen();
+    ASSERT_EQ(PresentFrame(), 0);
+    ASSERT_EQ(PresentedMismatches(), 0);
+    ResetPresentedFrames();
+
+    BlackenScreensAtStart();
+    EXPECT_EQ(GraphicsState.drawScreen, kFrontScreen);
+    EXPECT_EQ(CountGraphs(), 0) << "the black graphs are freed";
+    // Leaving the front screen shows its hidden copy once more, where there
+    // is one.
+    SelectDrawScreen(kBackScreen);
+    const PresentedFrame frame = LastPresentedFrame();
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 480);
+    int lit = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) lit += frame.Rgb(x, y) != 0;
+    EXPECT_EQ(lit, 0);
+    StopDrawing();
+  }
+}
+
+}  // namespace
