@@ -126,3 +126,12 @@ int DisplayTest::PresentedMismatches() {
     for (int x = 0; x < 640; ++x) mismatches += (frame.Rgb(x, y) & kBackScreenPrecision) != PatternRgb(x, y);
   return mismatches;
 }
+
+int DisplayTest::PresentedLitPixels() {
+  const PresentedFrame frame = LastPresentedFrame();
+  if (frame.width != 640 || frame.height != 480) return -1;
+  int lit = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) lit += frame.Rgb(x, y) != 0;
+  return lit;
+}

@@ -41,6 +41,9 @@ protected:
   // Pixels of the kept frame that differ from the pattern at 5:6:5
   // precision (640 x 480).
   static int PresentedMismatches();
+  // Pixels of the kept frame that are not black; -1 when no 640 x 480 frame
+  // was kept.
+  static int PresentedLitPixels();
 
   std::unique_ptr<FakeClock> clock_;
   HWND window_ = nullptr;  // the main window, client area at (100, 50)

@@ -5,7 +5,6 @@
 
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/library_graphics.h"
-#include "platform/display_output.h"
 
 #include <string>
 
@@ -35,13 +34,7 @@ TEST_F(StartBlackening, TheWindowShowsBlackWhateverItShowedBefore) {
     // Leaving the front screen shows its hidden copy once more, where there
     // is one.
     SelectDrawScreen(kBackScreen);
-    const PresentedFrame frame = LastPresentedFrame();
-    ASSERT_EQ(frame.width, 640);
-    ASSERT_EQ(frame.height, 480);
-    int lit = 0;
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) lit += frame.Rgb(x, y) != 0;
-    EXPECT_EQ(lit, 0);
+    EXPECT_EQ(PresentedLitPixels(), 0);
     StopDrawing();
   }
 }
