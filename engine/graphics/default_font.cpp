@@ -40,16 +40,22 @@ int CreateFontLike(const FontMaking& m, int slot, int check) {
   return CreateFontToHandle(m.face, m.size, m.thickness, m.type, m.charSet, m.edgeSize, m.italic, slot, check);
 }
 
-// The type a font made now gets for a requested type: no antialiasing on
-// an 8-bit screen.
-int TypeAsMade(int type) { return ScreenDevice.colorBits == 8 ? type & ~kFontAntialiasBit : type; }
+// The edge size the default font is made with: its setting only when the
+// type asks for an edge.
+int DefaultEdgeSizeArgument() {
+  const DefaultFontSettingsRecord& s = DefaultFontSettings;
+  return (s.type & kFontEdgeBit) ? s.edgeSize : -1;
+}
 
+// The default font exists as its settings would make it now: the settings
+// are compared in the form a font keeps them.
 bool DefaultFontMatchesSettings() {
   const FontRecord* font = LookupFontRecord(DefaultFontSettings.handle);
   const DefaultFontSettingsRecord& s = DefaultFontSettings;
-  return font != nullptr && std::strncmp(font->face, s.face, kFontFaceBytes) == 0 && font->type == TypeAsMade(s.type) &&
-         font->size == s.size && font->thickness == s.thickness && font->charSet == s.charSet &&
-         font->edgeSize == s.edgeSize && font->italic == s.italic;
+  return font != nullptr && std::strncmp(font->face, s.face, kFontFaceBytes) == 0 && font->size == s.size &&
+         font->thickness == s.thickness && font->italic == s.italic &&
+         (FontKind{font->type, font->charSet, font->edgeSize} ==
+          FontKindAsMade(s.type, s.charSet, DefaultEdgeSizeArgument()));
 }
 
 void FreeEveryFont() {
@@ -69,8 +75,8 @@ int RefreshDefaultFont() {
   if (DefaultFontMatchesSettings()) return 0;
   DefaultFontSettingsRecord& s = DefaultFontSettings;
   FreeFontHandle(s.handle);
-  s.handle = CreateFontToHandle(s.face, s.size, s.thickness, s.type, s.charSet,
-                                (s.type & kFontEdgeBit) ? s.edgeSize : -1, s.italic, -1, -1);
+  s.handle = CreateFontToHandle(s.face, s.size, s.thickness, s.type, s.charSet, DefaultEdgeSizeArgument(), s.italic,
+                                -1, -1);
   SetFontCharSpacing(s.spacing, s.handle);
   return 0;
 }

@@ -118,17 +118,24 @@ void DiscardFontRecord(FontRecord* font) {
 
 }  // namespace
 
+FontKind FontKindAsMade(int type, int charSet, int edgeSize) {
+  FontKind kind{};
+  // Only the edge and antialias bits mean anything.
+  kind.type = type == -1 ? 0 : type & (kFontEdgeBit | kFontAntialiasBit);
+  if (edgeSize > 1) kind.type |= kFontEdgeBit;
+  if (ScreenDevice.colorBits == 8) kind.type &= ~kFontAntialiasBit;
+  // A negative edge would reach outside the cell: none but -1 (which is 1)
+  // is taken.
+  kind.edgeSize = edgeSize == -1 ? 1 : std::max(edgeSize, 0);
+  kind.charSet = charSet == -1 ? (GetOEMCP() == 949 ? 2 : 1) : charSet;
+  if (kind.charSet < 0 || kind.charSet > 2) kind.charSet = 1;  // GDI knows these three sets only
+  return kind;
+}
+
 int CreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize,
                        int italic, int slot, int check) {
   if (NoDevice()) return -1;
-  // Only the edge and antialias bits mean anything.
-  type = type == -1 ? 0 : type & (kFontEdgeBit | kFontAntialiasBit);
-  if (edgeSize > 1) type |= kFontEdgeBit;
-  // A negative edge would reach outside the cell: none but -1 (which is 1)
-  // is taken.
-  edgeSize = edgeSize == -1 ? 1 : std::max(edgeSize, 0);
-  if (charSet == -1) charSet = GetOEMCP() == 949 ? 2 : 1;
-  if (charSet < 0 || charSet > 2) charSet = 1;  // GDI knows these three sets only
+  const FontKind kind = FontKindAsMade(type, charSet, edgeSize);
   if (slot == -1) {
     slot = FirstEmptySlot();
     if (slot < 0) return WriteLogFormat(kMsgFontLimit, kFontTableSize);
@@ -138,9 +145,8 @@ int CreateFontToHandle(const char* face, int size, int thickness, int type, int 
   auto* font = static_cast<FontRecord*>(AllocZeroedMemory(sizeof(FontRecord), __FILE__, __LINE__));
   if (font == nullptr) return WriteLogText(kMsgFontNoMemory);
   font->drawScreen = -1;
-  if (ScreenDevice.colorBits == 8) type &= ~kFontAntialiasBit;
-  font->edgeSize = edgeSize;
-  font->type = type;
+  font->edgeSize = kind.edgeSize;
+  font->type = kind.type;
   font->size = size == -1 ? 16 : size;
   font->thickness = thickness == -1 ? 6 : thickness;
   font->italic = italic;
@@ -149,7 +155,7 @@ int CreateFontToHandle(const char* face, int size, int thickness, int type, int 
   if (face != nullptr) {
     std::strncpy(font->face, face, kFontFaceBytes - 1);
   }
-  font->font = CreateGdiFontOf(*font, kCharSetOfCode[charSet]);
+  font->font = CreateGdiFontOf(*font, kCharSetOfCode[kind.charSet]);
   if (!font->font || !MeasureCells(font)) {
     DiscardFontRecord(font);
     return -1;
@@ -171,7 +177,7 @@ int CreateFontToHandle(const char* face, int size, int thickness, int type, int 
     return WriteLogText(kMsgFontScreenFailed);
   }
   ClearGlyphCache(handle);
-  font->charSet = charSet;
+  font->charSet = kind.charSet;
   font->lostFlag = nullptr;
   return handle;
 }

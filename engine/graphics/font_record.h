@@ -68,6 +68,17 @@ inline int FontEdgeOffset(const FontRecord& font) {
   return (font.type & kFontEdgeBit) ? font.edgeSize : 0;
 }
 
+// The type, char-set code and edge size a font made with these arguments
+// keeps: only the edge and antialias bits of the type (-1 is 0), the edge
+// bit added by an edge size above 1 and antialiasing dropped on an 8-bit
+// screen; a char-set code of -1 by the code page, other unknown codes 1;
+// an edge size of -1 is 1, a negative one 0.
+struct FontKind {
+  int type, charSet, edgeSize;
+  bool operator==(const FontKind&) const = default;
+};
+FontKind FontKindAsMade(int type, int charSet, int edgeSize);
+
 // A new font (face null or empty: the default face) in the first free slot
 // (or the given one) with a new check value (or the given one). Type -1 is
 // 0; an edge size above 1 adds the edge bit, -1 is 1; char-set code -1

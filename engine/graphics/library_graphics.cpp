@@ -3,6 +3,7 @@
 
 #include "engine/core/library_links.h"
 #include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/graph_loading.h"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr int kBlackSide = 256;
-
-// Seam: the draw entries (a graph at a point, stretched) are not built yet.
-// Until they are, these draw nothing: the device start-up leaves both
-// screens black already.
-int DrawGraphAtPointSeam(int, int, int) { return 0; }
-int DrawGraphStretchedSeam(int, int, int, int, int) { return 0; }
 
 // A black graph built from a 24-bit image; -1 when it cannot be made.
 int BuildBlackGraph() {
@@ -51,18 +46,19 @@ void BlackenScreensAtStart() {
   FreeGraph(target, 0);
   SelectDrawScreen(kBackScreen);
 
+  // The graphs are black, the transparent colour: they are drawn opaque.
   const int black = BuildBlackGraph();
   SetBlendModeAndParam(3, 128);
-  DrawGraphAtPointSeam(0, 0, black);
+  DrawGraphAtPoint(0, 0, black, 0);
   SelectDrawScreen(kFrontScreen);
   SetBlendModeAndParam(0, 0);
-  DrawGraphAtPointSeam(0, 0, black);
+  DrawGraphAtPoint(0, 0, black, 0);
   FreeGraph(black, 0);
 
   int width, height;
   QueryScreenSize(&width, &height);
   const int stretched = BuildBlackGraph();
-  DrawGraphStretchedSeam(0, 0, width, height, stretched);
+  DrawGraphStretched(0, 0, width, height, stretched, 0);
   FreeGraph(stretched, 0);
 }
 

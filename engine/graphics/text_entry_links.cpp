@@ -3,6 +3,7 @@
 #include "engine/core/text_entry_draw.h"
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/text_draw.h"
 #include "engine/graphics/text_render.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-// Text entries draw with 3D drawing switched off, as their boxes are drawn.
+// Text entries draw with 3D drawing switched off.
 class Without3DDrawing {
 public:
   Without3DDrawing() : kept_(GraphicsState.use3D) { Enable3DDrawing(0); }
@@ -38,6 +39,12 @@ void DrawEntryText(int x, int y, const char* text, int bytes, int64_t colour, in
                    static_cast<uint32_t>(edgeColour), 0);
 }
 
+// A filled box, right and bottom open, through the rectangle draw.
+void DrawEntryBox(int x1, int y1, int x2, int y2, int64_t colour) {
+  Without3DDrawing off;
+  FillRectangle(x1, y1, x2, y2, static_cast<uint32_t>(colour));
+}
+
 int64_t PackEntryColour(int red, int green, int blue) { return PackScreenColor(red, green, blue); }
 
 void EntryDrawArea(int* left, int* top, int* right, int* bottom) {
@@ -52,6 +59,7 @@ void RegisterTextEntryDrawLinks() {
   links.fontSize = DefaultFontSize;
   links.measureText = MeasureEntryText;
   links.drawText = DrawEntryText;
+  links.drawBox = DrawEntryBox;
   links.packColor = PackEntryColour;
   links.drawArea = EntryDrawArea;
 }

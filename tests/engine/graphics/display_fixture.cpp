@@ -2,6 +2,7 @@
 
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
+#include "engine/core/window_links.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
@@ -125,4 +126,21 @@ int DisplayTest::PresentedMismatches() {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) mismatches += (frame.Rgb(x, y) & kBackScreenPrecision) != PatternRgb(x, y);
   return mismatches;
+}
+
+int DisplayTest::PresentedLitPixels() {
+  const PresentedFrame frame = LastPresentedFrame();
+  if (frame.width != 640 || frame.height != 480) return -1;
+  int lit = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) lit += frame.Rgb(x, y) != 0;
+  return lit;
+}
+
+void ForgetMainWindow() {
+  MSG left;
+  while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  GetSystemRecord().window = WindowState{};
+  GetWindowPumpLinks() = WindowPumpLinks{};
 }

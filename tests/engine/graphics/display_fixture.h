@@ -7,6 +7,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/memimg.h"
 #include "engine/core/main_window.h"
+#include "engine/core/window_procedure.h"
 #include "platform/display_output.h"
 #include "platform/window.h"
 #include "tests/support/fake_clock.h"
@@ -41,8 +42,32 @@ protected:
   // Pixels of the kept frame that differ from the pattern at 5:6:5
   // precision (640 x 480).
   static int PresentedMismatches();
+  // Pixels of the kept frame that are not black; -1 when no 640 x 480 frame
+  // was kept.
+  static int PresentedLitPixels();
 
   std::unique_ptr<FakeClock> clock_;
   HWND window_ = nullptr;  // the main window, client area at (100, 50)
   RecordingHooks hooks_;
+};
+
+// No main window left behind: the thread's queue drained (the window's end
+// posts WM_QUIT, which must not end the next test's pump), the window part
+// of the system record and the pump's links cleared.
+void ForgetMainWindow();
+
+// The fixture Base with the library's own window procedure on its window,
+// the main window forgotten before and after the test.
+template <class Base>
+class InMainWindow : public Base {
+protected:
+  WNDPROC WindowProcedure() const override { return MainWindowProc; }
+  void SetUp() override {
+    ForgetMainWindow();
+    Base::SetUp();
+  }
+  void TearDown() override {
+    Base::TearDown();
+    ForgetMainWindow();
+  }
 };

@@ -1,7 +1,9 @@
 // Every draw entry in every drawing path, under every blend state: the frame
 // the headless backend keeps equals the software renderer called directly on
 // a memory image with the same starting pixels, and in DirectDraw mode no
-// pixel outside the draw area changes.
+// pixel outside the draw area changes. On the front screen of software
+// images each draw starts from what the window shows and reaches the window
+// at once, wherever it changed pixels.
 #include "draw_fixture.h"
 
 #include "engine/core/api.h"
@@ -10,8 +12,10 @@
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/softrender.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -46,8 +50,6 @@ struct Entry {
   std::function<void(MEMIMG* expected, const MEMIMG* source, int transparent, const MEMIMG* blend)> reference;
 };
 
-class DrawEntries : public DrawTest, public ::testing::WithParamInterface<DrawMode> {};
-
 // The renderer's draw with the draw area narrowed to a part, as the part
 // draws do.
 void WithDrawArea(IntRect area, const std::function<void()>& draw) {
@@ -67,22 +69,38 @@ void DrawQuad(MEMIMG* e, const MEMIMG* s, std::array<int32_t, 8> c, int t, const
   RasterTexturedTriangle(e, s, TexturedTriangle{{v[1], v[2], v[3]}}, t, b, 0);
 }
 
-TEST_P(DrawEntries, EqualTheRendererOnAMemoryImage) {
-  ASSERT_EQ(StartDrawing(GetParam()), 0);
-  const int plain = MakeGraph(37, 23, 1, false);
-  const int alpha = MakeGraph(37, 23, 2, true);
-  const int blendGraph = MakeBlendGraph(40, 30, 3);
-  const int otherBlendGraph = MakeBlendGraph(37, 23, 4);
-  ASSERT_GE(plain, 0);
-  ASSERT_GE(alpha, 0);
-  ASSERT_GE(blendGraph, 0);
-  ASSERT_GE(otherBlendGraph, 0);
-  const MEMIMG* otherBlendImage = RendererSource(otherBlendGraph);
-  const uint32_t colour = ApiPackScreenColor(200, 90, 30);
-  const int32_t box[4] = {30, 19, 121, 53};
-  const int32_t frame[4] = {200, 400, 263, 461};
+// The graphs the entries draw: 37 x 23, plain and with alpha; a blend
+// graph set for whole blend states and one the blend-graph entry sets.
+struct Graphs {
+  int plain, alpha, blendGraph, otherBlendGraph;
+  const MEMIMG* otherBlendImage;
+};
 
-  const Entry entries[] = {
+// DrawGraphPartStretched of the source rectangle (x, y, width, height) onto
+// the corners; the renderer stretches the whole graph onto extent and is
+// seen through the corners.
+Entry PartStretched(const char* name, std::array<int, 4> corners, std::array<int, 4> source,
+                    std::array<int32_t, 4> extent) {
+  return {name,
+          [=](int g, int t) {
+            return DrawGraphPartStretched(corners[0], corners[1], corners[2], corners[3], source[0], source[1],
+                                          source[2], source[3], g, t);
+          },
+          [=](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
+            const IntRect area{std::min(corners[0], corners[2]), std::min(corners[1], corners[3]),
+                               std::max(corners[0], corners[2]), std::max(corners[1], corners[3])};
+            WithDrawArea(area, [&] { BlitSoftImageScaled(e, s, extent.data(), t, b); });
+          }};
+}
+
+// Every entry: the library's draw and the renderer's draw it must equal.
+std::vector<Entry> Entries(const Graphs& graphs) {
+  const int otherBlendGraph = graphs.otherBlendGraph;
+  const MEMIMG* otherBlendImage = graphs.otherBlendImage;
+  const uint32_t colour = ApiPackScreenColor(200, 90, 30);
+  const std::array<int32_t, 4> box = {30, 19, 121, 53};
+  const std::array<int32_t, 4> frame = {200, 400, 263, 461};
+  return {
       {"at point", [](int g, int t) { return ApiDrawGraphAtPoint(101, 57, g, t); },
        [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) { BlitSoftImage(e, s, 101, 57, t, b); }},
       {"at point across the area's corner", [](int g, int t) { return ApiDrawGraphAtPoint(31, 19, g, t); },
@@ -141,20 +159,30 @@ TEST_P(DrawEntries, EqualTheRendererOnAMemoryImage) {
          const int32_t c[4] = {438 + 37, 67, 438, 67 + 23};
          WithDrawArea(IntRect{450, 70, 470, 85}, [&] { BlitSoftImageScaled(e, s, c, t, b); });
        }},
+      // Source (5, 3, 8, 10) onto 20 x 30 pixels, rates 2.5 and 3: the whole
+      // graph stretched from 400 - trunc(5 x 2.5) to 400 + trunc(2.5 x 32),
+      // and from 100 - 3 x 3 to 100 + 3 x 20, seen through the corners.
+      PartStretched("part stretched x2.5 x3", {400, 100, 420, 130}, {5, 3, 8, 10}, {388, 91, 480, 160}),
+      // Reversed corners mirror: from 420 + 12 to 420 - 80, 130 + 9 to 130 - 60.
+      PartStretched("part stretched x2.5 x3, both reversed", {420, 130, 400, 100}, {5, 3, 8, 10},
+                    {432, 139, 340, 70}),
+      // Source (4, 2, 20, 14) onto 10 x 7, left reversed, rates 0.5: from
+      // 310 + 2 to 310 - trunc(16.5), from 200 - 1 to 200 + trunc(10.5).
+      PartStretched("part shrunk x0.5, left reversed", {310, 200, 300, 207}, {4, 2, 20, 14}, {312, 199, 294, 210}),
       {"with a blend graph",
-       [&](int g, int t) { return ApiDrawGraphWithBlendGraph(150, 150, g, t, otherBlendGraph, 120, 40); },
-       [&](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG*) {
+       [=](int g, int t) { return ApiDrawGraphWithBlendGraph(150, 150, g, t, otherBlendGraph, 120, 40); },
+       [=](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG*) {
          const int savedGraph = GraphicsState.blendGraph, border = GraphicsState.blendBorder,
                    range = GraphicsState.blendRange;
          SetBlendGraph(otherBlendGraph, 120, 40);
          BlitSoftImage(e, s, 150, 150, t, otherBlendImage);
          SetBlendGraph(savedGraph, border, range);
        }},
-      {"filled rectangle", [&](int, int) { return ApiDrawRectangleShape(box[0], box[1], box[2], box[3], colour, 1); },
-       [&](MEMIMG* e, const MEMIMG*, int, const MEMIMG*) { FillSoftRect(e, box, static_cast<int32_t>(colour)); }},
+      {"filled rectangle", [=](int, int) { return ApiDrawRectangleShape(box[0], box[1], box[2], box[3], colour, 1); },
+       [=](MEMIMG* e, const MEMIMG*, int, const MEMIMG*) { FillSoftRect(e, box.data(), static_cast<int32_t>(colour)); }},
       {"outlined rectangle",
-       [&](int, int) { return ApiDrawRectangleShape(frame[0], frame[1], frame[2], frame[3], colour, 0); },
-       [&](MEMIMG* e, const MEMIMG*, int, const MEMIMG*) {
+       [=](int, int) { return ApiDrawRectangleShape(frame[0], frame[1], frame[2], frame[3], colour, 0); },
+       [=](MEMIMG* e, const MEMIMG*, int, const MEMIMG*) {
          const int32_t c = static_cast<int32_t>(colour), p = GraphicsState.blendParam;
          const LineRecord lines[4] = {{200, 400, 262, 400, c, p},
                                       {262, 400, 262, 460, c, p},
@@ -163,16 +191,38 @@ TEST_P(DrawEntries, EqualTheRendererOnAMemoryImage) {
          DrawSoftLineList(e, lines, 4);
        }},
   };
+}
+
+class DrawEntries : public DrawTest, public ::testing::WithParamInterface<DrawMode> {
+protected:
+  // The graphs of Entries made in the started device.
+  Graphs MakeGraphs() {
+    Graphs g{MakeGraph(37, 23, 1, false), MakeGraph(37, 23, 2, true), MakeBlendGraph(40, 30, 3),
+             MakeBlendGraph(37, 23, 4), nullptr};
+    g.otherBlendImage = RendererSource(g.otherBlendGraph);
+    return g;
+  }
+  // Sets the blend state; the graph it draws.
+  static int SetState(const BlendState& state, const Graphs& graphs) {
+    SetBlendModeAndParam(state.mode, state.param);
+    SetBrightColor(state.bright >> 16, state.bright >> 8 & 0xFF, state.bright & 0xFF);
+    SetBlendGraph(state.blendGraph ? graphs.blendGraph : -1, 90, 70);
+    return state.alphaGraph ? graphs.alpha : graphs.plain;
+  }
+};
+
+TEST_P(DrawEntries, EqualTheRendererOnAMemoryImage) {
+  ASSERT_EQ(StartDrawing(GetParam()), 0);
+  const Graphs graphs = MakeGraphs();
+  for (const int graph : {graphs.plain, graphs.alpha, graphs.blendGraph, graphs.otherBlendGraph}) ASSERT_GE(graph, 0);
+  const std::vector<Entry> entries = Entries(graphs);
 
   ChangeDrawArea(40, 30, 611, 457);
   const bool directDraw = GetParam().path == DrawPath::DirectDraw;
   for (const BlendState& state : kBlendStates) {
-    SetBlendModeAndParam(state.mode, state.param);
-    SetBrightColor(state.bright >> 16, state.bright >> 8 & 0xFF, state.bright & 0xFF);
-    SetBlendGraph(state.blendGraph ? blendGraph : -1, 90, 70);
-    const int graph = state.alphaGraph ? alpha : plain;
+    const int graph = SetState(state, graphs);
     const MEMIMG* source = RendererSource(graph);
-    const MEMIMG* blendImage = state.blendGraph ? RendererSource(blendGraph) : nullptr;
+    const MEMIMG* blendImage = state.blendGraph ? RendererSource(graphs.blendGraph) : nullptr;
     ASSERT_NE(source, nullptr);
     for (const Entry& entry : entries) {
       SCOPED_TRACE(std::string(state.name) + ", " + entry.name);
@@ -189,6 +239,39 @@ TEST_P(DrawEntries, EqualTheRendererOnAMemoryImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DrawEntries, ::testing::ValuesIn(kDrawModes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The front screen of software images is a memory image shown in the
+// window. A present leaves it out of date (here black, while the window
+// shows the pattern): each draw starts from what the window shows, and what
+// it changed is in the window at once.
+class SoftwareFrontScreen : public DrawEntries {};
+
+TEST_P(SoftwareFrontScreen, EachDrawStartsFromTheWindowAndReachesItAtOnce) {
+  ASSERT_EQ(StartDrawing(GetParam()), 0);
+  const Graphs graphs = MakeGraphs();
+  for (const int graph : {graphs.plain, graphs.alpha, graphs.blendGraph, graphs.otherBlendGraph}) ASSERT_GE(graph, 0);
+  // Blended and transparent: what a draw gives depends on what lies below.
+  const BlendState& state = kBlendStates[7];
+  const int graph = SetState(state, graphs);
+  const MEMIMG* source = RendererSource(graph);
+  ASSERT_NE(source, nullptr);
+  for (const Entry& entry : Entries(graphs)) {
+    SCOPED_TRACE(entry.name);
+    SelectDrawScreen(kBackScreen);
+    DrawPatternIntoBackScreen();
+    ASSERT_EQ(PresentFrame(), 0);
+    FillMemImgRect(&ScreenDevice.frontImage, nullptr, 0);
+    SelectDrawScreen(kFrontScreen);
+    ChangeDrawArea(40, 30, 611, 457);
+    ASSERT_EQ(entry.library(graph, state.transparent), 0);
+    DrawPatternIntoImage(&expected_);
+    entry.reference(&expected_, source, state.transparent, nullptr);
+    EXPECT_EQ(KeptFrameDifferences(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SoftwareFrontScreen, ::testing::Values(kDrawModes[2], kDrawModes[3], kDrawModes[4]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

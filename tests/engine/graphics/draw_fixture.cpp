@@ -184,8 +184,9 @@ uint32_t DrawTest::ExpectedRgb(int x, int y) const {
   return (v >> 11 & 0x1F) << 19 | (v >> 5 & 0x3F) << 10 | (v & 0x1F) << 3;
 }
 
-int DrawTest::PresentedDifferences() {
-  if (PresentFrame() != 0) return -1;
+int DrawTest::PresentedDifferences() { return PresentFrame() != 0 ? -1 : KeptFrameDifferences(); }
+
+int DrawTest::KeptFrameDifferences() const {
   const PresentedFrame frame = LastPresentedFrame();
   if (frame.width != expected_.width || frame.height != expected_.height) return -1;
   const uint32_t precision = expected_.pixelType == 1 ? 0xFFFFFF : 0xF8FCF8;

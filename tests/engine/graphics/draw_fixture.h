@@ -54,6 +54,8 @@ protected:
   // Presents the back screen and counts the pixels of the kept frame that
   // differ from expected_ (at the screen's precision).
   int PresentedDifferences();
+  // The same for the frame kept last, without a present.
+  int KeptFrameDifferences() const;
   // Pixels of expected_ that differ from the background it started with.
   int ExpectedChanges() const;
   // Pixels of the back screen (outside the draw area) that differ from the

@@ -70,12 +70,7 @@ TEST_F(DrawTest, ErasingTheSoftwareFrontScreenShowsIt) {
   ASSERT_EQ(SelectDrawScreen(kFrontScreen), 0);
   DrawPatternIntoImage(&ScreenDevice.frontImage);
   ASSERT_EQ(ApiEraseDrawScreen(), 0);
-  const PresentedFrame frame = LastPresentedFrame();
-  ASSERT_EQ(frame.width, 640);
-  int lit = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) lit += frame.Rgb(x, y) != 0;
-  EXPECT_EQ(lit, 0);
+  EXPECT_EQ(PresentedLitPixels(), 0);
 }
 
 // A derived graph as draw target is cleared in its own rectangle of the

@@ -6,7 +6,6 @@
 #include "engine/core/file_table.h"
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
-#include "engine/core/window_procedure.h"
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/graph_loading.h"
@@ -39,12 +38,10 @@ int CountingOpen(const char* name, int readCache, int unused, int asynchronous) 
 std::vector<int> HandlerCalls;
 void GameRestoreHandler(int marked) { HandlerCalls.push_back(marked); }
 
-class GraphRestore : public DisplayTest {
+class GraphRestore : public InMainWindow<DisplayTest> {
 protected:
-  WNDPROC WindowProcedure() const override { return MainWindowProc; }
   void SetUp() override {
-    GetSystemRecord().window = WindowState{};
-    DisplayTest::SetUp();
+    InMainWindow::SetUp();
     // What the main window's creation reads; the display object set again
     // after a loss needs the desktop's size.
     WindowState& window = GetSystemRecord().window;
@@ -59,12 +56,7 @@ protected:
     InstallFileFunctionTable(nullptr);
     SetGraphRestoreHandler(nullptr);
     GetSystemRecord().run.running = 0;
-    DisplayTest::TearDown();
-    MSG left;
-    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    GetSystemRecord().window = WindowState{};
-    GetWindowPumpLinks() = WindowPumpLinks{};
+    InMainWindow::TearDown();
     ScreenDevice.softwareImageFlag = 0;
   }
   // From now on every open of the file layer is recorded.

@@ -1,7 +1,8 @@
 // The text draw entries over a started display: their checks, the text
 // written into the draw target, the front screen of software-image mode,
-// the formatted-text entry, the default font across a mode change and the
-// on-screen console drawn by the presents.
+// the formatted-text entry, the default font across a mode change and made
+// once for settings it keeps in another form, and the on-screen console
+// drawn by the presents.
 #include "display_fixture.h"
 
 #include "engine/core/api.h"
@@ -10,6 +11,7 @@
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/font_messages.h"
 #include "engine/graphics/font_record.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/text_draw.h"
 #include "engine/graphics/text_render.h"
 #include "platform/display_output.h"
@@ -146,6 +148,50 @@ TEST_F(TextDraw, TheDefaultFontKeepsItsSizeAcrossAModeChange) {
   const FontRecord* font = LookupFontRecord(QueryDefaultFontHandle());
   EXPECT_EQ(CreateFontCacheSurfaces(QueryDefaultFontHandle()), 0);
   EXPECT_EQ(font->drawScreenNeeded, 0);
+}
+
+// Settings the default font keeps in another form than they were given (type
+// bits beyond the edge and antialias bits, an edge size the type does not
+// use, an unknown char set, antialiasing on an 8-bit screen) make the font
+// once; the text draws after it use that font and make none again.
+TEST_F(TextDraw, TheDefaultFontIsMadeOnceForSettingsItKeepsInAnotherForm) {
+  struct Case {
+    const char* name;
+    int bits, type, charSet, edgeSize;
+  };
+  const Case cases[] = {
+      {"type 4", 32, 4, 1, 1},
+      {"type 7: edge and antialias", 32, 7, 1, 1},
+      {"type 0x7D", 32, 0x7D, 1, 1},
+      {"edge size 3 without the edge bit", 32, 0, 1, 3},
+      {"a negative edge size with the edge bit", 32, 1, 1, -4},
+      {"char set 9", 32, 0, 9, 1},
+      {"antialiased on an 8-bit screen", 8, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Start(c.bits == 8 ? DrawPath::DirectDraw : DrawPath::SoftwareImage, c.bits != 8, c.bits), 0);
+    DefaultFontSettings.edgeSize = c.edgeSize;
+    DefaultFontSettings.charSet = c.charSet;
+    EXPECT_EQ(ChangeDefaultFontType(c.type), 0);
+    const int made = QueryDefaultFontHandle();
+    ASSERT_TRUE(IsFontHandleValid(made));
+    const uint32_t white = PackScreenColor(255, 255, 255);
+    for (int draw = 0; draw < 3; ++draw) {
+      const int drawn = DrawTextDefaultFont(10, 10 + 20 * draw, kKanji.c_str(), white, 0);
+      if (c.bits != 8) {
+        EXPECT_EQ(drawn, 0);  // an 8-bit screen has no work image for text
+      }
+      EXPECT_GT(MeasureTextDefaultFont(kKanji.c_str(), -1, 0), 0);
+    }
+    EXPECT_EQ(QueryDefaultFontHandle(), made) << "the default font was made again";
+    EXPECT_TRUE(IsFontHandleValid(made));
+    ResetDefaultFontSettings();
+    EndDirectDrawSystem();
+    EndGraphicsSystem();
+    ScreenDevice = ScreenDeviceRecord{};
+    DisplayDevice = DisplayDeviceRecord{};
+  }
 }
 
 // The console draws its lines over the back screen before each present, in

@@ -6,28 +6,15 @@
 #include "engine/core/api.h"
 #include "engine/core/message_pump.h"
 #include "engine/core/system_record.h"
-#include "engine/core/window_links.h"
-#include "engine/core/window_procedure.h"
 #include "platform/virtual_display.h"
 
 namespace {
 
-class DisplayInMainWindow : public DisplayTest {
+class DisplayInMainWindow : public InMainWindow<DisplayTest> {
 protected:
-  WNDPROC WindowProcedure() const override { return MainWindowProc; }
-  void SetUp() override {
-    GetSystemRecord().window = WindowState{};
-    DisplayTest::SetUp();
-  }
   void TearDown() override {
-    DisplayTest::TearDown();
-    // The window's end posted WM_QUIT; it must not end the next test's pump.
-    MSG left;
-    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    GetSystemRecord().window = WindowState{};
+    InMainWindow::TearDown();
     GetSystemRecord().run = LibraryRunState{};
-    GetWindowPumpLinks() = WindowPumpLinks{};
   }
   static bool InMode(int width, int height, int bits) {
     const VirtualDisplayMode m = CurrentVirtualMode();
