@@ -5,6 +5,7 @@
 #include "game/data/database.h"
 #include "game/data/game_info.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/world/map_file.h"
 
 namespace {
@@ -50,7 +51,10 @@ bool LoadMap(MapState& state, int32_t n) {
   const Database& system = *TheSystemDatabase;
   state.mapId = n;
   const std::string name = GetDbText(system, kMapsType, n, kMapFileContent);
-  if (!ReadMapFile(state.map, name.c_str())) return false;
+  if (!ReadMapFile(state.map, name.c_str())) {
+    TheSystemState->sceneNumber = kSceneQuit;
+    return false;
+  }
   TakeTileset(state, TilesetOrDefault(state.tilesets, state.map.header.tileset));
   state.scrollX = state.scrollY = 0;
   state.pageRefresh = 0;
