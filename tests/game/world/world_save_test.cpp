@@ -2,6 +2,7 @@
 // the map at save versions 105, 104 and 99. Written by the game and by the
 // fixture writer (byte for byte the same), read back, and cut short.
 #include "game/data/data_objects.h"
+#include "game/data/game_info.h"
 #include "game/data/system_state.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
@@ -124,6 +125,10 @@ TEST_F(WorldSave, TheHeroRecordRoundTripsWithAnyFollowerCount) {
   EXPECT_EQ(loaded.stepHistory, busy.stepHistory);
   EXPECT_EQ(loaded.isParty, 1) << "not in the record";
 
+  // A game of eight-direction sheets, whole-tile steps and five patterns.
+  TheGameInfo->settings[kSettingSheetDirections] = 8;
+  TheGameInfo->settings[kSettingWholeTileSteps] = 1;
+  TheGameInfo->settings[kSettingPatterns] = 5;
   for (size_t count : {size_t{0}, size_t{3}, size_t{7}}) {
     SCOPED_TRACE(count);
     Hero stored = busy;
@@ -136,7 +141,14 @@ TEST_F(WorldSave, TheHeroRecordRoundTripsWithAnyFollowerCount) {
     ASSERT_EQ(into.followers.size(), count);
     if (count == 7) {
       EXPECT_EQ(RecordOf(into.followers[6]), RecordOf(BusyCharacter(50)));
-      EXPECT_EQ(into.followers[6].isFollower, 1) << "a new entry is a follower";
+      const Character& added = into.followers[6];
+      EXPECT_EQ(added.isFollower, 1) << "a new entry is a follower";
+      EXPECT_EQ(added.passThrough, BusyCharacter(50).passThrough) << "from the record";
+      // Of the game's settings, which the record does not hold.
+      EXPECT_EQ(added.eightDirectionSheet, 1);
+      EXPECT_EQ(added.stepSize, 2);
+      EXPECT_EQ(added.restPattern, 2);
+      EXPECT_EQ(added.cycleCentre, 2);
     }
   }
 }
