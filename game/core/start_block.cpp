@@ -27,6 +27,7 @@
 #include "game/event/scenario_objects.h"
 #include "game/world/character.h"
 #include "game/world/hero.h"
+#include "game/world/hero_update.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 
@@ -68,14 +69,15 @@ void ResetGameObjects() {
   ResetVariableStore(*TheVariableStore, *TheCommonEventList);
   *TheMainInterpreter = MainInterpreter(*TheCommonEventList);
   Hero& hero = *TheHero;
-  hero = Hero();
+  // Built by the game's settings (sheet directions, step size, patterns),
+  // the followers too, with the new interpreter's party shadow number.
+  ConstructHero(hero, *TheGameInfo, *TheMainInterpreter);
   hero.graphicName = TheGameInfo->Text(kTextHeroName);
   ResetMapState(*TheMapState);
   *ThePictureList = PictureList(true);
   ResetInputState(*TheInputState);
   StartInterpreter(*TheMainInterpreter, 0, true);
   TheVariableStore->interpreter = &*TheMainInterpreter;
-  TakePartyShadowNumber(hero, *TheMainInterpreter);
   ApplyMovementSettings(hero, *TheGameInfo);
   ApiSelectDrawScreen(kBackScreen);
   SetFrameSkip(*TheMainInterpreter, FrameSkip);

@@ -1,12 +1,22 @@
 #include "game/world/hero.h"
 
+#include "game/data/data_objects.h"
+#include "game/data/game_info.h"
 #include "game/data/main_interpreter.h"
+
+#include <utility>
 
 Character MakeFollower(int n, Character follower) {
   follower.eventId = -2 - n;
   follower.passThrough = 1;
   follower.isFollower = 1;
   return follower;
+}
+
+Character ConstructFollower(int n, const GameInfo& info) {
+  Character follower;
+  ConstructCharacter(follower, info);
+  return MakeFollower(n, std::move(follower));
 }
 
 void TakePartyShadowNumber(Hero& hero, const MainInterpreter& interpreter) {
@@ -28,7 +38,7 @@ bool LoadHero(Hero& hero, SaveBuffer& save) {
   const int32_t followers = save.ReadCount(kMinCharacterRecordBytes);
   if (save.overrun) return false;
   while (hero.followers.size() < static_cast<size_t>(followers)) {
-    hero.followers.push_back(MakeFollower(static_cast<int>(hero.followers.size()) + 1));
+    hero.followers.push_back(ConstructFollower(static_cast<int>(hero.followers.size()) + 1, *TheGameInfo));
   }
   hero.followers.resize(static_cast<size_t>(followers));
   for (Character& follower : hero.followers) {

@@ -5,11 +5,15 @@
 
 #include <vector>
 
+struct GameInfo;
 struct MainInterpreter;
 
 // Follower n (1-5) is element n-1: target -2 - n, passing through; made
 // of the given character (a default one when none is given).
 Character MakeFollower(int n, Character follower = Character());
+// Follower n as a game builds one: a character with the game's movement
+// settings, made a follower.
+Character ConstructFollower(int n, const GameInfo& info);
 
 // A new hero holds shadow number 0 in byte 0 of its byte list; it is built
 // before the main interpreter, and takes the interpreter's party shadow
@@ -36,6 +40,7 @@ void TakePartyShadowNumber(Hero& hero, const MainInterpreter& interpreter);
 // and each follower's record, the single-slot and step-recorded flags, and
 // the step history.
 void SaveHero(const Hero& hero, SaveBuffer& save);
-// The followers are resized to the stored count (new ones are followers);
+// The followers are resized to the stored count (new ones are followers
+// built by the game's settings);
 // false (overrun set) when a field does not fit, leaving what was read.
 bool LoadHero(Hero& hero, SaveBuffer& save);

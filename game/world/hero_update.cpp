@@ -105,9 +105,7 @@ void ConstructHero(Hero& hero, const GameInfo& info, const MainInterpreter& inte
   hero.slidesOnBlockedDiagonal = 1;
   TakePartyShadowNumber(hero, interpreter);
   for (int n = 1; n <= Hero::kFollowerCount; ++n) {
-    Character& follower = hero.followers[static_cast<size_t>(n - 1)];
-    ConstructCharacter(follower, info);
-    follower = MakeFollower(n, follower);
+    hero.followers[static_cast<size_t>(n - 1)] = ConstructFollower(n, info);
   }
 }
 

@@ -7,14 +7,14 @@ constexpr int16_t kFirstVersionWithTiles = 105;
 constexpr int16_t kLastVersionWithByteFlags = 99;
 
 // The stored tiles: into the layers (rebuilt to the stored size) or skipped.
+// The map keeps the size its file gives; cells the stored layers lack read
+// as the empty tile.
 bool LoadTiles(MapState& state, SaveBuffer& save, bool reload) {
   int32_t width = 0, height = 0;
   if (!ReadSaveValue(save, width) || !ReadSaveValue(save, height)) return false;
   const uint64_t cellsThatFit = save.Remaining() / (3 * sizeof(int32_t));
   if (width < 1 || height < 1 || static_cast<uint64_t>(int64_t{width} * height) > cellsThatFit) return save.Fail();
   if (!reload) return save.Seek(save.cursor + int64_t{width} * height * 3 * int64_t{sizeof(int32_t)});
-  state.map.header.width = width;
-  state.map.header.height = height;
   for (TileLayer& layer : state.map.tiles) {
     layer.Resize(width, height);
     save.ReadItem(layer.Data(), layer.CellCount() * sizeof(int32_t));
@@ -56,6 +56,8 @@ void SaveMapState(const MapState& state, SaveBuffer& save) {
 
 bool LoadMapState(MapState& state, SaveBuffer& save, bool reload) {
   if (!ReadSaveValue(save, state.mapId)) return false;
+  // A map file that cannot be read ends the game (LoadMap); the record is
+  // still read to its end so that the records after it stay in step.
   if (reload) LoadMap(state, state.mapId);
   if (!ReadSaveValue(save, state.scrollX) || !ReadSaveValue(save, state.scrollY)) return false;
   if (SaveVersion >= kFirstVersionWithTiles && !LoadTiles(state, save, reload)) return false;

@@ -6,6 +6,7 @@
 #include "game/data/game_info.h"
 #include "game/data/game_values.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/world/map_file.h"
 
 namespace {
@@ -53,6 +54,7 @@ bool LoadMap(MapState& state, int32_t n) {
   const std::string name = GetDbText(system, kMapsType, n, kMapFileContent);
   if (!ReadMapFile(state.map, name.c_str())) {
     GameDataFailed = true;
+    TheSystemState->sceneNumber = kSceneQuit;
     return false;
   }
   TakeTileset(state, TilesetOrDefault(state.tilesets, state.map.header.tileset));

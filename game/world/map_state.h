@@ -83,9 +83,9 @@ void ResetMapState(MapState& state);
 // content 0), the tileset its header names (a default tileset for a number
 // outside the list), an event character per map event, a runner per
 // parallel common event, the panorama number (content 4) and the loop flags
-// (content 3). False when the map file cannot be read, with GameDataFailed
-// set: the game then ends (the caller sets the scene number to -1) and the
-// process ends with exit code 1.
+// (content 3). False when the map file cannot be read: the game then ends
+// (the scene number becomes -1) and GameDataFailed is set, so the process
+// ends with exit code 1.
 bool LoadMap(MapState& state, int32_t n);
 
 int32_t GetMapWidth(const MapState& state);   // tiles
@@ -105,7 +105,9 @@ uint8_t GetChipTag(const MapState& state, int32_t chip);
 // 99), every event's character record and the reserved list.
 void SaveMapState(const MapState& state, SaveBuffer& save);
 // Reads the record in the layout of SaveVersion. With reload the map of the
-// stored id is loaded first and the stored tiles replace the map file's;
-// without it they are skipped. The event list grows to the stored count.
+// stored id is loaded first (a map that cannot be read ends the game, and
+// the record is read on to its end) and the stored tiles replace the map
+// file's, in the stored size while the map keeps its file's; without reload
+// they are skipped. The event list grows to the stored count.
 // False (overrun set) when a field does not fit, leaving the fields read.
 bool LoadMapState(MapState& state, SaveBuffer& save, bool reload);

@@ -81,6 +81,7 @@ void WriteGameDatPart(const std::string& folder) {
   GameDatFixture game;
   game.texts[0] = kDemoTitle;
   game.texts[7] = kDemoHeroSheet;  // the hero's graphic
+  game.settings[1] = 8;            // sheets of eight directions, as the demo's are
   Put(folder, "Game.dat", WriteGameDat(game));
 }
 
@@ -94,7 +95,7 @@ void WriteGameIniPart(const std::string& folder) {
 }
 
 // Type 0 names the maps (the start map shows panorama 0), type 7 holds the
-// start position, type 9 the shadow images, type 10 the window graphics,
+// start position, type 9 the shadow image, type 10 the window graphics,
 // type 12 the text colours, type 13 the panorama and fog images with their
 // speeds and follow ratios; the other types are empty until the demo has
 // sounds and transitions.
@@ -107,7 +108,7 @@ void WriteSystemDatabase(const std::string& folder) {
   db.types.push_back(Type("Start position", {"Map", "X", "Y"}, {kNumber, kNumber + 1, kNumber + 2},
                           {{kDemoStartMap, kDemoStartX, kDemoStartY}}, {}));
   db.types.push_back(Type("Type 8", {}, {}, {}, {}));
-  db.types.push_back(Type("Shadows", {"File"}, {kText}, {}, {{kDemoShadow}, {kDemoEventShadow}}));
+  db.types.push_back(Type("Shadows", {"File"}, {kText}, {}, {{kDemoShadow}}));
   // The message cursor (two frames), the choice skin and the choice cursor.
   db.types.push_back(Type("Window graphics", {"File", "Frames"}, {kText, kNumber}, {{2}, {1}, {1}},
                           {{kMessageCursorFile}, {kChoiceSkinFile}, {kChoiceCursorFile}}));

@@ -79,24 +79,30 @@ RgbaPicture AutotileImage(int frames, bool water) {
   return p;
 }
 
-// A sheet of columns x 4 cells of 32 x 48 (three patterns; six with the
-// diagonal halves of eight-direction sheets): a body in the character's
-// colour, its face toward the row's direction, its feet apart by the
-// pattern.
-RgbaPicture SheetImage(int columns, int r, int g, int b) {
-  RgbaPicture p = Blank(columns * 32, 4 * 48);
+// An eight-direction sheet of 6 x 4 cells of 32 x 48: three patterns of
+// a straight direction on the left of each row, three of a diagonal one on
+// the right (rows: down and down-left, left and down-right, right and
+// up-left, up and up-right). A body in the character's colour, its face
+// toward the cell's direction, its feet apart by the pattern.
+RgbaPicture SheetImage(int r, int g, int b) {
+  constexpr int kColumns = 6;
+  // By row, straight then diagonal: where the eyes sit (a shift from the
+  // face's middle; a face turned down and aside looks lower), and whether
+  // both show, the one on the shift's side (turned away), or none.
+  constexpr int kEyeShift[4][2] = {{0, -2}, {-3, 2}, {3, -3}, {0, 3}};
+  constexpr int kEyes[4][2] = {{2, 2}, {2, 2}, {2, 1}, {0, 1}};
+  RgbaPicture p = Blank(kColumns * 32, 4 * 48);
   for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < columns; ++column) {
-      const int ox = column * 32, oy = row * 48, pattern = column % 3;
+    for (int column = 0; column < kColumns; ++column) {
+      const int ox = column * 32, oy = row * 48, pattern = column % 3, diagonal = column / 3;
       for (int y = 8; y < 40; ++y)
         for (int x = 8; x < 24; ++x) Set(p, ox + x, oy + y, Rgb(r, g, b));
       for (int y = 10; y < 22; ++y)
         for (int x = 10; x < 22; ++x) Set(p, ox + x, oy + y, Rgb(240, 200, 170));
-      const int eyeShift = row == 1 ? -3 : row == 2 ? 3 : 0;
-      if (row != 3) {
-        Set(p, ox + 13 + eyeShift, oy + 15, Rgb(20, 20, 20));
-        Set(p, ox + 18 + eyeShift, oy + 15, Rgb(20, 20, 20));
-      }
+      const int eyeShift = kEyeShift[row][diagonal], eyes = kEyes[row][diagonal];
+      const int eyeY = oy + (diagonal && row < 2 ? 16 : 15);
+      if (eyes == 2 || (eyes == 1 && eyeShift < 0)) Set(p, ox + 13 + eyeShift, eyeY, Rgb(20, 20, 20));
+      if (eyes == 2 || (eyes == 1 && eyeShift > 0)) Set(p, ox + 18 + eyeShift, eyeY, Rgb(20, 20, 20));
       for (int y = 40; y < 47; ++y) {
         Set(p, ox + 10 + pattern * 2, oy + y, Rgb(60, 40, 30));
         Set(p, ox + 20 - pattern * 2, oy + y, Rgb(60, 40, 30));
@@ -143,7 +149,6 @@ MapEvent DemoEvent(int32_t id, int32_t x, int32_t y, uint8_t trigger, const char
   event.y = y;
   EventPage& page = event.pages[0];
   page.graphicName = sheet;
-  page.pageBytes[0] = 1;  // the shadow of eight-direction sheets
   page.condition.trigger = trigger;
   page.route.moveType = 0;
   page.commands = {commands::Variable(kDemoTriggerVariable + trigger, 0, 1,
@@ -249,12 +254,11 @@ std::vector<std::pair<std::string, std::string>> DemoImages() {
       {"MapChip\\demo.png", PngFile(BaseImage(), png)},
       {"MapChip\\water.png", PngFile(AutotileImage(3, true), png)},
       {"MapChip\\flowers.png", PngFile(AutotileImage(2, false), png)},
-      {kDemoHeroSheet, PngFile(SheetImage(3, 200, 60, 60), png)},
-      {kDemoFollowerSheets[0], PngFile(SheetImage(3, 60, 80, 200), png)},
-      {kDemoFollowerSheets[1], PngFile(SheetImage(3, 200, 180, 60), png)},
-      {"Chara\\npc.png", PngFile(SheetImage(6, 150, 80, 180), png)},
-      {kDemoShadow, PngFile(ShadowImage(3), png)},
-      {kDemoEventShadow, PngFile(ShadowImage(6), png)},
+      {kDemoHeroSheet, PngFile(SheetImage(200, 60, 60), png)},
+      {kDemoFollowerSheets[0], PngFile(SheetImage(60, 80, 200), png)},
+      {kDemoFollowerSheets[1], PngFile(SheetImage(200, 180, 60), png)},
+      {"Chara\\npc.png", PngFile(SheetImage(150, 80, 180), png)},
+      {kDemoShadow, PngFile(ShadowImage(6), png)},
       {kDemoPanorama, PngFile(SkyImage(), png)},
       {kDemoFog, PngFile(MistImage(), png)},
   };

@@ -13,10 +13,9 @@
 
 inline constexpr char kDemoHeroSheet[] = "Chara\\hero.png";
 inline constexpr char kDemoFollowerSheets[2][16] = {"Chara\\ally1.png", "Chara\\ally2.png"};
-// The party's sheets hold four directions, the events' eight: each has its
-// shadow sheet (shadow numbers 0 and 1).
+// Every sheet holds eight directions, as the demo's "Game.dat" says (its
+// setting byte 1 is 8), and so does the one shadow sheet (shadow number 0).
 inline constexpr char kDemoShadow[] = "Chara\\shadow.png";
-inline constexpr char kDemoEventShadow[] = "Chara\\shadow8.png";
 inline constexpr char kDemoPanorama[] = "Pano\\sky.png";
 inline constexpr char kDemoFog[] = "Pano\\mist.png";
 inline constexpr int kDemoMapWidth = 30, kDemoMapHeight = 20;

@@ -1,5 +1,7 @@
 // The demo game played headless on a scripted walk: down onto the
-// hero-touch event, then right, the view following past its centre lines.
+// hero-touch event, then right, the view following past its centre lines,
+// then a tile down and right, the hero facing that way on its sheet's
+// diagonal half.
 // The run is recorded into a replay log and played back from it; the hero,
 // its followers and the route event are checked by pixels where their tiles
 // and the view's scroll put them, against a golden trace of positions and
@@ -27,16 +29,22 @@ constexpr int kCentreX = 304, kCentreY = 224;
 constexpr int kScreenStep = 8;
 // The hero walks half a tile in four frames and only stops on half tiles:
 // down for ten half steps (onto the hero-touch event at 9,12), a pause,
-// right for eight.
+// right for eight, a pause, down and right for two.
 constexpr char kWalk[] =
     "5 keydown Down\n45 keyup Down\n"
-    "60 keydown Right\n92 keyup Right\n";
-constexpr int kFrames = 110;
+    "60 keydown Right\n92 keyup Right\n"
+    "105 keydown Down\n105 keydown Right\n113 keyup Down\n113 keyup Right\n";
+constexpr int kFrames = 130;
 // A played-back run writes its played time in the bottom right corner; a
 // recording run does not. Frames are compared and hashed outside it.
 constexpr int kTextLeft = 520, kTextTop = 456;
-// The sheets' rows by direction: down, left, right, up.
-constexpr int kFacingDown = 0, kFacingRight = 2;
+// The cells of a facing on the demo's eight-direction sheets: the row, and
+// the first of its three pattern columns (the straight half or the
+// diagonal one).
+struct Facing {
+  int row, firstColumn;
+};
+constexpr Facing kFacingDown{0, 0}, kFacingRight{2, 0}, kFacingDownRight{1, 3};
 constexpr char kEventSheet[] = "Chara\\npc.png";
 
 struct Picture {
@@ -158,19 +166,22 @@ CellMatch MatchCell(const Picture& frame, const Picture& sheet, int row, int col
 }
 
 // The golden trace: where the party stands at a frame (the hero first, its
-// followers behind it, all facing one way), and the frame's hash.
+// followers behind it), how the hero and the followers face, and the
+// frame's hash.
 struct GoldenFrame {
   int frame;
   std::array<Tile, 3> party;
-  int facing;
+  Facing hero, followers;
   uint64_t hash;
 };
 
 const GoldenFrame kGolden[] = {
     // On the hero-touch event, the view scrolled down as far as the map goes.
-    {50, {{{9, 12}, {9, 11}, {9, 10}}}, kFacingDown, 0x88a1bf82e3cb5e86},
+    {50, {{{9, 12}, {9, 11}, {9, 10}}}, kFacingDown, kFacingDown, 0x88a1bf82e3cb5e86},
     // Four tiles right, the view past the centre column.
-    {100, {{{13, 12}, {12, 12}, {11, 12}}}, kFacingRight, 0x9f0bc76506e1f3f1},
+    {100, {{{13, 12}, {12, 12}, {11, 12}}}, kFacingRight, kFacingRight, 0x9f0bc76506e1f3f1},
+    // A tile down and right: the followers took the two steps right before.
+    {125, {{{14, 13}, {13, 12}, {12, 12}}}, kFacingDownRight, kFacingRight, 0x0ba43b4c478d30c0},
 };
 
 class GoldenRun : public GameRunTest {
@@ -246,23 +257,27 @@ TEST_F(GoldenRun, ThePartyAndTheRouteEventAreDrawnWhereTheirTilesAndTheScrollPut
       // feet when it stands on a lower row.
       std::optional<Tile> over;
       if (n > 0 && golden.party[n - 1].y > golden.party[n].y) over = CellCorner(golden.party[n - 1], scroll);
-      // A follower may still be in a walking pattern: the best of the row's.
+      // A follower may still be in a walking pattern: the best of the facing's.
+      const Facing facing = n == 0 ? golden.hero : golden.followers;
       CellMatch best{0, kCellWidth * kCellHeight};
       for (int pattern = 0; pattern < 3; ++pattern) {
-        const CellMatch match =
-            MatchCell(frame, *sheets[n], golden.facing, pattern, CellCorner(golden.party[n], scroll), over);
+        const CellMatch match = MatchCell(frame, *sheets[n], facing.row, facing.firstColumn + pattern,
+                                          CellCorner(golden.party[n], scroll), over);
         if (match.missing < best.missing) best = match;
       }
       EXPECT_GT(best.opaque, 500);
       EXPECT_EQ(best.missing, 0);
     }
-    // The route event's body (below the face, above the feet) in its cell.
+    // The route event's body (below the face, above the feet) in its cell,
+    // while the view shows its cell.
     const Tile corner = CellCorner(routeStart, scroll);
-    int body = 0;
-    for (int y = 22; y < 40; ++y) {
-      for (int x = 8; x < 24; ++x) body += Shows(frame.At(corner.x + x, corner.y + y), event.At(x, y));
+    if (corner.x >= 0) {
+      int body = 0;
+      for (int y = 22; y < 40; ++y) {
+        for (int x = 8; x < 24; ++x) body += Shows(frame.At(corner.x + x, corner.y + y), event.At(x, y));
+      }
+      EXPECT_EQ(body, 18 * 16);
     }
-    EXPECT_EQ(body, 18 * 16);
     EXPECT_EQ(FrameHash(frame), golden.hash) << std::hex << FrameHash(frame);
   }
   // The view followed the hero past both centre lines.

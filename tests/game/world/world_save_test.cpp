@@ -1,6 +1,9 @@
 // The world's save records: a character, the hero with its followers, and
 // the map at save versions 105, 104 and 99. Written by the game and by the
 // fixture writer (byte for byte the same), read back, and cut short.
+#include "game/data/data_objects.h"
+#include "game/data/game_info.h"
+#include "game/data/system_state.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "tests/game/world/world_test_files.h"
@@ -122,6 +125,10 @@ TEST_F(WorldSave, TheHeroRecordRoundTripsWithAnyFollowerCount) {
   EXPECT_EQ(loaded.stepHistory, busy.stepHistory);
   EXPECT_EQ(loaded.isParty, 1) << "not in the record";
 
+  // A game of eight-direction sheets, whole-tile steps and five patterns.
+  TheGameInfo->settings[kSettingSheetDirections] = 8;
+  TheGameInfo->settings[kSettingWholeTileSteps] = 1;
+  TheGameInfo->settings[kSettingPatterns] = 5;
   for (size_t count : {size_t{0}, size_t{3}, size_t{7}}) {
     SCOPED_TRACE(count);
     Hero stored = busy;
@@ -134,7 +141,14 @@ TEST_F(WorldSave, TheHeroRecordRoundTripsWithAnyFollowerCount) {
     ASSERT_EQ(into.followers.size(), count);
     if (count == 7) {
       EXPECT_EQ(RecordOf(into.followers[6]), RecordOf(BusyCharacter(50)));
-      EXPECT_EQ(into.followers[6].isFollower, 1) << "a new entry is a follower";
+      const Character& added = into.followers[6];
+      EXPECT_EQ(added.isFollower, 1) << "a new entry is a follower";
+      EXPECT_EQ(added.passThrough, BusyCharacter(50).passThrough) << "from the record";
+      // Of the game's settings, which the record does not hold.
+      EXPECT_EQ(added.eightDirectionSheet, 1);
+      EXPECT_EQ(added.stepSize, 2);
+      EXPECT_EQ(added.restPattern, 2);
+      EXPECT_EQ(added.cycleCentre, 2);
     }
   }
 }
@@ -218,6 +232,41 @@ TEST_F(MapSave, RecordsOfVersions105_104And99ReadBack) {
     }
   }
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A save whose map file has since changed size: the stored tiles come back
+// in the stored size, the map keeps the size its file gives, and cells the
+// stored layers lack read as the empty tile.
+TEST_F(MapSave, StoredTilesOfAnotherSizeLeaveTheMapFilesSize) {
+  MapState stored = saved_;
+  stored.map.header.width = 6;
+  stored.map.header.height = 2;
+  for (TileLayer& layer : stored.map.tiles) layer = TileLayer(6, 2, 5);
+  stored.map.tiles[0][5][1] = 77;
+  ByteWriter out;
+  PutMapStateRecord(out, stored, 105);
+  SaveBuffer save = BufferOf(out.Take());
+  ASSERT_TRUE(LoadMapState(*TheMapState, save, true));
+  const MapState& state = *TheMapState;
+  EXPECT_EQ(GetMapWidth(state), 4);
+  EXPECT_EQ(GetMapHeight(state), 3);
+  EXPECT_EQ(state.map.tiles, stored.map.tiles);
+  EXPECT_EQ(GetChipIndexAt(state, 0, 0, 0), ChipIndexOfTile(5));
+  EXPECT_EQ(GetChipIndexAt(state, 2, 4, 0), 0) << "row 2 is not stored";
+}
+
+// The map file of the stored id cannot be read any more: the game ends as
+// it does when a transfer meets such a map, and the record is still read to
+// its end, so the records after it stay in step.
+TEST_F(MapSave, AMapFileThatCannotBeReadEndsTheGame) {
+  SaveBuffer save = BufferOf(RecordAt(105) + "next");
+  SetMapRows({{"Maps\\Gone.mps"}});
+  TheSystemState->sceneNumber = kSceneGame;
+  LoadMapState(*TheMapState, save, true);
+  EXPECT_EQ(TheSystemState->sceneNumber, kSceneQuit);
+  EXPECT_FALSE(save.overrun);
+  EXPECT_EQ(save.cursor, static_cast<int32_t>(save.buffer.size()) - 4);
+  ASSERT_EQ(Boxes().size(), 1u);
 }
 
 // Every record cut at every length fails with the overrun flag set, within
