@@ -3,12 +3,12 @@
 #include "platform/hooks.h"
 
 #include "platform/sjis.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -21,10 +21,7 @@ bool EnvSet(const char* name) {
 }  // namespace
 
 bool MessageBoxesOnDisplay() {
-  if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
-    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
-  }
-  return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+  return !HeadlessVideoDriverNamed() && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"));
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/window_internal.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +25,22 @@ bool EnsureVideo() {
   g_videoThread = me;
   ApplyCursorVisibility();
   return true;
+}
+
+bool HeadlessVideoDriverNamed() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool DisplayFound() {
+  if (HeadlessVideoDriverNamed()) return true;
+  std::lock_guard lock(g_mutex);
+  const bool running = g_videoThread.load() != 0;
+  if (!running && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool screen = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  if (!running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return screen;
 }
 
 bool OnVideoThread() { return g_videoThread.load() == GetCurrentThreadId(); }
