@@ -100,8 +100,10 @@ bool HeadlessVideoDriverNamed();
 // Whether windows will be seen: a headless driver is named on purpose, or
 // SDL's video starts on a driver with a screen. Where no display opens, SDL
 // falls back to its offscreen driver by itself, and a game would run where
-// nobody sees it. Starts video for the question and ends it again, unless
-// it runs already; called before any window exists.
+// nobody sees it. Asked on the thread that will own the windows, before any
+// exists: video starts for the question (that thread becomes the video
+// thread) and keeps running where a screen is found, so the windows meet
+// the same connection; without one it ends again.
 bool DisplayFound();
 
 // --- Messages.

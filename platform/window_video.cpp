@@ -34,13 +34,11 @@ bool HeadlessVideoDriverNamed() {
 
 bool DisplayFound() {
   if (HeadlessVideoDriverNamed()) return true;
-  std::lock_guard lock(g_mutex);
-  const bool running = g_videoThread.load() != 0;
-  if (!running && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!EnsureVideo()) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool screen = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-  if (!running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return screen;
+  if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+  EndVideoWhenUnused();
+  return false;
 }
 
 bool OnVideoThread() { return g_videoThread.load() == GetCurrentThreadId(); }

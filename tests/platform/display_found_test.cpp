@@ -1,7 +1,7 @@
 // Whether the player finds a display: SDL falls back to its offscreen
 // driver by itself where there is none, so only a driver with a screen, or
 // a headless driver named on purpose, counts.
-#include "platform/window.h"
+#include "platform/window_internal.h"
 
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -40,6 +40,7 @@ TEST(DisplayFound, OnlyAScreenOrAHeadlessDriverNamedOnPurposeCounts) {
     const ScopedEnvironment x11("DISPLAY", text(test.x11));
     const ScopedEnvironment wayland("WAYLAND_DISPLAY", text(test.wayland));
     EXPECT_EQ(DisplayFound(), test.found);
+    EndVideoWhenUnused();  // a found screen keeps video running for the windows to come
   }
 }
 

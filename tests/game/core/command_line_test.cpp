@@ -1,8 +1,11 @@
 // The player, ./play and the headless runner started from a terminal with
 // words they cannot play, or where nothing can be shown: each answers with
 // a sentence and an exit code, and starts no game.
+#include "platform/sjis.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/xvfb_server.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +66,31 @@ TEST_F(CommandLine, WithoutADisplayThePlayerSaysSoAndEnds) {
   EXPECT_EQ(Code(), 3);
   EXPECT_TRUE(Has(run.Errors(), "karu-player: no display found")) << run.Errors();
   EXPECT_EQ(game.Read("Game.ini"), settings);
+}
+
+// On a real display (an X server of the test's own) with no driver named,
+// the game plays: its window opens on the connection the display check made,
+// and test play reaches the title.
+TEST_F(CommandLine, OnADisplayThePlayerPlays) {
+  XvfbServer server;
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  TempFolder game;
+  WriteDemoGame(game.Path());
+  // SDL's X11 driver keeps its session-bus connection to the end.
+  const std::string leaks = output_.Write("leaks.txt", "leak:libdbus-1.so\n");
+  ChildProcess player({KARU_PLAYER_PATH, game.Path(), "Test_Of_Main"}, {{"DISPLAY", server.Display()},
+                                                                        {"WAYLAND_DISPLAY", std::nullopt},
+                                                                        {"SDL_VIDEODRIVER", std::nullopt},
+                                                                        {"XDG_RUNTIME_DIR", output_.Path()},
+                                                                        {"LSAN_OPTIONS", "suppressions=" + leaks}},
+                      output_.Path());
+  ASSERT_TRUE(player.Started());
+  EXPECT_TRUE(WaitUntil([&] { return Has(SjisToUtf8(game.Read("Log.txt")), "タイトル処理開始"); },
+                        std::chrono::minutes(2)))
+      << player.Errors();
+  player.Terminate();
+  EXPECT_EQ(player.Wait(), 0) << player.Errors();
+  EXPECT_FALSE(Has(player.Errors(), "no display found"));
 }
 
 // A bad option of the runner gets a sentence that names it and what it
