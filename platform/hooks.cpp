@@ -1,14 +1,14 @@
-// The real hooks table: message boxes through SDL (or stderr without a
-// display), process exit, debugger output.
+// The real hooks table: message boxes through SDL and on stderr, process
+// exit, debugger output.
 #include "platform/hooks.h"
 
 #include "platform/sjis.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -21,10 +21,7 @@ bool EnvSet(const char* name) {
 }  // namespace
 
 bool MessageBoxesOnDisplay() {
-  if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
-    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
-  }
-  return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+  return !HeadlessVideoDriverNamed() && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"));
 }
 
 namespace {
@@ -75,10 +72,13 @@ int ShowSdlBox(const std::string& text, const std::string& caption, unsigned typ
 int RealMessageBox(const char* text, const char* caption, unsigned type) {
   const std::string utf8Text = SjisToUtf8(text ? text : "");
   const std::string utf8Caption = SjisToUtf8(caption ? caption : "");
+  // Every box leaves its line on stderr as well, written before the box is
+  // shown: a player who started the game from a terminal reads there why it
+  // stopped once the box is gone, or where no box could be shown.
+  std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
   if (MessageBoxesOnDisplay()) {
     if (int pressed = ShowSdlBox(utf8Text, utf8Caption, type)) return pressed;
   }
-  std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
   // Nobody can answer: the first button stands.
   return (type & 0x0F) == MB_YESNO ? IDYES : IDOK;
 }

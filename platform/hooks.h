@@ -19,9 +19,10 @@ struct PlatformHooks {
   int (*waitForKey)(int (*wait)());
 };
 
-// The table in force. Starts with the real versions: message boxes through
-// SDL when a display exists (else to stderr), exit() and silence for debugger
-// output unless KARU_DEBUG_OUTPUT is set in the environment.
+// The table in force. Starts with the real versions: message boxes written
+// to stderr as one line "[caption] text" (UTF-8) and, when a display exists,
+// shown through SDL; exit() and silence for debugger output unless
+// KARU_DEBUG_OUTPUT is set in the environment.
 PlatformHooks& GetPlatformHooks();
 void SetPlatformHooks(const PlatformHooks& hooks);
 void ResetPlatformHooks();
@@ -38,8 +39,8 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // A box can be shown only on a real display: not under the offscreen or
-// dummy video drivers of headless runs, where the real box writes its text
-// to stderr as one line "[caption] text".
+// dummy video drivers of headless runs, where the real box only writes its
+// line to stderr and answers with its first button.
 bool MessageBoxesOnDisplay();
 
 // Through the hooks table. The window is accepted and ignored.

@@ -93,6 +93,19 @@ int GetSystemMetrics(int index);
 // other actions.
 BOOL SystemParametersInfoA(UINT action, UINT value, void* parameter, UINT winIni);
 
+// --- The display.
+// SDL_VIDEODRIVER names the offscreen or dummy driver: a headless run,
+// windows with no screen on purpose.
+bool HeadlessVideoDriverNamed();
+// Whether windows will be seen: a headless driver is named on purpose, or
+// SDL's video starts on a driver with a screen. Where no display opens, SDL
+// falls back to its offscreen driver by itself, and a game would run where
+// nobody sees it. Asked on the thread that will own the windows, before any
+// exists: video starts for the question (that thread becomes the video
+// thread) and keeps running where a screen is found, so the windows meet
+// the same connection; without one it ends again.
+bool DisplayFound();
+
 // --- Messages.
 // Posts to the queue of the window's owner thread (a null window: the
 // calling thread's). FALSE for a window that does not exist.

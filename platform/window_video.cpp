@@ -5,6 +5,8 @@
 #include "platform/window_internal.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +25,20 @@ bool EnsureVideo() {
   g_videoThread = me;
   ApplyCursorVisibility();
   return true;
+}
+
+bool HeadlessVideoDriverNamed() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool DisplayFound() {
+  if (HeadlessVideoDriverNamed()) return true;
+  if (!EnsureVideo()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+  EndVideoWhenUnused();
+  return false;
 }
 
 bool OnVideoThread() { return g_videoThread.load() == GetCurrentThreadId(); }

@@ -10,6 +10,7 @@ KARU_BUILD_PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libpixman-1-dev
   xvfb libx11-dev
+  xfonts-base   # the X server's fonts: without them no message box can be drawn on it
 )
 
 karu_missing_packages() {

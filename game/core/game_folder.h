@@ -21,12 +21,12 @@ std::string GameFolderForFiles(const std::string& diskName);
 std::string GameFolderProblem(const std::string& absoluteFolder);
 
 // "" when the folder can be played; otherwise its line is shown in a
-// message box (on stderr without a display) and returned.
+// message box (and written to stderr) and returned.
 std::string SayGameFolderProblem(const std::string& absoluteFolder);
 
 // Plays the game of the command line's words (the folder, then the game's
 // own command line): the game state built, the game run, the state torn
-// down. A folder that cannot be played shows its line in a message box (on
-// stderr without a display) and gives 2 before anything starts; no folder
-// gives 2 as well. Otherwise the game's exit code.
+// down. A folder that cannot be played shows its line in a message box (and
+// on stderr) and gives 2 before anything starts; no folder gives 2 as well.
+// Otherwise the game's exit code.
 int PlayFromCommandLine(const std::vector<std::string>& words);

@@ -6,15 +6,11 @@
 #include "platform/window.h"
 
 #include "tests/support/scoped_environment.h"
+#include "tests/support/xvfb_server.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -31,56 +27,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-constexpr char kXvfb[] = "/usr/bin/Xvfb";
-
 uint32_t Pattern(int x, int y) {
   return ((x / 8) % 2 ? 0xFF0000u : 0) | ((y / 4) % 2 ? 0xFF00u : 0) | (((x + y) / 16) % 2 ? 0xFFu : 0);
 }
-
-// An Xvfb of its own: the server picks a free display number itself and
-// writes it to a pipe once it accepts connections, so two test runs never
-// share a server and nothing waits a guessed time.
-class XvfbServer {
-public:
-  XvfbServer() {
-    if (access(kXvfb, X_OK) != 0) return;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(pipeEnds[0]);
-      const std::string fd = std::to_string(pipeEnds[1]);
-      execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string number;
-    pollfd ready{pipeEnds[0], POLLIN, 0};
-    char c = 0;
-    while (pid_ > 0 && poll(&ready, 1, kStartLimitMs) == 1 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
-      number += c;
-    }
-    close(pipeEnds[0]);
-    if (c == '\n' && !number.empty()) display_ = ":" + number;
-    else Stop();
-  }
-  ~XvfbServer() { Stop(); }
-  bool Running() const { return pid_ > 0; }
-  const std::string& Display() const { return display_; }
-
-private:
-  static constexpr int kStartLimitMs = 20000;
-
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The test's window and its class, gone at the end of the test however it
 // ends: with the last window SDL's video ends, and the next test starts it

@@ -9,17 +9,33 @@
 #include "tools/headless_runner/frame_files.h"
 #include "tools/headless_runner/headless_run.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
+// The whole number from 0 that all of the text spells, where it fits an int.
+std::optional<int> FrameNumber(const std::string& text) {
+  int number = -1;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc() || stop != end || number < 0) return std::nullopt;
+  return number;
+}
+
+// The sentence for a value that holds no frame number.
+std::runtime_error NoFrameNumber(const std::string& wanted, const std::string& value) {
+  return std::runtime_error(wanted + " whole number of frames, not \"" + value + "\"");
+}
+
 HeadlessOptions ParseArguments(int argc, char** argv) {
   HeadlessOptions options;
-  if (argc < 2) throw std::runtime_error("no game folder");
+  if (argc < 2) throw std::runtime_error("no game folder given: karu-headless GAME_FOLDER [options]");
   options.folder = argv[1];
   for (int i = 2; i < argc; ++i) {
     const std::string word = argv[i];
@@ -30,7 +46,9 @@ HeadlessOptions ParseArguments(int argc, char** argv) {
     if (i + 1 >= argc) throw std::runtime_error(word + " needs a value");
     const std::string value = argv[++i];
     if (word == "--frames") {
-      options.frames = std::stoi(value);
+      const std::optional<int> frames = FrameNumber(value);
+      if (!frames) throw NoFrameNumber("--frames wants a", value);
+      options.frames = *frames;
     } else if (word == "--replay") {
       options.replayIn = value;
     } else if (word == "--record") {
@@ -40,8 +58,9 @@ HeadlessOptions ParseArguments(int argc, char** argv) {
       if (options.script.empty()) throw std::runtime_error("cannot read the script " + value);
     } else if (word == "--png") {
       const size_t colon = value.find(':');
-      if (colon == std::string::npos) throw std::runtime_error("--png wants FRAME:FILE");
-      options.pngFrames[std::stoi(value.substr(0, colon))] = value.substr(colon + 1);
+      const std::optional<int> frame = colon == std::string::npos ? std::nullopt : FrameNumber(value.substr(0, colon));
+      if (!frame) throw NoFrameNumber("--png wants FRAME:FILE with a", value);
+      options.pngFrames[*frame] = value.substr(colon + 1);
     } else if (word == "--variables") {
       options.variablesOut = value;
     } else {

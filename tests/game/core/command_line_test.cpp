@@ -1,0 +1,125 @@
+// The player, ./play and the headless runner started from a terminal with
+// words they cannot play, or where nothing can be shown: each answers with
+// a sentence and an exit code, and starts no game.
+#include "platform/sjis.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/xvfb_server.h"
+#include "tools/demo_game/demo_game.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CommandLine : public testing::Test {
+public:
+  // Runs the program to its end with the environment changed so.
+  ChildProcess& Run(const std::vector<std::string>& args, const std::vector<EnvironmentChange>& environment = {}) {
+    child_ = std::make_unique<ChildProcess>(args, environment, output_.Path());
+    EXPECT_TRUE(child_->Started());
+    code_ = child_->Wait();
+    return *child_;
+  }
+  int Code() const { return code_; }
+
+  TempFolder output_;
+  std::unique_ptr<ChildProcess> child_;
+  int code_ = -1;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// --help and -h print the usage on stdout and end well, before ./play
+// builds anything and without the player taking the word for a folder.
+TEST_F(CommandLine, HelpPrintsTheUsage) {
+  const std::vector<std::vector<std::string>> programs = {{"/bin/bash", KARU_PLAY_SCRIPT_PATH}, {KARU_PLAYER_PATH}};
+  for (const std::vector<std::string>& program : programs) {
+    for (const char* word : {"--help", "-h"}) {
+      SCOPED_TRACE(program.back() + " " + word);
+      std::vector<std::string> args = program;
+      args.push_back(word);
+      const ChildProcess& run = Run(args);
+      EXPECT_EQ(Code(), 0);
+      EXPECT_TRUE(Has(run.Output(), "Usage:")) << run.Output();
+      EXPECT_TRUE(Has(run.Output(), "GAME_FOLDER")) << run.Output();
+      EXPECT_EQ(run.Errors(), "");
+    }
+  }
+}
+
+// With no display to show the window on (no DISPLAY, no WAYLAND_DISPLAY,
+// no driver named), the player says so and ends with 3 before the game
+// starts: the game folder is left as it was.
+TEST_F(CommandLine, WithoutADisplayThePlayerSaysSoAndEnds) {
+  TempFolder game;
+  WriteDemoGame(game.Path());
+  const std::string settings = game.Read("Game.ini");
+  const ChildProcess& run = Run({KARU_PLAYER_PATH, game.Path()}, {{"DISPLAY", std::nullopt},
+                                                                  {"WAYLAND_DISPLAY", std::nullopt},
+                                                                  {"SDL_VIDEODRIVER", std::nullopt},
+                                                                  {"XDG_RUNTIME_DIR", output_.Path()}});
+  EXPECT_EQ(Code(), 3);
+  EXPECT_TRUE(Has(run.Errors(), "karu-player: no display found")) << run.Errors();
+  EXPECT_EQ(game.Read("Game.ini"), settings);
+}
+
+// On a real display (an X server of the test's own) with no driver named,
+// the game plays: its window opens on the connection the display check made,
+// and test play reaches the title.
+TEST_F(CommandLine, OnADisplayThePlayerPlays) {
+  XvfbServer server;
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
+  TempFolder game;
+  WriteDemoGame(game.Path());
+  // SDL's X11 driver keeps its session-bus connection to the end.
+  const std::string leaks = output_.Write("leaks.txt", "leak:libdbus-1.so\n");
+  ChildProcess player({KARU_PLAYER_PATH, game.Path(), "Test_Of_Main"}, {{"DISPLAY", server.Display()},
+                                                                        {"WAYLAND_DISPLAY", std::nullopt},
+                                                                        {"SDL_VIDEODRIVER", std::nullopt},
+                                                                        {"XDG_RUNTIME_DIR", output_.Path()},
+                                                                        {"LSAN_OPTIONS", "suppressions=" + leaks}},
+                      output_.Path());
+  ASSERT_TRUE(player.Started());
+  EXPECT_TRUE(WaitUntil([&] { return Has(SjisToUtf8(game.Read("Log.txt")), "タイトル処理開始"); },
+                        std::chrono::minutes(2)))
+      << player.Errors();
+  player.Terminate();
+  EXPECT_EQ(player.Wait(), 0) << player.Errors();
+  EXPECT_FALSE(Has(player.Errors(), "no display found"));
+}
+
+// A bad option of the runner gets a sentence that names it and what it
+// wants, and exit 2; never the word of a failed conversion.
+TEST_F(CommandLine, TheRunnerAnswersBadOptionsWithASentence) {
+  TempFolder game;
+  const struct {
+    std::vector<std::string> words;
+    std::string says;
+  } cases[] = {
+      {{}, "no game folder given"},
+      {{game.Path(), "--frames", "many"}, "--frames wants a whole number of frames, not \"many\""},
+      {{game.Path(), "--frames", "12x"}, "--frames wants a whole number of frames, not \"12x\""},
+      {{game.Path(), "--frames", "-3"}, "--frames wants a whole number of frames, not \"-3\""},
+      {{game.Path(), "--frames", "99999999999"}, "--frames wants a whole number of frames, not \"99999999999\""},
+      {{game.Path(), "--png", "first:a.png"}, "--png wants FRAME:FILE with a whole number of frames, not \"first:a.png\""},
+      {{game.Path(), "--png", "a.png"}, "--png wants FRAME:FILE with a whole number of frames, not \"a.png\""},
+      {{game.Path(), "--frames"}, "--frames needs a value"},
+      {{game.Path(), "--frame", "5"}, "unknown option --frame"},
+  };
+  for (const auto& test : cases) {
+    std::vector<std::string> args = {KARU_HEADLESS_PATH};
+    args.insert(args.end(), test.words.begin(), test.words.end());
+    SCOPED_TRACE(test.says);
+    const ChildProcess& run = Run(args);
+    EXPECT_EQ(Code(), 2);
+    EXPECT_TRUE(Has(run.Errors(), "karu-headless: " + test.says)) << run.Errors();
+    EXPECT_FALSE(Has(run.Errors(), "stoi")) << run.Errors();
+  }
+}
+
+}  // namespace
