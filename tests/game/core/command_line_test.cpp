@@ -76,13 +76,15 @@ TEST_F(CommandLine, OnADisplayThePlayerPlays) {
   if (!server.Running()) GTEST_SKIP() << "Xvfb is not available";
   TempFolder game;
   WriteDemoGame(game.Path());
-  // SDL's X11 driver keeps its session-bus connection to the end.
-  const std::string leaks = output_.Write("leaks.txt", "leak:libdbus-1.so\n");
+  // No leak check in the child: on a real X server SDL's renderer loads the
+  // system's GL driver, which keeps allocations to the end and is unloaded
+  // before the check runs, so they cannot even be told apart by library.
+  // The player's own memory is checked by every other test.
   ChildProcess player({KARU_PLAYER_PATH, game.Path(), "Test_Of_Main"}, {{"DISPLAY", server.Display()},
                                                                         {"WAYLAND_DISPLAY", std::nullopt},
                                                                         {"SDL_VIDEODRIVER", std::nullopt},
                                                                         {"XDG_RUNTIME_DIR", output_.Path()},
-                                                                        {"LSAN_OPTIONS", "suppressions=" + leaks}},
+                                                                        {"ASAN_OPTIONS", "detect_leaks=0"}},
                       output_.Path());
   ASSERT_TRUE(player.Started());
   EXPECT_TRUE(WaitUntil([&] { return Has(SjisToUtf8(game.Read("Log.txt")), "タイトル処理開始"); },
