@@ -15,13 +15,13 @@ struct TableRow {
   const char* family;
 };
 constexpr TableRow kFaceTable[] = {
-    {"\x82l\x82r \x83S\x83V\x83" "b\x83N", "IPAGothic"},            // ＭＳ ゴシック
+    {"\x82l\x82r \x83S\x83V\x83" "b\x83N", "IPAGothic"},            // "ＭＳ ゴシック"
     {"MS Gothic", "IPAGothic"},
-    {"\x82l\x82r \x96\xBE\x92\xA9", "IPAMincho"},                   // ＭＳ 明朝
+    {"\x82l\x82r \x96\xBE\x92\xA9", "IPAMincho"},                   // "ＭＳ 明朝"
     {"MS Mincho", "IPAMincho"},
-    {"\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N", "IPAPGothic"},      // ＭＳ Ｐゴシック
+    {"\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N", "IPAPGothic"},      // "ＭＳ Ｐゴシック"
     {"MS PGothic", "IPAPGothic"},
-    {"\x82l\x82r \x82o\x96\xBE\x92\xA9", "IPAPMincho"},             // ＭＳ Ｐ明朝
+    {"\x82l\x82r \x82o\x96\xBE\x92\xA9", "IPAPMincho"},             // "ＭＳ Ｐ明朝"
     {"MS PMincho", "IPAPMincho"},
 };
 constexpr char kLastResort[] = "IPAGothic";

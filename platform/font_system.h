@@ -93,5 +93,5 @@ GdiFont* StockFont();
 GdiFont* FontSelectedInto(HDC dc);
 
 // Shift-JIS texts of the enumeration.
-inline constexpr char kScriptJapanese[] = "\x93\xFA\x96{\x8C\xEA";  // 日本語
-inline constexpr char kScriptWestern[] = "\x89\xA2\x95\xB6";        // 欧文
+inline constexpr char kScriptJapanese[] = "\x93\xFA\x96{\x8C\xEA";  // "日本語"
+inline constexpr char kScriptWestern[] = "\x89\xA2\x95\xB6";        // "欧文"

@@ -2,6 +2,7 @@
 
 #include "engine/core/archive_lz.h"
 #include "engine/core/archive_manager.h"
+#include "engine/core/file_texts.h"
 #include "engine/core/heap.h"
 #include "engine/core/log.h"
 #include "engine/core/plain_files.h"
@@ -167,9 +168,7 @@ void ResetArchiveFiles() {
 
 int ArchiveAwareOpen(const char* name, int readCache, int unused, int asynchronous) {
   if (openFileCount >= kMaxArchiveFiles) {
-    // "同時に開けるファイルの数が限界を超えました\n"
-    WriteLogText("\x93\xAF\x8E\x9E\x82\xC9\x8AJ\x82\xAF\x82\xE9\x83t\x83@\x83" "C\x83\x8B\x82\xCC"
-                 "\x90\x94\x82\xAA\x8C\xC0\x8A" "E\x82\xF0\x92\xB4\x82\xA6\x82\xDC\x82\xB5\x82\xBD\n");
+    WriteLogText(kLogTooManyOpenFiles);
     return 0;
   }
   int slot = 0;
@@ -177,10 +176,7 @@ int ArchiveAwareOpen(const char* name, int readCache, int unused, int asynchrono
   auto* r = static_cast<ArchiveFileRecord*>(
       AllocZeroedMemory(sizeof(ArchiveFileRecord), __FILE__, __LINE__));
   if (!r) {
-    // "ファイルの情報を格納するメモリの確保に失敗しました\n"
-    WriteLogText("\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x8F\xEE\x95\xF1\x82\xF0\x8Ai\x94[\x82\xB7\x82"
-                 "\xE9\x83\x81\x83\x82\x83\x8A\x82\xCC\x8Am\x95\xDB\x82\xC9\x8E\xB8\x94s\x82\xB5\x82"
-                 "\xDC\x82\xB5\x82\xBD\n");
+    WriteLogText(kLogFileRecordNoMemory);
     return 0;
   }
   files[slot] = r;
@@ -198,10 +194,7 @@ int ArchiveAwareOpen(const char* name, int readCache, int unused, int asynchrono
     r->inArchive = true;
     r->archive = archiveSlot;
     if (!FindArchiveFileEntry(*archive, inner, &r->entry)) {
-      // "ＱＺＡファイルの中に指定のファイルは見つかりませんでした\n"
-      WriteLogText("\x82p\x82y\x82`\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x92\x86\x82\xC9\x8Ew\x92\xE8"
-                   "\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
-                   "\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\n");
+      WriteLogText(kLogNotInArchive);
     } else {
       opened = OpenArchiveFile(r, *archive);
     }

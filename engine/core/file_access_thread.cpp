@@ -2,6 +2,7 @@
 // file and serves open, close, read and seek commands handed over through the
 // command event and the done event. With a read cache it reads ahead into a
 // 128 KB buffer whenever no command came for 100 ms. It never takes ApiLock.
+#include "engine/core/file_texts.h"
 #include "engine/core/heap.h"
 #include "engine/core/log.h"
 #include "engine/core/plain_file_record.h"
@@ -158,9 +159,7 @@ bool StartFileAccessThread(PlainFileRecord* r) {
   if (r->readCache) {
     r->cache = static_cast<uint8_t*>(AllocMemory(kFileReadCacheSize, __FILE__, __LINE__));
     if (!r->cache) {
-      WriteLogText("\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x83\x4c"
-                   "\x83\x83\x83\x62\x83\x56\x83\x85\x97\x70\x83\x81\x83\x82\x83\x8a\x82\xcc"
-                   "\x8a\x6d\x95\xdb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n");
+      WriteLogText(kLogReadCacheNoMemory);
       return false;
     }
     RestartCacheAt(r, 0);
@@ -171,9 +170,7 @@ bool StartFileAccessThread(PlainFileRecord* r) {
     r->thread = CreateThread(FileAccessThread, r, &r->threadId);
   if (!r->thread) {
     ReleaseThreadResources(r);
-    WriteLogText("\x83\x74\x83\x40\x83\x43\x83\x8b\x83\x41\x83\x4e\x83\x5a\x83\x58\x90\xea"
-                 "\x97\x70\x83\x58\x83\x8c\x83\x62\x83\x68\x82\xcc\x8d\xec\x90\xac\x82\xc9"
-                 "\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n");
+    WriteLogText(kLogFileThreadFailed);
     return false;
   }
   BeginFileCommand(r, kFileCommandOpen);
@@ -181,8 +178,7 @@ bool StartFileAccessThread(PlainFileRecord* r) {
   if (r->openFailed) {
     // The thread has ended itself; its events are closed only once it is gone.
     ReleaseThreadResources(r);
-    WriteLogText("\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x49\x81\x5b\x83\x76\x83\x93"
-                 "\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n");
+    WriteLogText(kLogFileOpenFailed);
     return false;
   }
   return true;

@@ -1,10 +1,10 @@
 // Log texts of the image decoders (Shift-JIS bytes).
 #pragma once
 
-// the DIB section for a converted BMP could not be made
+// "ＤＩＢの作成に失敗しました3\n": converting a BMP
 inline constexpr char kMsgDibCreateFailed[] =
     "\x82" "c\x82h\x82" "a\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD" "3\n";
-// no memory for the 24-bit copy of a converted BMP
+// "２４ビットカラー化したグラフィックを格納するメモリ領域の確保に失敗しました\n": converting a BMP
 inline constexpr char kMsgDib24NoMemory[] =
     "\x82Q\x82S\x83r\x83" "b\x83g\x83J\x83\x89\x81[\x89\xBB\x82\xB5\x82\xBD\x83O\x83\x89\x83t\x83" "B\x83" "b\x83N"
     "\x82\xF0\x8Ai\x94[\x82\xB7\x82\xE9\x83\x81\x83\x82\x83\x8A\x97\xCC\x88\xE6\x82\xCC\x8Am\x95\xDB\x82\xC9\x8E\xB8"

@@ -24,18 +24,22 @@ constexpr int32_t kStringVariableNames = 4, kSystemStringNames = 5, kSystemVaria
 
 // "Ev%d CommonEv%d %d行"
 constexpr const char kLocationFormat[] = "Ev%d CommonEv%d %d\x8Ds";
-// "■通常変数-----", "■V%d-%.2i:%5d(%s)"
+// "■通常変数-----"
 constexpr const char kNumericHeading[] = "\x81\xA1\x92\xCA\x8F\xED\x95\xCF\x90\x94-----";
+// "■V%d-%.2i:%5d(%s)"
 constexpr const char kNumericFormat[] = "\x81\xA1V%d-%.2i:%5d(%s)";
-// "■文字列変数---", "●S%.2i:%s(%s)"
+// "■文字列変数---"
 constexpr const char kStringHeading[] = "\x81\xA1\x95\xB6\x8E\x9A\x97\xF1\x95\xCF\x90\x94---";
+// "●S%.2i:%s(%s)"
 constexpr const char kStringFormat[] = "\x81\x9CS%.2i:%s(%s)";
-// "■ｼｽﾃﾑ変数-----", "★Sys%.2i:%5d(%s)"
+// "■ｼｽﾃﾑ変数-----"
 constexpr const char kSystemHeading[] = "\x81\xA1\xBC\xBD\xC3\xD1\x95\xCF\x90\x94-----";
+// "★Sys%.2i:%5d(%s)"
 constexpr const char kSystemFormat[] = "\x81\x9ASys%.2i:%5d(%s)";
-// "■ｼｽﾃﾑ文字列(読み取り専用)---", "※SysS%.2i:%s(%s)"
+// "■ｼｽﾃﾑ文字列(読み取り専用)---"
 constexpr const char kSystemStringHeading[] =
     "\x81\xA1\xBC\xBD\xC3\xD1\x95\xB6\x8E\x9A\x97\xF1(\x93\xC7\x82\xDD\x8E\xE6\x82\xE8\x90\xEA\x97p)---";
+// "※SysS%.2i:%s(%s)"
 constexpr const char kSystemStringFormat[] = "\x81\xA6SysS%.2i:%s(%s)";
 
 int32_t Rows(int32_t type) {

@@ -28,12 +28,14 @@ constexpr const char kTestPlayFormat[] =
 constexpr const char kFrameRateFormat[] =
     "[\x95`\x89\xE6" "FPS%d/\x93\xE0\x95\x94" "FPS%d] \xCC\xDA\xB0\xD1\xBD\xB7\xAF\xCC\xDF(\x81\xA6"
     "F5)[%s]  (F8:\x8F\xEE\x95\xF1\x95\xCF\x8DX)";
-// "ｽｷｯﾌﾟなし", "ｽｷｯﾌﾟx2", "ｽｷｯﾌﾟx3"
-constexpr const char* kFrameSkipTexts[3] = {"\xBD\xB7\xAF\xCC\xDF\x82\xC8\x82\xB5", "\xBD\xB7\xAF\xCC\xDFx2",
-                                            "\xBD\xB7\xAF\xCC\xDFx3"};
+constexpr const char* kFrameSkipTexts[3] = {
+    "\xBD\xB7\xAF\xCC\xDF\x82\xC8\x82\xB5",  // "ｽｷｯﾌﾟなし"
+    "\xBD\xB7\xAF\xCC\xDFx2",                // "ｽｷｯﾌﾟx2"
+    "\xBD\xB7\xAF\xCC\xDFx3",                // "ｽｷｯﾌﾟx3"
+};
 constexpr const char kBarSign[] = "|";
-constexpr const char kSquareSign[] = "\x81\xA1";  // ■
-constexpr const char kStarSign[] = "\x81\x9A";    // ★
+constexpr const char kSquareSign[] = "\x81\xA1";  // "■"
+constexpr const char kStarSign[] = "\x81\x9A";    // "★"
 constexpr int kMostSigns = 21;
 
 constexpr const char kPlayedTimeFormat[] = "%.2i:%.2i:%.2i";

@@ -30,15 +30,15 @@ constexpr NamedKey kNamedKeys[] = {
     {26, "["},
     {27, "]"},
     {28, "Enter"},
-    {29, "\x8D\xB6" "Ctrl"},  // 左Ctrl
-    {39, "\x81G"},            // ；
-    {42, "\x8D\xB6Shift"},    // 左Shift
+    {29, "\x8D\xB6" "Ctrl"},  // "左Ctrl"
+    {39, "\x81G"},            // "；"
+    {42, "\x8D\xB6Shift"},    // "左Shift"
     {43, "\\"},
-    {51, "\x81" "C"},         // ，
+    {51, "\x81" "C"},         // "，"
     {52, "."},
     {53, "/"},
-    {54, "\x89" "EShift"},    // 右Shift
-    {56, "\x8D\xB6" "Alt"},   // 左Alt
+    {54, "\x89" "EShift"},    // "右Shift"
+    {56, "\x8D\xB6" "Alt"},   // "左Alt"
     {57, "SPACE"},
     {58, "Caps"},
     {59, "F1"}, {60, "F2"}, {61, "F3"}, {62, "F4"}, {63, "F5"},
@@ -49,17 +49,17 @@ constexpr NamedKey kNamedKeys[] = {
     {125, "\\"},
     {144, "^"},
     {145, "@"},
-    {146, "\x81" "F"},        // ：
-    {157, "\x89" "ECtrl"},    // 右Ctrl
-    {184, "\x89" "EAlt"},     // 右Alt
+    {146, "\x81" "F"},        // "："
+    {157, "\x89" "ECtrl"},    // "右Ctrl"
+    {184, "\x89" "EAlt"},     // "右Alt"
     {197, "Pause"},
     {199, "HOME"},
-    {200, "\x81\xAA"},        // ↑
+    {200, "\x81\xAA"},        // "↑"
     {201, "PageUp"},
-    {203, "\x81\xA9"},        // ←
-    {205, "\x81\xA8"},        // →
+    {203, "\x81\xA9"},        // "←"
+    {205, "\x81\xA8"},        // "→"
     {207, "END"},
-    {208, "\x81\xAB"},        // ↓
+    {208, "\x81\xAB"},        // "↓"
     {209, "PageDown"},
     {211, "DEL"},
 };
@@ -114,7 +114,7 @@ std::string GetKeyAssignmentName(const MainInterpreter& interpreter, int button,
   }
   if (code == 0) return {};
   char name[32];
-  std::snprintf(name, sizeof name, "\x83{\x83^\x83\x93%d", code - kPadCodeBase);  // ボタン%d
+  std::snprintf(name, sizeof name, "\x83{\x83^\x83\x93%d", code - kPadCodeBase);  // "ボタン%d"
   return name;
 }
 
