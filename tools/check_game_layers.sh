@@ -5,13 +5,27 @@
 # game/<layer>/ includes headers of its own layer and of the layers before
 # it, never of a layer after it (a lower layer that must reach a higher one
 # declares a small interface that the higher one fills). Of the engine the
-# game includes only engine/core/api.h, and neither engine/ nor platform/
-# includes anything of the game.
+# game includes only engine/core/api.h. Of the platform it includes only the
+# stand-ins of the operating-system functions the game itself calls (listed
+# in game_platform below). Neither engine/ nor platform/ includes anything
+# of the game.
 set -euo pipefail
 root=${1:-.}
 cd "$root"
 
 layers=(data world display event core)
+# The platform headers the game may include, each for functions the game
+# itself calls.
+game_platform=(
+  platform/files.h        # files and folders: Game.ini, text files, fonts, the game folder
+  platform/hooks.h        # message boxes and the process's end
+  platform/kernel.h       # clocks, local time, Sleep
+  platform/sjis.h         # Shift-JIS character classes and conversion
+  platform/gdi_font.h     # AddFontResourceA and RemoveFontResourceA for the game's fonts
+  platform/gdi_blit.h     # GetDeviceCaps: the desktop's colour depth at start
+  platform/system_info.h  # GetVersionExA: the system family the font sizes depend on
+  platform/window.h       # GetSystemMetrics: the screen size the window key scales to
+)
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 failures=()
 
@@ -51,6 +65,10 @@ while IFS= read -r hit; do
         failures+=("$file:$line: includes $target: game/$layer may include only ${layers[*]:0:$((own + 1))}")
       fi ;;
     engine/core/api.h) ;;
+    platform/*)
+      if [[ ! " ${game_platform[*]} " =~ " $target " ]]; then
+        failures+=("$file:$line: includes $target: the game includes only these platform headers: ${game_platform[*]}")
+      fi ;;
     engine/*)
       failures+=("$file:$line: includes $target: the game reaches the engine only through engine/core/api.h") ;;
   esac
