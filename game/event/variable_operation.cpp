@@ -36,18 +36,18 @@ constexpr char kNumberIntoTextLine2[] =
 constexpr int32_t kSixDigits = 0x1, kReal = 0x2, kPlainA = 0x4, kPlainB = 0x8, kIndirectTarget = 0x10,
                   kIndirectA = 0x20, kIndirectB = 0x40, kRange = 0x10000;
 
-// The command's ints, taken apart once.
+// The command's ints, taken apart once; ints 5-7 (the range's further
+// targets, or the database cell's type, data and content) only by the forms
+// that use them.
 struct VariableOperation {
   explicit VariableOperation(const CommandArguments& args)
-      : target(args.Int(1)), a(args.Int(2)), b(args.Int(3)), flags(args.Int(4)), more(args.Int(5)),
-        data(args.Int(6)), content(args.Int(7)) {}
+      : args(args), target(args.Int(1)), a(args.Int(2)), b(args.Int(3)), flags(args.Int(4)) {}
   bool Has(int32_t flag) const { return (flags & flag) != 0; }
   int32_t assignment() const { return (flags >> 8) & 0xF; }
   int32_t operandOperator() const { return (flags >> 12) & 0xF; }
 
+  const CommandArguments& args;
   int32_t target, a, b, flags;
-  int32_t more;           // the range's further targets, or the database type
-  int32_t data, content;  // of the database cell
 };
 
 void AssignText(const EventInterpreter& interpreter, const VariableOperation& op, int32_t target) {
@@ -71,9 +71,9 @@ void AssignText(const EventInterpreter& interpreter, const VariableOperation& op
 // target. False when it addresses nothing.
 bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, int32_t pass, int32_t* cell) {
   if (op.target == kVariableDbCell) {
-    const int64_t type = GetLocalIntVariable(interpreter, op.more);
-    const int64_t data = GetLocalIntVariable(interpreter, op.data);
-    const int64_t content = GetLocalIntVariable(interpreter, op.content);
+    const int64_t type = GetLocalIntVariable(interpreter, op.args.Int(5));
+    const int64_t data = GetLocalIntVariable(interpreter, op.args.Int(6));
+    const int64_t content = GetLocalIntVariable(interpreter, op.args.Int(7));
     return TakeComputedId(kVariableDbCell + type * 1000000 + data * 100 + content, cell);
   }
   if (pass == 0) {
@@ -83,7 +83,10 @@ bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, 
   return TakeComputedId(int64_t{op.target} + pass, cell);
 }
 
-int32_t Operand(const EventInterpreter& interpreter, int32_t argument, bool plain, bool indirect) {
+// Operand and RunPass are inlined into their callers: a single target's
+// pass is what event loops run most.
+[[gnu::always_inline]] inline int32_t Operand(const EventInterpreter& interpreter, int32_t argument, bool plain,
+                                              bool indirect) {
   int32_t value = plain ? argument : GetLocalIntVariable(interpreter, argument);
   if (indirect) value = GetLocalIntVariable(interpreter, IndirectVariableId(value));
   return value;
@@ -91,7 +94,8 @@ int32_t Operand(const EventInterpreter& interpreter, int32_t argument, bool plai
 
 // One pass on a cell. False when the cell's target is a text slot: the text
 // assignment ends the command.
-bool RunPass(const EventInterpreter& interpreter, const VariableOperation& op, int32_t cell) {
+[[gnu::always_inline]] inline bool RunPass(const EventInterpreter& interpreter, const VariableOperation& op,
+                                           int32_t cell) {
   const int32_t target = op.Has(kIndirectTarget) ? GetLocalIntVariable(interpreter, cell) : cell;
   if (!IsNumericVariableId(target)) {
     AssignText(interpreter, op, target);
@@ -116,7 +120,8 @@ bool RunPass(const EventInterpreter& interpreter, const VariableOperation& op, i
 
 // The passes of a range, or the pass on the variable-database cell.
 [[gnu::noinline]] void RunPasses(const EventInterpreter& interpreter, const VariableOperation& op) {
-  const int32_t lastPass = op.Has(kRange) && op.more > 0 ? op.more : 0;
+  const int32_t more = op.args.Int(5);
+  const int32_t lastPass = op.Has(kRange) && more > 0 ? more : 0;
   for (int32_t pass = 0; pass <= lastPass; ++pass) {
     int32_t cell = 0;
     if (!PassCell(interpreter, op, pass, &cell)) {
@@ -128,7 +133,8 @@ bool RunPass(const EventInterpreter& interpreter, const VariableOperation& op, i
 }
 
 bool CmdVariableOperation(EventInterpreter& interpreter) {
-  const VariableOperation op{CommandArguments(interpreter)};
+  const CommandArguments args(interpreter);
+  const VariableOperation op(args);
   if (op.Has(kRange) || op.target == kVariableDbCell) {
     RunPasses(interpreter, op);
   } else {
