@@ -34,6 +34,8 @@ struct EventInterpreterFields {
   int32_t commonEventId = -1;
   int32_t waitTicks = 0;
   std::vector<EventInterpreter> children;  // empty, or the called event's
+  // Not filled: the dispatcher copies no command, every handler (the case
+  // markers too) reads its ints in place through CommandArguments.
   std::vector<int32_t> currentInts;
   std::array<int32_t, 50> branchResults{};
   const CommandList* commandList = nullptr;  // a list not owned; none while idle

@@ -24,13 +24,24 @@ constexpr int32_t kSystemDbFirst = 1300000000, kSystemDbLast = 1399999999;
 
 constexpr bool In(int32_t id, int32_t first, int32_t last) { return id >= first && id <= last; }
 
+// The parts of an ID of the positive ranges below, taken in unsigned
+// arithmetic (the same for a non-negative ID, and cheaper).
+constexpr int32_t Part(int32_t id, uint32_t modulus, uint32_t divisor) {
+  return static_cast<int32_t>(static_cast<uint32_t>(id) % modulus / divisor);
+}
 // A self variable: event = (ID mod 100,000) div 10, slot = ID mod 10.
-constexpr int32_t SelfEvent(int32_t id) { return (id % 100000) / 10; }
-constexpr int32_t SelfSlot(int32_t id) { return id % 10; }
+constexpr int32_t SelfEvent(int32_t id) { return Part(id, 100000, 10); }
+constexpr int32_t SelfSlot(int32_t id) { return Part(id, 10, 1); }
 // A common self variable: common event = (ID mod 1,000,000) div 100,
 // slot = ID mod 100; slots 5-9 are texts.
-constexpr int32_t CommonNumber(int32_t id) { return (id % 1000000) / 100; }
-constexpr int32_t CommonSlot(int32_t id) { return id % 100; }
+constexpr int32_t CommonNumber(int32_t id) { return Part(id, 1000000, 100); }
+constexpr int32_t CommonSlot(int32_t id) { return Part(id, 100, 1); }
+// A numeric variable: group = (ID - 2,000,000) div 100,000, index = ID mod
+// 100,000 (the same as (ID - 2,000,000) mod 100,000).
+constexpr int32_t NumericGroup(int32_t id) {
+  return static_cast<int32_t>(static_cast<uint32_t>(id - kNumericFirst) / 100000u);
+}
+constexpr int32_t NumericIndex(int32_t id) { return Part(id - kNumericFirst, 100000, 1); }
 constexpr bool IsCommonTextSlot(int32_t slot) { return slot >= 5 && slot <= 9; }
 constexpr int32_t kCommonSelfNumbers = 100;
 constexpr int32_t kCommonSelfTexts = 5;

@@ -3,7 +3,7 @@
 #include "game/data/game_text.h"
 #include "game/data/game_utilities.h"
 #include "game/data/variable_messages.h"
-#include "game/data/variable_parts.h"
+#include "game/data/variable_own_access.h"
 #include "game/data/world_link.h"
 
 using namespace variable_ids;
@@ -19,16 +19,15 @@ int32_t TakeSelfMap(VariableStore& store) {
 }  // namespace
 
 int32_t ReadIntVariable(VariableStore& store, int32_t id, Database* database) {
+  int32_t own = 0;
+  if (ReadOwnIntVariable(store, id, store.mapOverride, &own)) return own;
   if (id >= kUserDbFirst) return ReadDbCellInt(id, database);
-  const int32_t map = TakeSelfMap(store);
+  store.mapOverride = -1;
   if (id < kSelfFirst) return id;
-  if (id <= kSelfLast) return ReadSelfVariable(store, map, id);
-  if (id <= kOldCommonSelfLast) {
+  if (In(id, kOldCommonSelfFirst, kOldCommonSelfLast)) {
     ShowErrorBanner(kVarReadOldCommonSelf, FormatErrorLocation(), "");
     return 0;
   }
-  if (In(id, kNumericFirst, kNumericLast)) return ReadNumericVariable(store, id);
-  if (In(id, kCommonSelfFirst, kCommonSelfLast)) return ReadCommonSelfNumber(store, id);
   if (In(id, kStringFirst, kStringLast)) {
     ShowErrorBanner(FormatGameText(kVarReadStringAsIntFormat, id), FormatErrorLocation(), "");
     return -1;
@@ -51,6 +50,7 @@ void WriteIntVariable(VariableStore& store, int32_t id, int32_t value, Database*
     }
     return;
   }
+  if (WriteOwnIntVariable(store, id, store.mapOverride, value)) return;
   const int32_t map = TakeSelfMap(store);
   if (id < kSelfFirst) {
     ShowErrorBanner(FormatGameText(kVarWriteLiteralFormat, id), FormatErrorLocation(), "");

@@ -23,25 +23,13 @@ void WriteSelfVariable(VariableStore& store, int32_t map, int32_t id, int32_t va
 }
 
 void WriteNumericVariable(VariableStore& store, int32_t id, int32_t value) {
-  auto& values = Grow(store.numericGroups, static_cast<size_t>((id - kNumericFirst) / 100000));
-  Grow(values, static_cast<size_t>(id % 100000)) = value;
-}
-
-int32_t ReadCommonSelfNumber(const VariableStore& store, int32_t id) {
-  const size_t common = static_cast<size_t>(CommonNumber(id));
-  const int32_t slot = CommonSlot(id);
-  if (IsCommonTextSlot(slot) || common >= store.commonSelfNumbers.size()) return 0;
-  const auto& numbers = store.commonSelfNumbers[common];
-  return static_cast<size_t>(slot) < numbers.size() ? numbers[static_cast<size_t>(slot)] : 0;
+  auto& values = Grow(store.numericGroups, static_cast<size_t>(NumericGroup(id)));
+  Grow(values, static_cast<size_t>(NumericIndex(id))) = value;
 }
 
 bool WriteCommonSelfNumber(VariableStore& store, int32_t id, int32_t value) {
-  const size_t common = static_cast<size_t>(CommonNumber(id));
-  const int32_t slot = CommonSlot(id);
-  if (IsCommonTextSlot(slot)) return false;
-  if (common >= store.commonSelfNumbers.size()) return true;
-  auto& numbers = store.commonSelfNumbers[common];
-  if (static_cast<size_t>(slot) < numbers.size()) numbers[static_cast<size_t>(slot)] = value;
+  if (IsCommonTextSlot(CommonSlot(id))) return false;
+  if (int32_t* number = FindCommonSelfNumber(store, id)) *number = value;
   return true;
 }
 

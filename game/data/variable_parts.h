@@ -19,19 +19,52 @@ inline int32_t ReadSelfVariable(const VariableStore& store, int32_t map, int32_t
 // map count; bounds the list a damaged save could make grow).
 constexpr int32_t kMaxSelfVariableMaps = 65536;
 void WriteSelfVariable(VariableStore& store, int32_t map, int32_t id, int32_t value);
+// The place WriteSelfVariable stores into when it exists already; null when
+// the write would grow a list or is not kept.
+inline int32_t* FindSelfVariable(VariableStore& store, int32_t map, int32_t id) {
+  if (map < 0 || map >= kMaxSelfVariableMaps || static_cast<size_t>(map) >= store.selfVariables.size()) return nullptr;
+  auto& events = store.selfVariables[static_cast<size_t>(map)];
+  const size_t event = static_cast<size_t>(variable_ids::SelfEvent(id));
+  if (event >= events.size()) return nullptr;
+  auto& slots = events[event];
+  const size_t slot = static_cast<size_t>(variable_ids::SelfSlot(id));
+  return slot < slots.size() ? &slots[slot] : nullptr;
+}
 
 // Numeric variables: group = (ID - 2,000,000) div 100,000, index = ID mod 100,000.
-inline int32_t ReadNumericVariable(const VariableStore& store, int32_t id) {
-  const size_t group = static_cast<size_t>((id - variable_ids::kNumericFirst) / 100000);
-  const size_t index = static_cast<size_t>(id % 100000);
-  if (group >= store.numericGroups.size()) return 0;
+inline const int32_t* FindNumericVariable(const VariableStore& store, int32_t id) {
+  const size_t group = static_cast<size_t>(variable_ids::NumericGroup(id));
+  const size_t index = static_cast<size_t>(variable_ids::NumericIndex(id));
+  if (group >= store.numericGroups.size()) return nullptr;
   const auto& values = store.numericGroups[group];
-  return index < values.size() ? values[index] : 0;
+  return index < values.size() ? &values[index] : nullptr;
+}
+inline int32_t* FindNumericVariable(VariableStore& store, int32_t id) {
+  return const_cast<int32_t*>(FindNumericVariable(static_cast<const VariableStore&>(store), id));
+}
+inline int32_t ReadNumericVariable(const VariableStore& store, int32_t id) {
+  const int32_t* value = FindNumericVariable(store, id);
+  return value ? *value : 0;
 }
 void WriteNumericVariable(VariableStore& store, int32_t id, int32_t value);
 
-// Common self variables; the text slots 5-9 hold texts 0-4.
-int32_t ReadCommonSelfNumber(const VariableStore& store, int32_t id);
+// Common self variables; the text slots 5-9 hold texts 0-4. The number slot
+// of an ID: null for a text slot and for a common event or slot beyond the
+// store's lists (such a number reads 0).
+inline const int32_t* FindCommonSelfNumber(const VariableStore& store, int32_t id) {
+  const size_t common = static_cast<size_t>(variable_ids::CommonNumber(id));
+  const int32_t slot = variable_ids::CommonSlot(id);
+  if (variable_ids::IsCommonTextSlot(slot) || common >= store.commonSelfNumbers.size()) return nullptr;
+  const auto& numbers = store.commonSelfNumbers[common];
+  return static_cast<size_t>(slot) < numbers.size() ? &numbers[static_cast<size_t>(slot)] : nullptr;
+}
+inline int32_t* FindCommonSelfNumber(VariableStore& store, int32_t id) {
+  return const_cast<int32_t*>(FindCommonSelfNumber(static_cast<const VariableStore&>(store), id));
+}
+inline int32_t ReadCommonSelfNumber(const VariableStore& store, int32_t id) {
+  const int32_t* number = FindCommonSelfNumber(store, id);
+  return number ? *number : 0;
+}
 // False when the slot is a text slot (refused with its banner); a common
 // event beyond the store's lists is ignored.
 bool WriteCommonSelfNumber(VariableStore& store, int32_t id, int32_t value);

@@ -16,7 +16,7 @@ void ResetVariableStore(VariableStore& store, const CommonEventList& commonEvent
   store.mapOverride = -1;
 }
 
-bool IsNumericVariableId(int32_t id) {
+bool IsNumericVariableIdOfOtherRanges(int32_t id) {
   if (id > 16000000) {
     int32_t base = 0;
     Database* db = LiveDatabaseOfId(id, &base);

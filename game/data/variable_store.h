@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/data/data_file_buffer.h"
+#include "game/data/variable_ids.h"
 
 #include <cstdint>
 #include <string>
@@ -43,8 +44,13 @@ std::string ReadTextVariable(VariableStore& store, int32_t id, Database* databas
 void WriteTextVariable(VariableStore& store, int32_t id, const std::string& text,
                        Database* database = nullptr);
 
-// Whether the ID names a number (rather than a text).
-bool IsNumericVariableId(int32_t id);
+// Whether the ID names a number (rather than a text). The numeric variables,
+// which commands name most, are answered inline.
+bool IsNumericVariableIdOfOtherRanges(int32_t id);
+inline bool IsNumericVariableId(int32_t id) {
+  return variable_ids::In(id, variable_ids::kNumericFirst, variable_ids::kNumericLast) ||
+         IsNumericVariableIdOfOtherRanges(id);
+}
 
 int32_t GetSystemVariable(VariableStore& store, int32_t number);
 void SetSystemVariable(VariableStore& store, int32_t number, int32_t value);

@@ -26,11 +26,6 @@ constexpr int32_t kLoopStart = 170, kLoopCount = 179, kLoopEnd = 498, kLabel = 2
 
 int32_t Minus(int32_t value, int32_t amount) { return static_cast<int32_t>(int64_t{value} - amount); }
 
-// The indent of the command at a line.
-int32_t IndentAt(const EventInterpreter& interpreter, int32_t line) {
-  return (*RunningCommandList(interpreter))[static_cast<size_t>(line)].indent;
-}
-
 void PushLoop(EventInterpreter& interpreter, int32_t indent, int32_t counter) {
   interpreter.loopIndents.push_back(indent);
   interpreter.loopCounters.push_back(counter);
@@ -50,8 +45,9 @@ void CountPass(EventInterpreter& interpreter) {
 // the body runs again from its first command. When no earlier command has
 // the indent the loop is closed and the command after this one follows.
 void BackToLoopStart(EventInterpreter& interpreter, int32_t indent) {
+  const CommandList& list = *RunningCommandList(interpreter);
   for (int32_t line = interpreter.line - 1; line >= 0; --line) {
-    if (IndentAt(interpreter, line) == indent) {
+    if (list[static_cast<size_t>(line)].indent == indent) {
       interpreter.line = line;
       return;
     }
@@ -148,8 +144,9 @@ bool CmdBranchOnStrings(EventInterpreter& interpreter) {
 // The four case markers: the body runs when the branch's outcome is the
 // marker's number, else the next command at the marker's indent follows.
 bool CmdCaseMarker(EventInterpreter& interpreter) {
-  const int32_t indent = CommandArguments(interpreter).Indent();
-  if (GetBranchResult(interpreter, indent) == IntAt(interpreter.currentInts, 1)) {
+  const CommandArguments args(interpreter);
+  const int32_t indent = args.Indent();
+  if (GetBranchResult(interpreter, indent) == args.Int(1)) {
     SetBranchResult(interpreter, indent, kCaseEntered);
   } else {
     SkipToSameIndent(interpreter);

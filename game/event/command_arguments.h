@@ -15,10 +15,13 @@ inline int32_t IntAt(const std::vector<int32_t>& ints, size_t n) { return n < in
 class CommandArguments {
 public:
   // The command at the interpreter's line, which the dispatcher has checked.
+  // Its ints are located once here: a read checks only the position.
   explicit CommandArguments(const EventInterpreter& interpreter)
-      : command_((*RunningCommandList(interpreter))[static_cast<size_t>(interpreter.line)]) {}
+      : command_((*RunningCommandList(interpreter))[static_cast<size_t>(interpreter.line)]),
+        ints_(command_.ints.data()),
+        intCount_(command_.ints.size()) {}
 
-  int32_t Int(size_t n) const { return IntAt(command_.ints, n); }
+  int32_t Int(size_t n) const { return n < intCount_ ? ints_[n] : 0; }
   const std::string& Text(size_t n) const {
     static const std::string kEmpty;
     return n < command_.texts.size() ? command_.texts[n] : kEmpty;
@@ -27,4 +30,6 @@ public:
 
 private:
   const EventCommand& command_;
+  const int32_t* ints_;
+  size_t intCount_;
 };

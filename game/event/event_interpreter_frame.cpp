@@ -25,14 +25,18 @@ constexpr char kDbRangeFormat[] =
     "Ev%d Common%d Line%d DB\x82\xCC\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x95\x94\x95\xAA\x82\xF0\x93\xC7\x82\xDD"
     "\x82\xC9\x8Ds\x82\xB1\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
-// Counts one command; past the frame's budget: the banner, the count from
-// 0 again and a wait. True when the budget ran out.
-bool CountCommand(EventInterpreter& interpreter) {
-  if (++interpreter.commandsThisFrame <= kCommandsPerFrame) return false;
+// The frame's budget ran out: the banner, the count from 0 again and a wait.
+[[gnu::cold, gnu::noinline]] void ReportOverrun(EventInterpreter& interpreter) {
   interpreter.commandsThisFrame = 0;
   ShowErrorBanner(FormatGameText(kOverrunFormat, interpreter.mapEventId, interpreter.commonEventId, interpreter.line),
                   "", "");
   interpreter.waitTicks = kOverrunWaitTicks;
+}
+
+// Counts one command. True when the budget ran out (and was reported).
+inline bool CountCommand(EventInterpreter& interpreter) {
+  if (++interpreter.commandsThisFrame <= kCommandsPerFrame) return false;
+  ReportOverrun(interpreter);
   return true;
 }
 
@@ -115,8 +119,9 @@ bool DispatchCommands(EventInterpreter& interpreter) {
       EndEvent(interpreter);
       return true;
     }
+    // The handler reads its command where it lies (CommandArguments): its
+    // ints are not copied.
     const EventCommand& command = (*list)[static_cast<size_t>(interpreter.line)];
-    interpreter.currentInts.assign(command.ints.begin(), command.ints.end());
     const CommandEntry& entry = table.Find(command.ints.empty() ? 0 : command.ints[0]);
     if (entry.kind == CommandKind::kReturns) return entry.handler(interpreter);
     if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter);

@@ -1,8 +1,7 @@
 #include "game/event/local_variables.h"
 
 #include "game/data/data_objects.h"
-#include "game/data/variable_ids.h"
-#include "game/data/variable_store.h"
+#include "game/data/variable_own_access.h"
 
 using namespace variable_ids;
 
@@ -42,15 +41,23 @@ private:
 
 }  // namespace
 
-int32_t GetLocalIntVariable(const EventInterpreter& interpreter, int32_t id) {
-  if (id < kSelfFirst) return id;
+// The store's own variables take the short path with the interpreter's map
+// (ReadOwnIntVariable); every other ID the full access through the scope.
+int32_t GetLocalIntVariableOfOtherRanges(const EventInterpreter& interpreter, int32_t id) {
+  VariableStore& store = *TheVariableStore;
+  id = TranslateIntId(interpreter, id);
+  int32_t value = 0;
+  if (ReadOwnIntVariable(store, id, interpreter.mapId, &value)) return value;
   MapScope scope(interpreter);
-  return ReadIntVariable(scope.store(), TranslateIntId(interpreter, id));
+  return ReadIntVariable(scope.store(), id);
 }
 
-void SetLocalIntVariable(const EventInterpreter& interpreter, int32_t id, int32_t value) {
+void SetLocalIntVariableOfOtherRanges(const EventInterpreter& interpreter, int32_t id, int32_t value) {
+  VariableStore& store = *TheVariableStore;
+  id = TranslateIntId(interpreter, id);
+  if (WriteOwnIntVariable(store, id, interpreter.mapId, value)) return;
   MapScope scope(interpreter);
-  WriteIntVariable(scope.store(), TranslateIntId(interpreter, id), value);
+  WriteIntVariable(scope.store(), id, value);
 }
 
 std::string GetLocalTextVariable(const EventInterpreter& interpreter, int32_t id) {

@@ -8,13 +8,31 @@
 //   9,190,000-9,199,999 (the int operations): 9,100,000 + map event x 10 + n mod 10
 #pragma once
 
+#include "game/data/data_objects.h"
 #include "game/data/event_interpreter.h"
+#include "game/data/variable_own_access.h"
 
 #include <cstdint>
 #include <string>
 
+// The access of every ID but the numeric variables' (below).
+int32_t GetLocalIntVariableOfOtherRanges(const EventInterpreter& interpreter, int32_t id);
+void SetLocalIntVariableOfOtherRanges(const EventInterpreter& interpreter, int32_t id, int32_t value);
+
 // An ID below 1,000,000 is a number: it is returned without reading anything.
-int32_t GetLocalIntVariable(const EventInterpreter& interpreter, int32_t id);
-void SetLocalIntVariable(const EventInterpreter& interpreter, int32_t id, int32_t value);
+// The numeric variables, which commands use most, are read and written here
+// on the store's short path; the other ranges of the store's own (self and
+// common self variables) take it after the translation.
+inline int32_t GetLocalIntVariable(const EventInterpreter& interpreter, int32_t id) {
+  using namespace variable_ids;
+  if (id < kSelfFirst) return id;
+  if (In(id, kNumericFirst, kNumericLast)) return TakeNumericVariable(*TheVariableStore, id);
+  return GetLocalIntVariableOfOtherRanges(interpreter, id);
+}
+inline void SetLocalIntVariable(const EventInterpreter& interpreter, int32_t id, int32_t value) {
+  using namespace variable_ids;
+  if (In(id, kNumericFirst, kNumericLast) && PutNumericVariable(*TheVariableStore, id, value)) return;
+  SetLocalIntVariableOfOtherRanges(interpreter, id, value);
+}
 std::string GetLocalTextVariable(const EventInterpreter& interpreter, int32_t id);
 void SetLocalTextVariable(const EventInterpreter& interpreter, int32_t id, const std::string& text);

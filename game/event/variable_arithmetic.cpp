@@ -19,45 +19,16 @@ int64_t TruncateReal64(double value) {
   return static_cast<int64_t>(value);
 }
 
-int32_t AbsInt32(int32_t value) { return value < 0 ? Wrap(-int64_t{value}) : value; }
-
 }  // namespace
-
-int32_t ClampTwoBillion(int64_t value) {
-  return static_cast<int32_t>(std::clamp(value, -kTwoBillion, kTwoBillion));
-}
-
-int32_t ClampSixDigits(bool flag, int32_t value) { return flag ? std::clamp(value, -999999, 999999) : value; }
-
-int32_t DivideInt32(int32_t a, int32_t b) {
-  if (b == 0) b = 1;
-  return Wrap(int64_t{a} / b);
-}
-
-int32_t RemainderInt32(int32_t a, int32_t b) {
-  if (b == 0) b = 1;
-  return Wrap(int64_t{a} % b);
-}
 
 int32_t TruncateReal(double value) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) return kIntMin;
   return static_cast<int32_t>(value);
 }
 
-int32_t IntegerOperand(int32_t op, int32_t a, int32_t b) {
-  switch (op) {
-    case 0: return ClampTwoBillion(int64_t{a} + b);
-    case 1: return ClampTwoBillion(int64_t{a} - b);
-    case 2: return ClampTwoBillion(int64_t{a} * b);
-    case 3: return DivideInt32(a, b);
-    case 4: return RemainderInt32(a, b);
-    case 5: return a & b;
-    case 6: {
-      const uint64_t span = static_cast<uint64_t>(std::llabs(int64_t{a} - b)) + 1;  // up to 2^32
-      return Wrap(std::min(a, b) + static_cast<int64_t>(uint64_t{GameRandom(0)} % span));
-    }
-    default: return 0;
-  }
+int32_t RandomBetween(int32_t a, int32_t b) {
+  const uint64_t span = static_cast<uint64_t>(std::llabs(int64_t{a} - b)) + 1;  // up to 2^32
+  return Wrap(std::min(a, b) + static_cast<int64_t>(uint64_t{GameRandom(0)} % span));
 }
 
 double RealOperand(int32_t op, int32_t a, int32_t b) {
@@ -73,21 +44,6 @@ double RealOperand(int32_t op, int32_t a, int32_t b) {
     case 4: return RemainderInt32(a, b);
     case 5: return a & b;
     default: return 0;
-  }
-}
-
-bool AssignInteger(int32_t op, int32_t current, int32_t r, int32_t* result) {
-  switch (op) {
-    case 0: *result = r; return true;
-    case 1: *result = ClampTwoBillion(int64_t{current} + r); return true;
-    case 2: *result = ClampTwoBillion(int64_t{current} - r); return true;
-    case 3: *result = ClampTwoBillion(int64_t{current} * r); return true;
-    case 4: *result = DivideInt32(current, r); return true;
-    case 5: *result = RemainderInt32(current, r); return true;
-    case 6: *result = std::max(current, r); return true;
-    case 7: *result = std::min(current, r); return true;
-    case 8: *result = AbsInt32(r); return true;
-    default: return false;
   }
 }
 

@@ -33,25 +33,35 @@ constexpr char kNumberIntoTextLine1[] =
 constexpr char kNumberIntoTextLine2[] =
     "\x81@\x81@\x90\x94\x92l\x82\xF0\x8Ai\x94[\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
-struct Flags {
-  explicit Flags(int32_t word) : word(word) {}
-  bool Has(int32_t bit) const { return (word >> bit) & 1; }
-  int32_t assignment() const { return (word >> 8) & 0xF; }
-  int32_t operandOperator() const { return (word >> 12) & 0xF; }
-  int32_t word;
+// The bits of the flag word.
+constexpr int32_t kSixDigits = 0x1, kReal = 0x2, kPlainA = 0x4, kPlainB = 0x8, kIndirectTarget = 0x10,
+                  kIndirectA = 0x20, kIndirectB = 0x40, kRange = 0x10000;
+
+// The command's ints, taken apart once; ints 5-7 (the range's further
+// targets, or the database cell's type, data and content) only by the forms
+// that use them.
+struct VariableOperation {
+  explicit VariableOperation(const CommandArguments& args)
+      : args(args), target(args.Int(1)), a(args.Int(2)), b(args.Int(3)), flags(args.Int(4)) {}
+  bool Has(int32_t flag) const { return (flags & flag) != 0; }
+  int32_t assignment() const { return (flags >> 8) & 0xF; }
+  int32_t operandOperator() const { return (flags >> 12) & 0xF; }
+
+  const CommandArguments& args;
+  int32_t target, a, b, flags;
 };
 
-void AssignText(const EventInterpreter& interpreter, const CommandArguments& args, Flags flags, int32_t target) {
-  std::string text = flags.assignment() == 1 ? GetLocalTextVariable(interpreter, target) : std::string();
-  int32_t a = args.Int(2), b = args.Int(3);
-  if (flags.Has(5)) a = GetLocalIntVariable(interpreter, a);
-  if (flags.Has(6)) b = GetLocalIntVariable(interpreter, b);
-  if (a != 0 && (IsNumericVariableId(a) || flags.Has(2))) {
+void AssignText(const EventInterpreter& interpreter, const VariableOperation& op, int32_t target) {
+  std::string text = op.assignment() == 1 ? GetLocalTextVariable(interpreter, target) : std::string();
+  int32_t a = op.a, b = op.b;
+  if (op.Has(kIndirectA)) a = GetLocalIntVariable(interpreter, a);
+  if (op.Has(kIndirectB)) b = GetLocalIntVariable(interpreter, b);
+  if (a != 0 && (IsNumericVariableId(a) || op.Has(kPlainA))) {
     ShowErrorBanner(kNumberIntoTextLine1, kNumberIntoTextLine2, FormatErrorLocation());
     return;
   }
   std::string source;
-  if (flags.operandOperator() == 0 && b != 0) {
+  if (op.operandOperator() == 0 && b != 0) {
     source = GetLocalTextVariable(interpreter, b);
     if (source == kErrorText) source.clear();
   }
@@ -60,56 +70,76 @@ void AssignText(const EventInterpreter& interpreter, const CommandArguments& arg
 
 // The cell a pass works on: the variable-database cell or the range's
 // target. False when it addresses nothing.
-bool PassCell(const EventInterpreter& interpreter, const CommandArguments& args, int32_t pass, int32_t* cell) {
-  if (args.Int(1) == kVariableDbCell) {
-    const int64_t type = GetLocalIntVariable(interpreter, args.Int(5));
-    const int64_t data = GetLocalIntVariable(interpreter, args.Int(6));
-    const int64_t content = GetLocalIntVariable(interpreter, args.Int(7));
+bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, int32_t pass, int32_t* cell) {
+  if (op.target == kVariableDbCell) {
+    const int64_t type = GetLocalIntVariable(interpreter, op.args.Int(5));
+    const int64_t data = GetLocalIntVariable(interpreter, op.args.Int(6));
+    const int64_t content = GetLocalIntVariable(interpreter, op.args.Int(7));
     return TakeComputedId(kVariableDbCell + type * 1000000 + data * 100 + content, cell);
   }
   if (pass == 0) {
-    *cell = args.Int(1);
+    *cell = op.target;
     return true;
   }
-  return TakeComputedId(int64_t{args.Int(1)} + pass, cell);
+  return TakeComputedId(int64_t{op.target} + pass, cell);
 }
 
-int32_t Operand(const EventInterpreter& interpreter, int32_t argument, bool plain, bool indirect) {
+// Operand and RunPass are inlined into their callers: a single target's
+// pass is what event loops run most.
+[[gnu::always_inline]] inline int32_t Operand(const EventInterpreter& interpreter, int32_t argument, bool plain,
+                                              bool indirect) {
   int32_t value = plain ? argument : GetLocalIntVariable(interpreter, argument);
   if (indirect) value = GetLocalIntVariable(interpreter, IndirectVariableId(value));
   return value;
 }
 
-bool CmdVariableOperation(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
-  const Flags flags(args.Int(4));
-  const int32_t lastPass = flags.Has(16) && args.Int(5) > 0 ? args.Int(5) : 0;
+// One pass on a cell. False when the cell's target is a text slot: the text
+// assignment ends the command.
+[[gnu::always_inline]] inline bool RunPass(const EventInterpreter& interpreter, const VariableOperation& op,
+                                           int32_t cell) {
+  const int32_t target = op.Has(kIndirectTarget) ? GetLocalIntVariable(interpreter, cell) : cell;
+  if (!IsNumericVariableId(target)) {
+    AssignText(interpreter, op, target);
+    return false;
+  }
+  int32_t current = GetLocalIntVariable(interpreter, cell);
+  const int32_t a = Operand(interpreter, op.a, op.Has(kPlainA), op.Has(kIndirectA));
+  const int32_t b = Operand(interpreter, op.b, op.Has(kPlainB), op.Has(kIndirectB));
+  int32_t write = cell;
+  if (op.Has(kIndirectTarget)) {
+    write = IndirectVariableId(current);
+    current = GetLocalIntVariable(interpreter, write);
+  }
+  TheMapState->pageRefresh = 1;
+  int32_t value = 0;
+  const bool writes =
+      op.Has(kReal) ? AssignReal(op.assignment(), current, RealOperand(op.operandOperator(), a, b), &value)
+                    : AssignInteger(op.assignment(), current, IntegerOperand(op.operandOperator(), a, b), &value);
+  if (writes) SetLocalIntVariable(interpreter, write, ClampSixDigits(op.Has(kSixDigits), value));
+  return true;
+}
+
+// The passes of a range, or the pass on the variable-database cell.
+[[gnu::noinline]] void RunPasses(const EventInterpreter& interpreter, const VariableOperation& op) {
+  const int32_t more = op.args.Int(5);
+  const int32_t lastPass = op.Has(kRange) && more > 0 ? more : 0;
   for (int32_t pass = 0; pass <= lastPass; ++pass) {
     int32_t cell = 0;
-    if (!PassCell(interpreter, args, pass, &cell)) {
-      if (IsAboveEveryVariableRange(int64_t{args.Int(1)} + pass)) break;  // so are all later targets
+    if (!PassCell(interpreter, op, pass, &cell)) {
+      if (IsAboveEveryVariableRange(int64_t{op.target} + pass)) break;  // so are all later targets
       continue;
     }
-    const int32_t target = flags.Has(4) ? GetLocalIntVariable(interpreter, cell) : cell;
-    if (!IsNumericVariableId(target)) {
-      AssignText(interpreter, args, flags, target);
-      return true;
-    }
-    int32_t current = GetLocalIntVariable(interpreter, cell);
-    const int32_t a = Operand(interpreter, args.Int(2), flags.Has(2), flags.Has(5));
-    const int32_t b = Operand(interpreter, args.Int(3), flags.Has(3), flags.Has(6));
-    int32_t write = cell;
-    if (flags.Has(4)) {
-      write = IndirectVariableId(current);
-      current = GetLocalIntVariable(interpreter, write);
-    }
-    TheMapState->pageRefresh = 1;
-    int32_t value = 0;
-    const bool writes = flags.Has(1)
-                            ? AssignReal(flags.assignment(), current, RealOperand(flags.operandOperator(), a, b), &value)
-                            : AssignInteger(flags.assignment(), current, IntegerOperand(flags.operandOperator(), a, b),
-                                            &value);
-    if (writes) SetLocalIntVariable(interpreter, write, ClampSixDigits(flags.Has(0), value));
+    if (!RunPass(interpreter, op, cell)) return;
+  }
+}
+
+bool CmdVariableOperation(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const VariableOperation op(args);
+  if (op.Has(kRange) || op.target == kVariableDbCell) {
+    RunPasses(interpreter, op);
+  } else {
+    RunPass(interpreter, op, op.target);  // one target, the common form
   }
   return true;
 }

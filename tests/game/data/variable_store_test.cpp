@@ -342,6 +342,73 @@ TEST_F(VariableIds, EveryRangeBoundaryReadsAndWritesAsDesigned) {
   EXPECT_TRUE(TheMapState->map.events.size() == 2u && TheHero->x == 6) << "ignored writes change nothing";
 }
 
+// A write into a place that exists already goes the store's short way, one
+// that must make the place the full way: both, on either side of the edges
+// of the store's own ranges (self, numeric and common self variables), with
+// the override naming another map than the current one.
+TEST_F(VariableIds, RewritesAtTheEdgesOfTheStoresOwnRangesLandWhereTheFirstWritesDid) {
+  struct Case {
+    int32_t id;
+    int32_t read;  // after writing 1, then 2
+    std::string writeBanner = {};
+    std::string readBanner = {};
+  };
+  const Case cases[] = {
+      {999999, 999999, FormatGameText(kVarWriteLiteralFormat, 999999)},
+      {1000000, 2},
+      {1099999, 2},
+      {1499999, 2},
+      {1500000, 0, kVarWriteOldCommonSelf, kVarReadOldCommonSelf},
+      {1999999, 0},
+      {2000000, 2},
+      {2099999, 2},
+      {2100000, 2},
+      {2999999, 2},
+      {3000000, -1, "", FormatGameText(kVarReadStringAsIntFormat, 3000000)},
+      {14999999, 0},
+      {15000000, 2},
+      {15000004, 2},
+      {15000005, 0, kVarWriteIntToCommonText},
+      {15000009, 0, kVarWriteIntToCommonText},
+      {15000010, 2},
+      {15000099, 2},
+      {15999999, 0},  // a common event beyond the list
+      {16000000, 0},
+  };
+  constexpr int32_t kMap = 8;  // the current map is 3
+  for (const Case& c : cases) {
+    for (int32_t value : {1, 2}) Run({"write", kWriteInt, c.id, value, "", c.writeBanner, kMap});
+    Run({"read", kReadInt, c.id, c.read, "", c.readBanner, kMap});
+  }
+  const VariableStore& store = *TheVariableStore;
+  ASSERT_EQ(store.selfVariables.size(), size_t{kMap + 1});
+  EXPECT_TRUE(store.selfVariables[3].empty()) << "nothing on the current map";
+  ASSERT_EQ(store.selfVariables[kMap].size(), 10000u) << "1,099,999 and 1,499,999 both name event 9999";
+  EXPECT_EQ(store.selfVariables[kMap][0][0], 2);
+  EXPECT_EQ(store.selfVariables[kMap][9999][9], 2);
+  ASSERT_EQ(store.numericGroups.size(), 10u);
+  EXPECT_EQ(store.numericGroups[0][0], 2);
+  EXPECT_EQ(store.numericGroups[0][99999], 2);
+  EXPECT_EQ(store.numericGroups[1][0], 2);
+  EXPECT_EQ(store.numericGroups[9][99999], 2);
+  EXPECT_EQ(store.commonSelfNumbers[0], ([] {
+              std::vector<int32_t> numbers(variable_ids::kCommonSelfNumbers, 0);
+              numbers[0] = numbers[4] = numbers[10] = numbers[99] = 2;
+              return numbers;
+            }()));
+}
+
+TEST_F(VariableIds, SelfVariablesOfAMapBeyondTheKeptOnesAreNotWrittenEvenWhenASaveHeldThem) {
+  // A damaged save can make the list longer than the maps that keep self
+  // variables; such a map's places exist but take no write.
+  TheVariableStore->selfVariables.resize(kMaxSelfVariableMaps + 1);
+  TheVariableStore->selfVariables.back() = {{5}};
+  TheMapState->mapId = kMaxSelfVariableMaps;
+  WriteIntVariable(*TheVariableStore, 1000000, 7);
+  EXPECT_EQ(TheVariableStore->selfVariables.back()[0][0], 5);
+  EXPECT_EQ(ReadIntVariable(*TheVariableStore, 1000000), 5);
+}
+
 TEST_F(VariableIds, DatabaseRangesLeaveTheMapOverrideAsTheyFindIt) {
   // Integer reads take the override below 1,000,000,000, integer writes
   // below 1,100,000,000.

@@ -57,6 +57,49 @@ TEST_F(Interpreter, SelfVariablesBelongToTheMapTheListBeganOn) {
   EXPECT_EQ(TheVariableStore->mapOverride, -1) << "no override left for the next access";
 }
 
+// Places that exist are reached without the full access: on the map the
+// list began on, not the current one, whatever override a caller left; the
+// override is cleared afterwards all the same. An interpreter without a map
+// uses the current one.
+TEST_F(Interpreter, ExistingPlacesAreReachedOnTheListsMapWithTheOverrideCleared) {
+  EventInterpreter in;
+  BeginEventList(in, TheCommonEventList->events[0].commands, 7, 3);  // on map 1
+  TheMapState->mapId = 4;
+  VariableStore& store = *TheVariableStore;
+  const auto storedOn = [&](int32_t map, int32_t id) {
+    store.mapOverride = map;
+    return ReadIntVariable(store, id);
+  };
+  struct Case {
+    int32_t id;
+    int32_t stored;  // the ID the store sees
+  };
+  for (const Case& c : {Case{1100003, 1000073}, Case{1000000, 1000000}, Case{1499999, 1499999},
+                        Case{1600004, 15000304}, Case{2000000, 2000000}, Case{2999999, 2999999},
+                        Case{15000004, 15000004}}) {
+    SCOPED_TRACE(c.id);
+    for (int32_t map : {1, 4, 8}) {  // the place exists on the list's, the current and the override's map
+      store.mapOverride = map;
+      WriteIntVariable(store, c.stored, map * 10);
+    }
+    store.mapOverride = 8;
+    SetLocalIntVariable(in, c.id, 5);
+    EXPECT_EQ(store.mapOverride, -1);
+    store.mapOverride = 8;
+    EXPECT_EQ(GetLocalIntVariable(in, c.id), 5);
+    EXPECT_EQ(store.mapOverride, -1);
+    EXPECT_EQ(storedOn(1, c.stored), 5);
+    const bool self = c.stored < 1500000;
+    EXPECT_EQ(storedOn(4, c.stored), self ? 40 : 5) << "the current map's own";
+    EXPECT_EQ(storedOn(8, c.stored), self ? 80 : 5) << "the override's own";
+  }
+  in.mapId = -1;
+  SetLocalIntVariable(in, 1000000, 6);
+  EXPECT_EQ(GetLocalIntVariable(in, 1000000), 6);
+  EXPECT_EQ(storedOn(4, 1000000), 6);
+  EXPECT_EQ(storedOn(1, 1000000), 5);
+}
+
 TEST_F(Interpreter, ArgumentsPastAShortCommandReadZeroAndEmpty) {
   const CommandList list = {Cmd({121, 2000001}, {"only"}, -3)};
   EventInterpreter in;
