@@ -1,5 +1,10 @@
 // The demo game, headless, through the player's own start-up (the headless
-// runner's, on its fake clock):
+// runner's, on its fake clock), beside the floor of any start:
+// - BM_StartFloor: what every player must do before its first frame,
+//   straight through the libraries, in real time: SDL video and joysticks,
+//   a hidden 640 x 480 window, its renderer and streaming texture, one
+//   black frame presented; fontconfig and FreeType started, and the default
+//   font's face found and opened at 16 pixels. Counter: floor_ms.
 // - BM_StartToFirstFrame: from the folder check to the first presented
 //   frame, each step's share of the real time: process set-up (game state,
 //   fonts), Game.dat and Game.ini, the library's start, the databases, the
@@ -11,6 +16,8 @@
 //   vs_100ms_goal, the work against a goal of 100 ms; cpu_ms, the main
 //   thread's CPU time of it (the rest is waiting for the disk and for the
 //   other threads: writing Game.ini goes to the disk before it is renamed).
+//   x_floor: total_ms against the floor_ms of this process (the floor runs
+//   first; the libraries' code it pages in, the start finds in memory).
 // - BM_IdleFrame: one idle frame of the running demo (the pass's input
 //   sample, the frame's updates and drawing, the present; not the pacing
 //   wait), in the main thread's CPU time, over frames 60-600 of one run.
@@ -25,7 +32,11 @@
 #include "tests/support/library_records.h"
 #include "bench/bench_folder.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +70,72 @@ void Headless() {
   static BenchFolder locks;
   setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
 }
+
+double floorMs = 0;  // the floor of this process, 0 before it ran
+
+// The default font's face opened at 16 pixels, as the player's first font
+// opens it; false when there is none.
+bool OpenDefaultFace(FT_Library library, FT_Face* face) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  FcChar8* file = nullptr;
+  int index = 0;
+  bool opened = false;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    opened = FT_New_Face(library, reinterpret_cast<const char*>(file), index, face) == 0 &&
+             FT_Set_Pixel_Sizes(*face, 0, 16) == 0;
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  return opened;
+}
+
+void BM_StartFloor(benchmark::State& state) {
+  Headless();
+  for (auto _ : state) {
+    const double begin = NowMs();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+      state.SkipWithError("SDL did not start");
+      return;
+    }
+    SDL_Window* window = SDL_CreateWindow("floor", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480)
+                 : nullptr;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    const bool fonts = FcInit() && FT_Init_FreeType(&library) == 0 && OpenDefaultFace(library, &face);
+    if (texture) {
+      const std::vector<uint32_t> frame(640 * 480, 0);
+      SDL_UpdateTexture(texture, nullptr, frame.data(), 640 * 4);
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+    }
+    const double end = NowMs();
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+    FcFini();
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!texture || !fonts) {
+      state.SkipWithError("no window, renderer or default face");
+      return;
+    }
+    floorMs = end - begin;
+  }
+  state.counters["floor_ms"] = floorMs;
+}
+BENCHMARK(BM_StartFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct StartMarks {
   std::vector<std::pair<std::string, double>> marks;  // step, real ms when reached
@@ -108,6 +185,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   }
   state.counters["total_ms"] = total;
   state.counters["vs_100ms_goal"] = total / 100.0;
+  if (floorMs > 0) state.counters["x_floor"] = total / floorMs;
   state.counters["cpu_ms"] = startMarks.cpuEnd - startMarks.cpuBegin;
   state.counters["waits_ms"] = static_cast<double>(startMarks.fakeFirstFrame - startMarks.fakeStart);
 }

@@ -6,6 +6,8 @@
 
 #include <strings.h>
 
+#include <string>
+
 namespace {
 
 // The Windows Japanese faces and the installed faces that stand for them
@@ -66,10 +68,29 @@ FcPattern* StylePattern(int weight, bool italic, const char* language) {
   return pattern;
 }
 
+// fontconfig's face for a family (none: any) in a style and language;
+// with exactFamily only a face of that family. Each question is put to
+// fontconfig once: what it reads when it starts does not change while the
+// player runs, and every match weighs each installed face.
+bool CachedMatch(const std::string& family, int weight, bool italic, const char* language, bool exactFamily,
+                 FaceFile* file) {
+  std::string key = family;
+  key += '\0';
+  key += std::to_string(weight) + (italic ? "i" : "r") + language + (exactFamily ? "=" : "~");
+  auto [match, asked] = FontSystem::Get().Matches().try_emplace(std::move(key));
+  if (asked) {
+    FcPattern* pattern = StylePattern(weight, italic, language);
+    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FaceFile found;
+    if (MatchPattern(pattern, exactFamily ? family.c_str() : nullptr, &found)) match->second = std::move(found);
+  }
+  if (!match->second) return false;
+  *file = *match->second;
+  return true;
+}
+
 bool FamilyFile(const char* family, int weight, bool italic, FaceFile* file) {
-  FcPattern* pattern = StylePattern(weight, italic, "ja");
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  return MatchPattern(pattern, family, file);
+  return CachedMatch(family, weight, italic, "ja", true, file);
 }
 
 }  // namespace
@@ -90,10 +111,8 @@ bool FindFaceFile(const std::string& name, int weight, bool italic, DWORD charSe
   if (!fonts.Fontconfig()) return false;
   for (const TableRow& row : kFaceTable)
     if (SameFaceName(row.windowsName, name) && FamilyFile(row.family, weight, italic, file)) return true;
-  FcPattern* pattern = StylePattern(weight, italic, LanguageOf(charSet));
-  const std::string utf8 = SjisToUtf8(name);
-  if (!utf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
-  return MatchPattern(pattern, nullptr, file) || FamilyFile(kLastResort, weight, italic, file);
+  return CachedMatch(SjisToUtf8(name), weight, italic, LanguageOf(charSet), false, file) ||
+         FamilyFile(kLastResort, weight, italic, file);
 }
 
 bool LastResortFaceFile(FaceFile* file) {

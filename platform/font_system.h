@@ -8,7 +8,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ public:
   bool Fontconfig();
 
   std::vector<AddedFontFile>& AddedFiles() { return added_; }
+  // fontconfig's answers so far (font_match.cpp), by question; empty when
+  // it found no face.
+  std::map<std::string, std::optional<FaceFile>>& Matches() { return matches_; }
   std::vector<GdiFont*>& LiveFonts() { return fonts_; }
 
 private:
@@ -58,6 +63,7 @@ private:
   bool libraryTried_ = false;
   int fontconfig_ = 0;  // 0 not tried, 1 running, -1 failed
   std::vector<AddedFontFile> added_;
+  std::map<std::string, std::optional<FaceFile>> matches_;
   std::vector<GdiFont*> fonts_;
 };
 

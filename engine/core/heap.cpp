@@ -110,16 +110,16 @@ bool FailureInjected() {
   return AllocationsBeforeFailure-- == 0;
 }
 
-}  // namespace
-
-void FailMemoryAllocationAfter(int count) { AllocationsBeforeFailure = count; }
-
-void* AllocMemory(size_t size, const char* name, int line) {
+// A block with its header linked in; zeroed through calloc, which leaves
+// memory fresh from the system as it is (zero already), so that its pages
+// are only mapped in when they are used.
+void* AllocBlock(size_t size, const char* name, int line, bool zeroed) {
   HeapState& heap = Heap();
   // The size must fit the header's 32-bit field together with the header.
-  void* raw = size <= UINT32_MAX - kMemoryBlockHeaderSize && !FailureInjected()
-                  ? std::malloc(size + kMemoryBlockHeaderSize)
-                  : nullptr;
+  void* raw = nullptr;
+  if (size <= UINT32_MAX - kMemoryBlockHeaderSize && !FailureInjected()) {
+    raw = zeroed ? std::calloc(1, size + kMemoryBlockHeaderSize) : std::malloc(size + kMemoryBlockHeaderSize);
+  }
   auto* header = static_cast<MemoryBlockHeader*>(raw);
   uint32_t link = kNoMemoryLink;
   if (header) {
@@ -158,11 +158,13 @@ void* AllocMemory(size_t size, const char* name, int line) {
   return header + 1;
 }
 
-void* AllocZeroedMemory(size_t size, const char* name, int line) {
-  void* block = AllocMemory(size, name, line);
-  if (block) std::memset(block, 0, size);
-  return block;
-}
+}  // namespace
+
+void FailMemoryAllocationAfter(int count) { AllocationsBeforeFailure = count; }
+
+void* AllocMemory(size_t size, const char* name, int line) { return AllocBlock(size, name, line, false); }
+
+void* AllocZeroedMemory(size_t size, const char* name, int line) { return AllocBlock(size, name, line, true); }
 
 int FreeMemory(void* block) {
   if (!block) return 0;

@@ -35,7 +35,9 @@ constexpr uint32_t kSentinelMemoryLink = 1;
 // (the full block list is logged first) or the size does not fit the 32-bit
 // size field. name is usually a source file name and may be null.
 void* AllocMemory(size_t size, const char* name, int line);
-// As AllocMemory, the block filled with zeros.
+// As AllocMemory, the block filled with zeros. Memory fresh from the system
+// is zero already and is not written here: its pages are only mapped in when
+// they are first used.
 void* AllocZeroedMemory(size_t size, const char* name, int line);
 // 0 for null; else unlinks and frees the block and returns 1.
 int FreeMemory(void* block);

@@ -6,6 +6,7 @@
 #include "engine/graphics/font_messages.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/glyph_cache.h"
+#include "engine/graphics/image_record.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 
@@ -114,6 +115,28 @@ void DiscardFontRecord(FontRecord* font) {
   if (font->drawScreen >= 0) FreeSurface2D(font->drawScreen);
   if (font->lostFlag != nullptr) *font->lostFlag = 1;
   FreeMemory(font);
+}
+
+// A living drawing screen of another font whose image is what this font's
+// own would be: the screen's size, the alpha channel and the bit depth
+// asked for, and pixels. Each text draw fills what it renders into and what
+// a stretch can reach with the key colour before it draws, and nothing
+// keeps pixels there between draws, so one image serves every font of a
+// kind (a font holds its own piece of it). Null when there is none.
+const Surface2DRecord* SharedDrawingScreen(const FontRecord& font, int width, int height,
+                                           const GraphFormatBytes& options) {
+  for (const FontRecord* other : g_fonts) {
+    if (other == nullptr || other == &font || other->drawScreenNeeded) continue;
+    const Surface2DRecord* piece = LookupSurface2D(other->drawScreen);
+    const ImageRecord* image = piece != nullptr ? LookupImageRecord(piece->image) : nullptr;
+    if (image == nullptr || piece->width != width || piece->height != height || image->width != width ||
+        image->height != height || image->format.alphaChannel != options.alphaChannel ||
+        image->format.colorBitDepth != options.colorBitDepth || !HasMemImgPixels(image->softImage)) {
+      continue;
+    }
+    return piece;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -251,7 +274,8 @@ int CreateFontCacheSurfaces(int handle) {
   options.alphaChannel = (font->type & kFontAntialiasBit) ? 1 : 0;
   options.systemMemory = 1;
   options.colorBitDepth = static_cast<uint8_t>(GetScreenColorBits());
-  font->drawScreen = AddSurface2D(width, height, 0, 0, -1, nullptr, 0, 0, options);
+  font->drawScreen = AddSurface2D(width, height, 0, 0, -1, SharedDrawingScreen(*font, width, height, options), 0, 0,
+                                  options);
   if (font->drawScreen < 0) {
     font->drawScreenNeeded = 1;
     return -1;

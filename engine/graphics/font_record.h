@@ -2,7 +2,8 @@
 // cache. Each character is rendered once into a cell of the font's cache
 // image (a strip of cells in ordinary memory) and drawn from there
 // afterwards; the cells are reused as a ring. A font also owns a drawing
-// screen, a screen-sized 2D surface the 2D text path renders into.
+// screen, a screen-sized 2D surface the 2D text path renders into; fonts of
+// one kind (with or without alpha) share the image behind it.
 #pragma once
 
 #include "platform/gdi_font.h"
@@ -104,5 +105,6 @@ int GetFontSettings(char* face, int* size, int* thickness, int handle);
 // The size of a font, -1 for a bad handle.
 int QueryFontSize(int handle);
 // Makes the drawing screen when it is needed (after creation, or when it
-// was freed). 0, -1 when it cannot be made.
+// was freed): a piece of another font's image of the same kind when one
+// lives, else of a new image. 0, -1 when it cannot be made.
 int CreateFontCacheSurfaces(int handle);

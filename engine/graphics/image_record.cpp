@@ -72,7 +72,8 @@ int CreateSoftwareStore(ImageRecord* image) {
     WriteLogText(kMsgMemImgCreateFailed);
     return -1;
   }
-  FillMemImgRect(&soft, nullptr, 0);  // a store made again starts empty, as a new surface does
+  // The pixels come zeroed: a store made again starts empty, as a new
+  // surface does.
   return 0;
 }
 

@@ -135,8 +135,10 @@ int InitSoftImage(MEMIMG* image, int width, int height, int pitch, uint32_t tran
   image->paletteCopy = image->paletteAreas[1];
 
   if (image->pixels == nullptr) {
+    // Zeroed: a new image starts empty (every pixel value 0), and pages that
+    // are never drawn into are never mapped in.
     image->pixels = static_cast<uint8_t*>(
-        AllocMemory(static_cast<size_t>(pixelBytes), __FILE__, __LINE__));
+        AllocZeroedMemory(static_cast<size_t>(pixelBytes), __FILE__, __LINE__));
     if (image->pixels == nullptr) return -1;
     image->pixelsBorrowed = 0;
   } else {

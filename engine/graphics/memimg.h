@@ -62,7 +62,8 @@ const ColorFormat* SoftImageFormat(int type, int alpha, int palette);
 int MemImgBytesPerPixel(const MEMIMG& image);
 
 // Initialises a record. Supply image->pixels beforehand to draw into memory
-// owned elsewhere (borrowed). pitch -1 means the row size rounded up to 16.
+// owned elsewhere (borrowed); pixels it allocates start as zeros. pitch -1
+// means the row size rounded up to 16.
 // Returns 0, or -1 when the record is already initialised, a size is
 // negative or too large, or memory runs out.
 int InitSoftImage(MEMIMG* image, int width, int height, int pitch, uint32_t transparentColor,

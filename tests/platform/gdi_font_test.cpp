@@ -165,6 +165,22 @@ TEST(GdiFonts, AddedFileIsListedAndChosenUntilRemoved) {
   EXPECT_EQ(AddFontResourceA((folder.Path() + "/Missing.ttf").c_str()), 0);
 }
 
+// fontconfig's answer for a name is kept, but a file added later with a
+// face of that name comes first; once removed, the name gets the same
+// substitute as before.
+TEST(GdiFonts, AFaceAddedAfterANameWasMatchedIsChosen) {
+  TempFolder folder;
+  const std::string name = "KaruLateFace";
+  folder.Write("Late.ttf", TrueTypeFontFile({name}));
+  const std::string path = folder.Path() + "/Late.ttf";
+  const std::string substitute = SelectedFont(16, name).Family();
+  EXPECT_NE(substitute, name);
+  ASSERT_EQ(AddFontResourceA(path.c_str()), 1);
+  EXPECT_EQ(SelectedFont(16, name).Family(), name);
+  EXPECT_TRUE(RemoveFontResourceA(path.c_str()));
+  EXPECT_EQ(SelectedFont(16, name).Family(), substitute);
+}
+
 TEST(GdiFonts, EnumerationListsInstalledFamiliesAndTheTableInShiftJis) {
   const std::vector<std::string> all = ListedFamilies();
   for (const std::string& name : {kMsGothic, kMsMincho, kMsPGothic, kMsPMincho, std::string("MS Gothic"),

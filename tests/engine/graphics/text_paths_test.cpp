@@ -9,16 +9,22 @@
 #include "engine/core/api.h"
 #include "engine/core/number_routines.h"
 #include "engine/core/on_screen_log.h"
+#include "engine/core/system_record.h"
+#include "engine/graphics/default_font.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/graphics_system.h"
+#include "engine/graphics/surface2d.h"
 #include "engine/graphics/text_render.h"
 #include "engine/softrender/softrender.h"
 #include "platform/display_output.h"
 
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +118,35 @@ protected:
     GraphicsState.brightColor = bright;
     ReleaseMemImg(&image);
   }
+
+  // Draws the case with the font on a fresh background and compares the
+  // frame with the reference; the draw state is put back.
+  void DrawAndCompare(const TextCase& c, int font) {
+    SCOPED_TRACE(c.name);
+    ResetBackground();
+    SetBlendModeAndParam(c.mode, c.param);
+    SetBrightColor(c.bright >> 16, c.bright >> 8 & 0xFF, c.bright & 0xFF);
+    const IntRect area = GraphicsState.drawArea;
+    const uint32_t colour = Pack(c.colour), edge = Pack(c.edge);
+    const int result =
+        c.scaleX == 0
+            ? ApiDrawTextWithFont(c.x, c.y, c.text.c_str(), colour, font, edge, c.vertical)
+            : ApiDrawTextWithFontScaled(c.x, c.y, c.scaleX, c.scaleY, c.text.c_str(), colour, font, edge, c.vertical);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(GraphicsState.brightColor, c.bright);
+    EXPECT_EQ(std::memcmp(&GraphicsState.drawArea, &area, sizeof(area)), 0);
+    Reference(c, font, c.font == kSmooth || c.font == kSmoothEdged);
+    EXPECT_GT(ExpectedChanges(), 0);
+    if (GetParam().path == DrawPath::DirectDraw) {
+      EXPECT_EQ(ChangesOutsideDrawArea(), 0);
+    }
+    EXPECT_EQ(PresentedDifferences(), 0);
+  }
+
+  static int MakeFontOfKind(FontKind kind, int size) {
+    constexpr int kTypes[kFontKinds] = {0, 1, 2, 3}, kEdges[kFontKinds] = {-1, 2, -1, 2};
+    return ApiCreateFontToHandle(nullptr, size, -1, kTypes[kind], -1, kEdges[kind], 0, -1, -1);
+  }
 };
 
 TEST_P(TextPaths, EqualTheRendererOnAMemoryImage) {
@@ -123,28 +158,75 @@ TEST_P(TextPaths, EqualTheRendererOnAMemoryImage) {
   fonts[kSmoothEdged] = ApiCreateFontToHandle(nullptr, 24, -1, 3, -1, 2, 0, -1, -1);
   for (const int font : fonts) ASSERT_GE(font, 0);
   ChangeDrawArea(40, 30, 611, 457);
-  const bool directDraw = GetParam().path == DrawPath::DirectDraw;
   for (const TextCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    ResetBackground();
-    SetBlendModeAndParam(c.mode, c.param);
-    SetBrightColor(c.bright >> 16, c.bright >> 8 & 0xFF, c.bright & 0xFF);
-    const IntRect area = GraphicsState.drawArea;
-    const int font = fonts[c.font];
-    const uint32_t colour = Pack(c.colour), edge = Pack(c.edge);
-    const int result =
-        c.scaleX == 0
-            ? ApiDrawTextWithFont(c.x, c.y, c.text.c_str(), colour, font, edge, c.vertical)
-            : ApiDrawTextWithFontScaled(c.x, c.y, c.scaleX, c.scaleY, c.text.c_str(), colour, font, edge, c.vertical);
-    ASSERT_EQ(result, 0);
-    EXPECT_EQ(GraphicsState.brightColor, c.bright);
-    EXPECT_EQ(std::memcmp(&GraphicsState.drawArea, &area, sizeof(area)), 0);
-    Reference(c, font, c.font == kSmooth || c.font == kSmoothEdged);
-    EXPECT_GT(ExpectedChanges(), 0);
-    if (directDraw) {
-      EXPECT_EQ(ChangesOutsideDrawArea(), 0);
+    DrawAndCompare(c, fonts[c.font]);
+    if (HasFatalFailure()) return;
+  }
+  SetBrightColor(255, 255, 255);
+  SetBlendModeAndParam(0, 255);
+}
+
+// Fonts of one kind draw through one shared image: each text equals the
+// renderer's whatever another font left there (a longer text, a larger
+// font), after the font that made the image was freed, and on the first
+// draws after a device loss, which makes every font again.
+TEST_P(TextPaths, FontsTakingTurnsOnASharedDrawingScreenEqualTheRenderer) {
+  ASSERT_EQ(StartDrawing(GetParam()), 0);
+  const std::string wide = kLong + kLong;
+  struct Turn {
+    TextCase text;
+    int size;  // a new font of this size and the case's kind, 0: the kind's font so far
+  };
+  const Turn turns[] = {
+      {{"plain, blend 128, two lines' worth", kPlain, 1, 128, 0xFFFFFF, 0xFFFF00, 0, 0, 0, 0, 45, 60, wide}, 16},
+      {{"edged, scaled 3 over the plain text's place", kEdged, 0, 255, 0xFFFFFF, 0x40A0FF, 0x800000, 3, 3, 0, 50, 90,
+        kKanji},
+       18},
+      {{"antialiased, vertical", kSmooth, 0, 255, 0xFFFFFF, 0xFF6060, 0, 0, 0, 1, 560, 40, kLong}, 22},
+      {{"antialiased edged, scaled 0.75 x 2", kSmoothEdged, 0, 255, 0xFFFFFF, 0xFFFFFF, 0x000080, 0.75, 2, 0, 80, 300,
+        "A" + kKanji},
+       24},
+      {{"plain, larger, subtract 90", kPlain, 3, 90, 0xFFFFFF, 0x808080, 0, 0, 0, 0, 40, 200, kLong}, 48},
+      {{"edged, blend 200, after the image's first fonts were freed", kEdged, 1, 200, 0xFFFFFF, 0x30C060, 0x202020, 0, 0,
+        0, 60, 380, kLong},
+       0},
+      {{"antialiased, larger, scaled 1.5", kSmooth, 0, 255, 0xC0E0FF, 0xFFFF40, 0, 1.5, 1.5, 0, 100, 120, kKanji + "Ag"},
+       40},
+  };
+  ChangeDrawArea(40, 30, 611, 457);
+  int fonts[kFontKinds] = {-1, -1, -1, -1};
+  std::vector<int> made;
+  for (const Turn& turn : turns) {
+    if (turn.size != 0) {
+      fonts[turn.text.font] = MakeFontOfKind(turn.text.font, turn.size);
+      ASSERT_GE(fonts[turn.text.font], 0);
+      made.push_back(fonts[turn.text.font]);
     }
-    EXPECT_EQ(PresentedDifferences(), 0);
+    if (turn.size == 0) {  // the plain image's first fonts go: the default font and the first made
+      EXPECT_EQ(FreeFontHandle(QueryDefaultFontHandle()), 0);
+      EXPECT_EQ(FreeFontHandle(made.front()), 0);
+    }
+    DrawAndCompare(turn.text, fonts[turn.text.font]);
+    if (HasFatalFailure()) return;
+  }
+  // One image for the fonts without alpha, one for the antialiased ones.
+  std::set<int> images;
+  for (int slot = 0; slot < kFontTableSize; ++slot) {
+    const FontRecord* font = FontAtSlot(slot);
+    if (font == nullptr) continue;
+    ASSERT_EQ(CreateFontCacheSurfaces(FontHandleAtSlot(slot)), 0);
+    images.insert(LookupSurface2D(font->drawScreen)->image);
+  }
+  EXPECT_EQ(images.size(), 2u);
+
+  // The display set again after the loss needs the desktop's size.
+  WindowState& desktop = GetSystemRecord().window;
+  desktop.desktopWidth = 1920, desktop.desktopHeight = 1080, desktop.desktopBits = 32;
+  ASSERT_EQ(RestoreGraphicsAfterDeviceLoss(), 0);
+  ChangeDrawArea(40, 30, 611, 457);
+  for (const int turn : {3, 2, 1, 4}) {
+    DrawAndCompare(turns[turn].text, fonts[turns[turn].text.font]);
+    if (HasFatalFailure()) return;
   }
   SetBrightColor(255, 255, 255);
   SetBlendModeAndParam(0, 255);
