@@ -103,7 +103,11 @@ private:
   // A code of one number in brackets: its "]", or the byte after the
   // backslash when it has none.
   size_t Close(size_t at, size_t numberAt, std::string_view name) { return FindOrReport(']', numberAt, at + 1, name); }
-  int32_t NumberAt(size_t at) const { return ReadCodeNumber(std::string_view(text_).substr(at)); }
+  // A stand-in position may lie past the text's end: no number is read
+  // there.
+  int32_t NumberAt(size_t at) const {
+    return at < text_.size() ? ReadCodeNumber(std::string_view(text_).substr(at)) : 0;
+  }
 
   std::string IntValue(int32_t id) { return std::to_string(ReadIntVariable(store_, id)); }
 
@@ -133,7 +137,8 @@ private:
   }
 
   // "\udb[t:d:c]" and the others: a missing separator counts as standing
-  // one byte after the one before it.
+  // one byte after the one before it, and a code whose stand-ins fall past
+  // the text's end reaches to its end.
   Replacement DatabaseCell(size_t at, size_t form) {
     static constexpr int32_t kBases[] = {1000000000, 1100000000, 1300000000};
     const size_t firstColon = FindOrReport(':', at + 1, at + 1, kDbName);

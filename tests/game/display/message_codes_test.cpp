@@ -163,6 +163,11 @@ TEST_F(MessageCodes, CodesWithoutTheirCloseShowABannerAndConvertOnce) {
       {"\\udb[0:1]", "101", {Missing("\\?db", ':')}},  // data 1, content read from "]": 0
       {"\\udb[0]x", "100x", {Missing("\\?db", ':'), Missing("\\?db", ':')}},
       {"\\udb[0", "100[0", {Missing("\\?db", ':'), Missing("\\?db", ':'), Missing("\\?db")}},
+      // a text that ends inside the code: the separators and the "]" that
+      // stand past its end read no number and the code reaches to the end
+      {"\\udb[:", "100", {Missing("\\?db", ':'), Missing("\\?db")}},
+      {"\\cdb[0:", "100", {Missing("\\?db", ':'), Missing("\\?db")}},
+      {"\\sdb[0:1:", "101", {Missing("\\?db")}},
   };
   for (const auto& c : cases) {
     const size_t before = BannerLines().size();
