@@ -61,6 +61,7 @@ void ConvertLiteralBackslashes(std::string& text) {
 
 std::string ExpandMessageCodes(VariableStore& store, const std::string& source, const MessageCodeContext& context,
                                const MessageExpansion& options) {
+  const FirstErrorBannerOnly oneBanner;
   std::string text = source;
   if (options.takeNumberLine) TakeNumberLine(store, text);
   if (options.addAffixes) text = options.prefix + text + options.suffix;

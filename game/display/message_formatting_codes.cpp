@@ -101,19 +101,56 @@ void FindForms(const std::string& text, size_t from, std::array<bool, kForms.siz
   }
 }
 
-// The first "]" from a position on, skipping codes; npos when none.
-size_t FindClose(const std::string& text, size_t from) {
-  for (size_t i = from; i < text.size();) {
-    const size_t length = UnitLength(text, i);
-    if (text[i] != kStart) {
-      for (size_t k = i; k < i + length; ++k) {
-        if (text[k] == ']') return k;
+// The first "]" from a position on, skipping codes; npos when none. The
+// last search is kept and moved with the conversions after it, so a run of
+// codes that all lack their "]" (or all find the same far one) is scanned
+// once, not once per code.
+class CloseFinder {
+public:
+  size_t Find(const std::string& text, size_t from) {
+    size_t found = std::string::npos;
+    for (size_t i = from; i < text.size();) {
+      if (known_ && i >= from_ && i <= close_) {
+        found = close_;  // no "]" between the last search's start and its answer
+        break;
       }
+      const size_t length = UnitLength(text, i);
+      if (text[i] != kStart) {
+        const auto k = std::find(text.begin() + static_cast<ptrdiff_t>(i),
+                                 text.begin() + static_cast<ptrdiff_t>(i + length), ']');
+        if (k != text.begin() + static_cast<ptrdiff_t>(i + length)) {
+          found = static_cast<size_t>(k - text.begin());
+          break;
+        }
+      }
+      i += length;
     }
-    i += length;
+    known_ = true;
+    from_ = from;
+    close_ = found;
+    return found;
   }
-  return std::string::npos;
-}
+
+  // The span [at, at + span) became a code of `length` bytes (no text, so
+  // no "]").
+  void Replaced(size_t at, size_t span, size_t length) {
+    if (!known_ || (close_ != std::string::npos && at > close_)) return;
+    const auto moved = [&](size_t p) { return p == std::string::npos ? p : p - span + length; };
+    if (at + span <= from_) {
+      from_ = moved(from_);
+      close_ = moved(close_);
+    } else if (at >= from_ && (close_ == std::string::npos || at + span <= close_)) {
+      close_ = moved(close_);
+    } else {
+      known_ = false;
+    }
+  }
+
+private:
+  bool known_ = false;
+  size_t from_ = 0;
+  size_t close_ = std::string::npos;
+};
 
 int64_t Clamp(int64_t v, int64_t low, int64_t high) { return std::clamp(v, low, high); }
 
@@ -147,12 +184,12 @@ std::string ParameterBytesOf(Parameter parameter, int32_t n) {
 
 // Converts the occurrence at `at`; the length of the span it replaced and
 // of the code that took its place.
-std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form) {
+std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form, CloseFinder& closes) {
   size_t span = form.source.size();
   std::string parameters;
   if (TakesNumber(form.parameter)) {
     const size_t numberAt = at + form.source.size();
-    const size_t close = FindClose(text, numberAt);
+    const size_t close = closes.Find(text, numberAt);
     if (close == std::string::npos) {
       ShowErrorBanner(MissingCloseMessage(form.name), "", "");
       span = 2;  // the backslash and the next character
@@ -168,6 +205,7 @@ std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form
   }
   const std::string code = CodeBytes(form.code, parameters);
   text.replace(at, span, code);
+  closes.Replaced(at, span, code.size());
   return {span, code.size()};
 }
 
@@ -175,6 +213,7 @@ std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form
 
 void ConvertFormattingCodes(std::string& text) {
   Occurrences first;
+  CloseFinder closes;
   std::array<bool, kForms.size()> all;
   all.fill(true);
   FindForms(text, 0, all, first);
@@ -184,7 +223,7 @@ void ConvertFormattingCodes(std::string& text) {
     });
     if (chosen == first.end()) return;
     const size_t at = chosen->at;
-    const auto [span, length] = Convert(text, at, kForms[static_cast<size_t>(chosen - first.begin())]);
+    const auto [span, length] = Convert(text, at, kForms[static_cast<size_t>(chosen - first.begin())], closes);
     // The code is no text, and what follows it is as it was: occurrences
     // before it stay, those after it move, those inside the replaced span
     // are looked for again after the code.
