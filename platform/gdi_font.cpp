@@ -24,7 +24,9 @@ void CellUnits(FT_Face face, double* ascent, double* descent) {
 }
 
 // Sizes the face and fills the metrics: a positive height is the cell
-// (ascent + descent), a negative one the em.
+// (ascent + descent), a negative one the em. The em never exceeds the cell
+// asked for: a face that claims a cell of a few units would otherwise
+// blow a small size up into glyphs thousands of pixels wide.
 bool SizeFace(GdiFont* font, int height, int weight, DWORD charSet) {
   FT_Face face = font->face;
   double ascentUnits = 0, descentUnits = 0;
@@ -34,7 +36,7 @@ bool SizeFace(GdiFont* font, int height, int weight, DWORD charSet) {
   double em = 0;
   TEXTMETRICA& tm = font->metrics;
   if (height > 0) {
-    em = height * upem / (ascentUnits + descentUnits);
+    em = std::min<double>(height, height * upem / (ascentUnits + descentUnits));
     tm.tmAscent = static_cast<LONG>(std::lround(height * ascentUnits / (ascentUnits + descentUnits)));
     tm.tmDescent = height - tm.tmAscent;
   } else {

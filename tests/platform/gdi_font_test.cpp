@@ -165,6 +165,29 @@ TEST(GdiFonts, AddedFileIsListedAndChosenUntilRemoved) {
   EXPECT_EQ(AddFontResourceA((folder.Path() + "/Missing.ttf").c_str()), 0);
 }
 
+// A face whose cell (ascent + descent) is far smaller than its em is
+// sized so that the em stays within the cell asked for: its glyphs are no
+// larger than the cell, not a thousand times larger.
+TEST(GdiFonts, AnAddedFaceWithATinyCellKeepsItsGlyphsWithinTheCell) {
+  TempFolder folder;
+  folder.Write("Tiny.ttf", TrueTypeFontFile({"KaruTinyCell", "カルセル"}, {.ascent = 1, .descent = 0}));
+  ASSERT_EQ(AddFontResourceA((folder.Path() + "/Tiny.ttf").c_str()), 1);
+  for (int height : {20, -20}) {
+    SCOPED_TRACE(height);
+    SelectedFont f(height, "KaruTinyCell");
+    ASSERT_EQ(f.Family(), "KaruTinyCell");
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(f.Dc(), &tm));
+    EXPECT_LE(tm.tmMaxCharWidth, 20);
+    EXPECT_LE(tm.tmAveCharWidth, 20);
+    const auto block = f.Get('A', GGO_BITMAP);  // 800 units square in an em of 1000
+    EXPECT_EQ(block.metrics.gmBlackBoxX, 16u);
+    EXPECT_EQ(block.metrics.gmBlackBoxY, 16u);
+    EXPECT_EQ(block.metrics.gmCellIncX, 20);
+  }
+  EXPECT_TRUE(RemoveFontResourceA((folder.Path() + "/Tiny.ttf").c_str()));
+}
+
 TEST(GdiFonts, EnumerationListsInstalledFamiliesAndTheTableInShiftJis) {
   const std::vector<std::string> all = ListedFamilies();
   for (const std::string& name : {kMsGothic, kMsMincho, kMsPGothic, kMsPMincho, std::string("MS Gothic"),

@@ -10,4 +10,11 @@ struct TestFontNames {
   std::string japaneseUtf8;   // the family's Japanese name
 };
 
-std::string TrueTypeFontFile(const TestFontNames& names);
+// The vertical metrics, in font units of 1000 to the em: the cell GDI
+// measures is ascent + descent.
+struct TestFontMetrics {
+  int ascent = 800;
+  int descent = 200;
+};
+
+std::string TrueTypeFontFile(const TestFontNames& names, const TestFontMetrics& metrics = {});
