@@ -10,6 +10,7 @@
 #include "tests/support/mutator.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -74,7 +75,11 @@ void WithinCost(size_t inputSize, const std::function<void()>& read, size_t perB
     held = watch.MostHeld();
   }
   const size_t bound = allowance + perByte * inputSize;
-  if (largest > bound || held > bound) __builtin_trap();
+  if (largest > bound || held > bound) {
+    std::fprintf(stderr, "input of %zu bytes: largest allocation %zu, held at once %zu, bound %zu\n", inputSize,
+                 largest, held, bound);
+    __builtin_trap();
+  }
 }
 
 std::pair<std::string_view, std::string_view> SplitInput(const uint8_t* data, size_t size) {
