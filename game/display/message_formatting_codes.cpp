@@ -10,6 +10,7 @@
 #include "game/data/game_text.h"
 #include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
+#include "game/display/gap_text.h"
 
 #include <algorithm>
 #include <array>
@@ -73,18 +74,18 @@ struct Occurrence {
   bool onTrailByte = false;
 };
 
-bool MatchesAt(const std::string& text, size_t at, std::string_view form) {
-  return text[at] == form[0] && text.compare(at, form.size(), form) == 0;
+bool MatchesAt(const GapText& text, size_t at, std::string_view form) {
+  return text[at] == form[0] && text.StartsWith(at, form);
 }
 
 using Occurrences = std::array<Occurrence, kForms.size()>;
 
 // The first occurrences of the forms marked in `wanted` from a character's
 // start on, skipping codes; the others are left as they are.
-void FindForms(const std::string& text, size_t from, std::array<bool, kForms.size()> wanted, Occurrences& first) {
+void FindForms(const GapText& text, size_t from, std::array<bool, kForms.size()> wanted, Occurrences& first) {
   size_t left = static_cast<size_t>(std::count(wanted.begin(), wanted.end(), true));
   for (size_t i = from; i < text.size() && left > 0;) {
-    const size_t length = UnitLength(text, i);
+    const size_t length = UnitLengthAt(text, i);
     for (size_t at = i; at < i + length && text[i] != kStart; ++at) {
       if (text[at] != '\\' && text[at] != '<') continue;  // the first bytes of the forms
       for (size_t f = 0; f < kForms.size(); ++f) {
@@ -107,21 +108,17 @@ void FindForms(const std::string& text, size_t from, std::array<bool, kForms.siz
 // once, not once per code.
 class CloseFinder {
 public:
-  size_t Find(const std::string& text, size_t from) {
+  size_t Find(const GapText& text, size_t from) {
     size_t found = std::string::npos;
     for (size_t i = from; i < text.size();) {
       if (known_ && i >= from_ && i <= close_) {
         found = close_;  // no "]" between the last search's start and its answer
         break;
       }
-      const size_t length = UnitLength(text, i);
+      const size_t length = UnitLengthAt(text, i);
       if (text[i] != kStart) {
-        const auto k = std::find(text.begin() + static_cast<ptrdiff_t>(i),
-                                 text.begin() + static_cast<ptrdiff_t>(i + length), ']');
-        if (k != text.begin() + static_cast<ptrdiff_t>(i + length)) {
-          found = static_cast<size_t>(k - text.begin());
-          break;
-        }
+        found = text.Find(']', i, i + length);
+        if (found != std::string::npos) break;
       }
       i += length;
     }
@@ -184,7 +181,7 @@ std::string ParameterBytesOf(Parameter parameter, int32_t n) {
 
 // Converts the occurrence at `at`; the length of the span it replaced and
 // of the code that took its place.
-std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form, CloseFinder& closes) {
+std::pair<size_t, size_t> Convert(GapText& text, size_t at, const Form& form, CloseFinder& closes) {
   size_t span = form.source.size();
   std::string parameters;
   if (TakesNumber(form.parameter)) {
@@ -196,7 +193,7 @@ std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form
     } else {
       span = close - at + 1;
     }
-    const int32_t n = ReadCodeNumber(std::string_view(text).substr(numberAt));
+    const int32_t n = ReadCodeNumberAt(text, numberAt);
     if (form.parameter == Parameter::kColour && n > kMaxColour) {
       ShowErrorBanner(kColourRangeText, FormatGameText(kColourRangeDetail, n), FormatErrorLocation());
       span = 2;  // the bracket and the number stay as text
@@ -204,14 +201,17 @@ std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form
     parameters = ParameterBytesOf(form.parameter, n);
   }
   const std::string code = CodeBytes(form.code, parameters);
-  text.replace(at, span, code);
+  text.Replace(at, span, code);
   closes.Replaced(at, span, code.size());
   return {span, code.size()};
 }
 
 }  // namespace
 
-void ConvertFormattingCodes(std::string& text) {
+void ConvertFormattingCodes(std::string& source) {
+  // Codes are converted mostly in order along the text: edits of a gap text
+  // cost what lies between them, not the rest of the text each time.
+  GapText text(std::move(source));
   Occurrences first;
   CloseFinder closes;
   std::array<bool, kForms.size()> all;
@@ -221,7 +221,7 @@ void ConvertFormattingCodes(std::string& text) {
     const auto chosen = std::find_if(first.begin(), first.end(), [](const Occurrence& o) {
       return o.at != std::string::npos && !o.onTrailByte;
     });
-    if (chosen == first.end()) return;
+    if (chosen == first.end()) break;
     const size_t at = chosen->at;
     const auto [span, length] = Convert(text, at, kForms[static_cast<size_t>(chosen - first.begin())], closes);
     // The code is no text, and what follows it is as it was: occurrences
@@ -239,4 +239,5 @@ void ConvertFormattingCodes(std::string& text) {
     }
     FindForms(text, at + length, again, first);
   }
+  source = text.Take();
 }
