@@ -213,6 +213,24 @@ TEST(ImageDamage, PngChunksCostNoMoreThanTheFileHolds) {
   }
 }
 
+// Run-length TGA pixels expand at most 64 to a data byte: an image larger
+// than its data can describe is refused before it is sized (a file of a
+// few dozen bytes claiming 4,000 x 4,000 pixels took 64 MB before it was
+// refused).
+TEST(ImageDamage, RunLengthTgaLargerThanItsDataIsRefusedBeforeItIsSized) {
+  if (!AllocationWatch::Counted()) GTEST_SKIP() << "allocations are counted through the address sanitizer";
+  for (int depth : {8, 32}) {
+    std::string f = depth == 8 ? TgaFile(kIndexed, {.depth = 24, .runLength = true})
+                               : TgaFile(kRgb, {.depth = 32, .runLength = true});
+    Put16(f, 12, 4000), Put16(f, 14, 4000);
+    DecodedImage d;
+    AllocationWatch watch;
+    DecodeBytes(DecodeTgaImage, f, &d);
+    EXPECT_EQ(d.result, -1) << depth;
+    EXPECT_LT(watch.Largest(), size_t{64} << 10) << depth;
+  }
+}
+
 // Runs that reach past a row, past the last row or past the data write
 // nothing outside the image and read nothing outside the data.
 TEST(ImageDamage, BmpRunsPastTheImageAndTheDataAreClipped) {
