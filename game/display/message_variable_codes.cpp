@@ -2,13 +2,11 @@
 #include "game/data/error_banner.h"
 #include "game/data/game_text.h"
 #include "game/data/variable_store.h"
-#include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
 #include "game/display/gap_text.h"
 
 #include <algorithm>
 #include <array>
-
 
 namespace {
 
