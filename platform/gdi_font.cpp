@@ -24,7 +24,9 @@ void CellUnits(FT_Face face, double* ascent, double* descent) {
 }
 
 // Sizes the face and fills the metrics: a positive height is the cell
-// (ascent + descent), a negative one the em.
+// (ascent + descent), a negative one the em. The em never exceeds the cell
+// asked for: a face that claims a cell of a few units would otherwise
+// blow a small size up into glyphs thousands of pixels wide.
 bool SizeFace(GdiFont* font, int height, int weight, DWORD charSet) {
   FT_Face face = font->face;
   double ascentUnits = 0, descentUnits = 0;
@@ -34,7 +36,7 @@ bool SizeFace(GdiFont* font, int height, int weight, DWORD charSet) {
   double em = 0;
   TEXTMETRICA& tm = font->metrics;
   if (height > 0) {
-    em = height * upem / (ascentUnits + descentUnits);
+    em = std::min<double>(height, height * upem / (ascentUnits + descentUnits));
     tm.tmAscent = static_cast<LONG>(std::lround(height * ascentUnits / (ascentUnits + descentUnits)));
     tm.tmDescent = height - tm.tmAscent;
   } else {
@@ -47,11 +49,15 @@ bool SizeFace(GdiFont* font, int height, int weight, DWORD charSet) {
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const int bold = font->simulateBold ? 1 : 0;
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  font->emPixels = static_cast<int32_t>(std::lround(em));
   tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - static_cast<LONG>(std::lround(em)));
   tm.tmExternalLeading = 0;
-  tm.tmMaxCharWidth = static_cast<LONG>(std::ceil(face->max_advance_width * em / upem)) + bold;
+  // The horizontal header stores the widest advance unsigned.
+  const double widest = static_cast<uint16_t>(face->max_advance_width) * em / upem;
+  const LONG reach = GlyphReach(*font);
+  tm.tmMaxCharWidth = std::min<LONG>(static_cast<LONG>(std::ceil(widest)) + bold, reach);
   tm.tmAveCharWidth = os2 != nullptr && os2->xAvgCharWidth > 0
-                          ? static_cast<LONG>(std::lround(os2->xAvgCharWidth * em / upem)) + bold
+                          ? std::min<LONG>(static_cast<LONG>(std::lround(os2->xAvgCharWidth * em / upem)) + bold, reach)
                           : (tm.tmMaxCharWidth + 1) / 2;
   tm.tmWeight = weight <= 0 ? FW_NORMAL : weight;
   tm.tmOverhang = 0;

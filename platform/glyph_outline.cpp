@@ -4,7 +4,9 @@
 
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,48 @@ void SimulateStyles(const GdiFont& font, FT_GlyphSlot slot) {
   }
 }
 
+// A glyph's bitmap: rows top-down, and its top-left corner relative to the
+// origin (y up).
+struct GlyphPixels {
+  FT_Bitmap bitmap{};
+  int left = 0, top = 0;
+  std::vector<unsigned char> storage;  // the rows when rendered here
+};
+
+// Renders the part of the outline within reach pixels of the origin: an
+// outline that reaches farther is cut there, never sized whole.
+bool RenderWithinReach(FT_GlyphSlot slot, bool mono, FT_Pos reach, GlyphPixels* out) {
+  FT_BBox box{};
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Get_CBox(&slot->outline, &box);
+  const FT_Pos limit = reach * 64;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE ||
+      (box.xMin >= -limit && box.xMax <= limit && box.yMin >= -limit && box.yMax <= limit)) {
+    if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return false;
+    out->bitmap = slot->bitmap;
+    out->left = slot->bitmap_left;
+    out->top = slot->bitmap_top;
+    return true;
+  }
+  const auto floor = [](FT_Pos v) { return v & -64; };
+  const auto ceil = [](FT_Pos v) { return (v + 63) & -64; };
+  const FT_Pos left = std::max(floor(box.xMin), -limit), right = std::min(ceil(box.xMax), limit);
+  const FT_Pos bottom = std::max(floor(box.yMin), -limit), top = std::min(ceil(box.yMax), limit);
+  if (left >= right || bottom >= top) return true;  // nothing within reach: blank
+  FT_Bitmap& b = out->bitmap;
+  b.width = static_cast<unsigned>((right - left) >> 6);
+  b.rows = static_cast<unsigned>((top - bottom) >> 6);
+  b.pitch = static_cast<int>(mono ? (b.width + 7) / 8 : b.width);
+  b.pixel_mode = mono ? FT_PIXEL_MODE_MONO : FT_PIXEL_MODE_GRAY;
+  b.num_grays = 256;
+  out->storage.assign(static_cast<size_t>(b.pitch) * b.rows, 0);
+  b.buffer = out->storage.data();
+  FT_Outline_Translate(&slot->outline, -left, -bottom);
+  if (FT_Outline_Get_Bitmap(slot->library, &slot->outline, &b) != 0) return false;
+  out->left = static_cast<int>(left >> 6);
+  out->top = static_cast<int>(top >> 6);
+  return true;
+}
+
 // Renders the code in the format (1-bit or 17 grey levels) into glyph.
 bool Render(GdiFont& font, UINT code, UINT format, RenderedGlyph* glyph) {
   const bool mono = format == GGO_BITMAP;
@@ -53,14 +97,16 @@ bool Render(GdiFont& font, UINT code, UINT format, RenderedGlyph* glyph) {
   if (FT_Load_Glyph(font.face, index, load) != 0) return false;
   FT_GlyphSlot slot = font.face->glyph;
   SimulateStyles(font, slot);
-  if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return false;
-  const FT_Bitmap& b = slot->bitmap;
+  const int32_t reach = GlyphReach(font);
+  GlyphPixels pixels;
+  if (!RenderWithinReach(slot, mono, reach, &pixels)) return false;
+  const FT_Bitmap& b = pixels.bitmap;
   const bool blank = b.width == 0 || b.rows == 0;
   GLYPHMETRICS& m = glyph->metrics;
   m.gmBlackBoxX = blank ? 1 : b.width;
   m.gmBlackBoxY = blank ? 1 : b.rows;
-  m.gmptGlyphOrigin = POINT{blank ? 0 : slot->bitmap_left, blank ? 0 : slot->bitmap_top};
-  m.gmCellIncX = static_cast<short>((slot->advance.x + 32) >> 6);
+  m.gmptGlyphOrigin = POINT{blank ? 0 : pixels.left, blank ? 0 : pixels.top};
+  m.gmCellIncX = static_cast<short>(std::min<FT_Pos>((slot->advance.x + 32) >> 6, reach));
   m.gmCellIncY = 0;
   const size_t pitch = mono ? (m.gmBlackBoxX + 31) / 32 * 4 : (m.gmBlackBoxX + 3) / 4 * 4;
   glyph->bits.assign(pitch * m.gmBlackBoxY, 0);

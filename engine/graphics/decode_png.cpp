@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 
 namespace {
@@ -70,6 +71,13 @@ int ReadImage(PngRead* r) {
   if (setjmp(png_jmpbuf(r->png))) return -1;
   png_set_read_fn(r->png, r, ReadFromStream);
   png_set_sig_bytes(r->png, 0);
+  // A chunk is read only when the decoding uses it: every chunk but the
+  // header, palette, transparency, image data and end (texts, colour
+  // profiles, unknown chunks) is passed over unread, never kept or inflated.
+  // No chunk may claim more bytes than the file holds: libpng allocates a
+  // chunk's length before it reads it.
+  png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(r->png, static_cast<png_alloc_size_t>(std::max<int64_t>(r->left, 1)));
   png_read_info(r->png, r->info);
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0, interlace = 0;

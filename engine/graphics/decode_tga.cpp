@@ -102,11 +102,16 @@ void DecodeRunPackets(const uint8_t* data, size_t size, int elementBytes, size_t
 bool ReadElements(const ImageInput& in, const TgaHeader& h, bool footer, int64_t size, int elementBytes,
                   std::vector<uint8_t>* elements) {
   const size_t count = static_cast<size_t>(h.width) * h.height;
-  elements->assign(count * elementBytes, 0);
-  if (!h.runLength) return in.Read(elements->data(), elements->size());
+  if (!h.runLength) {
+    elements->assign(count * elementBytes, 0);
+    return in.Read(elements->data(), elements->size());
+  }
+  // Runs expand a data byte to at most kRunPixelsPerByte pixels: an image
+  // larger than that is refused before it is sized.
   const int64_t end = size - (footer ? kFooterSize : 0);
   const int64_t dataBytes = end - in.Position();
   if (dataBytes <= 0 || static_cast<int64_t>(count) > kRunPixelsPerByte * dataBytes) return false;
+  elements->assign(count * elementBytes, 0);
   std::vector<uint8_t> data(static_cast<size_t>(dataBytes));
   if (!in.Read(data.data(), data.size())) return false;
   DecodeRunPackets(data.data(), data.size(), elementBytes, count, elements->data());

@@ -73,7 +73,27 @@ ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, s
   return layout;
 }
 
+namespace {
+thread_local FirstErrorBannerOnly* firstBannerScope = nullptr;
+}  // namespace
+
+FirstErrorBannerOnly::FirstErrorBannerOnly() : outermost_(firstBannerScope == nullptr) {
+  if (outermost_) firstBannerScope = this;
+}
+
+FirstErrorBannerOnly::~FirstErrorBannerOnly() {
+  if (outermost_) firstBannerScope = nullptr;
+}
+
+bool FirstErrorBannerOnly::Admit() {
+  if (firstBannerScope == nullptr) return true;
+  if (firstBannerScope->shown_) return false;
+  firstBannerScope->shown_ = true;
+  return true;
+}
+
 void ShowErrorBanner(std::string line1, std::string line2, std::string line3) {
+  if (!FirstErrorBannerOnly::Admit()) return;
   currentHooks.showErrorBanner(BuildErrorBannerLayout(std::move(line1), std::move(line2),
                                                       std::move(line3), ChipSize, DisplayScale));
 }

@@ -38,6 +38,26 @@ void ResetGameUiHooks();
 // Shows the banner with the current ChipSize and DisplayScale.
 void ShowErrorBanner(std::string line1, std::string line2, std::string line3);
 
+// While one lives on this thread, only the first banner asked for is shown:
+// a text whose codes are broken many times over (a string variable holding
+// its own broken code repeats it thousands of times) reports its first fault
+// and goes on, instead of waiting for a key once per fault. Scopes inside
+// it change nothing.
+class FirstErrorBannerOnly {
+public:
+  FirstErrorBannerOnly();
+  ~FirstErrorBannerOnly();
+  FirstErrorBannerOnly(const FirstErrorBannerOnly&) = delete;
+  FirstErrorBannerOnly& operator=(const FirstErrorBannerOnly&) = delete;
+
+  // Asked by ShowErrorBanner: whether the banner asked for now shows.
+  static bool Admit();
+
+private:
+  bool outermost_;
+  bool shown_ = false;
+};
+
 // "処理地点:【マップEv %d コモンEv %d 行%d】  　※もし並列処理のｴﾗｰなら地点不明です"
 // with the map event, common event and line the interpreter last published.
 std::string FormatErrorLocation();

@@ -4,8 +4,13 @@
 
 #include "game/display/message_codes.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include <string>
 #include <string_view>
+
+class GapText;
 
 // A first line of "@" and a number: the number (0 after a banner when more
 // than 9 bytes stand before the line feed) goes to system variable 0 and
@@ -22,6 +27,12 @@ void ConvertLiteralBackslashes(std::string& text);
 // Every formatting code at a character's start converted to its internal
 // code, pass by pass.
 void ConvertFormattingCodes(std::string& text);
+
+// A code's number read from at on (message_code::ReadCodeNumber), and the
+// length of the unit that starts at i (message_code::UnitLength), in a text
+// being edited.
+int32_t ReadCodeNumberAt(const GapText& text, size_t at);
+size_t UnitLengthAt(const GapText& text, size_t i);
 
 // "エラー：" + name + "の「]」が見つかりません" (or "「:」" for a colon).
 std::string MissingCloseMessage(std::string_view name, char close = ']');

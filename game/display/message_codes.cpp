@@ -4,6 +4,7 @@
 #include "game/data/variable_store.h"
 #include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
+#include "game/display/gap_text.h"
 
 #include <algorithm>
 
@@ -26,6 +27,21 @@ constexpr int32_t kSystemVariable0 = 9000000;
 constexpr size_t kNumberLineMaxBytes = 9;
 
 }  // namespace
+
+int32_t ReadCodeNumberAt(const GapText& text, size_t at) {
+  // White space is passed over, the sign and the digits taken as they are.
+  size_t i = at;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) number += text[i];
+  return ReadCodeNumber(number);
+}
+
+size_t UnitLengthAt(const GapText& text, size_t i) {
+  // A unit takes at most a code's four bytes.
+  return UnitLength(text.Copy(i, 4), 0);
+}
 
 std::string MissingCloseMessage(std::string_view name, char close) {
   return std::string(kErrorLead) + std::string(name) + kMissingMiddle + close + kMissingTail;
@@ -62,6 +78,7 @@ void ConvertLiteralBackslashes(std::string& text) {
 
 std::string ExpandMessageCodes(VariableStore& store, const std::string& source, const MessageCodeContext& context,
                                const MessageExpansion& options) {
+  const FirstErrorBannerOnly oneBanner;
   std::string text = source;
   if (options.takeNumberLine) TakeNumberLine(store, text);
   if (options.addAffixes) text = options.prefix + text + options.suffix;

@@ -35,8 +35,8 @@ inline constexpr int kMaxVariableExpansions = 10000;
 inline constexpr size_t kMaxExpandedLength = 1 << 20;
 
 // The text in the internal form (or, with variablesOnly, with its variable
-// codes replaced). Broken codes show the error banner and are converted
-// anyway, each exactly once.
+// codes replaced). Broken codes are converted anyway, each exactly once;
+// the first banner of a text shows, those after it in the same text do not.
 std::string ExpandMessageCodes(VariableStore& store, const std::string& text, const MessageCodeContext& context,
                                const MessageExpansion& options = {});
 

@@ -10,6 +10,7 @@
 #include "game/data/game_text.h"
 #include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
+#include "game/display/gap_text.h"
 
 #include <algorithm>
 #include <array>
@@ -73,18 +74,18 @@ struct Occurrence {
   bool onTrailByte = false;
 };
 
-bool MatchesAt(const std::string& text, size_t at, std::string_view form) {
-  return text[at] == form[0] && text.compare(at, form.size(), form) == 0;
+bool MatchesAt(const GapText& text, size_t at, std::string_view form) {
+  return text[at] == form[0] && text.StartsWith(at, form);
 }
 
 using Occurrences = std::array<Occurrence, kForms.size()>;
 
 // The first occurrences of the forms marked in `wanted` from a character's
 // start on, skipping codes; the others are left as they are.
-void FindForms(const std::string& text, size_t from, std::array<bool, kForms.size()> wanted, Occurrences& first) {
+void FindForms(const GapText& text, size_t from, std::array<bool, kForms.size()> wanted, Occurrences& first) {
   size_t left = static_cast<size_t>(std::count(wanted.begin(), wanted.end(), true));
   for (size_t i = from; i < text.size() && left > 0;) {
-    const size_t length = UnitLength(text, i);
+    const size_t length = UnitLengthAt(text, i);
     for (size_t at = i; at < i + length && text[i] != kStart; ++at) {
       if (text[at] != '\\' && text[at] != '<') continue;  // the first bytes of the forms
       for (size_t f = 0; f < kForms.size(); ++f) {
@@ -101,19 +102,52 @@ void FindForms(const std::string& text, size_t from, std::array<bool, kForms.siz
   }
 }
 
-// The first "]" from a position on, skipping codes; npos when none.
-size_t FindClose(const std::string& text, size_t from) {
-  for (size_t i = from; i < text.size();) {
-    const size_t length = UnitLength(text, i);
-    if (text[i] != kStart) {
-      for (size_t k = i; k < i + length; ++k) {
-        if (text[k] == ']') return k;
+// The first "]" from a position on, skipping codes; npos when none. The
+// last search is kept and moved with the conversions after it, so a run of
+// codes that all lack their "]" (or all find the same far one) is scanned
+// once, not once per code.
+class CloseFinder {
+public:
+  size_t Find(const GapText& text, size_t from) {
+    size_t found = std::string::npos;
+    for (size_t i = from; i < text.size();) {
+      if (known_ && i >= from_ && i <= close_) {
+        found = close_;  // no "]" between the last search's start and its answer
+        break;
       }
+      const size_t length = UnitLengthAt(text, i);
+      if (text[i] != kStart) {
+        found = text.Find(']', i, i + length);
+        if (found != std::string::npos) break;
+      }
+      i += length;
     }
-    i += length;
+    known_ = true;
+    from_ = from;
+    close_ = found;
+    return found;
   }
-  return std::string::npos;
-}
+
+  // The span [at, at + span) became a code of `length` bytes (no text, so
+  // no "]").
+  void Replaced(size_t at, size_t span, size_t length) {
+    if (!known_ || (close_ != std::string::npos && at > close_)) return;
+    const auto moved = [&](size_t p) { return p == std::string::npos ? p : p - span + length; };
+    if (at + span <= from_) {
+      from_ = moved(from_);
+      close_ = moved(close_);
+    } else if (at >= from_ && (close_ == std::string::npos || at + span <= close_)) {
+      close_ = moved(close_);
+    } else {
+      known_ = false;
+    }
+  }
+
+private:
+  bool known_ = false;
+  size_t from_ = 0;
+  size_t close_ = std::string::npos;
+};
 
 int64_t Clamp(int64_t v, int64_t low, int64_t high) { return std::clamp(v, low, high); }
 
@@ -147,19 +181,19 @@ std::string ParameterBytesOf(Parameter parameter, int32_t n) {
 
 // Converts the occurrence at `at`; the length of the span it replaced and
 // of the code that took its place.
-std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form) {
+std::pair<size_t, size_t> Convert(GapText& text, size_t at, const Form& form, CloseFinder& closes) {
   size_t span = form.source.size();
   std::string parameters;
   if (TakesNumber(form.parameter)) {
     const size_t numberAt = at + form.source.size();
-    const size_t close = FindClose(text, numberAt);
+    const size_t close = closes.Find(text, numberAt);
     if (close == std::string::npos) {
       ShowErrorBanner(MissingCloseMessage(form.name), "", "");
       span = 2;  // the backslash and the next character
     } else {
       span = close - at + 1;
     }
-    const int32_t n = ReadCodeNumber(std::string_view(text).substr(numberAt));
+    const int32_t n = ReadCodeNumberAt(text, numberAt);
     if (form.parameter == Parameter::kColour && n > kMaxColour) {
       ShowErrorBanner(kColourRangeText, FormatGameText(kColourRangeDetail, n), FormatErrorLocation());
       span = 2;  // the bracket and the number stay as text
@@ -167,14 +201,19 @@ std::pair<size_t, size_t> Convert(std::string& text, size_t at, const Form& form
     parameters = ParameterBytesOf(form.parameter, n);
   }
   const std::string code = CodeBytes(form.code, parameters);
-  text.replace(at, span, code);
+  text.Replace(at, span, code);
+  closes.Replaced(at, span, code.size());
   return {span, code.size()};
 }
 
 }  // namespace
 
-void ConvertFormattingCodes(std::string& text) {
+void ConvertFormattingCodes(std::string& source) {
+  // Codes are converted mostly in order along the text: edits of a gap text
+  // cost what lies between them, not the rest of the text each time.
+  GapText text(std::move(source));
   Occurrences first;
+  CloseFinder closes;
   std::array<bool, kForms.size()> all;
   all.fill(true);
   FindForms(text, 0, all, first);
@@ -182,9 +221,9 @@ void ConvertFormattingCodes(std::string& text) {
     const auto chosen = std::find_if(first.begin(), first.end(), [](const Occurrence& o) {
       return o.at != std::string::npos && !o.onTrailByte;
     });
-    if (chosen == first.end()) return;
+    if (chosen == first.end()) break;
     const size_t at = chosen->at;
-    const auto [span, length] = Convert(text, at, kForms[static_cast<size_t>(chosen - first.begin())]);
+    const auto [span, length] = Convert(text, at, kForms[static_cast<size_t>(chosen - first.begin())], closes);
     // The code is no text, and what follows it is as it was: occurrences
     // before it stay, those after it move, those inside the replaced span
     // are looked for again after the code.
@@ -200,4 +239,5 @@ void ConvertFormattingCodes(std::string& text) {
     }
     FindForms(text, at + length, again, first);
   }
+  source = text.Take();
 }

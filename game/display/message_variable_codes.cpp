@@ -2,13 +2,11 @@
 #include "game/data/error_banner.h"
 #include "game/data/game_text.h"
 #include "game/data/variable_store.h"
-#include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
+#include "game/display/gap_text.h"
 
 #include <algorithm>
 #include <array>
-
-using message_code::ReadCodeNumber;
 
 namespace {
 
@@ -23,16 +21,17 @@ int32_t IdOf(int64_t base, int64_t scale, int32_t number, int32_t n) {
 
 class VariableExpander {
 public:
-  VariableExpander(VariableStore& store, std::string& text, const MessageCodeContext& context)
-      : store_(store), text_(text), context_(context) {}
+  VariableExpander(VariableStore& store, std::string text, const MessageCodeContext& context)
+      : store_(store), text_(std::move(text)), context_(context) {}
 
-  void Run() {
+  std::string Run() && {
     Exhaust({"\\v["}, &VariableExpander::Numeric);
     Exhaust({"\\v?["}, &VariableExpander::NumericOfGroup);
     Exhaust({"\\self["}, &VariableExpander::Self);
     Exhaust({"\\cself["}, &VariableExpander::CommonSelf);
     Exhaust({"\\udb[", "\\cdb[", "\\sdb["}, &VariableExpander::DatabaseCell);
     Exhaust({"\\s["}, &VariableExpander::String);
+    return text_.Take();
   }
 
 private:
@@ -66,7 +65,11 @@ private:
         stopped_ = true;
         return;
       }
-      text_.replace(at, span, replacement.value);
+      for (size_t& tail : withoutClose_) {
+        // What follows the value was at the end before and stays there.
+        if (at + span > text_.size() - tail) tail = std::min(tail, text_.size() - std::min(text_.size(), at + span));
+      }
+      text_.Replace(at, span, replacement.value);
       ++expansions_;
       // An occurrence may now end in the inserted value; it starts no
       // earlier than a form's length before it.
@@ -79,7 +82,7 @@ private:
 
   size_t Find(std::string_view form, size_t from) const {
     for (size_t at = from; at + form.size() <= text_.size(); ++at) {
-      at = text_.find(form[0], at);
+      at = text_.Find(form[0], at);
       if (at == std::string::npos || at + form.size() > text_.size()) return std::string::npos;
       bool match = true;
       for (size_t k = 1; k < form.size() && match; ++k) {
@@ -92,10 +95,14 @@ private:
   }
 
   // The position of the first c after from; when there is none, a banner
-  // and the stand-in position.
+  // and the stand-in position. The end of the text known to hold no c is
+  // not looked through again.
   size_t FindOrReport(char c, size_t from, size_t standIn, std::string_view name) {
-    const size_t found = text_.find(c, from);
+    size_t& tail = withoutClose_[c == ']' ? 0 : 1];
+    const size_t end = text_.size() - tail;
+    const size_t found = text_.Find(c, from, end);
     if (found != std::string::npos) return found;
+    if (from < end) tail = text_.size() - from;
     ShowErrorBanner(MissingCloseMessage(name, c), "", "");
     return standIn;
   }
@@ -103,7 +110,11 @@ private:
   // A code of one number in brackets: its "]", or the byte after the
   // backslash when it has none.
   size_t Close(size_t at, size_t numberAt, std::string_view name) { return FindOrReport(']', numberAt, at + 1, name); }
-  int32_t NumberAt(size_t at) const { return ReadCodeNumber(std::string_view(text_).substr(at)); }
+  // A stand-in position may lie past the text's end: no number is read
+  // there.
+  int32_t NumberAt(size_t at) const {
+    return at < text_.size() ? ReadCodeNumberAt(text_, at) : 0;
+  }
 
   std::string IntValue(int32_t id) { return std::to_string(ReadIntVariable(store_, id)); }
 
@@ -133,7 +144,8 @@ private:
   }
 
   // "\udb[t:d:c]" and the others: a missing separator counts as standing
-  // one byte after the one before it.
+  // one byte after the one before it, and a code whose stand-ins fall past
+  // the text's end reaches to its end.
   Replacement DatabaseCell(size_t at, size_t form) {
     static constexpr int32_t kBases[] = {1000000000, 1100000000, 1300000000};
     const size_t firstColon = FindOrReport(':', at + 1, at + 1, kDbName);
@@ -152,8 +164,10 @@ private:
   }
 
   VariableStore& store_;
-  std::string& text_;
+  GapText text_;
   const MessageCodeContext& context_;
+  // Bytes at the text's end known to hold no "]", and no ":".
+  std::array<size_t, 2> withoutClose_{};
   int expansions_ = 0;
   bool stopped_ = false;
 };
@@ -161,5 +175,5 @@ private:
 }  // namespace
 
 void ExpandVariableCodes(VariableStore& store, std::string& text, const MessageCodeContext& context) {
-  VariableExpander(store, text, context).Run();
+  text = VariableExpander(store, std::move(text), context).Run();
 }

@@ -181,6 +181,59 @@ TEST(GdiFonts, AFaceAddedAfterANameWasMatchedIsChosen) {
   EXPECT_EQ(SelectedFont(16, name).Family(), substitute);
 }
 
+// A face whose cell (ascent + descent) is far smaller than its em is
+// sized so that the em stays within the cell asked for: its glyphs are no
+// larger than the cell, not a thousand times larger.
+TEST(GdiFonts, AnAddedFaceWithATinyCellKeepsItsGlyphsWithinTheCell) {
+  TempFolder folder;
+  folder.Write("Tiny.ttf", TrueTypeFontFile({"KaruTinyCell", "カルセル"}, {.ascent = 1, .descent = 0}));
+  ASSERT_EQ(AddFontResourceA((folder.Path() + "/Tiny.ttf").c_str()), 1);
+  for (int height : {20, -20}) {
+    SCOPED_TRACE(height);
+    SelectedFont f(height, "KaruTinyCell");
+    ASSERT_EQ(f.Family(), "KaruTinyCell");
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(f.Dc(), &tm));
+    EXPECT_LE(tm.tmMaxCharWidth, 20);
+    EXPECT_LE(tm.tmAveCharWidth, 20);
+    const auto block = f.Get('A', GGO_BITMAP);  // 800 units square in an em of 1000
+    EXPECT_EQ(block.metrics.gmBlackBoxX, 16u);
+    EXPECT_EQ(block.metrics.gmBlackBoxY, 16u);
+    EXPECT_EQ(block.metrics.gmCellIncX, 20);
+  }
+  EXPECT_TRUE(RemoveFontResourceA((folder.Path() + "/Tiny.ttf").c_str()));
+}
+
+// A face whose block lies 3.6 to 32.4 ems right of its origin and
+// advances 36 ems: at a cell of 20 pixels its glyph is cut where it passes
+// 4 cells (80 pixels) from the origin, and its widths and advance stay
+// within 4 cells, so that a glyph, and the glyph cache sized by the widest
+// one, cost a bounded multiple of the cell whatever the face claims.
+TEST(GdiFonts, AGlyphReachingFarBeyondItsCellIsCutToAFewCells) {
+  TempFolder folder;
+  folder.Write("Far.ttf", TrueTypeFontFile({"KaruFarGlyph", "カルファー"}, {.blockScale = 36}));
+  ASSERT_EQ(AddFontResourceA((folder.Path() + "/Far.ttf").c_str()), 1);
+  for (UINT format : {UINT(GGO_BITMAP), UINT(GGO_GRAY4_BITMAP)}) {
+    SCOPED_TRACE(format);
+    SelectedFont f(20, "KaruFarGlyph");
+    ASSERT_EQ(f.Family(), "KaruFarGlyph");
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(f.Dc(), &tm));
+    EXPECT_EQ(tm.tmHeight, 20);
+    EXPECT_EQ(tm.tmMaxCharWidth, 4 * 20);
+    EXPECT_LE(tm.tmAveCharWidth, 4 * 20);
+    const auto block = f.Get('A', format);
+    EXPECT_EQ(block.metrics.gmCellIncX, 4 * 20);
+    // From x 72 (3.6 ems) to the cut at 80; from y 80 (the cut) down to -72.
+    EXPECT_EQ(block.metrics.gmptGlyphOrigin.x, 72);
+    EXPECT_EQ(block.metrics.gmptGlyphOrigin.y, 80);
+    EXPECT_EQ(block.metrics.gmBlackBoxX, 8u);
+    EXPECT_EQ(block.metrics.gmBlackBoxY, 152u);
+    if (format == GGO_BITMAP) EXPECT_EQ(SetBits(block.bits), 8 * 152);
+  }
+  EXPECT_TRUE(RemoveFontResourceA((folder.Path() + "/Far.ttf").c_str()));
+}
+
 TEST(GdiFonts, EnumerationListsInstalledFamiliesAndTheTableInShiftJis) {
   const std::vector<std::string> all = ListedFamilies();
   for (const std::string& name : {kMsGothic, kMsMincho, kMsPGothic, kMsPMincho, std::string("MS Gothic"),

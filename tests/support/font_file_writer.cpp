@@ -99,28 +99,31 @@ std::string CmapTable() {
 
 }  // namespace
 
-std::string TrueTypeFontFile(const TestFontNames& names) {
+std::string TrueTypeFontFile(const TestFontNames& names, const TestFontMetrics& metrics) {
+  const auto ascent = static_cast<uint32_t>(metrics.ascent), descent = static_cast<uint32_t>(metrics.descent);
   const std::string notdef = Glyph({{{50, 0}, {50, 800}, {550, 800}, {550, 0}},
                                     {{100, 50}, {500, 50}, {500, 750}, {100, 750}}});
-  const std::string block = Glyph({{{100, -100}, {100, 700}, {900, 700}, {900, -100}}});
+  const int k = metrics.blockScale;
+  const std::string block = Glyph({{{100 * k, -100 * k}, {100 * k, 700 * k}, {900 * k, 700 * k}, {900 * k, -100 * k}}});
+  const auto blockAdvance = static_cast<uint32_t>(1000 * k);
   std::map<std::string, std::string> tables;
   tables["glyf"] = notdef + block;
   tables["loca"] = BigEndian().U16(0).U16(static_cast<uint32_t>(notdef.size() / 2))
                        .U16(static_cast<uint32_t>((notdef.size() + block.size()) / 2)).Take();
-  tables["head"] = BigEndian().U32(0x00010000).U32(0x00010000).U32(0).U32(0x5F0F3CF5).U16(0x000B).U16(1000)
+  tables["head"] = BigEndian().U32(0x00010000).U32(0x00010000).U32(0).U32(0x5F0F3CF5).U16(0x000B).U16(static_cast<uint32_t>(metrics.unitsPerEm))
                        .U32(0).U32(0).U32(0).U32(0).U16(0).U16(-200).U16(1000).U16(800).U16(0).U16(8).U16(2).U16(0).U16(0)
                        .Take();
-  tables["hhea"] = BigEndian().U32(0x00010000).U16(800).U16(-200).U16(0).U16(1000).U16(0).U16(0).U16(1000).U16(1)
+  tables["hhea"] = BigEndian().U32(0x00010000).U16(ascent).U16(0u - descent).U16(0).U16(blockAdvance).U16(0).U16(0).U16(1000).U16(1)
                        .U16(0).U16(0).U32(0).U32(0).U16(0).U16(2).Take();
   tables["maxp"] = BigEndian().U32(0x00010000).U16(2).U16(8).U16(2).U32(0).U16(2).U32(0).U32(0).U32(0).U32(0).Take();
-  tables["hmtx"] = BigEndian().U16(600).U16(50).U16(1000).U16(100).Take();
+  tables["hmtx"] = BigEndian().U16(600).U16(50).U16(blockAdvance).U16(static_cast<uint32_t>(100 * k)).Take();
   tables["cmap"] = CmapTable();
   tables["name"] = NameTable(names);
   BigEndian os2;
   os2.U16(1).U16(800).U16(400).U16(5).U16(0);
   for (int i = 0; i < 10; ++i) os2.U16(0);
   os2.U16(0).Bytes(std::string(10, '\0')).U32(0).U32(0).U32(0).U32(0).Bytes("KARU").U16(0x40).U16(0x41).U16(0x6F22);
-  os2.U16(800).U16(-200).U16(0).U16(800).U16(200).U32(1u << 17).U32(0);
+  os2.U16(ascent).U16(0u - descent).U16(0).U16(ascent).U16(descent).U32(1u << 17).U32(0);
   tables["OS/2"] = os2.Take();
   tables["post"] = BigEndian().U32(0x00030000).U32(0).U16(-100).U16(50).U32(0).U32(0).U32(0).U32(0).U32(0).Take();
 

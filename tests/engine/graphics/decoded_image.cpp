@@ -49,3 +49,23 @@ std::string WithPngCrcsFixed(std::string png) {
   }
   return png;
 }
+
+std::string WithPngChunk(const std::string& png, const std::string& type, const std::string& data) {
+  constexpr size_t kAfterHeader = 8 + 25;
+  const auto length = static_cast<uint32_t>(data.size());
+  std::string chunk;
+  for (int i = 0; i < 4; ++i) chunk += static_cast<char>(length >> (24 - 8 * i));
+  chunk += type + data + std::string(4, '\0');
+  return WithPngCrcsFixed(png.substr(0, kAfterHeader) + chunk + png.substr(kAfterHeader));
+}
+
+std::string Deflated(const std::string& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
+    return {};
+  }
+  out.resize(size);
+  return out;
+}

@@ -36,3 +36,10 @@ struct StoredWidths {
 // Rewrites the CRC of every whole chunk of a PNG file, so that a changed
 // chunk reaches the decoder's own checks rather than libpng's CRC test.
 std::string WithPngCrcsFixed(std::string png);
+
+// The PNG file with a chunk of the type and data put after its header chunk
+// (CRCs fixed).
+std::string WithPngChunk(const std::string& png, const std::string& type, const std::string& data);
+
+// The bytes as a zlib stream.
+std::string Deflated(const std::string& bytes);

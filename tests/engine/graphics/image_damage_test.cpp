@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/system_record.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/mutator.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,63 @@ TEST(ImageDamage, HostileSizesAndPitchesAreRefused) {
     DecodedImage any;
     DecodeBytes(DecodeImageStream, c.file, &any);
     EXPECT_EQ(any.result, -1) << c.name << " (through the table)";
+  }
+}
+
+// A PNG costs no more memory than a small multiple of its size whatever
+// its chunks claim: a length beyond the file's end is not allocated, and
+// ancillary chunks the decoder has no use for (texts, profiles, unknown
+// ones) are passed over, so a text that inflates far beyond its chunk is
+// never inflated. The image around such chunks still loads.
+TEST(ImageDamage, PngChunksCostNoMoreThanTheFileHolds) {
+  if (!AllocationWatch::Counted()) GTEST_SKIP() << "allocations are counted through the address sanitizer";
+  const std::string png = PngFile(kRgb, {.kind = PngKind::kRgb});
+  const std::string header = png.substr(0, 8 + 25);
+  const std::string bomb = Deflated(std::string(7 << 20, '\0'));
+  const struct {
+    std::string name, file;
+    int result;
+  } cases[] = {
+      {"tEXt claiming 0x7FFFFFFF bytes", header + "\x7F\xFF\xFF\xFF" "tEXt", -1},
+      {"zTXt claiming 0x7FFFFFFF bytes", header + "\x7F\xFF\xFF\xFF" "zTXt", -1},
+      {"iCCP claiming 0x10000000 bytes", header + std::string("\x10\0\0\0" "iCCP", 8) + "x", -1},
+      {"unknown chunk claiming 0x7FFFFFFF bytes", header + "\x7F\xFF\xFF\xFF" "prVt", -1},
+      {"zTXt inflating to 7 MiB", WithPngChunk(png, "zTXt", std::string("k\0\0", 3) + bomb), 0},
+      {"iTXt inflating to 7 MiB", WithPngChunk(png, "iTXt", std::string("k\0\1\0\0\0", 6) + bomb), 0},
+      {"iCCP inflating to 7 MiB", WithPngChunk(png, "iCCP", std::string("k\0\0", 3) + bomb), 0},
+      {"tEXt of 20000 bytes", WithPngChunk(png, "tEXt", "k" + std::string(1, '\0') + std::string(20000, 't')), 0},
+  };
+  for (const auto& c : cases) {
+    DecodedImage d;
+    size_t largest = 0, held = 0;
+    {
+      AllocationWatch watch;
+      DecodeBytes(DecodeImageStream, c.file, &d);
+      largest = watch.Largest(), held = watch.MostHeld();
+    }
+    EXPECT_EQ(d.result, c.result) << c.name;
+    // libpng's and zlib's own state, with the file's size several times over
+    const size_t bound = (size_t{64} << 10) + 8 * c.file.size();
+    EXPECT_LE(largest, bound) << c.name;
+    EXPECT_LE(held, 2 * bound) << c.name;
+  }
+}
+
+// Run-length TGA pixels expand at most 64 to a data byte: an image larger
+// than its data can describe is refused before it is sized (a file of a
+// few dozen bytes claiming 4,000 x 4,000 pixels took 64 MB before it was
+// refused).
+TEST(ImageDamage, RunLengthTgaLargerThanItsDataIsRefusedBeforeItIsSized) {
+  if (!AllocationWatch::Counted()) GTEST_SKIP() << "allocations are counted through the address sanitizer";
+  for (int depth : {8, 32}) {
+    std::string f = depth == 8 ? TgaFile(kIndexed, {.depth = 24, .runLength = true})
+                               : TgaFile(kRgb, {.depth = 32, .runLength = true});
+    Put16(f, 12, 4000), Put16(f, 14, 4000);
+    DecodedImage d;
+    AllocationWatch watch;
+    DecodeBytes(DecodeTgaImage, f, &d);
+    EXPECT_EQ(d.result, -1) << depth;
+    EXPECT_LT(watch.Largest(), size_t{64} << 10) << depth;
   }
 }
 

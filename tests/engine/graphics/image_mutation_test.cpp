@@ -50,6 +50,11 @@ std::vector<Fixture> Fixtures() {
       {"PNG palette tRNS", PngFile(indexed, {.kind = PngKind::kPalette, .depth = 8, .transparency = true}), 34000},
       {"PNG grey 2-bit", PngFile(grey, {.kind = PngKind::kGrey, .depth = 2}), 34000},
       {"PNG RGBA 16 interlaced", PngFile(rgb, {.kind = PngKind::kRgba, .depth = 16, .interlaced = true}), 34000},
+      // Lengths of ancillary chunks are what the mutants may stretch.
+      {"PNG with text chunks",
+       WithPngChunk(WithPngChunk(PngFile(rgb, {.kind = PngKind::kRgb}), "tEXt", std::string("k\0text", 6)), "zTXt",
+                    std::string("k\0\0", 3) + Deflated(std::string(300, 'z'))),
+       34000},
       {"JPEG colour", JpegFile(rgb, JpegKind::kRgb), 4096},
       {"JPEG grey progressive", JpegFile(grey, JpegKind::kGrey, true), 4096},
   };

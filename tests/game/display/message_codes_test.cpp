@@ -138,8 +138,9 @@ TEST_F(MessageCodes, EveryCodeBecomesItsInternalBytes) {
   EXPECT_TRUE(BannerLines().empty());
 }
 
-// A code without its closing character shows one banner and is converted
-// as if it ended after its first two characters: the rest stays as text.
+// A code without its closing character is converted as if it ended after
+// its first two characters: the rest stays as text. A text shows the first
+// banner of its broken codes only.
 TEST_F(MessageCodes, CodesWithoutTheirCloseShowABannerAndConvertOnce) {
   const struct {
     std::string source, internal;
@@ -161,8 +162,15 @@ TEST_F(MessageCodes, CodesWithoutTheirCloseShowABannerAndConvertOnce) {
       // database forms: a missing separator stands one byte after the one before it
       {"\\udb[0:1:1", "row1", {Missing("\\?db")}},  // "]" after the second ":"
       {"\\udb[0:1]", "101", {Missing("\\?db", ':')}},  // data 1, content read from "]": 0
-      {"\\udb[0]x", "100x", {Missing("\\?db", ':'), Missing("\\?db", ':')}},
-      {"\\udb[0", "100[0", {Missing("\\?db", ':'), Missing("\\?db", ':'), Missing("\\?db")}},
+      {"\\udb[0]x", "100x", {Missing("\\?db", ':')}},
+      {"\\udb[0", "100[0", {Missing("\\?db", ':')}},
+      // a text that ends inside the code: the separators and the "]" that
+      // stand past its end read no number and the code reaches to the end
+      {"\\udb[:", "100", {Missing("\\?db", ':')}},
+      {"\\cdb[0:", "100", {Missing("\\?db", ':')}},
+      // broken codes of both kinds and a colour out of range
+      {"\\c[300]\\c[3\\v[5", "\x01\x02\xD6[300]\x01\x02\x11[3-42[5", {Missing("\\v[")}},
+      {"\\sdb[0:1:", "101", {Missing("\\?db")}},
   };
   for (const auto& c : cases) {
     const size_t before = BannerLines().size();
@@ -242,6 +250,15 @@ TEST_F(MessageCodes, AVariableHoldingItsOwnCodeExpandsABoundedNumberOfTimes) {
   TheUserDatabase->contents[0].rows[1].texts[0] = "\\udb[0:1:1]";
   EXPECT_EQ(Expand("\\udb[0:1:1]"), "\\udb[0:1:1]");
   EXPECT_TRUE(BannerLines().empty());
+
+  // A string holding its own broken code together with another broken
+  // code: the bounded expansion leaves as many of those, which are
+  // converted in one scan of the text, and the whole shows one banner.
+  WriteTextVariable(*TheVariableStore, 3000000, "\\s[\\f[");
+  std::string converted = "\\s[";
+  for (int i = 0; i < kMaxVariableExpansions; ++i) converted += "\x01\x03\x0F[[";
+  EXPECT_EQ(Expand("\\s["), converted);
+  EXPECT_EQ(BannerLines(), std::vector<std::string>{Missing("\\s")});
 }
 
 TEST_F(MessageCodes, TheNumberLineGoesToSystemVariable0) {

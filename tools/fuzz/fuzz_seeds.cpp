@@ -1,0 +1,257 @@
+// fuzz_seeds CORPUS_FOLDER: writes the first corpus of every harness into
+// CORPUS_FOLDER/<harness>/, from the fixture writers of the tests and from
+// the demo game's own files. Existing files of the same names are
+// replaced; what the fuzzers added stays.
+#include "game/core/replay_log.h"
+#include "game/data/data_file_buffer.h"
+#include "game/data/game_utilities.h"
+#include "game/world/map_state.h"
+#include "game/world/world_objects.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/byte_writer.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/event_commands.h"
+#include "tests/support/event_writer.h"
+#include "tests/support/fibonacci_sort_program.h"
+#include "tests/support/font_file_writer.h"
+#include "tests/support/game_dat_writer.h"
+#include "tests/support/game_ini_writer.h"
+#include "tests/support/image_writers.h"
+#include "tests/support/map_file_writer.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tileset_writer.h"
+#include "tests/support/world_save_writer.h"
+#include "tools/demo_game/demo_game.h"
+#include "tools/fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Corpora {
+public:
+  explicit Corpora(fs::path root) : root_(std::move(root)) {}
+  void Put(const std::string& harness, const std::string& name, const std::string& bytes) const {
+    fs::create_directories(root_ / harness);
+    std::ofstream(root_ / harness / name, std::ios::binary) << bytes;
+  }
+
+private:
+  fs::path root_;
+};
+
+const DataFileKeys kPlain{{0, 0, 0}};
+
+std::string Plain(const std::string& file, size_t header) { return file.substr(header); }
+
+void Images(const Corpora& c, const TempFolder& demo) {
+  const IndexedPicture indexed = SampleIndexed(11, 6, 14, 3);
+  const RgbaPicture rgb = SamplePicture(11, 6, 5, true);
+  const RgbaPicture grey = SamplePicture(11, 6, 6, false, true);
+  c.Put("fuzz_image", "bmp-rle8", BmpFile(indexed, 8, true));
+  c.Put("fuzz_image", "bmp-rle4", BmpFile(indexed, 4, true));
+  c.Put("fuzz_image", "bmp-16-fields", BmpFile(rgb, 16, true));
+  c.Put("fuzz_image", "bmp-1", BmpFile(SampleIndexed(11, 6, 2, 4), 1, false));
+  c.Put("fuzz_image", "tga-rle-32", TgaFile(rgb, {.depth = 32, .runLength = true, .rightToLeft = true}));
+  c.Put("fuzz_image", "tga-mapped", TgaFile(indexed, {.depth = 24, .runLength = true, .id = "id", .footer = true}));
+  c.Put("fuzz_image", "dds", DdsFile(rgb, {}));
+  c.Put("fuzz_image", "bgra-16", RawBgraFile(rgb, true));
+  c.Put("fuzz_image", "png-palette-trns", PngFile(indexed, {.kind = PngKind::kPalette, .transparency = true}));
+  c.Put("fuzz_image", "png-grey-2", PngFile(grey, {.kind = PngKind::kGrey, .depth = 2}));
+  c.Put("fuzz_image", "png-rgba-16-interlaced",
+        PngFile(rgb, {.kind = PngKind::kRgba, .depth = 16, .interlaced = true}));
+  c.Put("fuzz_image", "jpeg", JpegFile(rgb, JpegKind::kRgb));
+  c.Put("fuzz_image", "jpeg-progressive-grey", JpegFile(grey, JpegKind::kGrey, true));
+  for (const char* name : {"Data/MapChip/demo.png", "Data/Chara/hero.png", "Data/Pano/sky.png"}) {
+    c.Put("fuzz_image", "demo-" + fs::path(name).filename().string(), demo.Read(name));
+  }
+}
+
+std::vector<MapEvent> SomeEvents() {
+  MapEvent door(3), walker(1);
+  door.name = "door";
+  door.x = 2;
+  door.pages.resize(2);
+  door.pages[1].commands = {Cmd({101}, {"hello \\v[3]"}), MoveCmd(Route({Step(1), Step(4, {5})})), Cmd({0})};
+  walker.y = 3;
+  walker.pages[0].route = Route({Step(2), Step(9, {1, 2}, "t")});
+  return {door, walker};
+}
+
+void WorldFiles(const Corpora& c, const TempFolder& demo) {
+  const MapFileFixture map = MakeMapFixture(5, 4, SomeEvents());
+  c.Put("fuzz_map", "plain", WriteMapFileFixture(map, kPlain));
+  c.Put("fuzz_map", "scrambled", WriteMapFileFixture(map));
+  c.Put("fuzz_map", "demo", demo.Read("Data/MapData/Start.mps"));
+  for (uint8_t version : {uint8_t{0xCF}, uint8_t{0xD0}}) {
+    c.Put("fuzz_tileset", "plain-" + std::to_string(version), WriteTilesetFile(TwoTilesetFixture(version), kPlain));
+  }
+  c.Put("fuzz_tileset", "demo", demo.Read("Data/BasicData/TileSetData.dat"));
+
+  // The save records: a character, the hero, the map state of each layout.
+  const FreshGameState state;
+  FuzzFolder().Write("Data/Maps/M.mps", WriteMapFileFixture(map, kPlain));
+  NameMap0("Maps\\M.mps");
+  LoadMap(*TheMapState, 0);
+  ByteWriter character, hero;
+  PutCharacterRecord(character, BusyCharacter(3));
+  Hero busy;
+  static_cast<Character&>(busy) = BusyCharacter(2);
+  busy.stepHistory = {2, 4, 6};
+  PutHeroRecord(hero, busy);
+  const int versions = kCurrentSaveVersion - 96 + 1;
+  // The first byte: the record (low two bits) and the version (96 + (byte / 4) mod versions).
+  const auto pick = [&](int kind, int version) { return std::string(1, static_cast<char>(kind + 4 * (version - 96))); };
+  c.Put("fuzz_world_save", "character", pick(0, 105) + character.Take());
+  c.Put("fuzz_world_save", "hero", pick(1, 105) + hero.Take());
+  for (int version : {99, 104, 105}) {
+    ByteWriter out;
+    PutMapStateRecord(out, *TheMapState, static_cast<int16_t>(version));
+    const std::string record = out.Take();
+    c.Put("fuzz_world_save", "map-" + std::to_string(version), pick(2, version) + record);
+    c.Put("fuzz_world_save", "map-reload-" + std::to_string(version), pick(3, version) + record);
+  }
+  (void)versions;
+}
+
+void ReplayLogs(const Corpora& c) {
+  GameRandom(2, 0x2468ACE0);
+  ReplayLog log;
+  for (int frame = 0; frame < 700; ++frame) {
+    RecordReplayFrame(log, static_cast<uint8_t>(frame / 37 % 3 == 0 ? 0 : 1 << (frame / 37 % 8)));
+    if (frame % 150 == 0) AppendSeedEntry(log, static_cast<uint32_t>(frame) * 977);
+  }
+  DataFileBuffer save;
+  WriteReplayLog(log, save);
+  c.Put("fuzz_replay_log", "log", std::string(save.buffer.begin(), save.buffer.end()));
+}
+
+void GameFiles(const Corpora& c, const TempFolder& demo) {
+  GameIniValues values;
+  values.proxy = "proxy.example";
+  values.proxyPort = "8080";
+  c.Put("fuzz_game_ini", "fixture", WriteGameIniFixture(values));
+  c.Put("fuzz_game_ini", "demo", demo.Read("Game.ini"));
+  GameDatFixture dat;
+  c.Put("fuzz_game_dat", "scrambled", WriteGameDat(dat));
+  dat.keys = kPlain;
+  c.Put("fuzz_game_dat", "plain", WriteGameDat(dat));
+  c.Put("fuzz_game_dat", "demo", demo.Read("Game.dat"));
+  c.Put("fuzz_data_file", "game-dat", std::string(1, '\0') + Plain(WriteGameDat(dat), 10));
+
+  for (uint8_t version : {uint8_t{0xC0}, uint8_t{0xC1}}) {
+    const DbFixture db = SmallDbFixture(version);
+    c.Put("fuzz_database", "small-" + std::to_string(version),
+          JoinInput(WriteDatabaseProject(db), WriteDatabaseDat(db, kPlain)));
+    c.Put("fuzz_data_file", "db-contents-" + std::to_string(version),
+          std::string(1, '\1') + Plain(WriteDatabaseDat(db, kPlain), 10));
+  }
+  for (const char* base : {"DataBase", "CDataBase", "SysDataBase"}) {
+    const std::string path = std::string("Data/BasicData/") + base;
+    c.Put("fuzz_database", std::string("demo-") + base, JoinInput(demo.Read(path + ".project"), demo.Read(path + ".dat")));
+  }
+}
+
+std::vector<CommonEventFixture> CommandEvents() {
+  CommonEvent first;
+  first.name = "every family";
+  first.trigger = 0x21;  // automatic while variable 2000008 is 0
+  first.conditionVariable = 2000008;
+  first.conditionValue = 0;
+  first.commands = {
+      commands::SetTo(2000008, 1),
+      Cmd({122, 3000000, 0, 0}, {"\\s[0]\\f[\\c[300]"}),  // a string that names itself
+      Cmd({101}, {"@3\nHi \\c[2]\\v[5] \\s[0]\\udb[0:0:0]\\i[3]\\r[A,b]\\sp[0]\\!"}),
+      Cmd({102, 3 | 3 << 4 | 5 << 8}, {"A\\v[4]", "\\E", "@1\nC"}),
+      Cmd({250, 0, 0, 0, 0, 0}, {"cell"}),
+      commands::LoopCount(3),
+      Cmd({101}, {"\\cdb[0:"}),
+      commands::LoopEnd(),
+      commands::Call(501, {7, 8}),
+      Cmd({0}),
+  };
+  std::vector<CommonEventFixture> events(2);
+  events[0].event = first;
+  events[1].event.commands = {Cmd({101}, {"called \\cself[0]"}), Cmd({0})};
+  return events;
+}
+
+void CommonEvents(const Corpora& c, const TempFolder& demo) {
+  c.Put("fuzz_common_events", "demo", demo.Read("Data/BasicData/CommonEvent.dat"));
+  CommonEvent setUp;
+  setUp.trigger = 0x21;
+  setUp.conditionVariable = 2000008;
+  setUp.conditionValue = 0;
+  setUp.commands = {commands::SetTo(2000008, 1), commands::SetTo(fibonacci_sort::kCondition, 1), Cmd({0})};
+  c.Put("fuzz_common_events", "fibonacci-sort",
+        WriteCommonEventFile(fibonacci_sort::ProgramEvents(setUp), kPlain));
+  c.Put("fuzz_common_events", "every-family", WriteCommonEventFile(CommandEvents(), kPlain));
+  c.Put("fuzz_data_file", "common-events", std::string(1, '\4') + CommonEventBody(CommandEvents()));
+}
+
+void Texts(const Corpora& c) {
+  const std::vector<std::string> texts = {
+      "\\c[3]A\\f[20]\\m[30]\\font[2]\\E\x8A\xBF\x8E\x9A\\N\\-[3]\\r[\x8A\xBF,\x82\xA9\x82\xF1]\\>a\\<\\sp[10]",
+      "A\\.B\\!C\\^\n\\space[4]<L>a<C>b<R>\\i[255]\\\\c[1]",
+      "v=\\v[5] \\v3[12] \\self[2] \\cself[1]/\\cself[6] \\udb[0:1:1] \\cdb[0:0:1]\\sdb[0:1:1] [\\s[3]]",
+      "@12\nHi\\c[201]x\\font[7]",
+      "\\udb[:",
+      "\\s[",
+      "\x83\x5c" "c[1]\\c[2]\\f[78]c[1]\\i[\\f[79]4]",
+  };
+  const std::vector<std::string> values = {std::string(1, '\7') + "\\s[\\f[", std::string(1, '\2') + "ok",
+                                           std::string(1, '\0') + "\\udb[0:0:0]\\v[5"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    c.Put("fuzz_message_codes", "text-" + std::to_string(i), JoinInput(texts[i], values[i % values.size()]));
+    c.Put("fuzz_text_walk", "source-" + std::to_string(i), std::string(1, static_cast<char>(1 | (i % 8) << 1)) + texts[i]);
+  }
+  // Internal forms as the expansion leaves them: codes with parameter
+  // bytes of every kind, ruby, icons, waits.
+  c.Put("fuzz_text_walk", "internal",
+        std::string("\0", 1) + "\x01\x02\x11" "A\x01\x03\x22\x8A\xBF\x01\x09\x8A\xBF,\x82\xA9]\x01\x16\x0E\x0D" "b\n"
+        "\x01\x0C\x0E\x18" "c\x01\x0F" "d\x01\x12\x8B\x12\x01\x14" "e\x01\x07\x03" "f\x01\x0E" "g\x01\x10");
+}
+
+void Fonts(const Corpora& c) {
+  c.Put("fuzz_font", "face", TrueTypeFontFile({"KaruFuzzFace", "\xE3\x82\xAB\xE3\x83\xAB"}));
+  c.Put("fuzz_font", "tiny-cell", TrueTypeFontFile({"KaruTinyCell", "x"}, {.ascent = 1, .descent = 0}));
+}
+
+void Archives(const Corpora& c) {
+  ArchiveWriter writer({.version = 3});
+  writer.AddFile("BasicData\\Game.dat", "game data bytes", true);
+  writer.AddFile("Map\\Town\\A.mps", std::string(300, 'm'), true);
+  writer.AddFile("Picture\\a.png", "png", false);
+  writer.AddFolder("Empty");
+  c.Put("fuzz_archive", "v3", writer.BuildPlain());
+  ArchiveWriter old({.version = 1});
+  old.AddFile("A.TXT", "text");
+  c.Put("fuzz_archive", "v1", old.BuildPlain());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds CORPUS_FOLDER\n");
+    return 2;
+  }
+  const Corpora corpora{fs::absolute(argv[1])};
+  const TempFolder demo;
+  WriteDemoGame(demo.Path());
+  Images(corpora, demo);
+  WorldFiles(corpora, demo);
+  ReplayLogs(corpora);
+  GameFiles(corpora, demo);
+  CommonEvents(corpora, demo);
+  Texts(corpora);
+  Fonts(corpora);
+  Archives(corpora);
+  return 0;
+}
