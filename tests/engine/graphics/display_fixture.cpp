@@ -36,6 +36,9 @@ void DisplayTest::SetUp() {
                             nullptr, nullptr, nullptr);
   ASSERT_NE(window_, nullptr);
   SystemRecord& record = GetSystemRecord();
+  // A window state of its own: an end, close or destruction another test
+  // left requested would make every pump inside a present report the end.
+  record.window = WindowState{};
   record.windowSettings.handle = window_;
   record.windowSettings.runWhileInactive = 1;
   record.window.active = 1;
