@@ -3,6 +3,7 @@
 #include "game/data/error_banner.h"
 #include "game/data/game_utilities.h"
 #include "game/data/game_values.h"
+#include "game/data/save_record_io.h"
 
 #include <cstdio>
 
@@ -100,34 +101,41 @@ void AppendSeedEntry(ReplayLog& log, uint32_t randomState) {
   Append(log, kReplaySeedMarker, static_cast<int32_t>(randomState));
 }
 
-void WriteReplayLog(ReplayLog& log, DataFileBuffer& save) {
-  save.WriteU8(kReplayForm);
-  AppendSeedEntry(log, GameRandom(1));
-  save.WriteI32(static_cast<int32_t>(log.codes.size()));
-  for (size_t i = 0; i < log.codes.size(); ++i) {
-    save.WriteU8(log.codes[i]);
+template <class IO>
+void Visit(IO& io, ReplayLog& log) {
+  uint8_t form = kReplayForm;
+  io.Value(form);
+  if (!io.Ok() || form != kReplayForm) return;  // another form: nothing more is read
+  uint32_t count = static_cast<uint32_t>(log.codes.size());
+  if (!io.Count(count, kSmallestEntryBytes)) return;
+  io.Resize(log.codes, count);
+  io.Resize(log.values, count);
+  for (uint32_t i = 0; i < count && io.Ok(); ++i) {
+    io.Value(log.codes[i]);
     if (IsMarker(log.codes[i])) {
-      save.WriteI32(log.values[i]);
+      io.Value(log.values[i]);
     } else {
-      save.WriteU8(static_cast<uint8_t>(log.values[i]));
+      ValueAs<uint8_t>(io, log.values[i]);
     }
   }
 }
 
+template void Visit(SaveRecordWriter&, ReplayLog&);
+template void Visit(SaveRecordReader&, ReplayLog&);
+
+void WriteReplayLog(ReplayLog& log, DataFileBuffer& save) {
+  AppendSeedEntry(log, GameRandom(1));
+  SaveRecordWriter io(save);
+  Visit(io, log);
+}
+
 bool ReadReplayLog(ReplayLog& log, DataFileBuffer& save) {
-  const uint8_t form = save.ReadU8();
-  if (save.overrun) return false;
-  if (form != kReplayForm) return true;
-  const auto count = static_cast<uint32_t>(save.ReadI32());
-  if (!save.CountFits(count, kSmallestEntryBytes)) return save.Fail();
-  std::vector<uint8_t> codes(count);
-  std::vector<int32_t> values(count);
-  for (uint32_t i = 0; i < count && !save.overrun; ++i) {
-    codes[i] = save.ReadU8();
-    values[i] = IsMarker(codes[i]) ? save.ReadI32() : save.ReadU8();
-  }
-  if (save.overrun) return false;
-  log.codes = std::move(codes);
-  log.values = std::move(values);
+  // Into a copy, so that the log changes only when the entries were read whole.
+  ReplayLog read = log;
+  SaveRecordReader io(save, SaveVersion);
+  Visit(io, read);
+  if (!io.Ok()) return false;
+  log.codes = std::move(read.codes);
+  log.values = std::move(read.values);
   return true;
 }

@@ -59,7 +59,10 @@ void FlushReplayRun(ReplayLog& log);
 // The save form: form byte 1, unsigned 32-bit entry count, then per entry
 // the code byte and the value (one byte for a run, signed 32 bits for a
 // marker), little-endian. Writing first appends a seed marker of the current
-// random state to the log itself.
+// random state to the log itself. Visit walks the save form for the save's
+// writer and reader (game/data/save_record_io.h).
+template <class IO>
+void Visit(IO& io, ReplayLog& log);
 void WriteReplayLog(ReplayLog& log, DataFileBuffer& save);
 // Reads the entries back (another form leaves the log as it is and
 // succeeds); the read position, pending run and played frames stay. False,

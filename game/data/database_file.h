@@ -31,7 +31,11 @@ void WriteDbTypeContents(DbTypeContents& record, DataFileBuffer& target);
 void WriteDbDataRow(const DbDataRow& row, DataFileBuffer& target);
 
 // The variable database's save record: marker 111, type count, every type in
-// the newer layout (format marker -2).
+// the newer layout (format marker -2, which the writer also sets in the
+// database). Visit walks it for the save's writer and reader
+// (game/data/save_record_io.h); the definitions are not in it.
+template <class IO>
+void Visit(IO& io, Database& db);
 void WriteVariableDb(Database& db, DataFileBuffer& save);
 // Reads the record and takes the definitions afresh from the variable
 // database's ".project", read in the form projectVersion gives (that of the

@@ -3,6 +3,7 @@
 #include "game/data/database_file.h"
 #include "game/data/database_messages.h"
 #include "game/data/game_text.h"
+#include "game/data/save_record_io.h"
 #include "platform/hooks.h"
 
 #include <string>
@@ -18,6 +19,9 @@ bool Damaged(const char* base) {
   MessageBoxA(nullptr, FormatGameText(kDbDamagedFormat, base).c_str(), "MsgBox", MB_OK);
   return false;
 }
+
+// The first byte of the variable database's save record.
+constexpr uint8_t kVariableDbMarker = 111;
 
 bool IsDbVersion(uint8_t v) { return v == kDbVersionOld || v == kDbVersionNew; }
 
@@ -57,17 +61,32 @@ bool LoadDatabase(Database& db, const char* base) {
   return ReadDbProject(db, base, db.version);
 }
 
+template <class IO>
+void Visit(IO& io, Database& db) {
+  uint8_t marker = kVariableDbMarker;  // not compared on reading
+  io.Value(marker);
+  if (!ListSize<int32_t>(io, db.contents, 8)) return;
+  // Each type in the newer layout. A type cut short leaves the overrun flag
+  // for the caller; the types after it are still attempted, and the walk
+  // goes on.
+  const auto attempt = [](DbTypeContents& contents, DataFileBuffer& save) {
+    ReadDbTypeContents(contents, save);
+    return true;
+  };
+  for (DbTypeContents& contents : db.contents) io.FileForm(contents, attempt, WriteDbTypeContents);
+}
+
+template void Visit(SaveRecordWriter&, Database&);
+template void Visit(SaveRecordReader&, Database&);
+
 bool ReadVariableDb(Database& db, DataFileBuffer& save, uint8_t projectVersion) {
-  save.ReadU8();
-  const int32_t typeCount = save.ReadCount(8);
-  if (save.overrun) return false;
-  db.contents.resize(static_cast<size_t>(typeCount));
-  for (DbTypeContents& contents : db.contents) ReadDbTypeContents(contents, save);
+  SaveRecordReader io(save, SaveVersion);
+  Visit(io, db);
+  if (!io.Ok()) return false;  // no type count, or no room for its types
   return ReadDbProject(db, kVariableDatabaseName, projectVersion);
 }
 
 void WriteVariableDb(Database& db, DataFileBuffer& save) {
-  save.WriteU8(111);
-  save.WriteI32(static_cast<int32_t>(db.contents.size()));
-  for (DbTypeContents& contents : db.contents) WriteDbTypeContents(contents, save);
+  SaveRecordWriter io(save);
+  Visit(io, db);
 }

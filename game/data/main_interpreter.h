@@ -82,7 +82,10 @@ struct MainInterpreter : EventInterpreter {
 // counter back to 0.
 void ApplyTileSizeDefaults(MainInterpreter& interpreter);
 
-// The record in a save (the interpreter base is not saved).
+// The record in a save (the interpreter base is not saved): its fields in
+// order, walked by the save's writer and reader (game/data/save_record_io.h).
+template <class IO>
+void Visit(IO& io, MainInterpreter& interpreter);
 void WriteMainInterpreterState(const MainInterpreter& interpreter, DataFileBuffer& save);
 // Reads the record in the layout of SaveVersion (96-105); fields the stored
 // version lacks keep their values. False on an overrun (flag set).

@@ -13,8 +13,8 @@ using SaveBuffer = DataFileBuffer;
 
 extern SaveBuffer TheSaveBuffer;
 
-// 105 while writing, the stored version while reading; record readers
-// branch on it.
+// 105 while writing, the stored version while reading; the record readers
+// take the layout of this version.
 extern int16_t SaveVersion;
 constexpr int16_t kCurrentSaveVersion = 105;
 
@@ -28,20 +28,6 @@ void WriteSaveText16(SaveBuffer& buffer, const std::string& text);
 // Reads that form; false on an overrun. The length is taken as unsigned, so
 // every length the writer makes (up to 65,535) reads back.
 bool ReadSaveText16(SaveBuffer& buffer, std::string& text);
-
-// One value of its own size, raw little-endian. A read that does not fit
-// sets the overrun flag and leaves the field as it was.
-template <typename T>
-bool ReadSaveValue(SaveBuffer& buffer, T& field) {
-  T value;
-  if (!buffer.ReadItem(&value, sizeof value)) return false;
-  field = value;
-  return true;
-}
-template <typename T>
-void WriteSaveValue(SaveBuffer& buffer, const T& value) {
-  buffer.WriteItem(&value, sizeof value);
-}
 
 // The length of the longest prefix of at most limit bytes that does not end
 // inside a Shift-JIS double-byte character.

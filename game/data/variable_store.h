@@ -59,6 +59,9 @@ void SetSystemString(VariableStore& store, int32_t number, const std::string& te
 
 // The store's part of a save; LoadVariables sets the random state to the
 // stored one when restoreSeed is set. False on an overrun (flag set) or a
-// count that cannot be right.
+// count that cannot be right. Visit walks its fields for the save's writer
+// and reader (game/data/save_record_io.h); the writer ignores restoreSeed.
+template <class IO>
+void Visit(IO& io, VariableStore& store, bool restoreSeed);
 void SaveVariables(const VariableStore& store, DataFileBuffer& save);
 bool LoadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed);

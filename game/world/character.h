@@ -108,7 +108,10 @@ void PlaceCharacter(Character& character, const MapState& map, int32_t tx, int32
 
 // The character's save record: ids and position, graphic, facing, both move
 // routes and the route settings. Loading puts the draw position on the
-// loaded cell; fields outside the record keep their values.
+// loaded cell; fields outside the record keep their values. Visit walks
+// its fields for the save's writer and reader (game/data/save_record_io.h).
+template <class IO>
+void Visit(IO& io, Character& character);
 void SaveCharacter(const Character& character, SaveBuffer& save);
 // False (overrun set) when a field does not fit; the fields read so far stay.
 bool LoadCharacter(Character& character, SaveBuffer& save);

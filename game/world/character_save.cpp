@@ -1,11 +1,13 @@
 // The character's save record.
 #include "game/data/event_record_file.h"
+#include "game/data/save_record_io.h"
 #include "game/world/character.h"
 
 namespace {
 
-// A move route in its save form; the route is replaced only when it was read whole.
-bool LoadRoute(MoveRoute& route, SaveBuffer& save) {
+// A move route in its file form; the route is replaced only when it was
+// read whole.
+bool ReadWholeRoute(MoveRoute& route, SaveBuffer& save) {
   MoveRoute read;
   if (!ReadMoveRoute(read, save)) return save.Fail();
   route = std::move(read);
@@ -14,56 +16,51 @@ bool LoadRoute(MoveRoute& route, SaveBuffer& save) {
 
 }  // namespace
 
+template <class IO>
+void Visit(IO& io, Character& c) {
+  io.Value(c.eventId);
+  io.Value(c.x);
+  io.Value(c.y);
+  io.Value(c.height);
+  io.Value(c.erased);
+  if constexpr (IO::kReads) {
+    if (io.Ok()) {
+      c.drawX = DrawPositionOf(c.x);  // a loaded character stands on its cell
+      c.drawY = DrawPositionOf(c.y);
+    }
+  }
+  io.Value(c.graphicNumber);
+  io.Text16(c.graphicName);
+  io.Value(c.opacity);
+  io.Value(c.blendMode);
+  io.Value(c.direction);
+  io.Value(c.pattern);
+  io.Value(c.forcedRoute);
+  io.Value(c.passThrough);
+  io.FileForm(c.route, ReadWholeRoute, WriteMoveRoute);
+  io.FileForm(c.savedRoute, ReadWholeRoute, WriteMoveRoute);
+  io.Value(c.moveType);
+  io.Value(c.moveSpeed);
+  io.Value(c.moveFrequency);
+  io.Value(c.animationSpeed);
+  io.Value(c.routeIndex);
+  io.Value(c.savedRouteIndex);
+  io.Value(c.directionFixed);
+  io.Value(c.drawnOnTop);
+  io.Value(c.facedHeroForEvent);
+  ValueList<int32_t>(io, c.reservedList);
+}
+
+template void Visit(SaveRecordWriter&, Character&);
+template void Visit(SaveRecordReader&, Character&);
+
 void SaveCharacter(const Character& c, SaveBuffer& save) {
-  WriteSaveValue(save, c.eventId);
-  WriteSaveValue(save, c.x);
-  WriteSaveValue(save, c.y);
-  WriteSaveValue(save, c.height);
-  WriteSaveValue(save, c.erased);
-  WriteSaveValue(save, c.graphicNumber);
-  WriteSaveText16(save, c.graphicName);
-  WriteSaveValue(save, c.opacity);
-  WriteSaveValue(save, c.blendMode);
-  WriteSaveValue(save, c.direction);
-  WriteSaveValue(save, c.pattern);
-  WriteSaveValue(save, c.forcedRoute);
-  WriteSaveValue(save, c.passThrough);
-  WriteMoveRoute(c.route, save);
-  WriteMoveRoute(c.savedRoute, save);
-  WriteSaveValue(save, c.moveType);
-  WriteSaveValue(save, c.moveSpeed);
-  WriteSaveValue(save, c.moveFrequency);
-  WriteSaveValue(save, c.animationSpeed);
-  WriteSaveValue(save, c.routeIndex);
-  WriteSaveValue(save, c.savedRouteIndex);
-  WriteSaveValue(save, c.directionFixed);
-  WriteSaveValue(save, c.drawnOnTop);
-  WriteSaveValue(save, c.facedHeroForEvent);
-  WriteSaveValue(save, static_cast<int32_t>(c.reservedList.size()));
-  for (int32_t value : c.reservedList) WriteSaveValue(save, value);
+  SaveRecordWriter io(save);
+  Visit(io, const_cast<Character&>(c));
 }
 
 bool LoadCharacter(Character& c, SaveBuffer& save) {
-  if (!ReadSaveValue(save, c.eventId) || !ReadSaveValue(save, c.x) || !ReadSaveValue(save, c.y) ||
-      !ReadSaveValue(save, c.height) || !ReadSaveValue(save, c.erased)) {
-    return false;
-  }
-  c.drawX = DrawPositionOf(c.x);  // a loaded character stands on its cell
-  c.drawY = DrawPositionOf(c.y);
-  if (!ReadSaveValue(save, c.graphicNumber) || !ReadSaveText16(save, c.graphicName) ||
-      !ReadSaveValue(save, c.opacity) || !ReadSaveValue(save, c.blendMode) ||
-      !ReadSaveValue(save, c.direction) || !ReadSaveValue(save, c.pattern) ||
-      !ReadSaveValue(save, c.forcedRoute) || !ReadSaveValue(save, c.passThrough) ||
-      !LoadRoute(c.route, save) || !LoadRoute(c.savedRoute, save) || !ReadSaveValue(save, c.moveType) ||
-      !ReadSaveValue(save, c.moveSpeed) || !ReadSaveValue(save, c.moveFrequency) ||
-      !ReadSaveValue(save, c.animationSpeed) || !ReadSaveValue(save, c.routeIndex) ||
-      !ReadSaveValue(save, c.savedRouteIndex) || !ReadSaveValue(save, c.directionFixed) ||
-      !ReadSaveValue(save, c.drawnOnTop) || !ReadSaveValue(save, c.facedHeroForEvent)) {
-    return false;
-  }
-  const int32_t count = save.ReadCount(4);
-  if (save.overrun) return false;
-  c.reservedList.resize(static_cast<size_t>(count));
-  for (int32_t& value : c.reservedList) ReadSaveValue(save, value);
-  return !save.overrun;
+  SaveRecordReader io(save, SaveVersion);
+  Visit(io, c);
+  return io.Ok();
 }

@@ -3,6 +3,7 @@
 #include "game/data/data_objects.h"
 #include "game/data/game_info.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/save_record_io.h"
 
 #include <utility>
 
@@ -23,31 +24,34 @@ void TakePartyShadowNumber(Hero& hero, const MainInterpreter& interpreter) {
   hero.byteList[0] = static_cast<uint8_t>(interpreter.partyShadowNumber);
 }
 
+template <class IO>
+void Visit(IO& io, Hero& hero) {
+  Visit(io, static_cast<Character&>(hero));
+  int32_t followers = static_cast<int32_t>(hero.followers.size());
+  if (!io.Count(followers, kMinCharacterRecordBytes)) return;
+  if constexpr (IO::kReads) {
+    // Followers the hero lacks are built by the game's settings.
+    while (hero.followers.size() < static_cast<size_t>(followers)) {
+      hero.followers.push_back(ConstructFollower(static_cast<int>(hero.followers.size()) + 1, *TheGameInfo));
+    }
+    hero.followers.resize(static_cast<size_t>(followers));
+  }
+  for (Character& follower : hero.followers) Visit(io, follower);
+  io.Value(hero.singleSlotFollowers);
+  io.Value(hero.stepRecorded);
+  ValueList<int32_t>(io, hero.stepHistory);
+}
+
+template void Visit(SaveRecordWriter&, Hero&);
+template void Visit(SaveRecordReader&, Hero&);
+
 void SaveHero(const Hero& hero, SaveBuffer& save) {
-  SaveCharacter(hero, save);
-  WriteSaveValue(save, static_cast<int32_t>(hero.followers.size()));
-  for (const Character& follower : hero.followers) SaveCharacter(follower, save);
-  WriteSaveValue(save, hero.singleSlotFollowers);
-  WriteSaveValue(save, hero.stepRecorded);
-  WriteSaveValue(save, static_cast<int32_t>(hero.stepHistory.size()));
-  for (int32_t direction : hero.stepHistory) WriteSaveValue(save, direction);
+  SaveRecordWriter io(save);
+  Visit(io, const_cast<Hero&>(hero));
 }
 
 bool LoadHero(Hero& hero, SaveBuffer& save) {
-  if (!LoadCharacter(hero, save)) return false;
-  const int32_t followers = save.ReadCount(kMinCharacterRecordBytes);
-  if (save.overrun) return false;
-  while (hero.followers.size() < static_cast<size_t>(followers)) {
-    hero.followers.push_back(ConstructFollower(static_cast<int>(hero.followers.size()) + 1, *TheGameInfo));
-  }
-  hero.followers.resize(static_cast<size_t>(followers));
-  for (Character& follower : hero.followers) {
-    if (!LoadCharacter(follower, save)) return false;
-  }
-  if (!ReadSaveValue(save, hero.singleSlotFollowers) || !ReadSaveValue(save, hero.stepRecorded)) return false;
-  const int32_t steps = save.ReadCount(4);
-  if (save.overrun) return false;
-  hero.stepHistory.resize(static_cast<size_t>(steps));
-  for (int32_t& direction : hero.stepHistory) ReadSaveValue(save, direction);
-  return !save.overrun;
+  SaveRecordReader io(save, SaveVersion);
+  Visit(io, hero);
+  return io.Ok();
 }

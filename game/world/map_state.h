@@ -102,7 +102,11 @@ uint8_t GetChipTag(const MapState& state, int32_t chip);
 
 // The map's save record: map id and scroll, the size and tiles (from save
 // version 105), the image names, the tile flags (one byte each up to version
-// 99), every event's character record and the reserved list.
+// 99), every event's character record and the reserved list. Visit walks
+// its fields for the save's writer and reader (game/data/save_record_io.h);
+// the writer ignores reload.
+template <class IO>
+void Visit(IO& io, MapState& state, bool reload);
 void SaveMapState(const MapState& state, SaveBuffer& save);
 // Reads the record in the layout of SaveVersion. With reload the map of the
 // stored id is loaded first (a map that cannot be read ends the game, and

@@ -117,6 +117,26 @@ TEST_F(DbFiles, TheSaveRecordReadsBackAndFailsOnEveryShortBuffer) {
   EXPECT_EQ(db.contents[1].rows, TheVariableDatabase->contents[1].rows);
 }
 
+// Short of its type count, or of room for its types (8 bytes each at
+// least), the record fails; past that, a type cut short leaves the overrun
+// flag for the caller, and the definitions still come from the ".project"
+// and give the result.
+TEST_F(DbFiles, TheSaveRecordTakesTheDefinitionsOnceItsTypeCountIsRead) {
+  PutDatabaseFiles(folder_, kVariableDatabaseName, SmallDbFixture(kDbVersionNew));
+  ASSERT_TRUE(LoadDatabase(*TheVariableDatabase, kVariableDatabaseName));
+  SaveBuffer save;
+  WriteVariableDb(*TheVariableDatabase, save);
+  const size_t counted = 1 + 4 + 3 * 8;  // marker, type count, three types
+  for (size_t cut = 0; cut < save.buffer.size(); ++cut) {
+    SaveBuffer shortSave;
+    shortSave.buffer.assign(save.buffer.begin(), save.buffer.begin() + static_cast<std::ptrdiff_t>(cut));
+    Database db;
+    EXPECT_EQ(ReadVariableDb(db, shortSave, kDbVersionNew), cut >= counted) << "cut at " << cut;
+    EXPECT_TRUE(shortSave.overrun) << "cut at " << cut;
+    EXPECT_EQ(db.definitions.size(), cut >= counted ? 3u : 0u) << "cut at " << cut;
+  }
+}
+
 TEST_F(DbFiles, ADatTruncatedAnywhereFailsWithItsMessage) {
   const DbFixture fixture = SmallDbFixture(kDbVersionNew);
   const std::string dat = WriteDatabaseDat(fixture);

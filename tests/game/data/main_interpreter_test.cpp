@@ -204,6 +204,20 @@ TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults)
   SaveVersion = kCurrentSaveVersion;
 }
 
+// After a save of an older version was read, the writer still writes the
+// current layout.
+TEST_F(MainInterpreterRecord, TheWriterWritesTheCurrentLayoutWhateverVersionWasRead) {
+  SaveBuffer current;
+  WriteMainInterpreterState(Distinct(), current);
+  for (int16_t version : {int16_t{96}, int16_t{99}, int16_t{103}}) {
+    SaveVersion = version;
+    SaveBuffer save;
+    WriteMainInterpreterState(Distinct(), save);
+    EXPECT_EQ(save.buffer, current.buffer) << version;
+  }
+  SaveVersion = kCurrentSaveVersion;
+}
+
 // The record spelled item by item from its description, in its order and
 // widths, against what the writer makes of the same values.
 TEST_F(MainInterpreterRecord, TheSaveRecordIsWrittenByteForByteInTheDescribedOrder) {

@@ -197,6 +197,15 @@ TEST_F(MapSave, TheGameWritesTheRecordOfVersion105) {
   EXPECT_EQ(Bytes(save), RecordAt(105));
 }
 
+TEST_F(MapSave, TheWriterWritesVersion105WhateverVersionWasRead) {
+  for (int16_t version : {int16_t{99}, int16_t{104}}) {
+    SaveVersion = version;
+    SaveBuffer save;
+    SaveMapState(saved_, save);
+    EXPECT_EQ(Bytes(save), RecordAt(105)) << version;
+  }
+}
+
 TEST_F(MapSave, RecordsOfVersions105_104And99ReadBack) {
   for (int16_t version : {int16_t{105}, int16_t{104}, int16_t{99}}) {
     for (bool reload : {true, false}) {
@@ -267,6 +276,35 @@ TEST_F(MapSave, AMapFileThatCannotBeReadEndsTheGame) {
   EXPECT_FALSE(save.overrun);
   EXPECT_EQ(save.cursor, static_cast<int32_t>(save.buffer.size()) - 4);
   ASSERT_EQ(Boxes().size(), 1u);
+}
+
+// Stored tile sizes that cannot be right are refused before anything is
+// sized or stepped over, among them one whose byte count (3 layers of
+// 4-byte cells) wraps to 32 in 64 bits.
+TEST_F(MapSave, StoredTileSizesThatCannotFitAreRefused) {
+  struct Size {
+    int32_t width, height;
+  };
+  const Size sizes[] = {{0, 3}, {3, 0}, {-1, 3}, {3, -1}, {4, 100}, {0x7FFFFFFF, 0x7FFFFFFF},
+                        {1824726041, 842443544}};
+  for (const Size& size : sizes) {
+    for (bool reload : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << (reload ? ", reload" : ""));
+      ByteWriter out;
+      out.U32(0);  // map 0
+      out.U32(0);  // scroll
+      out.U32(0);
+      out.U32(static_cast<uint32_t>(size.width));
+      out.U32(static_cast<uint32_t>(size.height));
+      out.Bytes(std::string(64, '\0'));
+      SaveBuffer save = BufferOf(out.Take());
+      MapState state;
+      ResetMapState(state);
+      EXPECT_FALSE(LoadMapState(reload ? *TheMapState : state, save, reload));
+      EXPECT_TRUE(save.overrun);
+      EXPECT_EQ(save.cursor, 20);
+    }
+  }
 }
 
 // Every record cut at every length fails with the overrun flag set, within
