@@ -16,9 +16,7 @@
 class FileFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    char saved[MAX_PATH];
-    ASSERT_LT(GetCurrentDirectoryA(MAX_PATH, saved), MAX_PATH);
-    saved_ = saved;
+    saved_ = CurrentFolderName();
     std::string pattern = (std::filesystem::temp_directory_path() / "karu-files-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;

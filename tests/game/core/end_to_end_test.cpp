@@ -7,6 +7,7 @@
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/support/png_reader.h"
 #include "tests/game/core/step_recorder.h"
+#include "tests/support/deep_folder.h"
 #include "tests/support/game_dat_writer.h"
 #include "tests/support/wait_until.h"
 #include "tools/demo_game/demo_game.h"
@@ -107,6 +108,12 @@ public:
     work_.Write("fixture game/Game.dat", WriteGameDat(game));
     return folder;
   }
+  // The demo game over a thousand bytes deep, in folders with Japanese names.
+  std::string DeepFolder() {
+    const std::string folder = work_.PathOf(DeepJapaneseFolder(1000));
+    WriteDemoGame(folder);
+    return folder;
+  }
   int RunTool(std::vector<std::string> args) {
     Child child(args, locks_.Path());
     EXPECT_TRUE(child.Started());
@@ -148,7 +155,7 @@ TEST_F(EndToEnd, TheCaptionGoesFromTheStartUpToTheTitleLine) {
 // in its log).
 TEST_F(EndToEnd, ThePlayerPlaysUntilItIsEnded) {
   const std::string fixture = FixtureFolder();
-  for (const std::string& folder : {Folder(), fixture}) {
+  for (const std::string& folder : {Folder(), fixture, DeepFolder()}) {
     SCOPED_TRACE(folder);
     const std::string log = folder + "/Log.txt";
     Child player({KARU_PLAYER_PATH, folder, "Test_Of_Main"}, locks_.Path());
@@ -239,6 +246,23 @@ TEST_F(EndToEnd, TheRunnerShowsTheMapThePlayedTimeAndTheScreenshotNotice) {
   EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("b.txt")));
   EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("recorded.txt")));
   EXPECT_FALSE(ReadAt(Path("a.txt")).empty());
+}
+
+// A game kept over a thousand bytes deep plays in the runner as in a short
+// folder: the same frame, the same variables.
+TEST_F(EndToEnd, TheRunnerPlaysAGameOverAThousandBytesDeep) {
+  const std::string deep = DeepFolder();
+  for (const auto& [folder, name] : {std::pair{Folder(), std::string("short")}, {deep, "deep"}}) {
+    ASSERT_EQ(RunTool({KARU_HEADLESS_PATH, folder, "--frames", "20", "--png", "20:" + Path(name + ".png"),
+                       "--variables", Path(name + ".txt")}),
+              0)
+        << name;
+  }
+  const Picture frame = ReadPng(Path("deep.png"));
+  ASSERT_EQ(frame.width, 640);
+  EXPECT_NE(frame.rgb, std::vector<uint8_t>(640 * 480 * 3, 0));  // the map is drawn
+  EXPECT_EQ(frame, ReadPng(Path("short.png")));
+  EXPECT_EQ(ReadAt(Path("deep.txt")), ReadAt(Path("short.txt")));
 }
 
 }  // namespace
