@@ -13,7 +13,10 @@
 #include "tools/demo_game/demo_game.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -263,6 +266,18 @@ TEST_F(EndToEnd, TheRunnerPlaysAGameOverAThousandBytesDeep) {
   EXPECT_NE(frame.rgb, std::vector<uint8_t>(640 * 480 * 3, 0));  // the map is drawn
   EXPECT_EQ(frame, ReadPng(Path("short.png")));
   EXPECT_EQ(ReadAt(Path("deep.txt")), ReadAt(Path("short.txt")));
+}
+
+// The runner started while a window of the game is open on the machine (its
+// lock held in the user's run-time folder): a run keeps to a run-time folder
+// of its own, unless it is given that one.
+TEST_F(EndToEnd, TheRunnerKeepsToARunTimeFolderOfItsOwn) {
+  const std::string lock = WindowClassLockPath(Utf8ToSjis(kStartingCaption).c_str());  // in locks_
+  const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(RunTool({KARU_HEADLESS_PATH, Folder(), "--frames", "3"}), 0);
+  EXPECT_EQ(RunTool({KARU_HEADLESS_PATH, Folder(), "--frames", "3", "--runtime-folder", locks_.Path()}), 255);
+  close(held);
 }
 
 }  // namespace
