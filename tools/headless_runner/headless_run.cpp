@@ -18,6 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/headless_runner/event_script.h"
 #include "tools/headless_runner/frame_files.h"
+#include "tools/headless_runner/variable_dump.h"
 
 #include <optional>
 #include <stdexcept>

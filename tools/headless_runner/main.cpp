@@ -4,7 +4,8 @@
 //   --record FILE       write the log of this run (without --replay)
 //   --script FILE       SDL events by frame (see event_script.h)
 //   --png N:FILE        the picture presented after frame N, as PNG (repeatable)
-//   --variables FILE    the variable store at the end, one line a variable
+//   --variables FILE    the variable store at the end, "ID value" a line
+//                       (variable_dump.h)
 //   --runtime-folder FOLDER  where the double-start check looks for windows
 //                       (a fresh private folder, removed at the end)
 // Exit code: the player's.

@@ -59,7 +59,7 @@ TEST_F(DeepGameFolder, TheDemoPlaysAsFromAShortFolderThroughADeviceLoss) {
   const std::string frame = work_.Read("deep.png");
   ASSERT_FALSE(frame.empty());
   EXPECT_EQ(frame, work_.Read("short.png"));
-  EXPECT_EQ(work_.Read("deep.txt"), work_.Read("short.txt"));
+  EXPECT_EQ(WithoutClockValues(work_.Read("deep.txt")), WithoutClockValues(work_.Read("short.txt")));
   // Test play keeps its log in the game folder; the reload was logged there.
   const std::string log = work_.Read(DeepJapaneseFolder(1000) + "/Log.txt");
   const std::string restoring(kMsgRestoringGraphs, sizeof kMsgRestoringGraphs - 2);  // without its line end

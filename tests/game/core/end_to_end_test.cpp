@@ -246,8 +246,9 @@ TEST_F(EndToEnd, TheRunnerShowsTheMapThePlayedTimeAndTheScreenshotNotice) {
   }
   EXPECT_GT(text, 20);
   EXPECT_EQ(ReadPng(Path("b.png")), played);
-  EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("b.txt")));
-  EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("recorded.txt")));
+  const std::string dump = WithoutClockValues(ReadAt(Path("a.txt")));
+  EXPECT_EQ(dump, WithoutClockValues(ReadAt(Path("b.txt"))));
+  EXPECT_EQ(dump, WithoutClockValues(ReadAt(Path("recorded.txt"))));
   EXPECT_FALSE(ReadAt(Path("a.txt")).empty());
 }
 
@@ -265,7 +266,7 @@ TEST_F(EndToEnd, TheRunnerPlaysAGameOverAThousandBytesDeep) {
   ASSERT_EQ(frame.width, 640);
   EXPECT_NE(frame.rgb, std::vector<uint8_t>(640 * 480 * 3, 0));  // the map is drawn
   EXPECT_EQ(frame, ReadPng(Path("short.png")));
-  EXPECT_EQ(ReadAt(Path("deep.txt")), ReadAt(Path("short.txt")));
+  EXPECT_EQ(WithoutClockValues(ReadAt(Path("deep.txt"))), WithoutClockValues(ReadAt(Path("short.txt"))));
 }
 
 // The runner started while a window of the game is open on the machine (its
