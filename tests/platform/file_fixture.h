@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/kernel.h"
+#include "platform/path_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,12 @@ protected:
 
   // Disk path under the test folder; `relative` holds raw disk bytes.
   std::string Disk(const std::string& relative) const { return root_ + "/" + relative; }
+  // The test folder or a disk path under it as the file layer reports it:
+  // each component in Shift-JIS where it converts, for the temporary folder
+  // may lie under Japanese names.
+  std::string Reported(const std::string& relative = "") const {
+    return DiskPathToSjis(relative.empty() ? root_ : Disk(relative));
+  }
 
   void WriteDisk(const std::string& relative, const std::string& content) const {
     std::filesystem::path path(Disk(relative));

@@ -178,8 +178,8 @@ TEST_F(Files, TempPathAndUniqueTempFiles) {
   char path[8];
   {
     ScopedEnvironment temp("TMPDIR", root_.c_str());
-    EXPECT_EQ(GetTempPathA(0, nullptr), root_.size() + 2);
-    EXPECT_EQ(GetTempPathA(sizeof path, path), root_.size() + 2);
+    EXPECT_EQ(GetTempPathA(0, nullptr), Reported().size() + 2);
+    EXPECT_EQ(GetTempPathA(sizeof path, path), Reported().size() + 2);
   }
   {
     ScopedEnvironment unset("TMPDIR", nullptr);
@@ -212,7 +212,7 @@ TEST_F(Files, TempFilesInAFolderOverAThousandBytesDeep) {
   const std::string deep = Disk(DeepJapaneseFolder(1000));
   std::filesystem::create_directories(deep);
   ScopedEnvironment temp("TMPDIR", deep.c_str());
-  const std::string folder = Utf8ToSjis(deep) + "/";
+  const std::string folder = DiskPathToSjis(deep) + "/";
   std::string reported(folder.size() + 1, '\0');
   EXPECT_EQ(GetTempPathA(static_cast<DWORD>(reported.size()), reported.data()), folder.size());
   EXPECT_EQ(reported.c_str(), folder);

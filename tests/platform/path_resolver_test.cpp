@@ -199,9 +199,9 @@ TEST_F(PathResolver, CurrentFolderIsAValueApartFromTheProcess) {
   char processBefore[4096];
   ASSERT_NE(getcwd(processBefore, sizeof processBefore), nullptr);
   EXPECT_TRUE(SetCurrentDirectoryA("data\\PICTURE"));
-  std::string current(Disk("Data/Picture").size() + 1, '\0');
+  std::string current(Reported("Data/Picture").size() + 1, '\0');
   EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(current.size()), current.data()), current.size() - 1);
-  EXPECT_EQ(current.c_str(), Disk("Data/Picture"));  // disk spelling, '/' separators
+  EXPECT_EQ(current.c_str(), Reported("Data/Picture"));  // disk spelling, '/' separators
   char processAfter[4096];
   ASSERT_NE(getcwd(processAfter, sizeof processAfter), nullptr);
   EXPECT_STREQ(processAfter, processBefore);
@@ -216,19 +216,19 @@ TEST_F(PathResolver, CurrentFolderIsAValueApartFromTheProcess) {
   EXPECT_FALSE(SetCurrentDirectoryA("title.png"));  // a file, not a folder
   EXPECT_FALSE(SetCurrentDirectoryA(""));
   EXPECT_TRUE(SetCurrentDirectoryA("..\\.."));
-  EXPECT_EQ(CurrentFolderName(), root_);
+  EXPECT_EQ(CurrentFolderName(), Reported());
 
   // Too small a buffer: the size needed, counting the terminating zero.
   char small[4] = "xyz";
-  EXPECT_EQ(GetCurrentDirectoryA(sizeof small, small), root_.size() + 1);
+  EXPECT_EQ(GetCurrentDirectoryA(sizeof small, small), Reported().size() + 1);
   EXPECT_STREQ(small, "xyz");
-  EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), root_.size() + 1);
+  EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), Reported().size() + 1);
 }
 
 TEST_F(PathResolver, CurrentFolderIsReportedInShiftJis) {
   ASSERT_TRUE(SetCurrentDirectoryA(kDisplaySjis.c_str()));
   const std::string current = CurrentFolderName();
-  EXPECT_EQ(current, root_ + "/" + kDisplaySjis);
+  EXPECT_EQ(current, Reported() + "/" + kDisplaySjis);
   // A name built on the reported value comes back to the same folder.
   EXPECT_EQ(ReadAll((current + "\\" + kFullAbcLowerSjis + ".txt").c_str()), "full width");
 }
@@ -269,7 +269,7 @@ TEST_F(PathResolver, AFolderOverAThousandBytesDeepWorksLikeAShallowOne) {
 
   // Made current, the folder is reported whole and names go on from it.
   ASSERT_TRUE(SetCurrentDirectoryA(absolute.c_str()));
-  const std::string reported = root_ + "/" + Utf8ToSjis(deep);
+  const std::string reported = Reported(deep);
   EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), reported.size() + 1);
   EXPECT_EQ(CurrentFolderName(), reported);
   EXPECT_EQ(ReadAll("saved.dat"), "game");

@@ -4,8 +4,8 @@
 #include "engine/core/file_table.h"
 #include "tests/engine/core/archive_fixture.h"
 #include "tests/engine/core/file_modes.h"
+#include "platform/path_resolver.h"
 #include "platform/files.h"
-#include "platform/sjis.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/deep_folder.h"
 
@@ -68,7 +68,7 @@ TEST_F(ArchiveFiles, AGameOverAThousandBytesDeepReadsItsArchive) {
   folder_.Write(deep + "/Data.karu", writer.Build());
   folder_.Write(deep + "/Data/BasicData/Game.dat", "plain file");
   folder_.Write(deep + "/Save/a.sav", "a save");
-  const std::string game = Utf8ToSjis(folder_.PathOf(deep));
+  const std::string game = DiskPathToSjis(folder_.PathOf(deep));
   ASSERT_TRUE(SetCurrentDirectoryA(game.c_str()));
   EXPECT_EQ(ReadAll("Data\\BasicData\\Game.dat"), "from the archive");
   EXPECT_EQ(ReadAll("Data\\BasicData\\Game.dat", 1), "from the archive");

@@ -1,8 +1,8 @@
 #include "engine/core/file_paths.h"
 #include "engine/core/file_table.h"
+#include "platform/path_resolver.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
-#include "platform/sjis.h"
 #include "tests/support/deep_folder.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -65,7 +65,7 @@ TEST(BuildFullPath, TakesTheCurrentFolderWhateverItsDepth) {
   ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
   std::string current;
   EXPECT_GT(GetLibraryDirectory(&current), 0);
-  EXPECT_EQ(current, Utf8ToSjis(deep));
+  EXPECT_EQ(current, DiskPathToSjis(deep));
   std::string out;
   EXPECT_EQ(BuildFullPath("Data\\name.txt", &out, nullptr), 0);
   EXPECT_EQ(out, current + "/Data/name.txt");
@@ -108,7 +108,7 @@ TEST(CreateTempFile, WorksInATemporaryFolderOverAThousandBytesDeep) {
   HANDLE file = CreateTempFile(&path);
   ASSERT_NE(file, nullptr);
   CloseHandle(file);
-  EXPECT_EQ(path.substr(0, path.rfind('/')), Utf8ToSjis(deep));
+  EXPECT_EQ(path.substr(0, path.rfind('/')), DiskPathToSjis(deep));
   EXPECT_EQ(ResolveWindowsPath(path.c_str()).substr(0, deep.size() + 1), deep + "/");
   EXPECT_TRUE(std::filesystem::exists(ResolveWindowsPath(path.c_str())));
 }

@@ -2,8 +2,8 @@
 
 #include "engine/core/clock_routines.h"
 #include "engine/core/system_record.h"
+#include "platform/path_resolver.h"
 #include "platform/files.h"
-#include "platform/sjis.h"
 #include "tests/support/deep_folder.h"
 #include "tests/support/log_folder.h"
 #include "tests/support/fake_clock.h"
@@ -138,7 +138,7 @@ TEST_F(LogTest, StaysInTheLogFolderWhateverTheCurrentFolder) {
 TEST_F(LogTest, AFolderOverAThousandBytesDeepHoldsItsLog) {
   const std::string deep = folder_.PathOf(DeepJapaneseFolder(1000));
   std::filesystem::create_directories(deep);
-  log_.folder = Utf8ToSjis(deep);  // as the current folder reports it
+  log_.folder = DiskPathToSjis(deep);  // as the current folder reports it
   for (const int datedName : {0, 1}) {
     log_.datedName = datedName;
     CreateLogFile();

@@ -1,7 +1,7 @@
 #include "engine/core/file_table.h"
 #include "engine/core/plain_files.h"
+#include "platform/path_resolver.h"
 #include "platform/kernel.h"
-#include "platform/sjis.h"
 #include "tests/support/deep_folder.h"
 #include "tests/engine/core/file_modes.h"
 #include "tests/support/temp_folder.h"
@@ -117,7 +117,7 @@ TEST_P(PlainFileModes, OpensTheSameFileWhateverTheSpellingOfItsName) {
 TEST_P(PlainFileModes, OpensAFileOverAThousandBytesDeep) {
   const std::string deep = DeepJapaneseFolder(1000);
   folder_.Write(deep + "/Game.dat", "deep");
-  const int file = Open(Utf8ToSjis(folder_.PathOf(deep)) + "\\GAME.DAT");
+  const int file = Open(DiskPathToSjis(folder_.PathOf(deep)) + "\\GAME.DAT");
   ASSERT_GT(file, 0);
   std::string bytes(8, '\0');
   bytes.resize(Read(bytes.data(), 1, bytes.size(), file));

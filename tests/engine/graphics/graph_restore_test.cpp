@@ -17,6 +17,7 @@
 #include "engine/graphics/text_render.h"
 #include "graph_pixels.h"
 #include "platform/files.h"
+#include "platform/path_resolver.h"
 #include "platform/sjis.h"
 #include "tests/support/deep_folder.h"
 #include "tests/support/temp_game_folder.h"
@@ -144,7 +145,7 @@ TEST_F(GraphRestore, AfterALossEveryGraphReloadsFromItsFileAtItsOwnOffset) {
     EXPECT_TRUE(GraphShows(far, hero_, true));
     // A graph not loaded from a file comes back empty; the game redraws it.
     EXPECT_EQ(GraphPixelArgb(blank, 1, 1) & 0xFFFFFF, 0u);
-    EXPECT_EQ(CurrentFolderName(), folder_.Path());
+    EXPECT_EQ(CurrentFolderName(), DiskPathToSjis(folder_.Path()));
     EXPECT_EQ(LookupGraph(far)->needsRestore, 0);
     // The screens work again.
     EXPECT_EQ(SelectDrawScreen(kBackScreen), 0);

@@ -2,8 +2,8 @@
 // texts, text files read and written byte for byte, folder listings, and
 // keyboard entry completed and cancelled.
 #include "engine/core/text_entry.h"
+#include "platform/path_resolver.h"
 #include "platform/files.h"
-#include "platform/sjis.h"
 #include "tests/game/event/event_test.h"
 #include "tests/support/deep_folder.h"
 
@@ -156,7 +156,7 @@ TEST_F(StringOperation, FilesAndListingsOfAGameOverAThousandBytesDeep) {
   const std::string deep = DeepJapaneseFolder(1000);
   folder_.Write(deep + "/list/b.txt", "");
   folder_.Write(deep + "/list/A/inner.txt", "");
-  ASSERT_TRUE(SetCurrentDirectoryA(Utf8ToSjis(folder_.PathOf(deep)).c_str()));
+  ASSERT_TRUE(SetCurrentDirectoryA(DiskPathToSjis(folder_.PathOf(deep)).c_str()));
   SetText(kTarget, "x\ny");
   Apply(Strings(Op(6) | kLiteral, 0, "list\\out.txt"));
   EXPECT_EQ(folder_.Read(deep + "/list/out.txt"), "x\r\ny");
