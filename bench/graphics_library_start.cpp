@@ -120,8 +120,7 @@ void LibraryStartToFirstFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   static BenchFolder folder;
-  char previousFolder[MAX_PATH];
-  GetCurrentDirectoryA(sizeof previousFolder, previousFolder);
+  const std::string previousFolder = CurrentFolderName();
   SetCurrentDirectoryA(folder.Path().c_str());
   SetWindowLockFolder(folder.Path().c_str());
   FocusWindowsWhenShown(true);  // as a desktop focuses the window it shows
@@ -170,7 +169,7 @@ void LibraryStartToFirstFrame(benchmark::State& state) {
   GetWindowPumpLinks() = WindowPumpLinks{};
   FocusWindowsWhenShown(false);
   SetWindowLockFolder(nullptr);
-  SetCurrentDirectoryA(previousFolder);
+  SetCurrentDirectoryA(previousFolder.c_str());
   if (endUs == 0) return;
 
   const double total = endUs - startUs;

@@ -55,6 +55,8 @@ function(karu_test_binary name)
   set_tests_properties(${name}.remove_temp_folder PROPERTIES FIXTURES_CLEANUP ${name}.temp)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TMPDIR=${temp}"
+      # One setting only: gtest_discover_tests splits a list into separate
+      # properties. The SDL drivers come from the test preset.
+      ENVIRONMENT "TMPDIR=${temp}"
       FIXTURES_REQUIRED ${name}.temp)
 endfunction()

@@ -59,6 +59,8 @@ DWORD GetFileAttributesA(const char* name);
 // other functions that report a string: the length when it fits with its
 // terminating zero, else the size needed.
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
+// The same text whole, whatever its length.
+std::string CurrentFolderName();
 BOOL SetCurrentDirectoryA(const char* path);
 
 struct WIN32_FIND_DATAA {
@@ -78,10 +80,10 @@ BOOL FindClose(HANDLE search);
 
 // TMPDIR (when absolute) or "/tmp", with a trailing '/'.
 DWORD GetTempPathA(DWORD size, char* buffer);
-// Creates an empty file "<path><prefix><hex>.tmp" and writes its name; returns
-// the unique number used, 0 on failure. A non-zero `unique` only builds the
-// name. The prefix is cut to three characters.
-DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, char* name);
+// Creates an empty file "<path><prefix><hex>.tmp" and writes its name, of any
+// length; returns the unique number used, 0 on failure. A non-zero `unique`
+// only builds the name. The prefix is cut to three characters.
+DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, std::string* name);
 
 // The on-disk path (UTF-8 or raw bytes as stored) that a Windows path names;
 // for a name that does not exist, the path it would be created under. Empty

@@ -36,6 +36,7 @@ bool FillNext(FolderSearch& search, WIN32_FIND_DATAA& data) {
   while (search.next < search.matches.size()) {
     const FolderSearch::Match& match = search.matches[search.next++];
     DiskInfo info;
+    // cFileName holds one name; a longer one cannot be handed out.
     if (!ReadDiskInfo(match.diskPath, info) || match.sjisName.size() >= MAX_PATH) continue;
     data = WIN32_FIND_DATAA{};
     data.dwFileAttributes = info.attributes;
@@ -67,12 +68,10 @@ bool SplitPattern(std::string_view pattern, std::string& folder, std::string_vie
 }  // namespace
 
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
-  if (!pattern || !data) return INVALID_HANDLE_VALUE;
-  const size_t length = strnlen(pattern, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return INVALID_HANDLE_VALUE;
+  if (!pattern || !data || pattern[0] == '\0') return INVALID_HANDLE_VALUE;
   std::string folderName;
   std::string_view last;
-  if (!SplitPattern(std::string_view(pattern, length), folderName, last)) return INVALID_HANDLE_VALUE;
+  if (!SplitPattern(pattern, folderName, last)) return INVALID_HANDLE_VALUE;
   ResolvedPath folder;
   if (!ResolvePath(folderName.c_str(), folder, Freshness::CheckEveryFolder) || !folder.exists) {
     return INVALID_HANDLE_VALUE;

@@ -162,11 +162,11 @@ bool IsMissingError(int error) { return error == ENOENT || error == ENOTDIR; }
 
 bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness) {
   out = ResolvedPath{};
-  if (!name) return false;
-  const size_t length = strnlen(name, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
+  // No limit on the whole length: where a game lies is the user's choice,
+  // and the disk refuses what it cannot hold.
+  if (!name || name[0] == '\0') return false;
 
-  const SplitPath split = SplitWindowsPath(std::string_view(name, length));
+  const SplitPath split = SplitWindowsPath(std::string_view(name));
   out.trailingSeparator = split.trailingSeparator;
   const std::shared_ptr<const FolderValue> current = CurrentFolderValue();
 
@@ -247,6 +247,8 @@ std::string ResolveWindowsPath(const char* name) {
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
   return CopyReportedString(CurrentFolderValue()->reported, size, buffer);
 }
+
+std::string CurrentFolderName() { return CurrentFolderValue()->reported; }
 
 BOOL SetCurrentDirectoryA(const char* path) {
   ResolvedPath resolved;

@@ -38,8 +38,8 @@ struct ResolvedPath {
 
 enum class Freshness { TrustExactHits, CheckEveryFolder };
 
-// False when the name is null, empty, longer than MAX_PATH - 1 bytes, or a
-// folder on the way does not exist.
+// False when the name is null, empty, or a folder on the way does not exist.
+// A name may be of any length.
 bool ResolvePath(const char* name, ResolvedPath& out,
                  Freshness freshness = Freshness::TrustExactHits);
 

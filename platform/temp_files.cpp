@@ -43,7 +43,7 @@ DWORD GetTempPathA(DWORD size, char* buffer) {
   return CopyReportedString(WithTrailingSeparator(DiskPathToSjis(folder)), size, buffer);
 }
 
-DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, char* name) {
+DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, std::string* name) {
   if (!path || !path[0] || !name) return 0;
   const std::string base = WithTrailingSeparator(path) + std::string(PrefixPart(prefix ? prefix : ""));
   auto build = [&](DWORD number) {
@@ -51,24 +51,20 @@ DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, char*
     std::snprintf(digits, sizeof digits, "%X.tmp", number & 0xFFFFu);
     return base + digits;
   };
-  auto deliver = [&](const std::string& text) {
-    if (text.size() >= MAX_PATH) return false;
-    std::copy(text.begin(), text.end(), name);
-    name[text.size()] = '\0';
-    return true;
-  };
-  if (unique != 0) return deliver(build(unique)) ? unique : 0;
+  if (unique != 0) {
+    *name = build(unique);
+    return unique;
+  }
 
   const DWORD first = FirstCandidate();
   for (DWORD step = 0; step < 0xFFFFu; ++step) {
     const DWORD number = (first - 1 + step) % 0xFFFFu + 1;
-    const std::string candidate = build(number);
-    if (candidate.size() >= MAX_PATH) return 0;
+    std::string candidate = build(number);
     OpenFailure failure;
     const int fd = OpenFileDescriptor(candidate.c_str(), GENERIC_WRITE, CREATE_NEW, failure);
     if (fd >= 0) {
       close(fd);
-      deliver(candidate);
+      *name = std::move(candidate);
       return number;
     }
     if (failure != OpenFailure::Exists) return 0;

@@ -135,10 +135,12 @@ HCURSOR SetCursor(HCURSOR cursor);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 
-// --- Lock files of window classes, for tests.
+// --- Lock files of window classes, for tests and the headless runner.
 // Puts the lock files into that folder instead of the run-time folder
 // (null: the run-time folder again).
 void SetWindowLockFolder(const char* folder);
+// The folder set, "" while the run-time folder is in force.
+std::string WindowLockFolder();
 // The lock file of a class; empty when no folder can be had.
 std::string WindowClassLockPath(const char* className);
 

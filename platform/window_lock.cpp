@@ -109,6 +109,11 @@ void SetWindowLockFolder(const char* folder) {
   g_folderOverride = folder ? folder : "";
 }
 
+std::string WindowLockFolder() {
+  std::lock_guard lock(g_folderMutex);
+  return g_folderOverride;
+}
+
 std::string WindowClassLockPath(const char* className) {
   const std::string folder = RunTimeFolder();
   if (folder.empty() || !className || !className[0]) return {};

@@ -286,7 +286,7 @@ int ArchiveAwareChangeDirectory(const char* path) {
   return 0;
 }
 
-int ArchiveAwareGetDirectory(char* buffer) {
-  GetCurrentDirectoryA(256, buffer);
+int ArchiveAwareGetDirectory(std::string* folder) {
+  *folder = CurrentFolderName();
   return 0;
 }

@@ -18,7 +18,7 @@ size_t ArchiveAwareRead(void* buffer, size_t elementSize, size_t count, int hand
 int ArchiveAwareEof(int handle);
 int ArchiveAwareIdle(int handle);
 int ArchiveAwareChangeDirectory(const char* path);
-int ArchiveAwareGetDirectory(char* buffer);
+int ArchiveAwareGetDirectory(std::string* folder);
 int ArchiveAwareFindFirst(const char* pattern, FileFindInfo* info);
 int ArchiveAwareFindNext(int findHandle, FileFindInfo* info);
 int ArchiveAwareFindClose(int findHandle);

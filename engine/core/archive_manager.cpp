@@ -74,9 +74,9 @@ bool OpenArchiveStreamed(ArchiveRecord& archive, const std::string& path, const 
 // The name made absolute against the current folder, single-byte letters
 // upper-cased; empty when it cannot be built.
 std::string BuildArchiveAbsolutePath(const char* name) {
-  char full[MAX_PATH];
-  if (!name || BuildFullPath(name, full, nullptr) != 0) return {};
-  UpperCaseMultiByte(full);
+  std::string full;
+  if (!name || BuildFullPath(name, &full, nullptr) != 0) return {};
+  UpperCaseMultiByte(full.data());
   return full;
 }
 

@@ -33,7 +33,7 @@ size_t ReadLibraryFile(void* buffer, size_t elementSize, size_t count, int handl
 int QueryLibraryFileEof(int handle) { return g_table.eof(handle); }
 int IsLibraryFileIdle(int handle) { return g_table.idle(handle); }
 int ChangeLibraryDirectory(const char* path) { return g_table.changeDirectory(path); }
-int GetLibraryDirectory(char* buffer) { return g_table.getDirectory(buffer); }
+int GetLibraryDirectory(std::string* folder) { return g_table.getDirectory(folder); }
 int FindFirstLibraryFile(const char* pattern, FileFindInfo* info) {
   return g_table.findFirst(pattern, info);
 }

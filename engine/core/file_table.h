@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // What the find operations report about one folder entry.
 struct FileFindInfo {
@@ -39,7 +40,7 @@ struct FileFunctionTable {
   int (*eof)(int handle);          // non-zero once a read met the end
   int (*idle)(int handle);         // 1 when no background command is pending
   int (*changeDirectory)(const char* path);
-  int (*getDirectory)(char* buffer);                      // 260 bytes
+  int (*getDirectory)(std::string* folder);               // the whole folder
   int (*findFirst)(const char* pattern, FileFindInfo* info);  // -1: no match
   int (*findNext)(int findHandle, FileFindInfo* info);        // 0, -1 at the end
   int (*findClose)(int findHandle);                           // 0, or -1
@@ -54,7 +55,7 @@ size_t ReadLibraryFile(void* buffer, size_t elementSize, size_t count, int handl
 int QueryLibraryFileEof(int handle);
 int IsLibraryFileIdle(int handle);
 int ChangeLibraryDirectory(const char* path);
-int GetLibraryDirectory(char* buffer);
+int GetLibraryDirectory(std::string* folder);
 int FindFirstLibraryFile(const char* pattern, FileFindInfo* info);
 int FindNextLibraryFile(int findHandle, FileFindInfo* info);
 int FindCloseLibraryFile(int findHandle);

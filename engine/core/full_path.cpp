@@ -5,7 +5,6 @@
 #include "engine/core/file_table.h"
 #include "platform/sjis.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -50,12 +49,11 @@ void DropLastComponent(std::string& out) {
 
 }  // namespace
 
-int BuildFullPath(const char* path, char* out, const char* base) {
-  char current[MAX_PATH] = {};
+int BuildFullPath(const char* path, std::string* out, const char* base) {
+  std::string current;
   if (!base) {
-    GetLibraryDirectory(current);
-    current[MAX_PATH - 1] = '\0';
-    base = current;
+    GetLibraryDirectory(&current);
+    base = current.c_str();
   }
   const std::string_view baseText(base);
   std::string result;
@@ -90,7 +88,6 @@ int BuildFullPath(const char* path, char* out, const char* base) {
     }
     if (result.empty() && posix) result = "/";
   }
-  if (result.size() >= MAX_PATH) return -1;
-  std::memcpy(out, result.c_str(), result.size() + 1);
+  *out = std::move(result);
   return 0;
 }

@@ -40,7 +40,7 @@ void Run(void (*step)(Arguments...), Arguments... arguments) {
 void StartFilesAndLog() {
   InitArchiveManager();
   InstallFileFunctionTable(nullptr);
-  GetLibraryDirectory(Record().log.folder);
+  GetLibraryDirectory(&Record().log.folder);
   CreateLogFile();
 }
 
@@ -119,7 +119,7 @@ int EndLibrary() {
   // The pump's end was requested by the window's end (WM_DESTROY). A start
   // that failed before its window existed has no pump to end: waiting for
   // the request would never return.
-  ChangeLibraryDirectory(record.log.folder);
+  ChangeLibraryDirectory(record.log.folder.c_str());
   CloseAllArchives();
   DumpMemoryList();
   return 0;

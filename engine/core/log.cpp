@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,27 +40,22 @@ size_t ConvertLineEnds(const char* text, char* out) {
 
 // True when the folder text ends with a '\' or '/' that is a character of
 // its own, not the trail byte of a double-byte character.
-bool EndsWithSeparator(const char* folder) {
+bool EndsWithSeparator(const std::string& folder) {
   bool separator = false;
-  for (const char* p = folder; *p != '\0'; ++p) {
-    separator = *p == '\\' || *p == '/';
-    if (IsSjisLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0') ++p;
+  for (size_t i = 0; i < folder.size(); ++i) {
+    separator = folder[i] == '\\' || folder[i] == '/';
+    if (IsSjisLeadByte(static_cast<unsigned char>(folder[i])) && i + 1 < folder.size()) ++i;
   }
   return separator;
 }
 
-// The log file's path: the log folder and the file name. The file is reached
-// by this path rather than by changing the current folder, so writing the log
-// never changes process-wide state.
-void LogFilePath(const LogRecord& log, char* path, size_t size) {
-  if (log.folder[0] == '\0') {
-    FormatString(path, size, "%s", log.fileName);
-  } else {
-    FormatString(path, size, EndsWithSeparator(log.folder) ? "%s%s" : "%s\\%s", log.folder, log.fileName);
-  }
+// The log file's path: the log folder, whatever its length, and the file
+// name. The file is reached by this path rather than by changing the current
+// folder, so writing the log never changes process-wide state.
+std::string LogFilePath(const LogRecord& log) {
+  if (log.folder.empty()) return log.fileName;
+  return log.folder + (EndsWithSeparator(log.folder) ? "" : "\\") + log.fileName;
 }
-
-constexpr size_t kLogPathSize = sizeof(LogRecord::folder) + sizeof(LogRecord::fileName) + 1;
 
 void WriteBytes(HANDLE file, const char* bytes, size_t count) {
   if (file == INVALID_HANDLE_VALUE || count == 0) return;
@@ -82,9 +78,7 @@ void WriteIndent(HANDLE file, int level) {
 // Appends a converted text to the log file; a file that cannot be opened or
 // written is passed over, and the debugger output still gets the text.
 void AppendToLogFile(LogRecord& log, const char* text, size_t length) {
-  char path[kLogPathSize];
-  LogFilePath(log, path, sizeof path);
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
+  HANDLE file = CreateFileA(LogFilePath(log).c_str(), GENERIC_WRITE, 0, OPEN_ALWAYS);
   if (file != INVALID_HANDLE_VALUE) SetFilePointer(file, 0, nullptr, FILE_END);
   if (log.midLine == 0) {
     if (log.noTimeStamp == 0) {
@@ -113,10 +107,9 @@ int CreateLogFile() {
   } else {
     CopyString(log.fileName, "Log.txt");
   }
-  char path[kLogPathSize];
-  LogFilePath(log, path, sizeof path);
-  DeleteFileA(path);
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, CREATE_NEW);
+  const std::string path = LogFilePath(log);
+  DeleteFileA(path.c_str());
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, CREATE_NEW);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   log.indentLevel = 0;
   log.midLine = 0;
@@ -140,7 +133,7 @@ int WriteLogText(const char* text) {
 
   if (log.hostWindowMode) {
     OutputDebugStringA(converted);
-  } else if (log.logOff == 0 && log.folder[0] != '\0') {
+  } else if (log.logOff == 0 && !log.folder.empty()) {
     AppendToLogFile(log, converted, length);
   }
   if (converted != local) FreeMemory(converted);

@@ -35,7 +35,9 @@ struct PlainFileRecord {
   int command;
   int threadFinished;
   int openFailed;
-  char name[260];
+  // The name being opened, of any length: the caller's text, read by the
+  // open command only, which the client waits for.
+  const char* name;
   uint8_t* readDestination;
   int readPosition;
   int readSize;            // after the read: the bytes read

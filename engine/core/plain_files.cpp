@@ -68,9 +68,10 @@ int OpenPlainFile(const char* name, int readCache, int /*unused*/, int asynchron
   if (r->threaded) {
     // The probe only took the size; the thread opens the file for itself.
     CloseHandle(file);
-    const size_t length = std::min(std::strlen(name), sizeof(r->name) - 1);
-    std::memcpy(r->name, name, length);
-    if (!StartFileAccessThread(r)) {
+    r->name = name;
+    const bool started = StartFileAccessThread(r);
+    r->name = nullptr;
+    if (!started) {
       FreeMemory(r);
       return 0;
     }

@@ -14,7 +14,7 @@ size_t ReadPlainFile(void* buffer, size_t elementSize, size_t count, int handle)
 int QueryPlainFileEof(int handle);
 int IsPlainFileIdle(int handle);
 int ChangePlainDirectory(const char* path);
-int GetPlainDirectory(char* buffer);
+int GetPlainDirectory(std::string* folder);
 int FindFirstPlainFile(const char* pattern, FileFindInfo* info);
 int FindNextPlainFile(int findHandle, FileFindInfo* info);
 int FindClosePlainFile(int findHandle);

@@ -2,6 +2,7 @@
 // search handle is an int from a handle table, -1 when nothing matches.
 #include "engine/core/file_find_info.h"
 #include "engine/core/plain_files.h"
+#include "platform/files.h"
 #include "platform/handle_table.h"
 #include "platform/kernel.h"
 #include "platform/kernel_object.h"
@@ -17,8 +18,9 @@ HandleTable<KernelObject>& Searches() {
 
 int ChangePlainDirectory(const char* path) { return SetCurrentDirectoryA(path); }
 
-int GetPlainDirectory(char* buffer) {
-  return static_cast<int>(GetCurrentDirectoryA(MAX_PATH, buffer));
+int GetPlainDirectory(std::string* folder) {
+  *folder = CurrentFolderName();
+  return static_cast<int>(folder->size());
 }
 
 int FindFirstPlainFile(const char* pattern, FileFindInfo* info) {

@@ -8,6 +8,7 @@
 #include "platform/window_types.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Log settings and state. Kept whole across ResetSystemRecord, so the log
@@ -16,7 +17,7 @@ struct LogRecord {
   int logOff = 0;          // 1: no log file and no output
   int datedName = 0;       // 1: file named after the start time, not "Log.txt"
   int noTimeStamp = 0;     // 1: lines carry no "%d:" stamp
-  char folder[MAX_PATH] = {};  // folder of the log file: current folder at start-up
+  std::string folder;      // folder of the log file: current folder at start-up, any length
   char fileName[64] = {};  // "Log.txt" or the dated name
   uint32_t startTime = 0;  // timeGetTime() when the log file was created
   int indentLevel = 0;     // TABs in front of each new line

@@ -4,28 +4,24 @@
 #include "platform/files.h"
 #include "platform/kernel_object.h"
 
-#include <cstring>
-
-HANDLE CreateTempFile(char* outPath) {
-  constexpr DWORD kFolderSize = 256;
-  char folder[kFolderSize] = {};
-  const DWORD length = GetTempPathA(kFolderSize, folder);
-  if (length == 0 || length >= kFolderSize) return nullptr;
-  if (folder[length - 1] != '\\' && folder[length - 1] != '/') {
-    if (length + 1 >= kFolderSize) return nullptr;
-    folder[length] = '\\';
-    folder[length + 1] = '\0';
-  }
-  char name[MAX_PATH] = {};
-  if (GetTempFileNameA(folder, "tmp", 0, name) == 0) return nullptr;
-  char path[MAX_PATH] = {};
-  if (BuildFullPath(name, path, nullptr) != 0) {
-    DeleteFileA(name);
+HANDLE CreateTempFile(std::string* outPath) {
+  const DWORD size = GetTempPathA(0, nullptr);
+  if (size == 0) return nullptr;
+  std::string folder(size, '\0');
+  const DWORD length = GetTempPathA(size, folder.data());
+  if (length == 0 || length >= size) return nullptr;
+  folder.resize(length);
+  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  std::string name;
+  if (GetTempFileNameA(folder.c_str(), "tmp", 0, &name) == 0) return nullptr;
+  std::string path;
+  if (BuildFullPath(name.c_str(), &path, nullptr) != 0) {
+    DeleteFileA(name.c_str());
     return nullptr;
   }
-  DeleteFileA(path);
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, CREATE_NEW);
+  DeleteFileA(path.c_str());
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, CREATE_NEW);
   if (!IsRealHandle(file)) return nullptr;
-  if (outPath) std::memcpy(outPath, path, std::strlen(path) + 1);
+  if (outPath) *outPath = std::move(path);
   return file;
 }

@@ -74,14 +74,6 @@ int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sou
                                : TransferImageToGraph2D(image, alpha, sourceX, sourceY, graph);
 }
 
-std::string CurrentFolderName() {
-  const DWORD size = GetCurrentDirectoryA(0, nullptr);
-  std::string folder(size, '\0');
-  const DWORD length = size > 0 ? GetCurrentDirectoryA(size, folder.data()) : 0;
-  folder.resize(length < size ? length : 0);
-  return folder;
-}
-
 int RememberGraphFileName(int handle, const char* fileName, int mirroredLoad) {
   GraphRecord* graph = LookupGraph(handle);
   if (graph == nullptr) return -1;

@@ -74,8 +74,6 @@ void SetGraphSource(GraphRecord* graph, const char* fileName, const char* folder
 // option, which the built-in reload after a device loss uses. -1 for a bad
 // handle.
 int RememberGraphFileName(int handle, const char* fileName, int mirroredLoad);
-// The current folder of the file layer, whatever its length.
-std::string CurrentFolderName();
 // Writes the image (and optional alpha image), from the source offset, into
 // the graph's pieces after remembering file name, folder, offset and option.
 int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sourceX, int sourceY,

@@ -12,10 +12,9 @@ constexpr char kCaption[] = "karu-player";
 constexpr int kFolderExitCode = 2;
 
 std::string CurrentFolder() {
-  char folder[MAX_PATH] = {};
-  GetCurrentDirectoryA(sizeof folder, folder);
+  const std::string folder = CurrentFolderName();
   std::string utf8;
-  return TrySjisToUtf8(folder, utf8) ? utf8 : std::string(folder);
+  return TrySjisToUtf8(folder, utf8) ? utf8 : folder;
 }
 
 }  // namespace

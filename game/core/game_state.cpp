@@ -1,6 +1,7 @@
 #include "game/core/game_state.h"
 
 #include "game/core/core_objects.h"
+#include "game/core/frame_rate.h"
 #include "game/core/replay_log.h"
 #include "game/core/scene_link.h"
 #include "game/core/world_system_fill.h"
@@ -38,6 +39,7 @@ bool built = false;
 void BuildGameState() {
   if (built) TearDownGameState();
   ResetGameValues();  // among them the proxy strings; the folder strings
+  ResetFrameRateCounter();  // the play time starts on the clock of this run
   TheReplayLog.Build();
   TheVariableStore.Build();
   TheGraphicCache.Build();

@@ -42,10 +42,7 @@ bool WriteTextFile(const std::string& name, const std::string& text) {
 }
 
 std::string ListFolder(const std::string& folder) {
-  char gameFolder[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryA(sizeof gameFolder, gameFolder);
-  if (length == 0 || length >= sizeof gameFolder) return {};
-  const std::string pattern = std::string(gameFolder) + "\\" + folder + "\\*";
+  const std::string pattern = CurrentFolderName() + "\\" + folder + "\\*";
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return {};

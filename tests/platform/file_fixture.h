@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/kernel.h"
+#include "platform/path_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@
 class FileFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    char saved[MAX_PATH];
-    ASSERT_LT(GetCurrentDirectoryA(MAX_PATH, saved), MAX_PATH);
-    saved_ = saved;
+    saved_ = CurrentFolderName();
     std::string pattern = (std::filesystem::temp_directory_path() / "karu-files-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
@@ -34,6 +33,12 @@ protected:
 
   // Disk path under the test folder; `relative` holds raw disk bytes.
   std::string Disk(const std::string& relative) const { return root_ + "/" + relative; }
+  // The test folder or a disk path under it as the file layer reports it:
+  // each component in Shift-JIS where it converts, for the temporary folder
+  // may lie under Japanese names.
+  std::string Reported(const std::string& relative = "") const {
+    return DiskPathToSjis(relative.empty() ? root_ : Disk(relative));
+  }
 
   void WriteDisk(const std::string& relative, const std::string& content) const {
     std::filesystem::path path(Disk(relative));

@@ -1,4 +1,6 @@
 #include "file_fixture.h"
+#include "platform/sjis.h"
+#include "tests/support/deep_folder.h"
 #include "tests/support/scoped_environment.h"
 
 #include <sys/stat.h>
@@ -173,39 +175,54 @@ TEST_F(Files, DeleteMoveAndFolderOperations) {
 }
 
 TEST_F(Files, TempPathAndUniqueTempFiles) {
-  char path[MAX_PATH];
+  char path[8];
   {
     ScopedEnvironment temp("TMPDIR", root_.c_str());
-    EXPECT_EQ(GetTempPathA(MAX_PATH, path), root_.size() + 1);
-    EXPECT_EQ(std::string(path), root_ + "/");
-    EXPECT_EQ(GetTempPathA(3, path), root_.size() + 2);
+    EXPECT_EQ(GetTempPathA(0, nullptr), Reported().size() + 2);
+    EXPECT_EQ(GetTempPathA(sizeof path, path), Reported().size() + 2);
   }
   {
     ScopedEnvironment unset("TMPDIR", nullptr);
-    GetTempPathA(MAX_PATH, path);
+    EXPECT_EQ(GetTempPathA(sizeof path, path), 5u);
     EXPECT_STREQ(path, "/tmp/");
   }
 
-  char first[MAX_PATH], second[MAX_PATH];
-  const DWORD a = GetTempFileNameA(root_.c_str(), "tmpfile", 0, first);
-  const DWORD b = GetTempFileNameA((root_ + "\\").c_str(), "tmp", 0, second);
+  std::string first, second;
+  const DWORD a = GetTempFileNameA(root_.c_str(), "tmpfile", 0, &first);
+  const DWORD b = GetTempFileNameA((root_ + "\\").c_str(), "tmp", 0, &second);
   ASSERT_NE(a, 0u);
   ASSERT_NE(b, 0u);
-  EXPECT_NE(std::string(first), std::string(second));
+  EXPECT_NE(first, second);
   char expected[64];
   std::snprintf(expected, sizeof expected, "/tmp%X.tmp", a);
-  EXPECT_EQ(std::string(first), root_ + expected);
-  EXPECT_EQ(ReadAll(first), "");  // created, empty
-  EXPECT_EQ(ReadAll(second), "");
+  EXPECT_EQ(first, root_ + expected);
+  EXPECT_EQ(ReadAll(first.c_str()), "");  // created, empty
+  EXPECT_EQ(ReadAll(second.c_str()), "");
 
   // A given number only builds the name.
-  char named[MAX_PATH];
-  EXPECT_EQ(GetTempFileNameA(".", "abc", 0x1A2B, named), 0x1A2Bu);
-  EXPECT_STREQ(named, "./abc1A2B.tmp");
+  std::string named;
+  EXPECT_EQ(GetTempFileNameA(".", "abc", 0x1A2B, &named), 0x1A2Bu);
+  EXPECT_EQ(named, "./abc1A2B.tmp");
   EXPECT_FALSE(OnDisk("abc1A2B.tmp"));
-  EXPECT_EQ(GetTempFileNameA("Missing", "tmp", 0, named), 0u);
-  const std::string deep(MAX_PATH - 5, 'd');
-  EXPECT_EQ(GetTempFileNameA(deep.c_str(), "tmp", 1, named), 0u);
+  EXPECT_EQ(GetTempFileNameA("Missing", "tmp", 0, &named), 0u);
+}
+
+// A temporary folder deep in a home folder serves as well as "/tmp".
+TEST_F(Files, TempFilesInAFolderOverAThousandBytesDeep) {
+  const std::string deep = Disk(DeepJapaneseFolder(1000));
+  std::filesystem::create_directories(deep);
+  ScopedEnvironment temp("TMPDIR", deep.c_str());
+  const std::string folder = DiskPathToSjis(deep) + "/";
+  std::string reported(folder.size() + 1, '\0');
+  EXPECT_EQ(GetTempPathA(static_cast<DWORD>(reported.size()), reported.data()), folder.size());
+  EXPECT_EQ(reported.c_str(), folder);
+  std::string name;
+  const DWORD number = GetTempFileNameA(folder.c_str(), "tmp", 0, &name);
+  ASSERT_NE(number, 0u);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "tmp%X.tmp", number);
+  EXPECT_EQ(name, folder + expected);
+  EXPECT_TRUE(std::filesystem::exists(deep + "/" + expected));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The GDI font stand-in, headless: faces found by Windows names, added
 // files and fontconfig; GDI's metrics and bitmap formats; the missing
 // glyph for codes without one; the family enumeration.
+#include "platform/path_resolver.h"
 #include "platform/files.h"
 #include "platform/gdi_font.h"
 #include "platform/gdi_font_record.h"
@@ -132,7 +133,7 @@ TEST(GdiFonts, AddedFileIsListedAndChosenUntilRemoved) {
   const std::string japaneseUtf8 = "カルテスト明朝";
   const std::string japanese = Utf8ToSjis(japaneseUtf8);
   folder.Write("フォント.ttf", TrueTypeFontFile({"KaruTestFace", japaneseUtf8}));
-  const std::string windowsPath = Utf8ToSjis(folder.Path() + "/フォント.ttf");
+  const std::string windowsPath = DiskPathToSjis(folder.Path() + "/フォント.ttf");
 
   EXPECT_FALSE(Listed(japanese));
   ASSERT_EQ(AddFontResourceA(windowsPath.c_str()), 1);

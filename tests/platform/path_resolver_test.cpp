@@ -1,10 +1,12 @@
 #include "file_fixture.h"
 
 #include "platform/sjis.h"
+#include "tests/support/deep_folder.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -34,10 +36,9 @@ protected:
 };
 
 TEST_F(PathResolver, FindsTheSameFileWhateverTheSpelling) {
-  char current[MAX_PATH];
-  GetCurrentDirectoryA(MAX_PATH, current);
-  const std::string absolute = std::string(current) + "\\DATA\\picture\\title.png";
-  const std::string outside = "/" + std::string(current) + "/../" +
+  const std::string current = CurrentFolderName();
+  const std::string absolute = current + "\\DATA\\picture\\title.png";
+  const std::string outside = "/" + current + "/../" +
                               std::filesystem::path(root_).filename().string() + "/Data/Picture/Title.png";
   struct Case {
     std::string name;
@@ -62,9 +63,12 @@ TEST_F(PathResolver, FindsTheSameFileWhateverTheSpelling) {
 }
 
 TEST_F(PathResolver, RefusesBadNamesCleanly) {
-  const std::string tooLong(MAX_PATH, 'a');
-  const std::string longest(MAX_PATH - 1, 'a');  // accepted as a name, too long for the disk
-  const char* names[] = {nullptr, "", tooLong.c_str(), longest.c_str(), "Missing\\Title.png",
+  // Names the disk cannot hold: one name too long, and a whole path past
+  // what the system takes, its folders missing or not.
+  const std::string longName(MAX_PATH, 'a');
+  std::string longPath = "Data";
+  while (longPath.size() < 5000) longPath += "\\" + std::string(200, 'p');
+  const char* names[] = {nullptr, "", longName.c_str(), longPath.c_str(), "Missing\\Title.png",
                          "Data\\Picture\\Title.png\\", "Data\\Picture\\Title.png\\x", "New.txt\\",
                          "\\", "\\\\", "..\\..\\..\\..\\..\\..\\..\\..", "Data\\Picture"};
   for (const char* name : names) {
@@ -73,10 +77,12 @@ TEST_F(PathResolver, RefusesBadNamesCleanly) {
     EXPECT_EQ(CreateFileA(name, GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE)
         << (name ? name : "(null)");
   }
+  EXPECT_FALSE(CreateDirectoryA(longName.c_str()));
+  EXPECT_FALSE(SetCurrentDirectoryA(longPath.c_str()));
   // A lone lead byte at the end is kept as a byte, not read past.
   EXPECT_EQ(ReadAll("Data\\Picture\\Title.png\x81"), std::nullopt);
   EXPECT_EQ(ResolveWindowsPath("Data\\\x81"), Disk("Data/\x81"));
-  EXPECT_EQ(ResolveWindowsPath(tooLong.c_str()), "");
+  EXPECT_EQ(ResolveWindowsPath(longPath.c_str()), "");
   EXPECT_EQ(ResolveWindowsPath("Missing\\x"), "");
 }
 
@@ -193,9 +199,9 @@ TEST_F(PathResolver, CurrentFolderIsAValueApartFromTheProcess) {
   char processBefore[4096];
   ASSERT_NE(getcwd(processBefore, sizeof processBefore), nullptr);
   EXPECT_TRUE(SetCurrentDirectoryA("data\\PICTURE"));
-  char current[MAX_PATH];
-  EXPECT_EQ(GetCurrentDirectoryA(MAX_PATH, current), Disk("Data/Picture").size());
-  EXPECT_EQ(std::string(current), Disk("Data/Picture"));  // disk spelling, '/' separators
+  std::string current(Reported("Data/Picture").size() + 1, '\0');
+  EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(current.size()), current.data()), current.size() - 1);
+  EXPECT_EQ(current.c_str(), Reported("Data/Picture"));  // disk spelling, '/' separators
   char processAfter[4096];
   ASSERT_NE(getcwd(processAfter, sizeof processAfter), nullptr);
   EXPECT_STREQ(processAfter, processBefore);
@@ -210,23 +216,75 @@ TEST_F(PathResolver, CurrentFolderIsAValueApartFromTheProcess) {
   EXPECT_FALSE(SetCurrentDirectoryA("title.png"));  // a file, not a folder
   EXPECT_FALSE(SetCurrentDirectoryA(""));
   EXPECT_TRUE(SetCurrentDirectoryA("..\\.."));
-  GetCurrentDirectoryA(MAX_PATH, current);
-  EXPECT_EQ(std::string(current), root_);
+  EXPECT_EQ(CurrentFolderName(), Reported());
 
   // Too small a buffer: the size needed, counting the terminating zero.
   char small[4] = "xyz";
-  EXPECT_EQ(GetCurrentDirectoryA(sizeof small, small), root_.size() + 1);
+  EXPECT_EQ(GetCurrentDirectoryA(sizeof small, small), Reported().size() + 1);
   EXPECT_STREQ(small, "xyz");
-  EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), root_.size() + 1);
+  EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), Reported().size() + 1);
 }
 
 TEST_F(PathResolver, CurrentFolderIsReportedInShiftJis) {
   ASSERT_TRUE(SetCurrentDirectoryA(kDisplaySjis.c_str()));
-  char current[MAX_PATH];
-  GetCurrentDirectoryA(MAX_PATH, current);
-  EXPECT_EQ(std::string(current), root_ + "/" + kDisplaySjis);
+  const std::string current = CurrentFolderName();
+  EXPECT_EQ(current, Reported() + "/" + kDisplaySjis);
   // A name built on the reported value comes back to the same folder.
-  EXPECT_EQ(ReadAll((std::string(current) + "\\" + kFullAbcLowerSjis + ".txt").c_str()), "full width");
+  EXPECT_EQ(ReadAll((current + "\\" + kFullAbcLowerSjis + ".txt").c_str()), "full width");
+}
+
+// Where a game lies has no bearing on its files: a folder over a thousand
+// bytes deep, with Japanese names, named absolutely or made current.
+TEST_F(PathResolver, AFolderOverAThousandBytesDeepWorksLikeAShallowOne) {
+  const std::string deep = DeepJapaneseFolder(1000);
+  std::string deepSjis = Utf8ToSjis(deep);
+  for (size_t i = 0; i < deepSjis.size(); ++i) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(deepSjis[i]))) {
+      ++i;
+    } else if (deepSjis[i] == '/') {
+      deepSjis[i] = '\\';
+    }
+  }
+  const std::string absolute = root_ + "\\" + deepSjis;
+  // Made a folder at a time through the layer: the disk gets UTF-8 names.
+  for (size_t at = absolute.find('\\'); at != std::string::npos; at = absolute.find('\\', at + 1)) {
+    if (at > root_.size()) {
+      ASSERT_TRUE(CreateDirectoryA(absolute.substr(0, at).c_str())) << at;
+    }
+  }
+  ASSERT_TRUE(CreateDirectoryA(absolute.c_str()));
+  ASSERT_TRUE(OnDisk(deep));
+
+  ASSERT_TRUE(WriteAll((absolute + "\\Game.dat").c_str(), "game"));
+  EXPECT_EQ(ReadDisk(deep + "/Game.dat"), "game");
+  EXPECT_EQ(ReadAll((absolute + "\\GAME.DAT").c_str()), "game");
+  EXPECT_EQ(ResolveWindowsPath((absolute + "\\game.dat").c_str()), Disk(deep + "/Game.dat"));
+  EXPECT_EQ(GetFileAttributesA(absolute.c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_TRUE(MoveFileReplaceA((absolute + "\\Game.dat").c_str(), (absolute + "\\Saved.dat").c_str()));
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((absolute + "\\*.dat").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(found.cFileName, "Saved.dat");
+  FindClose(search);
+
+  // Made current, the folder is reported whole and names go on from it.
+  ASSERT_TRUE(SetCurrentDirectoryA(absolute.c_str()));
+  const std::string reported = Reported(deep);
+  EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), reported.size() + 1);
+  EXPECT_EQ(CurrentFolderName(), reported);
+  EXPECT_EQ(ReadAll("saved.dat"), "game");
+  EXPECT_TRUE(WriteAll("New.txt", "new"));
+  EXPECT_EQ(ReadDisk(deep + "/New.txt"), "new");
+  search = FindFirstFileA("*.TXT", &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(found.cFileName, "New.txt");
+  FindClose(search);
+  ASSERT_TRUE(SetCurrentDirectoryA(".."));
+  EXPECT_EQ(CurrentFolderName(), reported.substr(0, reported.rfind('/')));
+  EXPECT_TRUE(DeleteFileA((absolute + "\\New.txt").c_str()));
+  EXPECT_TRUE(DeleteFileA((absolute + "\\Saved.dat").c_str()));
+  EXPECT_TRUE(RemoveDirectoryA(absolute.c_str()));
+  EXPECT_FALSE(OnDisk(deep));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 LogFolder::LogFolder() {
   LogRecord& log = GetSystemRecord().log;
   log = LogRecord{};
-  std::strncpy(log.folder, Path().c_str(), sizeof log.folder - 1);
+  log.folder = Path();
 }
 
 LogFolder::~LogFolder() { GetSystemRecord().log = LogRecord{}; }

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <stdexcept>
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "karu_test_XXXXXX").string();
+TempFolder::TempFolder(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
   path_ = pattern;
   FlushPathCache();

@@ -10,7 +10,8 @@
 
 class TempFolder {
 public:
-  TempFolder();
+  // The folder's name begins with the prefix.
+  explicit TempFolder(const char* prefix = "karu_test_");
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -3,9 +3,7 @@
 #include "platform/files.h"
 
 TempGameFolder::TempGameFolder() {
-  char previous[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, previous);
-  previous_ = previous;
+  previous_ = CurrentFolderName();
   SetCurrentDirectoryA(Path().c_str());
 }
 

@@ -2,19 +2,12 @@
 
 #include "game/core/replay_log.h"
 #include "game/data/data_file_buffer.h"
-#include "game/data/variable_store.h"
 #include "platform/display_output.h"
 #include "tests/support/image_writers.h"
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-namespace {
-
-constexpr int32_t kNumericFirst = 2000000, kNumericGroupSpan = 100000, kStringFirst = 3000000;
-
-}  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -41,21 +34,6 @@ bool WritePresentedFramePng(const std::string& path) {
   }
   WriteWholeFile(path, PngFile(picture, PngOptions{}));
   return true;
-}
-
-std::string FormatVariableStore(const VariableStore& store) {
-  std::string text;
-  for (size_t group = 0; group < store.numericGroups.size(); ++group) {
-    const std::vector<int32_t>& values = store.numericGroups[group];
-    for (size_t i = 0; i < values.size(); ++i) {
-      text += std::to_string(kNumericFirst + static_cast<int64_t>(group) * kNumericGroupSpan + static_cast<int64_t>(i)) +
-              " " + std::to_string(values[i]) + "\n";
-    }
-  }
-  for (size_t i = 0; i < store.stringVariables.size(); ++i) {
-    text += std::to_string(kStringFirst + static_cast<int64_t>(i)) + " " + store.stringVariables[i] + "\n";
-  }
-  return text;
 }
 
 bool ReadReplayLogFile(const std::string& path, ReplayLog& log) {

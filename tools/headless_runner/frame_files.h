@@ -1,17 +1,13 @@
 // What the headless runner reads and writes: the last presented frame as a
-// PNG file, the variable store as text, and replay logs in their save form.
+// PNG file and replay logs in their save form.
 #pragma once
 
 #include <string>
 
 struct ReplayLog;
-struct VariableStore;
 
 // The last presented frame as an RGB PNG; false when nothing was presented.
 bool WritePresentedFramePng(const std::string& path);
-// One line a variable, in ID order: the numeric variables ("ID value"),
-// then the string variables ("ID text", Shift-JIS as stored).
-std::string FormatVariableStore(const VariableStore& store);
 // The log's save form, from and to a file; false when the file cannot be
 // read or its entries do not fit.
 bool ReadReplayLogFile(const std::string& path, ReplayLog& log);

@@ -12,11 +12,15 @@
 #include "game/data/system_state.h"
 #include "game/data/variable_store.h"
 #include "platform/hooks.h"
+#include "platform/window.h"
 #include "platform/window_injection.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/temp_folder.h"
 #include "tools/headless_runner/event_script.h"
 #include "tools/headless_runner/frame_files.h"
+#include "tools/headless_runner/variable_dump.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -82,11 +86,31 @@ void LoadReplay(const HeadlessOptions& options) {
   ReplayPlayback = true;
 }
 
+// The window locks of the run in its own folder: the one given, else a fresh
+// one removed at the end. The folder in force before comes back.
+class RunTimeFolder {
+public:
+  explicit RunTimeFolder(const std::string& given) : previous_(WindowLockFolder()) {
+    if (given.empty()) fresh_.emplace("karu-headless-");
+    SetWindowLockFolder(given.empty() ? fresh_->Path().c_str() : given.c_str());
+  }
+  ~RunTimeFolder() { SetWindowLockFolder(previous_.empty() ? nullptr : previous_.c_str()); }
+  RunTimeFolder(const RunTimeFolder&) = delete;
+  RunTimeFolder& operator=(const RunTimeFolder&) = delete;
+
+private:
+  std::string previous_;
+  std::optional<TempFolder> fresh_;
+};
+
 // Installs the run's hooks for its lifetime and puts back what was there,
 // however the run ends (a test's process exit is an exception).
 class RunScope {
 public:
-  explicit RunScope(Run& state) : steps_(GetFrameSteps()), waitForKey_(GetPlatformHooks().waitForKey) {
+  explicit RunScope(Run& state)
+      : runTimeFolder_(state.options->runTimeFolder),
+        steps_(GetFrameSteps()),
+        waitForKey_(GetPlatformHooks().waitForKey) {
     run = &state;
     state.sampleInput = steps_.sampleInput;
     state.passBegins = steps_.passBegins;
@@ -109,6 +133,7 @@ public:
   RunScope& operator=(const RunScope&) = delete;
 
 private:
+  RunTimeFolder runTimeFolder_;
   FakeClock clock_{1'000'000'000};
   FrameSteps steps_;
   int (*waitForKey_)(int (*)());

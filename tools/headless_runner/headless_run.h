@@ -4,7 +4,8 @@
 // thread's waits advance. Input comes from a replay log played back from the
 // start block, or is recorded into one; an event script adds what the log
 // does not carry. A wait for a key takes the script's next key or returns at
-// once, so a run never hangs.
+// once, so a run never hangs. Each run has a run-time folder of its own, so
+// it never meets the windows of players or runs open on the machine.
 #pragma once
 
 #include <map>
@@ -19,6 +20,9 @@ struct HeadlessOptions {
   std::string script;       // the event script's text
   std::map<int, std::string> pngFrames;  // frame -> PNG of what was presented after it
   std::string variablesOut; // the variable store at the end, as text
+  // The folder of the window locks that the double-start check looks at;
+  // "" a fresh private one, removed at the end of the run.
+  std::string runTimeFolder;
 };
 
 // Runs the game; the player's exit code (a folder that cannot be played: 2).

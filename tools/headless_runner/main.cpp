@@ -4,7 +4,10 @@
 //   --record FILE       write the log of this run (without --replay)
 //   --script FILE       SDL events by frame (see event_script.h)
 //   --png N:FILE        the picture presented after frame N, as PNG (repeatable)
-//   --variables FILE    the variable store at the end, one line a variable
+//   --variables FILE    the variable store at the end, "ID value" a line
+//                       (variable_dump.h)
+//   --runtime-folder FOLDER  where the double-start check looks for windows
+//                       (a fresh private folder, removed at the end)
 // Exit code: the player's.
 #include "tools/headless_runner/frame_files.h"
 #include "tools/headless_runner/headless_run.h"
@@ -63,6 +66,8 @@ HeadlessOptions ParseArguments(int argc, char** argv) {
       options.pngFrames[*frame] = value.substr(colon + 1);
     } else if (word == "--variables") {
       options.variablesOut = value;
+    } else if (word == "--runtime-folder") {
+      options.runTimeFolder = value;
     } else {
       throw std::runtime_error("unknown option " + word);
     }

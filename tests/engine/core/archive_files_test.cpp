@@ -4,7 +4,10 @@
 #include "engine/core/file_table.h"
 #include "tests/engine/core/archive_fixture.h"
 #include "tests/engine/core/file_modes.h"
+#include "platform/path_resolver.h"
+#include "platform/files.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/deep_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,25 @@ TEST_F(ArchiveFiles, EveryVersionReadsStoredAndCompressedEntriesBeforePlainFiles
       TearDown();
     }
   }
+}
+
+// A game over a thousand bytes deep, with Japanese names, reads its data
+// folder's archive by relative and absolute names.
+TEST_F(ArchiveFiles, AGameOverAThousandBytesDeepReadsItsArchive) {
+  const std::string deep = DeepJapaneseFolder(1000);
+  ArchiveWriter writer({.version = 3, .keyString = kKey});
+  writer.AddFile("BasicData\\Game.dat", "from the archive", true);
+  folder_.Write(deep + "/Data.karu", writer.Build());
+  folder_.Write(deep + "/Data/BasicData/Game.dat", "plain file");
+  folder_.Write(deep + "/Save/a.sav", "a save");
+  const std::string game = DiskPathToSjis(folder_.PathOf(deep));
+  ASSERT_TRUE(SetCurrentDirectoryA(game.c_str()));
+  EXPECT_EQ(ReadAll("Data\\BasicData\\Game.dat"), "from the archive");
+  EXPECT_EQ(ReadAll("Data\\BasicData\\Game.dat", 1), "from the archive");
+  EXPECT_EQ(ReadAll((game + "\\Data\\BasicData\\Game.dat").c_str()), "from the archive");
+  EXPECT_EQ(ReadAll("Save\\a.sav"), "a save");
+  EXPECT_EQ(ListNames("Data\\*"), (std::set<std::string>{"./", "BasicData/"}));
+  ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
 }
 
 TEST_F(ArchiveFiles, ReadSeekTellAndEndOfFileInsideAnEntry) {

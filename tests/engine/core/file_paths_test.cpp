@@ -1,7 +1,11 @@
 #include "engine/core/file_paths.h"
 #include "engine/core/file_table.h"
+#include "platform/path_resolver.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
+#include "tests/support/deep_folder.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,44 +49,68 @@ TEST(BuildFullPath, FollowsWindowsRulesOnDriveAndPosixBases) {
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.base << " + " << (c.path ? c.path : "(null)"));
-    char out[MAX_PATH] = {};
-    EXPECT_EQ(BuildFullPath(c.path, out, c.base), c.result);
-    if (c.result == 0) {
-      EXPECT_STREQ(out, c.full);
-    }
+    std::string out = "unchanged";
+    EXPECT_EQ(BuildFullPath(c.path, &out, c.base), c.result);
+    EXPECT_EQ(out, c.result == 0 ? c.full : "unchanged");
   }
 }
 
-TEST(BuildFullPath, TakesTheCurrentFolderAndRefusesTooLongResults) {
-  char current[MAX_PATH] = {};
-  ASSERT_GT(GetLibraryDirectory(current), 0);
-  char out[MAX_PATH] = {};
-  ASSERT_EQ(BuildFullPath("name.txt", out, nullptr), 0);
-  EXPECT_EQ(std::string(out), std::string(current) + (std::string(current) == "/" ? "" : "/") +
-                                  "name.txt");
-  const std::string longName(MAX_PATH, 'n');
-  EXPECT_EQ(BuildFullPath(longName.c_str(), out, "C:\\a"), -1);
+// The folder a game lies in may be of any depth: the whole path has no
+// limit, and the current folder is taken whole.
+TEST(BuildFullPath, TakesTheCurrentFolderWhateverItsDepth) {
+  TempFolder temp;
+  const std::string deep = temp.PathOf(DeepJapaneseFolder(1000));
+  std::filesystem::create_directories(deep);
+  const std::string kept = CurrentFolderName();
+  ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
+  std::string current;
+  EXPECT_GT(GetLibraryDirectory(&current), 0);
+  EXPECT_EQ(current, DiskPathToSjis(deep));
+  std::string out;
+  EXPECT_EQ(BuildFullPath("Data\\name.txt", &out, nullptr), 0);
+  EXPECT_EQ(out, current + "/Data/name.txt");
+  EXPECT_EQ(BuildFullPath("..\\name.txt", &out, nullptr), 0);
+  EXPECT_EQ(out, current.substr(0, current.rfind('/')) + "/name.txt");
+  ASSERT_TRUE(SetCurrentDirectoryA(kept.c_str()));
+
+  const std::string longBase = "C:\\" + std::string(2000, 'b');
+  EXPECT_EQ(BuildFullPath("name.txt", &out, longBase.c_str()), 0);
+  EXPECT_EQ(out, longBase + "\\name.txt");
 }
 
 TEST(CreateTempFile, MakesANewWritableFileInTheTemporaryFolder) {
-  char path[MAX_PATH] = {};
-  HANDLE file = CreateTempFile(path);
+  std::string path;
+  HANDLE file = CreateTempFile(&path);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(path[0], '/');
   DWORD written = 0;
   EXPECT_TRUE(WriteFile(file, "abc", 3, &written));
   EXPECT_EQ(written, 3u);
   CloseHandle(file);
-  const std::string onDisk = ResolveWindowsPath(path);
+  const std::string onDisk = ResolveWindowsPath(path.c_str());
   EXPECT_EQ(std::filesystem::file_size(onDisk), 3u);
 
-  char second[MAX_PATH] = {};
-  HANDLE other = CreateTempFile(second);
+  std::string second;
+  HANDLE other = CreateTempFile(&second);
   ASSERT_NE(other, nullptr);
-  EXPECT_STRNE(second, path);
+  EXPECT_NE(second, path);
   CloseHandle(other);
-  EXPECT_TRUE(DeleteFileA(path));
-  EXPECT_TRUE(DeleteFileA(second));
+  EXPECT_TRUE(DeleteFileA(path.c_str()));
+  EXPECT_TRUE(DeleteFileA(second.c_str()));
+}
+
+TEST(CreateTempFile, WorksInATemporaryFolderOverAThousandBytesDeep) {
+  TempFolder temp;
+  const std::string deep = temp.PathOf(DeepJapaneseFolder(1000));
+  std::filesystem::create_directories(deep);
+  ScopedEnvironment tmpdir("TMPDIR", deep.c_str());
+  std::string path;
+  HANDLE file = CreateTempFile(&path);
+  ASSERT_NE(file, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(path.substr(0, path.rfind('/')), DiskPathToSjis(deep));
+  EXPECT_EQ(ResolveWindowsPath(path.c_str()).substr(0, deep.size() + 1), deep + "/");
+  EXPECT_TRUE(std::filesystem::exists(ResolveWindowsPath(path.c_str())));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "engine/core/clock_routines.h"
 #include "engine/core/system_record.h"
+#include "platform/path_resolver.h"
 #include "platform/files.h"
+#include "tests/support/deep_folder.h"
 #include "tests/support/log_folder.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_hooks.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -69,7 +72,7 @@ TEST_F(LogTest, LogOffCreatesNothingAndSendsNothing) {
 }
 
 TEST_F(LogTest, NothingIsWrittenBeforeTheLogFolderIsKnown) {
-  log_.folder[0] = '\0';
+  log_.folder.clear();
   WriteLogText("early\n");
   EXPECT_EQ(hooks_.DebugOutput(), "");
 }
@@ -122,16 +125,26 @@ TEST_F(LogTest, DatedNameFollowsTheLocalTime) {
 TEST_F(LogTest, StaysInTheLogFolderWhateverTheCurrentFolder) {
   CreateLogFile();
   TempGameFolder elsewhere;  // the current folder while it lives
-  char before[MAX_PATH];
-  GetCurrentDirectoryA(sizeof before, before);
+  const std::string before = CurrentFolderName();
 
   WriteLogText("here\n");
 
-  char after[MAX_PATH];
-  GetCurrentDirectoryA(sizeof after, after);
-  EXPECT_STREQ(after, before);  // writing the log leaves the current folder alone
+  EXPECT_EQ(CurrentFolderName(), before);  // writing the log leaves the current folder alone
   EXPECT_EQ(folder_.Read(), "0:here\r\n");
   EXPECT_FALSE(elsewhere.Exists("Log.txt"));
+}
+
+// The log folder is the game's, wherever the game lies.
+TEST_F(LogTest, AFolderOverAThousandBytesDeepHoldsItsLog) {
+  const std::string deep = folder_.PathOf(DeepJapaneseFolder(1000));
+  std::filesystem::create_directories(deep);
+  log_.folder = DiskPathToSjis(deep);  // as the current folder reports it
+  for (const int datedName : {0, 1}) {
+    log_.datedName = datedName;
+    CreateLogFile();
+    WriteLogText("deep\n");
+    EXPECT_EQ(folder_.Read(DeepJapaneseFolder(1000) + "/" + log_.fileName), "0:deep\r\n") << log_.fileName;
+  }
 }
 
 TEST_F(LogTest, HostWindowModeSendsToTheDebuggerOnly) {

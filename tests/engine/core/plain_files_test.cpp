@@ -1,6 +1,8 @@
 #include "engine/core/file_table.h"
 #include "engine/core/plain_files.h"
+#include "platform/path_resolver.h"
 #include "platform/kernel.h"
+#include "tests/support/deep_folder.h"
 #include "tests/engine/core/file_modes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
@@ -108,6 +110,19 @@ TEST_P(PlainFileModes, OpensTheSameFileWhateverTheSpellingOfItsName) {
     EXPECT_EQ(bytes, c.content);
     EXPECT_EQ(ClosePlainFile(file), 0);
   }
+}
+
+// A game kept deep in a home folder: the whole name has no limit, in every
+// mode (a file-access thread opens the name again on its own).
+TEST_P(PlainFileModes, OpensAFileOverAThousandBytesDeep) {
+  const std::string deep = DeepJapaneseFolder(1000);
+  folder_.Write(deep + "/Game.dat", "deep");
+  const int file = Open(DiskPathToSjis(folder_.PathOf(deep)) + "\\GAME.DAT");
+  ASSERT_GT(file, 0);
+  std::string bytes(8, '\0');
+  bytes.resize(Read(bytes.data(), 1, bytes.size(), file));
+  EXPECT_EQ(bytes, "deep");
+  EXPECT_EQ(ClosePlainFile(file), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlainFileModes, ::testing::ValuesIn(kFileModes),

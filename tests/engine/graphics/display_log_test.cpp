@@ -124,15 +124,14 @@ TEST_F(DisplayLog, TheDeviceFallsBackToSoftwareImagesOnceThenEnds) {
   CreateLogFile();
   FailNextSurfaces(DDSCAPS_ZBUFFER, 1);
   // The fatal end ends the library, which makes the log's folder current.
-  char folder[MAX_PATH];
-  GetCurrentDirectoryA(sizeof folder, folder);
+  const std::string folder = CurrentFolderName();
   try {
     InitGraphicsDevice(window_);
     ADD_FAILURE() << "the program went on";
   } catch (const ProcessExit& exit) {
     EXPECT_EQ(exit.code, -1);
   }
-  SetCurrentDirectoryA(folder);
+  SetCurrentDirectoryA(folder.c_str());
   EXPECT_FALSE(Logged(kMsgSwitchToSoftware));
   EXPECT_TRUE(Logged(kMsgDirectDrawInitFailed)) << Log();
 }

@@ -10,6 +10,7 @@
 #include "engine/graphics/surface2d.h"
 #include "graph_pixels.h"
 #include "graphics_fixture.h"
+#include "platform/files.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/game_archives.h"
 #include "tests/support/log_folder.h"

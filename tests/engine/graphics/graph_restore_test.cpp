@@ -16,6 +16,9 @@
 #include "engine/graphics/text_render.h"
 #include "graph_pixels.h"
 #include "platform/files.h"
+#include "platform/path_resolver.h"
+#include "platform/sjis.h"
+#include "tests/support/deep_folder.h"
 #include "tests/support/temp_game_folder.h"
 
 #include <algorithm>
@@ -96,7 +99,9 @@ protected:
 };
 
 TEST_F(GraphRestore, AfterALossEveryGraphReloadsFromItsFileAtItsOwnOffset) {
-  const std::string longFolder = std::string(140, 'f');
+  // A folder over a thousand bytes deep with Japanese names, as a game kept
+  // deep in a home folder has, and a long name in it.
+  const std::string deepFolder = DeepJapaneseFolder(1000);
   const std::string longName = "Graphics\\" + std::string(70, 'n') + ".png";
   for (const DrawPath path : {DrawPath::DirectDraw, DrawPath::SoftwareImage, DrawPath::NoDirectDraw}) {
     SCOPED_TRACE(path == DrawPath::DirectDraw ? "DirectDraw" : path == DrawPath::SoftwareImage ? "software images" : "no DirectDraw");
@@ -108,9 +113,8 @@ TEST_F(GraphRestore, AfterALossEveryGraphReloadsFromItsFileAtItsOwnOffset) {
     FreeGraph(sheet, 0);
     const int mirrored = LoadGraphFromFile("Sheet.png", 0, 1, 0);
     const int hero = LoadGraphFromFile("Hero.png", 0, 0, 0);
-    // A folder longer than 128 and a name longer than 64 characters.
-    folder_.Write(longFolder + "/" + longName, PngFile(hero_, {}));
-    ASSERT_TRUE(SetCurrentDirectoryA(longFolder.c_str()));
+    folder_.Write(deepFolder + "/" + longName, PngFile(hero_, {}));
+    ASSERT_TRUE(SetCurrentDirectoryA(Utf8ToSjis(deepFolder).c_str()));
     const int far = LoadGraphFromFile(longName.c_str(), 0, 0, 0);
     ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
     const int blank = CreateBlankGraph(3, 3, 1);
@@ -133,7 +137,7 @@ TEST_F(GraphRestore, AfterALossEveryGraphReloadsFromItsFileAtItsOwnOffset) {
     EXPECT_TRUE(GraphShows(far, hero_, true));
     // A graph not loaded from a file comes back empty; the game redraws it.
     EXPECT_EQ(GraphPixelArgb(blank, 1, 1) & 0xFFFFFF, 0u);
-    EXPECT_EQ(CurrentFolderName(), folder_.Path());
+    EXPECT_EQ(CurrentFolderName(), DiskPathToSjis(folder_.Path()));
     EXPECT_EQ(LookupGraph(far)->needsRestore, 0);
     // The screens work again.
     EXPECT_EQ(SelectDrawScreen(kBackScreen), 0);

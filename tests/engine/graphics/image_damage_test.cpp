@@ -301,7 +301,7 @@ TEST(ImageDamage, JpegMessagesGoToTheLog) {
   TempFolder folder;
   LogRecord& log = GetSystemRecord().log;
   log = LogRecord{};
-  std::strncpy(log.folder, folder.Path().c_str(), sizeof log.folder - 1);
+  log.folder = folder.Path();
   CreateLogFile();
   const std::string jpeg = JpegFile(SamplePicture(64, 64, 11), JpegKind::kRgb);
   DecodedImage d;

@@ -125,11 +125,6 @@ protected:
     close(fd);
     return locked;
   }
-  static std::string CurrentFolder() {
-    char folder[MAX_PATH];
-    GetCurrentDirectoryA(sizeof folder, folder);
-    return folder;
-  }
 
   TempFolder locks_;
   TempGameFolder game_;
@@ -138,7 +133,7 @@ protected:
 };
 
 TEST_F(LibraryStart, StartsAndEndsInOrderWithAFirstFrameInBlack) {
-  const std::string startFolder = CurrentFolder();
+  const std::string startFolder = CurrentFolderName();
   ASSERT_EQ(ApiInitLibrary(), 0);
   ExpectInOrder({
       kLogSystemInfo,
@@ -200,7 +195,7 @@ TEST_F(LibraryStart, StartsAndEndsInOrderWithAFirstFrameInBlack) {
   EXPECT_FALSE(InspectApiLock().created);
   EXPECT_FALSE(ClassLocked());
   EXPECT_EQ(FindWindowA(kCaption, nullptr), nullptr);
-  EXPECT_EQ(CurrentFolder(), startFolder);
+  EXPECT_EQ(CurrentFolderName(), startFolder);
 }
 
 // How a start ends, through the recording hooks: started (0), refused (-1)

@@ -7,12 +7,16 @@
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/support/png_reader.h"
 #include "tests/game/core/step_recorder.h"
+#include "tests/support/deep_folder.h"
 #include "tests/support/game_dat_writer.h"
 #include "tests/support/wait_until.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -107,6 +111,12 @@ public:
     work_.Write("fixture game/Game.dat", WriteGameDat(game));
     return folder;
   }
+  // The demo game over a thousand bytes deep, in folders with Japanese names.
+  std::string DeepFolder() {
+    const std::string folder = work_.PathOf(DeepJapaneseFolder(1000));
+    WriteDemoGame(folder);
+    return folder;
+  }
   int RunTool(std::vector<std::string> args) {
     Child child(args, locks_.Path());
     EXPECT_TRUE(child.Started());
@@ -148,7 +158,7 @@ TEST_F(EndToEnd, TheCaptionGoesFromTheStartUpToTheTitleLine) {
 // in its log).
 TEST_F(EndToEnd, ThePlayerPlaysUntilItIsEnded) {
   const std::string fixture = FixtureFolder();
-  for (const std::string& folder : {Folder(), fixture}) {
+  for (const std::string& folder : {Folder(), fixture, DeepFolder()}) {
     SCOPED_TRACE(folder);
     const std::string log = folder + "/Log.txt";
     Child player({KARU_PLAYER_PATH, folder, "Test_Of_Main"}, locks_.Path());
@@ -236,9 +246,39 @@ TEST_F(EndToEnd, TheRunnerShowsTheMapThePlayedTimeAndTheScreenshotNotice) {
   }
   EXPECT_GT(text, 20);
   EXPECT_EQ(ReadPng(Path("b.png")), played);
-  EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("b.txt")));
-  EXPECT_EQ(ReadAt(Path("a.txt")), ReadAt(Path("recorded.txt")));
+  const std::string dump = WithoutClockValues(ReadAt(Path("a.txt")));
+  EXPECT_EQ(dump, WithoutClockValues(ReadAt(Path("b.txt"))));
+  EXPECT_EQ(dump, WithoutClockValues(ReadAt(Path("recorded.txt"))));
   EXPECT_FALSE(ReadAt(Path("a.txt")).empty());
+}
+
+// A game kept over a thousand bytes deep plays in the runner as in a short
+// folder: the same frame, the same variables.
+TEST_F(EndToEnd, TheRunnerPlaysAGameOverAThousandBytesDeep) {
+  const std::string deep = DeepFolder();
+  for (const auto& [folder, name] : {std::pair{Folder(), std::string("short")}, {deep, "deep"}}) {
+    ASSERT_EQ(RunTool({KARU_HEADLESS_PATH, folder, "--frames", "20", "--png", "20:" + Path(name + ".png"),
+                       "--variables", Path(name + ".txt")}),
+              0)
+        << name;
+  }
+  const Picture frame = ReadPng(Path("deep.png"));
+  ASSERT_EQ(frame.width, 640);
+  EXPECT_NE(frame.rgb, std::vector<uint8_t>(640 * 480 * 3, 0));  // the map is drawn
+  EXPECT_EQ(frame, ReadPng(Path("short.png")));
+  EXPECT_EQ(WithoutClockValues(ReadAt(Path("deep.txt"))), WithoutClockValues(ReadAt(Path("short.txt"))));
+}
+
+// The runner started while a window of the game is open on the machine (its
+// lock held in the user's run-time folder): a run keeps to a run-time folder
+// of its own, unless it is given that one.
+TEST_F(EndToEnd, TheRunnerKeepsToARunTimeFolderOfItsOwn) {
+  const std::string lock = WindowClassLockPath(Utf8ToSjis(kStartingCaption).c_str());  // in locks_
+  const int held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(RunTool({KARU_HEADLESS_PATH, Folder(), "--frames", "3"}), 0);
+  EXPECT_EQ(RunTool({KARU_HEADLESS_PATH, Folder(), "--frames", "3", "--runtime-folder", locks_.Path()}), 255);
+  close(held);
 }
 
 }  // namespace

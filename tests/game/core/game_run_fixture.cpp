@@ -4,10 +4,12 @@
 
 #include "game/core/frame_steps.h"
 #include "game/data/error_banner.h"
+#include "game/data/variable_store.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "tools/demo_game/demo_game.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -77,12 +79,38 @@ std::vector<std::string> GameRunTest::Boxes() const {
   return boxes;
 }
 
+namespace {
+
+// The ID a line of the dump begins with; -1 for "MAP:ID" and other words.
+int64_t LineId(const std::string& line) {
+  char* end = nullptr;
+  const long long id = std::strtoll(line.c_str(), &end, 10);
+  return end != line.c_str() && *end == ' ' ? id : -1;
+}
+
+}  // namespace
+
 std::map<int32_t, int32_t> GameRunTest::NumericVariables(const std::string& dump) {
   std::map<int32_t, int32_t> values;
   std::istringstream lines(dump);
-  int64_t id = 0, value = 0;
-  while (lines >> id >> value) values[static_cast<int32_t>(id)] = static_cast<int32_t>(value);
+  for (std::string line; std::getline(lines, line);) {
+    const int64_t id = LineId(line);
+    if (id < 0 || !IsNumericVariableId(static_cast<int32_t>(id))) continue;
+    values[static_cast<int32_t>(id)] = static_cast<int32_t>(std::stoll(line.substr(line.find(' ') + 1)));
+  }
   return values;
+}
+
+std::string GameRunTest::WithoutClockValues(const std::string& dump) {
+  const auto clockValue = [](int64_t id) {
+    return (id >= 9000029 && id <= 9000032) || (id >= 9000077 && id <= 9000082);
+  };
+  std::string kept;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    if (!clockValue(LineId(line))) kept += line + "\n";
+  }
+  return kept;
 }
 
 std::string GameRunTest::GameFile(const std::string& name) const {

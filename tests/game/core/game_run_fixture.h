@@ -35,8 +35,14 @@ public:
   static std::vector<std::string> Banners();
   // A file of the game folder, "" when missing; LF line ends.
   std::string GameFile(const std::string& name) const;
-  // The runner's variable dump, "ID value" a line, as numbers by ID.
+  // The numbers of the runner's variable dump ("ID value" a line) by ID;
+  // texts and the map events' self variables ("MAP:ID") are left out.
   static std::map<int32_t, int32_t> NumericVariables(const std::string& dump);
+  // The dump without the values that follow a clock, which no two runs
+  // share: the play time and frame rates (system variables 29-32; the
+  // library clock also moves by the waits for other threads) and the local
+  // date and time (77-82).
+  static std::string WithoutClockValues(const std::string& dump);
   std::string Folder() const { return game_.Path(); }
   void Remove(const std::string& name) const;
 

@@ -222,7 +222,7 @@ TEST_F(GoldenRun, TheWalkPlayedBackFromItsLogGivesTheRecordedFramesAndVariables)
     EXPECT_EQ(Differing(recorded.at(golden.frame), played.at(golden.frame)), 0);
   }
   const std::string dump = work_.Read("recorded.txt");
-  EXPECT_EQ(work_.Read("played.txt"), dump);
+  EXPECT_EQ(WithoutClockValues(work_.Read("played.txt")), WithoutClockValues(dump));
   // The hero stepped on the hero-touch event once; the automatic event ran
   // once and the parallel one every frame.
   std::map<int32_t, int32_t> values = NumericVariables(dump);

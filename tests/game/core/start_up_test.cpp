@@ -122,12 +122,16 @@ TEST_F(StartUp, FoldersThatCannotBePlayedOrAreDamaged) {
 }
 
 // A start that dies inside the library leaves Start=1 behind, so that the
-// next run starts in software images.
+// next run starts in software images. The run is given the folder where a
+// window of the game holds its lock: the double-start check refuses it.
 TEST_F(StartUp, ALibraryThatCannotStartEndsWith255AndKeepsStartOne) {
   const std::string lock = WindowClassLockPath(Utf8ToSjis(kStartingCaption).c_str());
   const int held = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(static_cast<uint8_t>(Play(3)), 255);
+  HeadlessOptions options;
+  options.frames = 3;
+  options.runTimeFolder = locks_.Path();
+  EXPECT_EQ(static_cast<uint8_t>(Play(options)), 255);
   close(held);
   EXPECT_TRUE(HasBox(Boxes(), "エラー | 起動に失敗しました"));
   EXPECT_NE(GameFile("Game.ini").find("Start=1\nSoftModeFlag=1\n"), std::string::npos) << GameFile("Game.ini");

@@ -19,12 +19,6 @@ const std::string kFallbackFace = "\x82l\x82r \x83S\x83V\x83" "b\x83N";
 
 using TextResourcesTest = TextTest;
 
-std::string CurrentFolder() {
-  char folder[MAX_PATH];
-  GetCurrentDirectoryA(sizeof folder, folder);
-  return folder;
-}
-
 }  // namespace
 
 TEST_F(TextResourcesTest, FacesComeFromTheGameInformation) {
@@ -120,10 +114,10 @@ TEST_F(TextResourcesTest, WithoutAListTheFolderIsScanned) {
   WriteIcon("icon001.png", 8, 8, 0xFF0000);
   WriteIcon("ICON010.PNG", 10, 4, 0xFF0000);
   WriteIcon("icon002.bmp", 8, 8, 0xFF0000);
-  const std::string folder = CurrentFolder();
+  const std::string folder = CurrentFolderName();
   TextResources& resources = *TheTextResources;
   LoadIconList(resources);
-  EXPECT_EQ(CurrentFolder(), folder);
+  EXPECT_EQ(CurrentFolderName(), folder);
   const IconTable& icons = resources.icons;
   ASSERT_EQ(icons.handles.size(), 11u);
   EXPECT_GT(icons.handles[1], 0);

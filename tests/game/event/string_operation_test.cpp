@@ -2,7 +2,10 @@
 // texts, text files read and written byte for byte, folder listings, and
 // keyboard entry completed and cancelled.
 #include "engine/core/text_entry.h"
+#include "platform/path_resolver.h"
+#include "platform/files.h"
 #include "tests/game/event/event_test.h"
+#include "tests/support/deep_folder.h"
 
 #include <filesystem>
 
@@ -145,6 +148,22 @@ TEST_F(StringOperation, FolderListings) {
                         Case{"missing", ""}, Case{"file.txt", ""}}) {
     EXPECT_EQ(Apply(Strings(Op(7) | kLiteral, 0, c.folder)), c.names) << c.folder;
   }
+}
+
+// Text files and listings of a game that lies over a thousand bytes deep,
+// with Japanese names: the game names them from its own folder.
+TEST_F(StringOperation, FilesAndListingsOfAGameOverAThousandBytesDeep) {
+  const std::string deep = DeepJapaneseFolder(1000);
+  folder_.Write(deep + "/list/b.txt", "");
+  folder_.Write(deep + "/list/A/inner.txt", "");
+  ASSERT_TRUE(SetCurrentDirectoryA(DiskPathToSjis(folder_.PathOf(deep)).c_str()));
+  SetText(kTarget, "x\ny");
+  Apply(Strings(Op(6) | kLiteral, 0, "list\\out.txt"));
+  EXPECT_EQ(folder_.Read(deep + "/list/out.txt"), "x\r\ny");
+  EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "LIST\\OUT.TXT")), "x\ny");
+  EXPECT_EQ(Apply(Strings(Op(7) | kLiteral, 0, "list")), "A\nb.txt\nout.txt");
+  EXPECT_TRUE(BannerLines().empty());
+  ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
 }
 
 namespace {
