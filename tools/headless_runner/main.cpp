@@ -22,6 +22,17 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "Usage: karu-headless GAME_FOLDER [options] [-- COMMAND LINE WORDS]\n"
+    "  --frames N              frames to run (60)\n"
+    "  --replay FILE           play the replay log back from the start block\n"
+    "  --record FILE           write the log of this run (without --replay)\n"
+    "  --script FILE           SDL events by frame\n"
+    "  --png N:FILE            the picture presented after frame N, as PNG (repeatable)\n"
+    "  --variables FILE        the variable store at the end, \"ID value\" a line\n"
+    "  --runtime-folder FOLDER where the double-start check looks for windows\n"
+    "                          (a fresh private folder, removed at the end)\n";
+
 // The whole number from 0 that all of the text spells, where it fits an int.
 std::optional<int> FrameNumber(const std::string& text) {
   int number = -1;
@@ -80,6 +91,10 @@ HeadlessOptions ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   try {
     return RunHeadless(ParseArguments(argc, argv));
   } catch (const std::exception& error) {

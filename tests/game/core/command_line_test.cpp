@@ -37,7 +37,8 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // --help and -h print the usage on stdout and end well, before ./play
 // builds anything and without the player taking the word for a folder.
 TEST_F(CommandLine, HelpPrintsTheUsage) {
-  const std::vector<std::vector<std::string>> programs = {{"/bin/bash", KARU_PLAY_SCRIPT_PATH}, {KARU_PLAYER_PATH}};
+  const std::vector<std::vector<std::string>> programs = {
+      {"/bin/bash", KARU_PLAY_SCRIPT_PATH}, {KARU_PLAYER_PATH}, {KARU_HEADLESS_PATH}};
   for (const std::vector<std::string>& program : programs) {
     for (const char* word : {"--help", "-h"}) {
       SCOPED_TRACE(program.back() + " " + word);
