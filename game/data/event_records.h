@@ -3,6 +3,8 @@
 // and the map header. Plain values: copies are deep.
 #pragma once
 
+#include "game/data/event_command_codes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ inline int GetRouteOptionBit5(const MoveRoute& r) { return (r.options >> 5) & 1;
 inline int GetRouteOptionBit6(const MoveRoute& r) { return (r.options >> 6) & 1; } // placed half a tile higher
 
 struct EventCommand {
-  std::vector<int32_t> ints = {0};  // ints[0] is the command code
+  std::vector<int32_t> ints = {kCmdBlank};  // ints[0] is the command code
   int8_t indent = 0;
   std::vector<std::string> texts;
   std::vector<MoveRoute> routes;    // empty, or the route of a move command
