@@ -4,13 +4,14 @@
 #pragma once
 
 #include "game/data/event_command_codes.h"
+#include "game/data/move_command_codes.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct MoveCommand {
-  uint8_t code = 0;
+  uint8_t code = kMoveStepDown;
   std::vector<int32_t> args;
   std::string text;
 
