@@ -71,7 +71,7 @@ void BM_CountedLoop(benchmark::State& state) {
       Variable(kOdd, 0, 1, set | Assign(1), 2),
       BranchEnd(1),
       LoopEnd(),
-      Cmd({0}),
+      Cmd({kCmdBlank}),
   };
   WriteIntVariable(*TheVariableStore, kPassCount, kPasses);
   EventInterpreter interpreter;
@@ -137,7 +137,8 @@ void CompareStrings(benchmark::State& state, const CommandList& list, Prepare pr
 void BM_StringAppend(benchmark::State& state) {
   BenchGame game;
   const std::string text = TwentyLines();
-  const CommandList list = {LoopCount(50), Cmd({122, kText, 1 | 1 << 8, kSource}, {}, 1), LoopEnd(), Cmd({0})};
+  const CommandList list = {LoopCount(50), Cmd({kCmdStringOperation, kText, 1 | 1 << 8, kSource}, {}, 1), LoopEnd(),
+                            Cmd({kCmdBlank})};
   CompareStrings(
       state, list,
       [&] {
@@ -157,7 +158,8 @@ void BM_StringAppend(benchmark::State& state) {
 void BM_StringCutFirstLines(benchmark::State& state) {
   BenchGame game;
   const std::string text = TwentyLines();
-  const CommandList list = {LoopCount(20), Cmd({122, kPiece, 1 | 3 << 8, kSource}, {}, 1), LoopEnd(), Cmd({0})};
+  const CommandList list = {LoopCount(20), Cmd({kCmdStringOperation, kPiece, 1 | 3 << 8, kSource}, {}, 1), LoopEnd(),
+                            Cmd({kCmdBlank})};
   CompareStrings(
       state, list, [&] { WriteTextVariable(*TheVariableStore, kSource, text); },
       [&] {
@@ -174,7 +176,8 @@ void BM_StringCutFirstLines(benchmark::State& state) {
 void BM_StringCutFirstCharacters(benchmark::State& state) {
   BenchGame game;
   const std::string text = TwentyLines();
-  const CommandList list = {LoopCount(1019), Cmd({122, kPiece, 1 | 4 << 8, kSource}, {}, 1), LoopEnd(), Cmd({0})};
+  const CommandList list = {LoopCount(1019), Cmd({kCmdStringOperation, kPiece, 1 | 4 << 8, kSource}, {}, 1), LoopEnd(),
+                            Cmd({kCmdBlank})};
   CompareStrings(
       state, list, [&] { WriteTextVariable(*TheVariableStore, kSource, text); },
       [&] {

@@ -45,7 +45,8 @@ std::vector<MapEvent> HundredEvents() {
     event.y = i * 3;
     EventPage& page = event.pages[0];
     page.graphicName = "Chara\\walker.png";
-    page.commands = {Cmd({101, i}, {"a line of text"}), MoveCmd(Route({Step(1), Step(4, {i})})), Cmd({0})};
+    page.commands = {Cmd({kCmdShowMessage, i}, {"a line of text"}), MoveCmd(Route({Step(1), Step(4, {i})})),
+                     Cmd({kCmdBlank})};
     page.route = Route({Step(2), Step(3)});
     events.push_back(event);
   }

@@ -3,12 +3,15 @@
 // and the map header. Plain values: copies are deep.
 #pragma once
 
+#include "game/data/event_command_codes.h"
+#include "game/data/move_command_codes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct MoveCommand {
-  uint8_t code = 0;
+  uint8_t code = kMoveStepDown;
   std::vector<int32_t> args;
   std::string text;
 
@@ -37,7 +40,7 @@ inline int GetRouteOptionBit5(const MoveRoute& r) { return (r.options >> 5) & 1;
 inline int GetRouteOptionBit6(const MoveRoute& r) { return (r.options >> 6) & 1; } // placed half a tile higher
 
 struct EventCommand {
-  std::vector<int32_t> ints = {0};  // ints[0] is the command code
+  std::vector<int32_t> ints = {kCmdBlank};  // ints[0] is the command code
   int8_t indent = 0;
   std::vector<std::string> texts;
   std::vector<MoveRoute> routes;    // empty, or the route of a move command

@@ -6,6 +6,7 @@
 //
 // Loop counters: -100,000 and below an endless loop (it stays endless: the
 // counter stops at INT_MIN); otherwise the passes left after this one.
+#include "game/data/event_command_codes.h"
 #include "game/data/event_interpreter.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int32_t kEndlessCounter = -100000;
 constexpr int32_t kCaseEntered = -100;
-constexpr int32_t kLoopStart = 170, kLoopCount = 179, kLoopEnd = 498, kLabel = 212;
 
 int32_t Minus(int32_t value, int32_t amount) { return static_cast<int32_t>(int64_t{value} - amount); }
 
@@ -62,7 +62,7 @@ void LoopBreak(EventInterpreter& interpreter) {
   const int64_t lastButOne = static_cast<int64_t>(list.size()) - 2;
   for (int64_t line = int64_t{interpreter.line} + 1; line <= lastButOne; ++line) {
     const EventCommand& command = list[static_cast<size_t>(line)];
-    if (IntAt(command.ints, 0) == kLoopEnd && command.indent <= indent) {
+    if (IntAt(command.ints, 0) == kCmdLoopEnd && command.indent <= indent) {
       interpreter.line = static_cast<int32_t>(line);
       PopLoop(interpreter);
       return;
@@ -215,12 +215,12 @@ bool CmdJumpToLabel(EventInterpreter& interpreter) {
   for (int64_t line = 0; line <= lastButOne; ++line) {
     const EventCommand& command = list[static_cast<size_t>(line)];
     switch (IntAt(command.ints, 0)) {
-      case kLoopStart: PushLoop(interpreter, command.indent, kEndlessCounter); break;
-      case kLoopCount:
+      case kCmdLoopStart: PushLoop(interpreter, command.indent, kEndlessCounter); break;
+      case kCmdLoopCount:
         PushLoop(interpreter, command.indent, Minus(GetLocalIntVariable(interpreter, IntAt(command.ints, 1)), 1));
         break;
-      case kLoopEnd: PopLoop(interpreter); break;
-      case kLabel: {
+      case kCmdLoopEnd: PopLoop(interpreter); break;
+      case kCmdLabel: {
         const std::string label = command.texts.empty() ? std::string() : command.texts[0];
         if (ExpandCommandText(interpreter, label, true) == name) {
           interpreter.line = static_cast<int32_t>(line);
@@ -240,18 +240,18 @@ bool CmdJumpToLabel(EventInterpreter& interpreter) {
 
 void RegisterBranchCommands(CommandTable& table) {
   constexpr CommandKind kOn = CommandKind::kRunsOn;
-  table.Register(111, "CmdBranchOnVariables", kOn, CmdBranchOnVariables);
-  table.Register(112, "CmdBranchOnStrings", kOn, CmdBranchOnStrings);
-  table.Register(401, "CmdCaseMarker401", kOn, CmdCaseMarker);
-  table.Register(402, "CmdCaseMarker402", kOn, CmdCaseMarker);
-  table.Register(420, "CmdCaseMarker420", kOn, CmdCaseMarker);
-  table.Register(421, "CmdCaseMarker421", kOn, CmdCaseMarker);
-  table.Register(499, "CmdBranchEnd", kOn, CmdBranchEnd);
-  table.Register(170, "CmdLoopStart", kOn, CmdLoopStart);
-  table.Register(179, "CmdLoopCount", kOn, CmdLoopCount);
-  table.Register(171, "CmdLoopBreak", kOn, CmdLoopBreak);
-  table.Register(176, "CmdLoopContinue", kOn, CmdLoopContinue);
-  table.Register(498, "CmdLoopEnd", kOn, CmdLoopEnd);
-  table.Register(212, "CmdLabel", kOn, CmdLabel);
-  table.Register(213, "CmdJumpToLabel", kOn, CmdJumpToLabel);
+  table.Register(kCmdBranchOnVariables, "CmdBranchOnVariables", kOn, CmdBranchOnVariables);
+  table.Register(kCmdBranchOnStrings, "CmdBranchOnStrings", kOn, CmdBranchOnStrings);
+  table.Register(kCmdCaseMarker401, "CmdCaseMarker401", kOn, CmdCaseMarker);
+  table.Register(kCmdCaseMarker402, "CmdCaseMarker402", kOn, CmdCaseMarker);
+  table.Register(kCmdCaseMarker420, "CmdCaseMarker420", kOn, CmdCaseMarker);
+  table.Register(kCmdCaseMarker421, "CmdCaseMarker421", kOn, CmdCaseMarker);
+  table.Register(kCmdBranchEnd, "CmdBranchEnd", kOn, CmdBranchEnd);
+  table.Register(kCmdLoopStart, "CmdLoopStart", kOn, CmdLoopStart);
+  table.Register(kCmdLoopCount, "CmdLoopCount", kOn, CmdLoopCount);
+  table.Register(kCmdLoopBreak, "CmdLoopBreak", kOn, CmdLoopBreak);
+  table.Register(kCmdLoopContinue, "CmdLoopContinue", kOn, CmdLoopContinue);
+  table.Register(kCmdLoopEnd, "CmdLoopEnd", kOn, CmdLoopEnd);
+  table.Register(kCmdLabel, "CmdLabel", kOn, CmdLabel);
+  table.Register(kCmdJumpToLabel, "CmdJumpToLabel", kOn, CmdJumpToLabel);
 }

@@ -8,6 +8,7 @@
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/error_banner.h"
+#include "game/data/event_command_codes.h"
 #include "game/data/game_log.h"
 #include "game/data/game_text.h"
 #include "game/data/game_values.h"
@@ -154,6 +155,6 @@ bool CmdReserveEvent(EventInterpreter& interpreter) {
 }  // namespace
 
 void RegisterCallCommands(CommandTable& table) {
-  table.Register(210, "CmdCallEvent", CommandKind::kReturns, CmdCallEvent);
-  table.Register(211, "CmdReserveEvent", CommandKind::kReturns, CmdReserveEvent);
+  table.Register(kCmdCallEvent, "CmdCallEvent", CommandKind::kReturns, CmdCallEvent);
+  table.Register(kCmdReserveEvent, "CmdReserveEvent", CommandKind::kReturns, CmdReserveEvent);
 }

@@ -13,6 +13,7 @@
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
 #include "game/data/error_banner.h"
+#include "game/data/event_command_codes.h"
 #include "game/data/variable_store.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
@@ -203,5 +204,5 @@ bool CmdDatabaseOperation(EventInterpreter& interpreter) {
 }  // namespace
 
 void RegisterDatabaseOperation(CommandTable& table) {
-  table.Register(250, "CmdDatabaseOperation", CommandKind::kRunsOn, CmdDatabaseOperation);
+  table.Register(kCmdDatabaseOperation, "CmdDatabaseOperation", CommandKind::kRunsOn, CmdDatabaseOperation);
 }

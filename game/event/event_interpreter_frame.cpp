@@ -1,6 +1,7 @@
 // The frame runner and the command dispatcher.
 #include "game/data/database.h"
 #include "game/data/error_banner.h"
+#include "game/data/event_command_codes.h"
 #include "game/data/event_interpreter.h"
 #include "game/data/game_text.h"
 #include "game/data/game_values.h"
@@ -122,7 +123,7 @@ bool DispatchCommands(EventInterpreter& interpreter) {
     // The handler reads its command where it lies (CommandArguments): its
     // ints are not copied.
     const EventCommand& command = (*list)[static_cast<size_t>(interpreter.line)];
-    const CommandEntry& entry = table.Find(command.ints.empty() ? 0 : command.ints[0]);
+    const CommandEntry& entry = table.Find(command.ints.empty() ? kCmdBlank : command.ints[0]);
     if (entry.kind == CommandKind::kReturns) return entry.handler(interpreter);
     if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter);
   }

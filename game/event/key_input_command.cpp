@@ -3,6 +3,7 @@
 // Values: 0 nothing, numeric-pad directions 1-9, 10 decide, 11 cancel,
 // 12 sub, 100 + scan code for a key, 301-315 for a pad button.
 #include "game/data/data_objects.h"
+#include "game/data/event_command_codes.h"
 #include "game/data/game_values.h"
 #include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
@@ -123,6 +124,6 @@ void StepKeyInputWait(EventInterpreter& interpreter) {
 }
 
 void RegisterKeyInputCommand(CommandTable& table) {
-  table.Register(123, "CmdKeyInput", CommandKind::kReturns, CmdKeyInput);
+  table.Register(kCmdKeyInput, "CmdKeyInput", CommandKind::kReturns, CmdKeyInput);
   table.keyWaitStep = StepKeyInputWait;
 }

@@ -3,6 +3,7 @@
 // their interpreter until the window lets it go; the close commands ask
 // the windows to close at their next update.
 #include "game/data/data_objects.h"
+#include "game/data/event_command_codes.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/system_state.h"
 #include "game/data/variable_store.h"
@@ -13,8 +14,6 @@
 #include "game/event/message_handover.h"
 
 namespace {
-
-constexpr int32_t kChoicesCode = 102;
 
 MessageCodeContext ContextOf(const EventInterpreter& interpreter) {
   return {interpreter.mapEventId, interpreter.commonEventId, interpreter.mapId};
@@ -31,7 +30,7 @@ const EventCommand* FollowingChoices(const EventInterpreter& interpreter) {
   const CommandList& list = *RunningCommandList(interpreter);
   const size_t next = static_cast<size_t>(interpreter.line) + 1;
   if (next >= list.size()) return nullptr;
-  return IntAt(list[next].ints, 0) == kChoicesCode ? &list[next] : nullptr;
+  return IntAt(list[next].ints, 0) == kCmdChoices ? &list[next] : nullptr;
 }
 
 bool CmdShowMessage(EventInterpreter& interpreter) {
@@ -107,8 +106,8 @@ void SetupChoices(EventInterpreter& interpreter, const EventCommand& command) {
 }
 
 void RegisterMessageCommands(CommandTable& table) {
-  table.Register(101, "CmdShowMessage", CommandKind::kReturns, CmdShowMessage);
-  table.Register(102, "CmdChoices", CommandKind::kReturns, CmdChoices);
-  table.Register(104, "CmdCloseChoiceWindow", CommandKind::kReturns, CmdCloseChoiceWindow);
-  table.Register(105, "CmdCloseMessageWindow", CommandKind::kReturns, CmdCloseMessageWindow);
+  table.Register(kCmdShowMessage, "CmdShowMessage", CommandKind::kReturns, CmdShowMessage);
+  table.Register(kCmdChoices, "CmdChoices", CommandKind::kReturns, CmdChoices);
+  table.Register(kCmdCloseChoiceWindow, "CmdCloseChoiceWindow", CommandKind::kReturns, CmdCloseChoiceWindow);
+  table.Register(kCmdCloseMessageWindow, "CmdCloseMessageWindow", CommandKind::kReturns, CmdCloseMessageWindow);
 }

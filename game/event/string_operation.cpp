@@ -9,6 +9,7 @@
 // target, bits 8-11 the operation, bit 12 Escape cancels the keyboard entry.
 #include "game/data/data_objects.h"
 #include "game/data/error_banner.h"
+#include "game/data/event_command_codes.h"
 #include "game/data/game_text.h"
 #include "game/data/game_utilities.h"
 #include "game/data/game_values.h"
@@ -134,5 +135,5 @@ bool CmdStringOperation(EventInterpreter& interpreter) {
 }  // namespace
 
 void RegisterStringOperation(CommandTable& table) {
-  table.Register(122, "CmdStringOperation", CommandKind::kReturns, CmdStringOperation);
+  table.Register(kCmdStringOperation, "CmdStringOperation", CommandKind::kReturns, CmdStringOperation);
 }

@@ -9,6 +9,7 @@
 // (int 5 further targets). Target 1,100,000,000 names the variable-database
 // cell of type int 5, data int 6, content int 7.
 #include "game/data/error_banner.h"
+#include "game/data/event_command_codes.h"
 #include "game/data/game_text.h"
 #include "game/data/variable_store.h"
 #include "game/event/command_arguments.h"
@@ -147,5 +148,5 @@ bool CmdVariableOperation(EventInterpreter& interpreter) {
 }  // namespace
 
 void RegisterVariableOperation(CommandTable& table) {
-  table.Register(121, "CmdVariableOperation", CommandKind::kRunsOn, CmdVariableOperation);
+  table.Register(kCmdVariableOperation, "CmdVariableOperation", CommandKind::kRunsOn, CmdVariableOperation);
 }

@@ -8,6 +8,7 @@
 // half tiles, bits 8-11 the assignment operator, 12-15 the source kind
 // (0x1000 character, 0x2000 map position, 0x3000 other value, 0x4000
 // picture), 16-19 what to read at a map position.
+#include "game/data/event_command_codes.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"
@@ -148,5 +149,5 @@ bool CmdVariableOperationPlus(EventInterpreter& interpreter) {
 }  // namespace
 
 void RegisterVariableOperationPlus(CommandTable& table) {
-  table.Register(124, "CmdVariableOperationPlus", CommandKind::kRunsOn, CmdVariableOperationPlus);
+  table.Register(kCmdVariableOperationPlus, "CmdVariableOperationPlus", CommandKind::kRunsOn, CmdVariableOperationPlus);
 }

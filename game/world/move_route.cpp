@@ -3,6 +3,7 @@
 #include "game/world/move_route.h"
 
 #include "game/data/error_banner.h"
+#include "game/data/move_command_codes.h"
 #include "game/world/character_movement.h"
 #include "game/world/event_character.h"
 #include "game/world/hero.h"
@@ -71,8 +72,11 @@ void RunRoute(Character& character, EventCharacter* event) {
 }  // namespace
 
 MoveCommandKind KindOfMoveCommand(uint8_t code) {
-  if (code <= 7 || (code >= 16 && code <= 21) || code == 53 || code == 54) return MoveCommandKind::kMovement;
-  if (code <= 27) return MoveCommandKind::kTurn;
+  if (code <= kMoveStepUpRight || (code >= kMoveStepRandom && code <= kMoveJump) || code == kMoveStepTowardEvent ||
+      code == kMoveStepTowardTile) {
+    return MoveCommandKind::kMovement;
+  }
+  if (code <= kMoveFaceAwayFromHero) return MoveCommandKind::kTurn;
   return MoveCommandKind::kSetting;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
+#include "game/data/move_command_codes.h"
 #include "game/data/variable_store.h"
 #include "game/world/character_movement.h"
 #include "game/world/event_character.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-// Directions of the step codes 0-7 and the facing codes 8-15.
+// Directions of the step codes and of the facing codes, in their order.
 constexpr int32_t kCodeDirections[8] = {2, 4, 6, 8, 1, 3, 7, 9};
 // System database type 8 holds the character graphics by row.
 constexpr int32_t kCharacterGraphicsType = 8;
@@ -45,49 +46,54 @@ void SetFlag(uint8_t& flag, uint8_t code, uint8_t onCode) { flag = code == onCod
 
 void CarryOutMoveCommand(Character& c, EventCharacter* event, const MoveCommand& command) {
   const uint8_t code = command.code;
-  if (code <= 7) return Step(c, event, kCodeDirections[code]);
-  if (code <= 15) return FaceDirection(c, kCodeDirections[code - 8]);
+  if (code <= kMoveStepUpRight) return Step(c, event, kCodeDirections[code - kMoveStepDown]);
+  if (code <= kMoveFaceUpRight) return FaceDirection(c, kCodeDirections[code - kMoveFaceDown]);
   switch (code) {
-    case 16: return event ? ChooseRandomStep(*event) : StepRandom(c);
-    case 17: return event ? ChooseStepTowardHero(*event) : StepTowardHero(c);
-    case 18: return StepAwayFromHero(c);
-    case 19: return event ? StepByNumpadDirection(*event) : StepForward(c);
-    case 20: return StepBackward(c);
-    case 21: {
+    case kMoveStepRandom: return event ? ChooseRandomStep(*event) : StepRandom(c);
+    case kMoveStepTowardHero: return event ? ChooseStepTowardHero(*event) : StepTowardHero(c);
+    case kMoveStepAwayFromHero: return StepAwayFromHero(c);
+    case kMoveStepForward: return event ? StepByNumpadDirection(*event) : StepForward(c);
+    case kMoveStepBackward: return StepBackward(c);
+    case kMoveJump: {
       const int32_t u = ValueOf(command, 0);
       return JumpCharacter(c, u, ValueOf(command, 1));
     }
-    case 22: return TurnClockwise(c);
-    case 23: return TurnCounterclockwise(c);
-    case 24: return TurnRandomly(c);
-    case 25: return FaceRandomDirection(c);
-    case 26: return FaceTowardHero(c);
-    case 27: return FaceAwayFromHero(c);
-    case 28: return WriteVariable(Argument(command, 0), ValueOf(command, 1));
-    case 29: c.moveSpeed = static_cast<int16_t>(Argument(command, 0)); return;
-    case 30: c.moveFrequency = static_cast<int16_t>(Argument(command, 0)); return;
-    case 31: c.animationSpeed = static_cast<int16_t>(Argument(command, 0)); return;
-    case 32: case 33: return SetFlag(c.stepAnimation, code, 32);
-    case 34: case 35: return SetFlag(c.walkAnimation, code, 34);
-    case 36: case 37: return SetFlag(c.directionFixed, code, 36);
-    case 38: case 39: return SetFlag(c.passThrough, code, 38);
-    case 40: case 41: return SetFlag(c.drawnOnTop, code, 40);
-    case 44: c.graphicName = GetDbText(*TheSystemDatabase, kCharacterGraphicsType, ValueOf(command, 0), 0); return;
-    case 45: c.opacity = static_cast<int16_t>(ValueOf(command, 0)); return;
-    case 46: return PlaySoundEffect(ValueOf(command, 0));
-    case 47: c.routeWait = ValueOf(command, 0); return;
-    case 48: c.stepSize = 1; return;
-    case 49: c.stepSize = 2; return;
-    case 50: case 51: case 52: c.restPattern = static_cast<int16_t>(code - 50); return;
-    case 53: return StepTowardTarget(c, true, ValueOf(command, 0), 0);
-    case 54: {
+    case kMoveTurnClockwise: return TurnClockwise(c);
+    case kMoveTurnCounterclockwise: return TurnCounterclockwise(c);
+    case kMoveTurnRandomly: return TurnRandomly(c);
+    case kMoveFaceRandomDirection: return FaceRandomDirection(c);
+    case kMoveFaceTowardHero: return FaceTowardHero(c);
+    case kMoveFaceAwayFromHero: return FaceAwayFromHero(c);
+    case kMoveAssignVariable: return WriteVariable(Argument(command, 0), ValueOf(command, 1));
+    case kMoveSetMoveSpeed: c.moveSpeed = static_cast<int16_t>(Argument(command, 0)); return;
+    case kMoveSetFrequency: c.moveFrequency = static_cast<int16_t>(Argument(command, 0)); return;
+    case kMoveSetAnimationSpeed: c.animationSpeed = static_cast<int16_t>(Argument(command, 0)); return;
+    case kMoveStepAnimationOn: case kMoveStepAnimationOff: return SetFlag(c.stepAnimation, code, kMoveStepAnimationOn);
+    case kMoveWalkAnimationOn: case kMoveWalkAnimationOff: return SetFlag(c.walkAnimation, code, kMoveWalkAnimationOn);
+    case kMoveDirectionFixedOn: case kMoveDirectionFixedOff:
+      return SetFlag(c.directionFixed, code, kMoveDirectionFixedOn);
+    case kMovePassThroughOn: case kMovePassThroughOff: return SetFlag(c.passThrough, code, kMovePassThroughOn);
+    case kMoveDrawnOnTopOn: case kMoveDrawnOnTopOff: return SetFlag(c.drawnOnTop, code, kMoveDrawnOnTopOn);
+    case kMoveGraphic:
+      c.graphicName = GetDbText(*TheSystemDatabase, kCharacterGraphicsType, ValueOf(command, 0), 0);
+      return;
+    case kMoveOpacity: c.opacity = static_cast<int16_t>(ValueOf(command, 0)); return;
+    case kMoveSoundEffect: return PlaySoundEffect(ValueOf(command, 0));
+    case kMoveWait: c.routeWait = ValueOf(command, 0); return;
+    case kMoveHalfTileSteps: c.stepSize = 1; return;
+    case kMoveWholeTileSteps: c.stepSize = 2; return;
+    case kMoveRestPattern0: case kMoveRestPattern1: case kMoveRestPattern2:
+      c.restPattern = static_cast<int16_t>(code - kMoveRestPattern0);
+      return;
+    case kMoveStepTowardEvent: return StepTowardTarget(c, true, ValueOf(command, 0), 0);
+    case kMoveStepTowardTile: {
       const int32_t x = ValueOf(command, 0);
       return StepTowardTarget(c, false, x, ValueOf(command, 1));
     }
-    case 55: {
+    case kMoveAddToVariable: {
       const int32_t sum = ValueOf(command, 0);
       return WriteVariable(Argument(command, 0), WrapAdd(sum, ValueOf(command, 1)));
     }
-    default: return;  // 42, 43, 56-255
+    default: return;  // the codes without an effect
   }
 }

@@ -29,7 +29,7 @@ MoveRoute Route(std::vector<MoveCommand> commands, uint8_t flags) {
 }
 
 EventCommand MoveCmd(MoveRoute route, int8_t indent) {
-  EventCommand c = Cmd({201, -2}, {}, indent);
+  EventCommand c = Cmd({kCmdMoveRoute, -2}, {}, indent);
   c.routes.push_back(std::move(route));
   return c;
 }

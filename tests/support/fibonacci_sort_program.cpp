@@ -45,7 +45,7 @@ CommandList MainProgram() {
       Add(kJ, 1, 2),
       LoopEnd(1),
       LoopEnd(),
-      Cmd({0}),
+      Cmd({kCmdBlank}),
   };
 }
 
@@ -60,7 +60,7 @@ CommandList CompareAndSwap() {
       Variable(1600001, 0, 1600002, kPlainA | kIndirectTarget, 1),
       SetTo(1600004, 1, 1),
       BranchEnd(),
-      Cmd({0}),
+      Cmd({kCmdBlank}),
   };
 }
 

@@ -153,21 +153,21 @@ void WriteCommonEvents(const std::string& folder) {
   start.conditionValue = 0;
   constexpr int32_t kFollowerGraphic = 9900011, kFogNumber = 9000061, kFogBlend = 9000064, kFogOpacity = 9000065;
   start.commands = {SetTo(kDemoGoldVariable, 100),
-                    Cmd({122, kFollowerGraphic, 0, 0}, {kDemoFollowerSheets[0]}),
-                    Cmd({122, kFollowerGraphic + 1, 0, 0}, {kDemoFollowerSheets[1]}),
+                    Cmd({kCmdStringOperation, kFollowerGraphic, 0, 0}, {kDemoFollowerSheets[0]}),
+                    Cmd({kCmdStringOperation, kFollowerGraphic + 1, 0, 0}, {kDemoFollowerSheets[1]}),
                     SetTo(kFogNumber, 1),
                     SetTo(kFogBlend, 0),
                     SetTo(kFogOpacity, 100),
                     SetTo(kDemoStartedVariable, 1),
-                    Cmd({0})};
+                    Cmd({kCmdBlank})};
   CommonEvent& counter = events[1].event;
   counter.name = "Frame counter";
   counter.trigger = 0x03;  // parallel
-  counter.commands = {Variable(kDemoFrameCountVariable, 0, 1, kAdd), Cmd({0})};
+  counter.commands = {Variable(kDemoFrameCountVariable, 0, 1, kAdd), Cmd({kCmdBlank})};
   CommonEvent& gold = events[2].event;
   gold.name = "Add gold";
   gold.trigger = 0x00;  // called
-  gold.commands = {Variable(kDemoGoldVariable, 0, 10, kAdd), Cmd({0})};
+  gold.commands = {Variable(kDemoGoldVariable, 0, 10, kAdd), Cmd({kCmdBlank})};
   Put(folder, "Data/BasicData/CommonEvent.dat", WriteCommonEventFile(events));
 }
 
@@ -235,15 +235,15 @@ MapEvent TalkingEvent() {
   page.condition.right[1] = 1;
   const std::string message = "\\c[1]Welcome\\c[0] to the \\f[28]demo\\f[22]! \\i[1]\nYou carry \\c[2]\\v[" +
                               std::to_string(kDemoGoldVariable - 2000000) + "]\\c[0] gold.\\!\nShall we go on?";
-  page.commands = {Cmd({101}, {message}),
-                   Cmd({102, 2 | 3 << 4}, {"Yes", "No"}),
+  page.commands = {Cmd({kCmdShowMessage}, {message}),
+                   Cmd({kCmdChoices, 2 | 3 << 4}, {"Yes", "No"}),
                    CaseMarker(2),
                    SetTo(kDemoAnswerVariable, 1, 1),
                    CaseMarker(3),
                    SetTo(kDemoAnswerVariable, 2, 1),
                    BranchEnd(),
                    SetTo(kDemoTalkedVariable, 1),
-                   Cmd({0})};
+                   Cmd({kCmdBlank})};
   return event;
 }
 

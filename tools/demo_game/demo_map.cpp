@@ -153,7 +153,7 @@ MapEvent DemoEvent(int32_t id, int32_t x, int32_t y, uint8_t trigger, const char
   page.route.moveType = 0;
   page.commands = {commands::Variable(kDemoTriggerVariable + trigger, 0, 1,
                                       commands::kPlainA | commands::kPlainB | commands::Assign(1)),
-                   Cmd({0})};
+                   Cmd({kCmdBlank})};
   return event;
 }
 
@@ -230,7 +230,8 @@ MapFileFixture DemoStartMap(const std::string& name) {
   // event whose page holds until it has run once; a parallel event and one
   // the hero starts by stepping on it.
   MapEvent route = DemoEvent(kDemoRouteEvent, 4, 7, 0, "Chara\\npc.png");
-  route.pages[0].route = Moving(1, {Step(2), Step(2), Step(2), Step(1), Step(1), Step(1)});
+  const MoveCommand right = Step(kMoveStepRight), left = Step(kMoveStepLeft);
+  route.pages[0].route = Moving(1, {right, right, right, left, left, left});
   MapEvent random = DemoEvent(kDemoRandomEvent, 15, 9, 0, "Chara\\npc.png");
   random.pages[0].route = Moving(2);
   MapEvent toward = DemoEvent(kDemoTowardEvent, 24, 10, 4, "Chara\\npc.png");

@@ -78,7 +78,8 @@ std::vector<MapEvent> SomeEvents() {
   door.name = "door";
   door.x = 2;
   door.pages.resize(2);
-  door.pages[1].commands = {Cmd({101}, {"hello \\v[3]"}), MoveCmd(Route({Step(1), Step(4, {5})})), Cmd({0})};
+  door.pages[1].commands = {Cmd({kCmdShowMessage}, {"hello \\v[3]"}), MoveCmd(Route({Step(1), Step(4, {5})})),
+                            Cmd({kCmdBlank})};
   walker.y = 3;
   walker.pages[0].route = Route({Step(2), Step(9, {1, 2}, "t")});
   return {door, walker};
@@ -166,19 +167,19 @@ std::vector<CommonEventFixture> CommandEvents() {
   first.conditionValue = 0;
   first.commands = {
       commands::SetTo(2000008, 1),
-      Cmd({122, 3000000, 0, 0}, {"\\s[0]\\f[\\c[300]"}),  // a string that names itself
-      Cmd({101}, {"@3\nHi \\c[2]\\v[5] \\s[0]\\udb[0:0:0]\\i[3]\\r[A,b]\\sp[0]\\!"}),
-      Cmd({102, 3 | 3 << 4 | 5 << 8}, {"A\\v[4]", "\\E", "@1\nC"}),
-      Cmd({250, 0, 0, 0, 0, 0}, {"cell"}),
+      Cmd({kCmdStringOperation, 3000000, 0, 0}, {"\\s[0]\\f[\\c[300]"}),  // a string that names itself
+      Cmd({kCmdShowMessage}, {"@3\nHi \\c[2]\\v[5] \\s[0]\\udb[0:0:0]\\i[3]\\r[A,b]\\sp[0]\\!"}),
+      Cmd({kCmdChoices, 3 | 3 << 4 | 5 << 8}, {"A\\v[4]", "\\E", "@1\nC"}),
+      Cmd({kCmdDatabaseOperation, 0, 0, 0, 0, 0}, {"cell"}),
       commands::LoopCount(3),
-      Cmd({101}, {"\\cdb[0:"}),
+      Cmd({kCmdShowMessage}, {"\\cdb[0:"}),
       commands::LoopEnd(),
       commands::Call(501, {7, 8}),
-      Cmd({0}),
+      Cmd({kCmdBlank}),
   };
   std::vector<CommonEventFixture> events(2);
   events[0].event = first;
-  events[1].event.commands = {Cmd({101}, {"called \\cself[0]"}), Cmd({0})};
+  events[1].event.commands = {Cmd({kCmdShowMessage}, {"called \\cself[0]"}), Cmd({kCmdBlank})};
   return events;
 }
 
@@ -188,7 +189,7 @@ void CommonEvents(const Corpora& c, const TempFolder& demo) {
   setUp.trigger = 0x21;
   setUp.conditionVariable = 2000008;
   setUp.conditionValue = 0;
-  setUp.commands = {commands::SetTo(2000008, 1), commands::SetTo(fibonacci_sort::kCondition, 1), Cmd({0})};
+  setUp.commands = {commands::SetTo(2000008, 1), commands::SetTo(fibonacci_sort::kCondition, 1), Cmd({kCmdBlank})};
   c.Put("fuzz_common_events", "fibonacci-sort",
         WriteCommonEventFile(fibonacci_sort::ProgramEvents(setUp), kPlain));
   c.Put("fuzz_common_events", "every-family", WriteCommonEventFile(CommandEvents(), kPlain));

@@ -28,7 +28,7 @@ CommonEvent SetUpEvent() {
   }
   event.commands.push_back(commands::SetTo(kSetUpDone, 1));
   event.commands.push_back(commands::SetTo(kCondition, 1));
-  event.commands.push_back(Cmd({0}));
+  event.commands.push_back(Cmd({kCmdBlank}));
   return event;
 }
 

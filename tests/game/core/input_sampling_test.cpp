@@ -298,7 +298,7 @@ TEST_F(GameInputTest, EventsReadTheSampledMouse) {
   constexpr int32_t kFirstCode = 7, kCodes = 7, kTarget = 2000000;
   CommandList reads;
   for (int32_t code = kFirstCode; code < kFirstCode + kCodes; ++code) {
-    reads.push_back(Cmd({124, kTarget + code, 0x3000, code, 0}));
+    reads.push_back(Cmd({kCmdVariableOperationPlus, kTarget + code, 0x3000, code, 0}));
   }
   const auto readMouse = [&] {
     BeginEventList(*TheMainInterpreter, reads, -1, -1);

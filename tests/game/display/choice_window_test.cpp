@@ -21,13 +21,13 @@ class ChoiceWindowTest : public WindowTest {
 protected:
   // Begins a choices command and runs the frames until it takes input.
   void Open(int32_t options, std::vector<std::string> rows, int8_t indent = 0) {
-    list_ = {Cmd({102, options}, std::move(rows), indent)};
+    list_ = {Cmd({kCmdChoices, options}, std::move(rows), indent)};
     BeginEventList(*TheMainInterpreter, list_, -1, -1);
     Frames(6);
   }
   void Play(const KeyStep& step) {
     if (step.closeRequest) {
-      const CommandList closing = {Cmd({104})};
+      const CommandList closing = {Cmd({kCmdCloseChoiceWindow})};
       EventInterpreter other;
       BeginEventList(other, closing, -1, -1);
       RunInterpreterFrame(other);

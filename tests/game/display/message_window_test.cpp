@@ -36,7 +36,7 @@ TEST_F(MessageWindowTest, TypesAtTheMessageSpeedTimesTheFrameStep) {
   for (int step : {1, 2}) {
     SCOPED_TRACE(step);
     FrameStep = step;
-    Begin({Cmd({101}, {"ABCDEFGHIJKLMNOP"})});
+    Begin({Cmd({kCmdShowMessage}, {"ABCDEFGHIJKLMNOP"})});
     Frame();
     EXPECT_TRUE(message_->open);
     EXPECT_EQ(Typed(), "") << "opened, nothing typed yet";
@@ -53,7 +53,7 @@ TEST_F(MessageWindowTest, TypesAtTheMessageSpeedTimesTheFrameStep) {
 
 TEST_F(MessageWindowTest, TheOpenDelayHoldsTheTextAndTheWindowIsPlacedWhenItEnds) {
   TheMainInterpreter->messageOpenDelay = 3;
-  Begin({Cmd({101}, {"ABCD"})});
+  Begin({Cmd({kCmdShowMessage}, {"ABCD"})});
   Frame();
   EXPECT_EQ(message_->openDelay, 3);
   Frames(2);
@@ -69,7 +69,7 @@ TEST_F(MessageWindowTest, TheOpenDelayHoldsTheTextAndTheWindowIsPlacedWhenItEnds
 
 TEST_F(MessageWindowTest, AKeyWaitShowsTheCursorUntilDecideAndDecideClosesTheShownText) {
   TheMainInterpreter->messageSpeed = 3000;
-  Begin({Cmd({101}, {"AB\\!CD"}), commands::SetTo(kAfter, 7)});
+  Begin({Cmd({kCmdShowMessage}, {"AB\\!CD"}), commands::SetTo(kAfter, 7)});
   Frames(2);
   EXPECT_TRUE(message_->textState.keyWait);
   EXPECT_EQ(Typed().find('D'), std::string::npos) << "typing stops at the wait";
@@ -107,7 +107,7 @@ TEST_F(MessageWindowTest, AKeyWaitShowsTheCursorUntilDecideAndDecideClosesTheSho
 }
 
 TEST_F(MessageWindowTest, SystemVariable12TellsAnOpenMessage) {
-  Begin({Cmd({101}, {"A"})});
+  Begin({Cmd({kCmdShowMessage}, {"A"})});
   Frame();
   EXPECT_EQ(GetSystemVariable(*TheVariableStore, 12), 0) << "read at the update's start";
   Frame();
@@ -119,7 +119,7 @@ TEST_F(MessageWindowTest, SystemVariable12TellsAnOpenMessage) {
 
 TEST_F(MessageWindowTest, AnAutoCloseCodeClosesOnceAllIsShown) {
   TheMainInterpreter->messageSpeed = 3000;
-  Begin({Cmd({101}, {"AB\\^"}), commands::SetTo(kAfter, 7)});
+  Begin({Cmd({kCmdShowMessage}, {"AB\\^"}), commands::SetTo(kAfter, 7)});
   Frames(3);
   EXPECT_FALSE(message_->open) << "closed without a key";
   EXPECT_EQ(After(), 0);
@@ -129,10 +129,10 @@ TEST_F(MessageWindowTest, AnAutoCloseCodeClosesOnceAllIsShown) {
 
 TEST_F(MessageWindowTest, TheCloseMessageCommandClosesWhileTyping) {
   TheMainInterpreter->messageSpeed = 30;  // one byte an update
-  Begin({Cmd({101}, {"ABCDEFGH"}), commands::SetTo(kAfter, 7)});
+  Begin({Cmd({kCmdShowMessage}, {"ABCDEFGH"}), commands::SetTo(kAfter, 7)});
   Frames(3);
   ASSERT_FALSE(IsMessageFullyShown(message_->textState));
-  const CommandList closing = {Cmd({105})};
+  const CommandList closing = {Cmd({kCmdCloseMessageWindow})};
   EventInterpreter other;
   BeginEventList(other, closing, -1, -1);
   RunInterpreterFrame(other);
@@ -146,7 +146,7 @@ TEST_F(MessageWindowTest, TheCloseMessageCommandClosesWhileTyping) {
 
 TEST_F(MessageWindowTest, AMessageHeldForAChoiceClosesAfterTheChoice) {
   TheMainInterpreter->messageSpeed = 3000;
-  Begin({Cmd({101}, {"Hi"}), Cmd({102, 2}, {"Yes", "No"}), commands::SetTo(kAfter, 7)});
+  Begin({Cmd({kCmdShowMessage}, {"Hi"}), Cmd({kCmdChoices, 2}, {"Yes", "No"}), commands::SetTo(kAfter, 7)});
   Frame();
   EXPECT_EQ(TheMainInterpreter->line, 2) << "the choices ran with the message";
   EXPECT_TRUE(TheSystemState->messageHeld);
@@ -155,7 +155,7 @@ TEST_F(MessageWindowTest, AMessageHeldForAChoiceClosesAfterTheChoice) {
   EXPECT_TRUE(message_->open) << "decide does not close a held message";
   EXPECT_FALSE(message_->cursorShown) << "nor does it show the cursor";
   EXPECT_TRUE(choice_->open);
-  const CommandList closing = {Cmd({105})};
+  const CommandList closing = {Cmd({kCmdCloseMessageWindow})};
   EventInterpreter other;
   BeginEventList(other, closing, -1, -1);
   RunInterpreterFrame(other);

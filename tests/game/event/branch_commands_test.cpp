@@ -93,8 +93,8 @@ TEST_F(Branches, TextConditionsCompareAndSearchAtCharacterStarts) {
     SetVar(kTrace, 0);
     const int32_t literalCondition = 3000001 | row.op << 28;
     const int32_t variableCondition = 3000001 | 1 << 24 | row.op << 28;
-    for (const EventCommand& branch : {Cmd({112, 1, literalCondition}, {row.right}),
-                                       Cmd({112, 1, variableCondition, 3000002})}) {
+    for (const EventCommand& branch : {Cmd({kCmdBranchOnStrings, 1, literalCondition}, {row.right}),
+                                       Cmd({kCmdBranchOnStrings, 1, variableCondition, 3000002})}) {
       SetVar(kTrace, 0);
       RunToEnd(Join({{branch}, Case(1, 0), {BranchEnd()}}));
       EXPECT_EQ(Var(kTrace), row.holds ? 1 : 0) << row.left << " op " << row.op << " " << row.right;
@@ -125,17 +125,17 @@ TEST_F(Branches, CountedLoopsRunTheirPassesAndBreakAndContinue) {
   for (const Row& row : {Row{"3 passes", 3, 3}, Row{"0", 0, 0}, Row{"negative", -4, 0},
                          Row{"INT_MIN", std::numeric_limits<int32_t>::min(), 0}}) {
     SetVar(kHits, 0);
-    RunToEnd({LoopCount(row.passes), Inc(kHits, 1), LoopEnd(), Cmd({0})});
+    RunToEnd({LoopCount(row.passes), Inc(kHits, 1), LoopEnd(), Cmd({kCmdBlank})});
     EXPECT_EQ(Var(kHits), row.hits) << row.what;
   }
   SetVar(kHits, 0);
-  RunToEnd({LoopCount(1), Inc(kHits, 1), LoopContinue(1), Inc(kOther, 1), LoopEnd(), Cmd({0})});
+  RunToEnd({LoopCount(1), Inc(kHits, 1), LoopContinue(1), Inc(kOther, 1), LoopEnd(), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 1) << "a continue in the last pass leaves";
   EXPECT_EQ(Var(kOther), 0);
 
   SetVar(kHits, 0);
   SetVar(kOther, 0);
-  RunToEnd({LoopCount(3), Inc(kHits, 1), LoopContinue(1), Inc(kOther, 1), LoopEnd(), Cmd({0})});
+  RunToEnd({LoopCount(3), Inc(kHits, 1), LoopContinue(1), Inc(kOther, 1), LoopEnd(), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 3);
   EXPECT_EQ(Var(kOther), 0);
 }
@@ -152,7 +152,7 @@ TEST_F(Branches, ABreakLeavesOnlyTheInnermostLoop) {
                             LoopEnd(1),            //
                             TimesTen(1),           //
                             LoopEnd(0),            //
-                            Cmd({0})};
+                            Cmd({kCmdBlank})};
   SetVar(kTrace, 1);
   RunToEnd(list);
   EXPECT_EQ(Var(kOther), 3);
@@ -163,21 +163,22 @@ TEST_F(Branches, ABreakLeavesOnlyTheInnermostLoop) {
 TEST_F(Branches, JumpsToLabels) {
   // Out of a loop to a label after it.
   SetVar(kHits, 0);
-  RunToEnd({LoopStart(), Inc(kHits, 1), JumpTo("out", 1), LoopEnd(), Label("out"), Inc(kOther, 0), Cmd({0})});
+  RunToEnd({LoopStart(), Inc(kHits, 1), JumpTo("out", 1), LoopEnd(), Label("out"), Inc(kOther, 0), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 1);
   EXPECT_EQ(Var(kOther), 1);
 
   // Into a counted loop: it is entered with the count its start gives.
   SetVar(kHits, 0);
   SetVar(2000009, 2);
-  RunToEnd({JumpTo("in"), LoopCount(2000009), Inc(kOther, 1), Label("in", 1), Inc(kHits, 1), LoopEnd(), Cmd({0})});
+  RunToEnd({JumpTo("in"), LoopCount(2000009), Inc(kOther, 1), Label("in", 1), Inc(kHits, 1), LoopEnd(),
+            Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 2) << "the rest of the first pass and one more";
 
   // Two labels of the name: the one nearer the top wins, wherever the jump is.
   SetVar(kHits, 0);
   SetVar(kOther, 0);
   RunToEnd({Label("x"), Inc(kHits, 0), BranchOnVariables({{kHits, 2, 4}}), CaseMarker(1), JumpTo("x", 1),
-            BranchEnd(), Label("x"), Inc(kOther, 0), Cmd({0})});
+            BranchEnd(), Label("x"), Inc(kOther, 0), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 2) << "back to the top once";
   EXPECT_EQ(Var(kOther), 1);
 }
@@ -186,7 +187,7 @@ TEST_F(Branches, AJumpToAMissingLabelChangesNothing) {
   SetVar(kHits, 0);
   SetVar(kOther, 0);
   RunToEnd({LoopCount(2), LoopCount(2, 1), Inc(kHits, 2), JumpTo("nowhere", 2), LoopEnd(1), Inc(kOther, 1),
-            LoopEnd(), Cmd({0})});
+            LoopEnd(), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 4) << "both loops keep their passes";
   EXPECT_EQ(Var(kOther), 2);
 }
@@ -194,35 +195,35 @@ TEST_F(Branches, AJumpToAMissingLabelChangesNothing) {
 TEST_F(Branches, MalformedLoopsNeitherScanPastTheListNorPopEmptyStacks) {
   // A loop end whose indent no earlier command has: the loop is closed.
   SetVar(kHits, 0);
-  RunToEnd({LoopStart(1), Inc(kHits, 2), LoopEnd(3), Inc(kHits, 0), Cmd({0})});
+  RunToEnd({LoopStart(1), Inc(kHits, 2), LoopEnd(3), Inc(kHits, 0), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 2);
   // A continue of a loop whose indent no earlier command has, likewise.
-  const CommandList list = {Cmd({0}), LoopContinue(1), Cmd({0})};
+  const CommandList list = {Cmd({kCmdBlank}), LoopContinue(1), Cmd({kCmdBlank})};
   EventInterpreter& main = BeginMain(list);
   main.line = 1;
   main.loopIndents = {7};
   main.loopCounters = {3};
-  TheCommandTable().Find(176).handler(main);
+  TheCommandTable().Find(kCmdLoopContinue).handler(main);
   EXPECT_EQ(main.line, 1);
   EXPECT_TRUE(main.loopIndents.empty() && main.loopCounters.empty());
   // Loop ends before any start replayed by a jump.
   SetVar(kHits, 0);
-  RunToEnd({LoopEnd(), LoopEnd(), JumpTo("x"), Inc(kOther, 0), Label("x"), Inc(kHits, 0), Cmd({0})});
+  RunToEnd({LoopEnd(), LoopEnd(), JumpTo("x"), Inc(kOther, 0), Label("x"), Inc(kHits, 0), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 1);
   // Loop commands without an open loop do nothing.
   SetVar(kHits, 0);
-  RunToEnd({LoopBreak(), LoopContinue(), LoopEnd(), Inc(kHits, 0), Cmd({0})});
+  RunToEnd({LoopBreak(), LoopContinue(), LoopEnd(), Inc(kHits, 0), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 1);
 }
 
 TEST_F(Branches, AnEndlessLoopStaysEndless) {
-  const CommandList list = {LoopStart(), Inc(kHits, 1), LoopEnd(), Cmd({0})};
+  const CommandList list = {LoopStart(), Inc(kHits, 1), LoopEnd(), Cmd({kCmdBlank})};
   EventInterpreter& main = BeginMain(list);
   main.line = 2;
   main.loopIndents = {0};
   main.loopCounters = {std::numeric_limits<int32_t>::min()};  // after 2^31 - 100,000 passes
   main.currentInts = list[2].ints;
-  TheCommandTable().Find(498).handler(main);
+  TheCommandTable().Find(kCmdLoopEnd).handler(main);
   EXPECT_EQ(main.line, 0) << "back to the loop's start";
   EXPECT_EQ(main.loopCounters, (std::vector<int32_t>{std::numeric_limits<int32_t>::min()}));
 

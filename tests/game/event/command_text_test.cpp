@@ -37,9 +37,11 @@ TEST_F(CommandTexts, AreExpandedInTheRunningEventsName) {
     int32_t systemZero;
   };
   const Case cases[] = {
-      {"self codes, string operation", Cmd({122, kTarget, 0, 0}, {"e\\self[3] c\\cself[1]"}), "", "e44 c9", -1},
-      {"the string operation keeps the number line", Cmd({122, kTarget, 0, 0}, {"@12\nHi"}), "", "@12\nHi", -1},
-      {"carriage returns go", Cmd({122, kTarget, 0, 0}, {"a\r\nb"}), "", "a\nb", -1},
+      {"self codes, string operation", Cmd({kCmdStringOperation, kTarget, 0, 0}, {"e\\self[3] c\\cself[1]"}), "",
+       "e44 c9", -1},
+      {"the string operation keeps the number line", Cmd({kCmdStringOperation, kTarget, 0, 0}, {"@12\nHi"}), "",
+       "@12\nHi", -1},
+      {"carriage returns go", Cmd({kCmdStringOperation, kTarget, 0, 0}, {"a\r\nb"}), "", "a\nb", -1},
       {"self codes, variable operation", Variable(kTarget, 0, kSource, Assign(0)), "\\self[3]", "44", -1},
       {"the variable operation takes the number line", Variable(kTarget, 0, kSource, Assign(0)), "@12\nHi", "Hi",
        12},
@@ -58,7 +60,7 @@ TEST_F(CommandTexts, LabelsMatchByTheirExpandedNames) {
   constexpr int32_t kHits = 2000001, kSkipped = 2000002;
   SetVar(kEventSelf3, 44);
   const CommandList list = {JumpTo("L\\self[3]"),      SetTo(kSkipped, 1), Label("L4\\self[9]"), SetTo(kSkipped, 2),
-                            Label("L\\v[3]"), SetTo(kHits, 1),    Cmd({0})};
+                            Label("L\\v[3]"), SetTo(kHits, 1),    Cmd({kCmdBlank})};
   SetVar(2000003, 44);
   SetVar(kEventSelf3 + 6, 0);
   RunOnAnotherMap(list);

@@ -13,7 +13,7 @@ protected:
     TheMapState->mapId = 4;
     CommonEvent& parallel = TheCommonEventList->events[1];
     parallel.trigger = kCommonTriggerParallel;
-    parallel.commands = {Cmd({103}), Cmd({300}), Cmd({0})};  // codes passed over
+    parallel.commands = {Cmd({103}), Cmd({300}), Cmd({kCmdBlank})};  // codes passed over
     CommonEvent& whileHolds = TheCommonEventList->events[2];
     whileHolds.trigger = 0x20 | kCommonTriggerParallelWhile;  // variable == value
     whileHolds.conditionVariable = 2000003;

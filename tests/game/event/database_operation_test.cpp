@@ -11,7 +11,7 @@ constexpr int32_t kNumber = 2000001, kHeld = 2000002, kText = 3000001;
 
 EventCommand Db(int32_t type, int32_t data, int32_t content, int32_t flags, int32_t other,
                 const std::string& literal = "") {
-  return Cmd({250, type, data, content, flags, other}, {literal});
+  return Cmd({kCmdDatabaseOperation, type, data, content, flags, other}, {literal});
 }
 
 // The last characters of a write or read error banner name it.
@@ -191,7 +191,7 @@ TEST_F(DatabaseOperation, CellsBeyondThirtyTwoBitsOrEveryRangeAddressNothing) {
                         Case{"a read past 32 bits", Db(2000011, 0, 0, kRead, kNumber)},
                         Case{"a system-database read above every range", Db(350, 0, 0, kRead | FromDb(1), kNumber)}}) {
     DbReadErrorFlag = false;
-    const CommandList list = {c.command, Cmd({0})};
+    const CommandList list = {c.command, Cmd({kCmdBlank})};
     EventInterpreter& main = BeginMain(list);
     DispatchCommands(main);
     EXPECT_TRUE(DbReadErrorFlag) << c.what;

@@ -33,7 +33,7 @@ constexpr int32_t kWallX = 6, kWallY = 3, kTaggedX = 2, kTaggedY = 2;
 constexpr int32_t kTarget = 2000010, kSwitch = 2000020;
 
 EventCommand Plus(int32_t flags, int32_t first, int32_t second, int32_t target = kTarget) {
-  return Cmd({124, target, flags, first, second});
+  return Cmd({kCmdVariableOperationPlus, target, flags, first, second});
 }
 constexpr int32_t kCharacterValue = 0x1000, kMapPosition = 0x2000;
 constexpr int32_t At(int32_t what) { return what << 16; }
@@ -62,7 +62,7 @@ MapEvent EventWithPages(int32_t id, int32_t tx, int32_t ty, std::vector<CommandL
     page.direction = 2;
     page.route.moveType = 0;
     page.commands = std::move(lists[i]);
-    page.commands.push_back(Cmd({0}));
+    page.commands.push_back(Cmd({kCmdBlank}));
   }
   return event;
 }
@@ -207,7 +207,7 @@ TEST_F(EventsOnTheMap, TheMapUpdateRunsParallelPagesAndCommonEventsThroughTheGam
   constexpr int32_t kPageRuns = 2000040, kCommonRuns = 2000041;
   CommonEvent& common = TheCommonEventList->events[4];
   common.trigger = kCommonTriggerParallel;
-  common.commands = {Variable(kCommonRuns, 0, 1, kPlainA | kPlainB | Assign(1)), Cmd({0})};
+  common.commands = {Variable(kCommonRuns, 0, 1, kPlainA | kPlainB | Assign(1)), Cmd({kCmdBlank})};
   MapEvent parallel = EventWithPages(3, 4, 5, {{Variable(kPageRuns, 0, 1, kPlainA | kPlainB | Assign(1))}});
   parallel.pages[0].condition.trigger = 2;
   LoadMapWith({parallel});
@@ -220,7 +220,7 @@ TEST_F(EventsOnTheMap, TheMapUpdateRunsParallelPagesAndCommonEventsThroughTheGam
   // Torn down, the world runs no interpreter (none of the game's objects exist).
   TearDownGameState();
   EventInterpreter lone;
-  const CommandList list = {Cmd({0})};
+  const CommandList list = {Cmd({kCmdBlank})};
   BeginEventList(lone, list, -1, -1);
   RunLinkedInterpreterFrame(lone);
   EXPECT_TRUE(IsInterpreterRunning(lone));

@@ -101,7 +101,7 @@ TEST_F(Interpreter, ExistingPlacesAreReachedOnTheListsMapWithTheOverrideCleared)
 }
 
 TEST_F(Interpreter, ArgumentsPastAShortCommandReadZeroAndEmpty) {
-  const CommandList list = {Cmd({121, 2000001}, {"only"}, -3)};
+  const CommandList list = {Cmd({kCmdVariableOperation, 2000001}, {"only"}, -3)};
   EventInterpreter in;
   BeginEventList(in, list, -1, -1);
   const CommandArguments args(in);
@@ -114,8 +114,8 @@ TEST_F(Interpreter, ArgumentsPastAShortCommandReadZeroAndEmpty) {
 }
 
 TEST_F(Interpreter, TheSkipToTheSameIndentStopsAtTheListsEnd) {
-  const CommandList list = {Cmd({401}, {}, 1), Cmd({0}, {}, 2), Cmd({401}, {}, 1), Cmd({0}, {}, 2),
-                            Cmd({0}, {}, 3)};
+  const CommandList list = {Cmd({kCmdCaseMarker401}, {}, 1), Cmd({kCmdBlank}, {}, 2),
+                            Cmd({kCmdCaseMarker401}, {}, 1), Cmd({kCmdBlank}, {}, 2), Cmd({kCmdBlank}, {}, 3)};
   EventInterpreter in;
   BeginEventList(in, list, -1, -1);
   SkipToSameIndent(in);
@@ -158,7 +158,7 @@ TEST_F(Interpreter, TargetsNameTheHeroFollowersAndMapEvents) {
 }
 
 TEST_F(Interpreter, ACopyOfARunningInterpreterRunsItsOwnCopyOfTheList) {
-  const CommandList list = {Cmd({0}), Cmd({0}), Cmd({0})};
+  const CommandList list = {Cmd({kCmdBlank}), Cmd({kCmdBlank}), Cmd({kCmdBlank})};
   EventInterpreter copy;
   {
     EventInterpreter source;

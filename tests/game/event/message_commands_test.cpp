@@ -36,7 +36,8 @@ TEST_F(MessageCommands, AMessageIsExpandedWrappedAndHandedOverWhileTheEventWaits
   SetSystemString(*TheVariableStore, 27, ">");
   SetVar(2000003, 42);
   SetSystemString(*TheVariableStore, 25, "ignored");
-  const CommandList list = {Cmd({101}, {"@7\nHi \\E"}), Cmd({101}, {""}), commands::SetTo(kTarget, 1)};
+  const CommandList list = {Cmd({kCmdShowMessage}, {"@7\nHi \\E"}), Cmd({kCmdShowMessage}, {""}),
+                            commands::SetTo(kTarget, 1)};
   EventInterpreter& main = Run(list);
   EXPECT_TRUE(main.paused);
   EXPECT_EQ(State().pendingMessageText, "<42Hi \x01\x05>") << "the affixes are expanded with the text";
@@ -62,7 +63,7 @@ TEST_F(MessageCommands, AMessageIsExpandedWrappedAndHandedOverWhileTheEventWaits
 }
 
 TEST_F(MessageCommands, AnEmptyMessageShowsASpace) {
-  const CommandList list = {Cmd({101}, {""})};
+  const CommandList list = {Cmd({kCmdShowMessage}, {""})};
   Run(list);
   EXPECT_EQ(State().pendingMessageText, " ");
 }
@@ -83,7 +84,7 @@ TEST_F(MessageCommands, TheSaveKeepsThePrefixAndSuffix) {
 
 TEST_F(MessageCommands, ChoicesTakeTheirRowsCancelAndOptions) {
   SetVar(2000004, 9);
-  const CommandList list = {Cmd({102, 3 | 3 << 4 | 5 << 8}, {"A\\v[4]", "", "@1\nC"}, 2)};
+  const CommandList list = {Cmd({kCmdChoices, 3 | 3 << 4 | 5 << 8}, {"A\\v[4]", "", "@1\nC"}, 2)};
   EventInterpreter& main = Run(list);
   EXPECT_TRUE(main.paused);
   EXPECT_EQ(State().pendingChoiceText, "A9\n\nC\n");
@@ -99,7 +100,7 @@ TEST_F(MessageCommands, ChoicesTakeTheirRowsCancelAndOptions) {
 }
 
 TEST_F(MessageCommands, AnOwnerThatMovesStaysTheOwnerAndOneThatGoesIsForgotten) {
-  const CommandList list = {Cmd({101}, {"Hi"}), Cmd({102, 1}, {"Yes"})};
+  const CommandList list = {Cmd({kCmdShowMessage}, {"Hi"}), Cmd({kCmdChoices, 1}, {"Yes"})};
   // A parallel runner's interpreter waits for both windows.
   std::vector<EventInterpreter> runners(1);
   BeginEventList(runners[0], list, -1, -1);
@@ -166,7 +167,7 @@ TEST_F(MessageCommands, KeyInputSamplesOrWaits) {
     SCOPED_TRACE(c.name);
     input = InputState{};
     SetVar(kTarget, -1);
-    const CommandList list = {Cmd({123, kTarget, c.mode}), commands::SetTo(2000011, 1)};
+    const CommandList list = {Cmd({kCmdKeyInput, kTarget, c.mode}), commands::SetTo(2000011, 1)};
     EventInterpreter& main = BeginMain(list);
     c.press(input);
     RunInterpreterFrame(main);
@@ -178,7 +179,7 @@ TEST_F(MessageCommands, KeyInputSamplesOrWaits) {
   // button on its repeat tick, and the event goes on in that frame.
   input = InputState{};
   TheMainInterpreter->keyInputSetting1 = 1;
-  const CommandList list = {Cmd({123, kTarget, 0x90}), commands::SetTo(2000011, 5)};
+  const CommandList list = {Cmd({kCmdKeyInput, kTarget, 0x90}), commands::SetTo(2000011, 5)};
   EventInterpreter& main = Run(list);
   EXPECT_TRUE(main.waitingForKey);
   input.gameButtons[kDecide] = 1;

@@ -274,7 +274,7 @@ TEST_F(Runner, AnAutomaticEventRunsAgainInItsFrameUntilItsPageEndsOrTheBudgetEnd
       {"its page ends itself", {Cmd({kCount}), SetTo(kCondition, 0)}, true, false, 1, 0, ""},
       // Two commands a pick (the runner's pass and the list's end).
       {"its page stays active", {Cmd({kCount})}, false, false, 25000, 1, mapEvent},
-      {"its page holds only the end", {Cmd({0})}, false, false, 0, 1, mapEvent},
+      {"its page holds only the end", {Cmd({kCmdBlank})}, false, false, 0, 1, mapEvent},
       {"an automatic common event without commands", {}, false, true, 0, 1, commonEvent},
   };
   for (const Case& c : cases) {

@@ -17,7 +17,7 @@ constexpr int32_t Op(int32_t operation) { return operation << 8; }
 
 EventCommand Strings(int32_t flags, int32_t source = kSource, const std::string& literal = "",
                      int32_t target = kTarget) {
-  return Cmd({122, target, flags, source}, {literal});
+  return Cmd({kCmdStringOperation, target, flags, source}, {literal});
 }
 
 // "ア" (0x83 0x41) and "ソ" (0x83 0x5C, a backslash byte second).
@@ -208,7 +208,7 @@ TEST_F(StringOperation, KeyboardEntryCompletedAndCancelled) {
     SetText(kTarget, "old");
     FakeEntry::state = 0;
     FakeEntry::typed = c.typed;
-    const CommandList list = {Strings(Op(c.operation) | kKeyboard | 0x1000, 40), Cmd({0})};
+    const CommandList list = {Strings(Op(c.operation) | kKeyboard | 0x1000, 40), Cmd({kCmdBlank})};
     EventInterpreter& main = Run(list);
     EXPECT_EQ(Text(kTarget), "") << "the target is emptied when the command runs";
     EXPECT_EQ(Var(9000039), 1) << "an entry runs";
@@ -228,7 +228,7 @@ TEST_F(StringOperation, KeyboardEntryCompletedAndCancelled) {
 
 TEST_F(StringOperation, KeyboardEntryThroughTheLibrarysTextEntry) {
   SetText(kTarget, "old");
-  const CommandList list = {Strings(Op(1) | kKeyboard, 10), Cmd({0})};
+  const CommandList list = {Strings(Op(1) | kKeyboard, 10), Cmd({kCmdBlank})};
   EventInterpreter& main = Run(list);
   const int handle = main.textEntryHandle;
   TextEntry* entry = FindTextEntry(handle);

@@ -12,7 +12,7 @@ constexpr int32_t kHalfTiles = 0x20;
 constexpr int32_t At(int32_t what) { return what << 16; }
 
 EventCommand Plus(int32_t flags, int32_t first, int32_t second = 0, int32_t target = kTarget) {
-  return Cmd({124, target, flags, first, second});
+  return Cmd({kCmdVariableOperationPlus, target, flags, first, second});
 }
 
 class VariableOperationPlus : public EventTest {

@@ -145,7 +145,7 @@ TEST_F(VariableOperation, TheDatabaseCellTargetAndTargetsThatAddressNothing) {
   for (const Case& c : cases) {
     DbReadErrorFlag = false;
     const std::vector<std::string> before = BannerLines();
-    const CommandList list = {c.command, Cmd({0})};
+    const CommandList list = {c.command, Cmd({kCmdBlank})};
     EventInterpreter& main = BeginMain(list);
     EXPECT_TRUE(DispatchCommands(main)) << c.what;
     EXPECT_TRUE(DbReadErrorFlag) << c.what << ": reported as a database read out of range";

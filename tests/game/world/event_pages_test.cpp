@@ -44,12 +44,12 @@ MapEvent ThreePageEvent() {
   event.pages[1].condition = WhenSet(kFirstSwitch);
   event.pages[1].graphicName = "Chara\\second.png";
   event.pages[1].pattern = 0;
-  event.pages[1].route = RouteOfPage({Step(2)}, 0x02);
+  event.pages[1].route = RouteOfPage({Step(kMoveStepRight)}, 0x02);
   event.pages[2].condition = WhenSet(kSecondSwitch, 2);
   event.pages[2].graphicName = "";
   event.pages[2].graphicIndex = 12;
   event.pages[2].direction = 8;
-  event.pages[2].route = RouteOfPage({Step(4)}, 0x3D);
+  event.pages[2].route = RouteOfPage({Step(kMoveStepDownLeft)}, 0x3D);
   event.pages[2].pageBytes = {7, 1, 2};
   return event;
 }
@@ -79,7 +79,7 @@ TEST_F(EventPages, TheHighestPageThatHoldsIsApplied) {
   EXPECT_EQ(std::vector<int>({event.stepAnimation, event.walkAnimation, event.directionFixed, event.passThrough,
                               event.drawnOnTop, event.tallFootprint}),
             (std::vector<int>{1, 0, 1, 1, 1, 1}));
-  EXPECT_EQ(event.route.commands, std::vector<MoveCommand>{Step(4)});
+  EXPECT_EQ(event.route.commands, std::vector<MoveCommand>{Step(kMoveStepDownLeft)});
   ASSERT_EQ(event.parallelInterpreters.size(), 1u) << "a parallel page's interpreter";
   EXPECT_FALSE(event.parallelInterpreters[0].isMain);
 
@@ -116,7 +116,7 @@ TEST_F(EventPages, OnlyAChangedPageDirectionTurnsTheEvent) {
 TEST_F(EventPages, APageChangeDuringAForcedRouteWaitsForItsEnd) {
   LoadPlainMap(20, 15, {ThreePageEvent()});
   EventCharacter& event = Event(0);
-  const MoveRoute forced = RouteOfPage({Step(47, {100}), Step(0)}, 0);
+  const MoveRoute forced = RouteOfPage({Step(kMoveWait, {100}), Step(kMoveStepDown)}, 0);
   StartForcedMoveRoute(event, forced);
   SetVariable(kFirstSwitch, 1);
   SelectEventPage(event);
@@ -141,7 +141,7 @@ TEST_F(EventPages, WithoutAPageAnEventShowsNothingAndNeverStarts) {
   EXPECT_TRUE(event.commands.empty());
   EXPECT_FALSE(TriggerMapEvent(event));
   EXPECT_EQ(GetTriggerExtent(event, false), 0);
-  StartForcedMoveRoute(event, RouteOfPage({Step(2)}, 0));
+  StartForcedMoveRoute(event, RouteOfPage({Step(kMoveStepRight)}, 0));
   UpdateMap();
   EXPECT_EQ(event.x, 9);
   EXPECT_NE(event.drawX, DrawPositionOf(8)) << "ticked toward its cell";
@@ -209,7 +209,7 @@ TEST_F(EventPages, TheParallelPageRunsItsInterpreterEveryFrame) {
 // the main interpreter to be idle, unless the auto-moves flag is set.
 TEST_F(EventPages, EventsMoveByThemselvesWhenAllowed) {
   MapEvent definition = TestEvent(1, 4, 4, true);
-  definition.pages[0].route = RouteOfPage({Step(2), Step(2)}, 0x02);
+  definition.pages[0].route = RouteOfPage({Step(kMoveStepRight), Step(kMoveStepRight)}, 0x02);
   definition.pages[0].route.moveType = 1;
   definition.pages[0].route.frequency = 1;
   definition.pages[0].route.routeFlags = 1;

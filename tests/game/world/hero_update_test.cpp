@@ -84,7 +84,8 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
       {"an open window", [] { CurrentTestInput().windowOpen = true; }, 10, 10},
       {"a transition that holds the game", [] { CurrentTestInput().transitionHolds = true; }, 10, 10},
       {"a running event", [this] { RunMainInterpreter(true); }, 10, 10},
-      {"a forced route", [] { StartForcedMoveRoute(*TheHero, MoveRoute{0, 3, 3, 3, 3, 0, {Step(47, {50})}}); }, 10, 10},
+      {"a forced route",
+       [] { StartForcedMoveRoute(*TheHero, MoveRoute{0, 3, 3, 3, 3, 0, {Step(kMoveWait, {50})}}); }, 10, 10},
       {"a step under way", [] { TheHero->drawX -= 4; }, 10, 10},
       {"four directions: the eight-way key is not read", [this] { SetSetting(kSettingMoveDirections, 4); }, 10, 10},
       {"four directions: the four-way key",
@@ -119,7 +120,7 @@ TEST_F(HeroFrame, TheHerosOwnRoute) {
   Stand(hero, 10, 10);
   hero.moveType = 1;
   hero.moveFrequency = 1;
-  hero.route = MoveRoute{1, 3, 3, 1, 3, 1, {Step(2)}};
+  hero.route = MoveRoute{1, 3, 3, 1, 3, 1, {Step(kMoveStepRight)}};
   for (int i = 0; i < 20; ++i) UpdateHero(hero);
   EXPECT_EQ(hero.x, 10);
   UpdateHero(hero);

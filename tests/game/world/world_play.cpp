@@ -39,7 +39,7 @@ MapEvent TestEvent(int32_t id, int32_t tx, int32_t ty, bool graphic, uint8_t tri
   page.condition.trigger = trigger;
   page.route.options = options;
   page.route.moveType = 0;
-  page.commands = {Cmd({101}), Cmd({0})};
+  page.commands = {Cmd({kCmdShowMessage}), Cmd({kCmdBlank})};
   return event;
 }
 
