@@ -231,6 +231,26 @@ TEST_F(MessageCodes, InsertedValuesExpandOnlyLaterForms) {
   EXPECT_EQ(Expand("\\udb[0:0:1]"), "okrow1");
 }
 
+// What an inserted value brings is converted like typed text: its carriage
+// returns go, its alignment codes and literal backslashes are converted.
+// A text with no backslash still loses its carriage returns, even those of
+// codes it already holds in the internal form, and keeps everything else.
+TEST_F(MessageCodes, InsertedValuesAndTextsWithoutBackslashesAreConvertedAlike) {
+  WriteTextVariable(*TheVariableStore, 3000001, "a\r\n<C>\\\\E");
+  const Case cases[] = {
+      {"\\s[1]", "a\n\x01\x14\x01\x01" "E"},
+      {"x\\s[1]\r", "xa\n\x01\x14\x01\x01" "E"},
+      {"<R>" + kKanji + "\r\n", "\x01\x15" + kKanji + "\n"},
+      {"\x01\x0C\x0D\x0Dz", "\x01\x0Cz"},
+      {"\x01\x02\x0F" + kKana + "<", "\x01\x02\x0F" + kKana + "<"},
+      {"<L", "<L"},
+      {kSo + "<C>", kSo + "\x01\x14"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expand(c.source), c.internal) << c.source;
+  EXPECT_EQ(Expand("a\r\n<C>", {.variablesOnly = true}), "a\r\n<C>");
+  EXPECT_TRUE(BannerLines().empty());
+}
+
 // A variable whose text holds its own code again: one call stops
 // expanding after its bound on expansions or on length, and the code left
 // stays as typed.
