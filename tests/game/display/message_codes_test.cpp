@@ -7,6 +7,8 @@
 #include "game/display/message_codes.h"
 #include "tests/support/game_state_fixture.h"
 
+#include <iterator>
+#include <random>
 #include <string>
 
 using namespace std::string_literals;
@@ -249,6 +251,42 @@ TEST_F(MessageCodes, InsertedValuesAndTextsWithoutBackslashesAreConvertedAlike) 
   for (const Case& c : cases) EXPECT_EQ(Expand(c.source), c.internal) << c.source;
   EXPECT_EQ(Expand("a\r\n<C>", {.variablesOnly = true}), "a\r\n<C>");
   EXPECT_TRUE(BannerLines().empty());
+}
+
+// A text said to expand to itself (told in one pass, without expanding
+// it) does. Texts drawn from bytes that make codes in both forms, lead
+// bytes, trail-byte backslashes and runs of bytes that can be either; a
+// fixed seed.
+TEST_F(MessageCodes, ATextSaidToExpandToItselfDoes) {
+  const Case named[] = {
+      {kSo + "x", "itself"},           // a backslash as a trail byte
+      {"a" + kSo + kKanji, "itself"},  // after a single-byte character
+      {kSo + "v[5]", "\x83-42"},      // a variable code is found on a trail byte too
+      {"\x83\x83\\E", "\x83\x83\x01\x05"},  // a pair of lead-range bytes, then a code
+      {kSo + "\\E", kSo + "\x01\x05"},
+      {"x<L>", "x\x01\x13"},
+      {"\x01\x0C\x0D\x0D", "\x01\x0C"},
+      {"\x01\x03\x83\\E", "\x01\x03\x83\x01\x05"},  // a parameter byte in the lead range
+  };
+  for (const Case& c : named) {
+    const bool itself = c.internal == "itself";
+    EXPECT_EQ(ExpandsToItself(c.source), itself) << c.source;
+    EXPECT_EQ(Expand(c.source), itself ? c.source : c.internal) << c.source;
+  }
+
+  const std::string alphabet[] = {"\\", "a", "v", "[", "5", "]", "E", "c", "s", "\x83", "\x81", "\xE0",
+                                  "\x5C", "\x40", "<", "L", ">", "\r", "\n", kSo, kKanji, "\x01", "\x03", "\x0C"};
+  std::mt19937 random(2301);
+  int itself = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const size_t length = random() % 12;
+    for (size_t k = 0; k < length; ++k) text += alphabet[random() % std::size(alphabet)];
+    if (!ExpandsToItself(text)) continue;
+    ++itself;
+    ASSERT_EQ(Expand(text), text) << "said to expand to itself";
+  }
+  EXPECT_GT(itself, 1000) << "the texts drawn reach the case they test";
 }
 
 // A variable whose text holds its own code again: one call stops
