@@ -146,6 +146,12 @@ TEST_F(StringOperation, EveryRangeOfTextsIsReadAndWrittenAlike) {
   }
   Run({Strings(Op(3) | kVariable, 3000900)});
   EXPECT_EQ(Text(3000900), "") << "a cut from a string variable past the list's end";
+  // The target's place grows the list that holds the source.
+  SetText(kSource, "plain");
+  Run({Strings(Op(0) | kVariable, kSource, "", 3001000)});
+  EXPECT_EQ(Text(3001000), "plain") << "set past the list's end";
+  Run({Strings(Op(1) | kVariable, kSource, "", 3002000)});
+  EXPECT_EQ(Text(3002000), "plain") << "appended past the list's end";
   EXPECT_TRUE(BannerLines().empty());
 }
 
@@ -162,6 +168,7 @@ TEST_F(StringOperation, APieceSeesTheTargetAsItWas) {
       {"appended to itself", Strings(Op(1) | kVariable, kTarget), "a<C>", "a<C>a\x01\x14"},
       {"a code that reads the target", Strings(Op(1) | kLiteral, 0, "-\\s[1]"), "ab\\E", "ab\\E-ab\x01\x05"},
       {"set from itself", Strings(Op(0) | kVariable, kTarget), "<R>\r", "\x01\x15"},
+      {"set from itself as it is", Strings(Op(0) | kVariable, kTarget), "abc", "abc"},
       {"its own first line", Strings(Op(3) | kVariable, kTarget), "p\nq", "p"},
       {"its own first character", Strings(Op(4) | kVariable, kTarget), kA + "q", kA},
       {"the held ID naming it", Strings(Op(1) | kVariableOrHeld, 2000005), "z", "zz"},
