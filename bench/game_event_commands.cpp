@@ -2,10 +2,11 @@
 // work in plain C++, timed in the same run ("x_plain" is the ratio):
 // - a counted loop of 1,000,000 passes, each three variable operations and
 //   a branch on parity with two cases, against the loop on an int array;
-// - string operations on a text of 1,000 characters in 20 lines, half of
-//   them double-byte: appending it 50 times, cutting off its first lines
-//   until it is empty, cutting off its first characters until it is empty,
-//   against std::string append, find and substr, and erase.
+// - string operations on texts of 1,000 and of 100,000 characters in lines
+//   of 50, half of them double-byte: appending the text 50 times, cutting
+//   off its first lines until it is empty, cutting off its first 1,019
+//   characters (all of the short text), against std::string append, find,
+//   substr and erase doing the same in place.
 #include "game/core/game_state.h"
 #include "game/data/data_objects.h"
 #include "game/data/error_banner.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -102,26 +104,35 @@ void BM_CountedLoop(benchmark::State& state) {
   state.counters["x_plain"] = interpreted / plain;
 }
 
-// 20 lines of 25 single-byte and 25 double-byte characters.
-std::string TwentyLines() {
+// Lines of 25 single-byte and 25 double-byte characters, separated by LF:
+// 50 characters a line, the LFs counted too.
+std::string TextOfCharacters(int64_t characters) {
+  const int64_t lines = std::max<int64_t>(1, characters / 50);
   std::string text;
-  for (int line = 0; line < 20; ++line) {
-    for (int i = 0; i < 25; ++i) {
+  for (int64_t line = 0; line < lines; ++line) {
+    for (int64_t i = 0; i < 25; ++i) {
       text += static_cast<char>('a' + (line + i) % 26);
       text += "\x83";
       text += static_cast<char>(0x40 + (line * 7 + i) % 60);
     }
-    if (line < 19) text += '\n';
+    if (line + 1 < lines) text += '\n';
   }
   return text;
 }
 
 constexpr int32_t kText = 3000001, kSource = 3000002, kPiece = 3000003;
+constexpr int32_t kAppends = 50;
+// All the characters of the short text, the first ones of the long one.
+constexpr int32_t kCharacterCuts = 1019;
+
+std::string TextOf(int32_t id) { return ReadTextVariable(*TheVariableStore, id); }
 
 // Runs the list once per iteration against the plain work; the list's
-// texts are set by prepare first.
-template <typename Prepare, typename Plain>
-void CompareStrings(benchmark::State& state, const CommandList& list, Prepare prepare, Plain plainWork) {
+// texts are set by prepare first, and check tells what the list left
+// wrong (empty when all is right).
+template <typename Prepare, typename Plain, typename Check>
+void CompareStrings(benchmark::State& state, const CommandList& list, Prepare prepare, Plain plainWork,
+                    Check check) {
   EventInterpreter interpreter;
   double interpreted = 0, plain = 0;
   for (auto _ : state) {
@@ -131,13 +142,15 @@ void CompareStrings(benchmark::State& state, const CommandList& list, Prepare pr
     interpreted += seconds;
     state.SetIterationTime(seconds);
   }
+  const std::string wrong = check();
+  if (!wrong.empty()) state.SkipWithError(wrong.c_str());
   state.counters["x_plain"] = interpreted / plain;
 }
 
 void BM_StringAppend(benchmark::State& state) {
   BenchGame game;
-  const std::string text = TwentyLines();
-  const CommandList list = {LoopCount(50), Cmd({kCmdStringOperation, kText, 1 | 1 << 8, kSource}, {}, 1), LoopEnd(),
+  const std::string text = TextOfCharacters(state.range(0));
+  const CommandList list = {LoopCount(kAppends), Cmd({kCmdStringOperation, kText, 1 | 1 << 8, kSource}, {}, 1), LoopEnd(),
                             Cmd({kCmdBlank})};
   CompareStrings(
       state, list,
@@ -147,19 +160,20 @@ void BM_StringAppend(benchmark::State& state) {
       },
       [&] {
         std::string appended;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < kAppends; ++i) {
           benchmark::DoNotOptimize(appended.data());
           appended += text;
         }
         benchmark::DoNotOptimize(appended);
-      });
+      },
+      [&] { return TextOf(kText).size() == kAppends * text.size() ? "" : "the appends went wrong"; });
 }
 
 void BM_StringCutFirstLines(benchmark::State& state) {
   BenchGame game;
-  const std::string text = TwentyLines();
-  const CommandList list = {LoopCount(20), Cmd({kCmdStringOperation, kPiece, 1 | 3 << 8, kSource}, {}, 1), LoopEnd(),
-                            Cmd({kCmdBlank})};
+  const std::string text = TextOfCharacters(state.range(0));
+  const auto lines = static_cast<int32_t>(std::count(text.begin(), text.end(), '\n') + 1);
+  const CommandList list = {LoopCount(lines), Cmd({kCmdStringOperation, kPiece, 1 | 3 << 8, kSource}, {}, 1), LoopEnd(), Cmd({kCmdBlank})};
   CompareStrings(
       state, list, [&] { WriteTextVariable(*TheVariableStore, kSource, text); },
       [&] {
@@ -167,34 +181,46 @@ void BM_StringCutFirstLines(benchmark::State& state) {
         while (!source.empty()) {
           const size_t end = source.find('\n');
           piece = source.substr(0, end);
-          source = end == std::string::npos ? std::string() : source.substr(end + 1);
+          source.erase(0, end == std::string::npos ? end : end + 1);
           benchmark::DoNotOptimize(piece);
         }
+      },
+      [&] {
+        const bool right = TextOf(kSource).empty() && TextOf(kPiece) == text.substr(text.rfind('\n') + 1);
+        return right ? "" : "the cuts went wrong";
       });
 }
 
 void BM_StringCutFirstCharacters(benchmark::State& state) {
   BenchGame game;
-  const std::string text = TwentyLines();
-  const CommandList list = {LoopCount(1019), Cmd({kCmdStringOperation, kPiece, 1 | 4 << 8, kSource}, {}, 1), LoopEnd(),
+  const std::string text = TextOfCharacters(state.range(0));
+  const CommandList list = {LoopCount(kCharacterCuts), Cmd({kCmdStringOperation, kPiece, 1 | 4 << 8, kSource}, {}, 1), LoopEnd(),
                             Cmd({kCmdBlank})};
+  size_t cutBytes = 0;
   CompareStrings(
       state, list, [&] { WriteTextVariable(*TheVariableStore, kSource, text); },
       [&] {
         std::string source = text, piece;
-        while (!source.empty()) {
+        for (int32_t cut = 0; cut < kCharacterCuts; ++cut) {
           const auto c = static_cast<unsigned char>(source[0]);
           const size_t n = std::min<size_t>((c >= 0x81 && c <= 0x9F) || c >= 0xE0 ? 2 : 1, source.size());
           piece = source.substr(0, n);
           source.erase(0, n);
           benchmark::DoNotOptimize(piece);
         }
-      });
+        cutBytes = text.size() - source.size();
+      },
+      [&] { return TextOf(kSource) == text.substr(cutBytes) ? "" : "the cuts went wrong"; });
 }
 
 }  // namespace
 
 BENCHMARK(BM_CountedLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StringAppend)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StringCutFirstLines)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StringCutFirstCharacters)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The text operations on 1,000 and 100,000 characters: a cost linear in the
+// text's length keeps the two ratios alike.
+void TextLengths(benchmark::internal::Benchmark* b) {
+  b->UseManualTime()->Unit(benchmark::kMicrosecond)->ArgName("characters")->Arg(1000)->Arg(100000);
+}
+BENCHMARK(BM_StringAppend)->Apply(TextLengths);
+BENCHMARK(BM_StringCutFirstLines)->Apply(TextLengths);
+BENCHMARK(BM_StringCutFirstCharacters)->Apply(TextLengths);

@@ -1,5 +1,6 @@
-// The store's own variables: self variables, numeric groups and the common
-// self variables.
+// The store's own variables: self variables, numeric groups, string
+// variables and the common self variables.
+#include "game/data/variable_own_access.h"
 #include "game/data/variable_parts.h"
 
 using namespace variable_ids;
@@ -33,15 +34,30 @@ bool WriteCommonSelfNumber(VariableStore& store, int32_t id, int32_t value) {
   return true;
 }
 
-std::string ReadCommonSelfText(const VariableStore& store, int32_t id) {
+const std::string* ReadOwnText(const VariableStore& store, int32_t id) {
+  static const std::string kAbsent;
+  if (In(id, kStringFirst, kStringLast)) {
+    const size_t index = static_cast<size_t>(id % 1000000);
+    return index < store.stringVariables.size() ? &store.stringVariables[index] : &kAbsent;
+  }
+  if (!In(id, kCommonSelfFirst, kCommonSelfLast) || !IsCommonTextSlot(CommonSlot(id))) return nullptr;
   const size_t common = static_cast<size_t>(CommonNumber(id));
   const size_t textSlot = static_cast<size_t>(CommonSlot(id) - 5);
-  if (common >= store.commonSelfTexts.size()) return {};
+  if (common >= store.commonSelfTexts.size()) return &kAbsent;
   const auto& texts = store.commonSelfTexts[common];
-  return textSlot < texts.size() ? texts[textSlot] : std::string();
+  return textSlot < texts.size() ? &texts[textSlot] : &kAbsent;
 }
 
-void WriteCommonSelfText(VariableStore& store, int32_t id, const std::string& text) {
-  auto& texts = Grow(store.commonSelfTexts, static_cast<size_t>(CommonNumber(id)));
-  Grow(texts, static_cast<size_t>(CommonSlot(id) - 5)) = text;
+std::string* OwnTextPlace(VariableStore& store, int32_t id) {
+  std::string* place = nullptr;
+  if (In(id, kStringFirst, kStringLast)) {
+    place = &Grow(store.stringVariables, static_cast<size_t>(id % 1000000));
+  } else if (In(id, kCommonSelfFirst, kCommonSelfLast) && IsCommonTextSlot(CommonSlot(id))) {
+    auto& texts = Grow(store.commonSelfTexts, static_cast<size_t>(CommonNumber(id)));
+    place = &Grow(texts, static_cast<size_t>(CommonSlot(id) - 5));
+  } else {
+    return nullptr;
+  }
+  store.mapOverride = -1;
+  return place;
 }

@@ -2,7 +2,7 @@
 // (numeric variables, self variables of map events, common self variables),
 // which commands read and write most, reached without walking the whole ID
 // space. ReadIntVariable and WriteIntVariable take it first, and so does
-// the interpreter's variable access.
+// the interpreter's variable access. The store's own texts have one too.
 //
 // mapOverride is the map to use for self variables as the store's override
 // holds it: 0 or more a map, below 0 the current map. Like every integer
@@ -63,3 +63,18 @@ inline bool WriteOwnIntVariable(VariableStore& store, int32_t id, int32_t mapOve
   store.mapOverride = -1;
   return true;
 }
+
+// The short path of the text access: the store's own texts (string
+// variables, the text slots of common self variables) in their places, so
+// that a text is read, cut or appended to where it lies instead of being
+// copied out and back whole. ReadTextVariable and WriteTextVariable take it
+// first.
+//
+// The text of such an ID (an absent place reads empty); null for any other
+// ID.
+const std::string* ReadOwnText(const VariableStore& store, int32_t id);
+// The place a text write to such an ID stores into, made as the write makes
+// it (the list grown to hold it), with the store's override cleared as by
+// every text write; null for any other ID. A later place that grows a list
+// moves the texts of that list: hold a place only until the next.
+std::string* OwnTextPlace(VariableStore& store, int32_t id);

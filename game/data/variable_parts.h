@@ -68,8 +68,6 @@ inline int32_t ReadCommonSelfNumber(const VariableStore& store, int32_t id) {
 // False when the slot is a text slot (refused with its banner); a common
 // event beyond the store's lists is ignored.
 bool WriteCommonSelfNumber(VariableStore& store, int32_t id, int32_t value);
-std::string ReadCommonSelfText(const VariableStore& store, int32_t id);
-void WriteCommonSelfText(VariableStore& store, int32_t id, const std::string& text);
 
 // Coordinates of map events (9,100,000-9,179,999) and the hero
 // (9,180,000-9,189,999): 0 x in tiles, 1 y in tiles, 2 x and 3 y in half

@@ -3,6 +3,7 @@
 #include "game/data/game_text.h"
 #include "game/data/data_objects.h"
 #include "game/data/variable_messages.h"
+#include "game/data/variable_own_access.h"
 #include "game/data/variable_parts.h"
 
 using namespace variable_ids;
@@ -12,32 +13,22 @@ std::string ReadTextVariable(VariableStore& store, int32_t id, Database* databas
     ShowErrorBanner(kVarReadOldCommonSelf, FormatErrorLocation(), "");
     return kErrorText;
   }
-  if (In(id, kCommonSelfFirst, kCommonSelfLast) && IsCommonTextSlot(CommonSlot(id))) {
-    return ReadCommonSelfText(store, id);
-  }
-  if (In(id, kStringFirst, kStringLast)) {
-    const size_t index = static_cast<size_t>(id % 1000000);
-    return index < store.stringVariables.size() ? store.stringVariables[index] : std::string();
-  }
+  if (const std::string* own = ReadOwnText(store, id)) return *own;
   if (In(id, kSystemStringFirst, kSystemStringLast)) return GetSystemString(store, id % 100000);
   if (id >= kUserDbFirst) return ReadDbCellText(id, database);
   return kErrorText;
 }
 
 void WriteTextVariable(VariableStore& store, int32_t id, const std::string& text, Database* database) {
+  if (std::string* own = OwnTextPlace(store, id)) {
+    *own = text;
+    return;
+  }
   store.mapOverride = -1;
   if (In(id, kOldCommonSelfFirst, kOldCommonSelfLast)) {
     ShowErrorBanner(kVarWriteTextOldCommonSelf, FormatErrorLocation(), "");
   } else if (In(id, kCommonSelfFirst, kCommonSelfLast)) {
-    if (IsCommonTextSlot(CommonSlot(id))) {
-      WriteCommonSelfText(store, id, text);
-    } else {
-      ShowErrorBanner(kVarWriteTextToCommonNumber, FormatErrorLocation(), FormatGameText(kVarTargetFormat, id));
-    }
-  } else if (In(id, kStringFirst, kStringLast)) {
-    const size_t index = static_cast<size_t>(id % 1000000);
-    if (store.stringVariables.size() <= index) store.stringVariables.resize(index + 1);
-    store.stringVariables[index] = text;
+    ShowErrorBanner(kVarWriteTextToCommonNumber, FormatErrorLocation(), FormatGameText(kVarTargetFormat, id));
   } else if (In(id, kSystemStringFirst, kSystemStringLast)) {
     SetSystemString(store, id % 100000, text);
   } else if (In(id, kVariableDbFirst, kVariableDbLast)) {

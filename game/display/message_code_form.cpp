@@ -40,13 +40,23 @@ std::string CodeBytes(Code code, std::string_view parameters) {
 }
 
 size_t UnitLength(std::string_view text, size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
   const size_t left = text.size() - i;
-  if (c == kStart && left > 1) {
-    return std::min(left, size_t{2} + static_cast<size_t>(ParameterBytes(static_cast<uint8_t>(text[i + 1]))));
+  return UnitLength(static_cast<uint8_t>(text[i]), left > 1 ? static_cast<uint8_t>(text[i + 1]) : 0, left);
+}
+
+size_t UnitLength(uint8_t first, uint8_t second, size_t left) {
+  if (left < 2) return 1;
+  if (first == kStart) return std::min(left, size_t{2} + static_cast<size_t>(ParameterBytes(second)));
+  return IsSjisLeadByte(first) && IsSjisTrailByte(second) ? 2 : 1;
+}
+
+TrailByte IsTrailByteAt(std::string_view text, size_t i) {
+  size_t leads = 0;
+  for (size_t k = i; k > 0 && IsSjisLeadByte(static_cast<unsigned char>(text[k - 1])); --k) {
+    if (++leads > kMaxLeadRun) return TrailByte::kUnknown;
   }
-  if (IsSjisLeadByte(c) && left > 1 && IsSjisTrailByte(static_cast<unsigned char>(text[i + 1]))) return 2;
-  return 1;
+  const bool afterLead = leads % 2 == 1;
+  return afterLead && IsSjisTrailByte(static_cast<unsigned char>(text[i])) ? TrailByte::kYes : TrailByte::kNo;
 }
 
 int32_t ReadCodeNumber(std::string_view text) {

@@ -55,6 +55,18 @@ std::string CodeBytes(Code code, std::string_view parameters = {});
 // at the text's end), a double-byte character (a lead byte followed by a
 // trail byte), or one byte.
 size_t UnitLength(std::string_view text, size_t i);
+// The same from the unit's first byte, the byte after it (any byte when
+// none follows) and the number of bytes from the unit's start to the end.
+size_t UnitLength(uint8_t first, uint8_t second, size_t left);
+
+// In a text that holds no code: whether byte i is a trail byte, told from
+// the bytes before it without walking the text from its start. The lead
+// bytes right before it (each of which may be a trail byte too) pair up
+// from the last byte that can only end a character; a run of more than
+// kMaxLeadRun of them is not followed and answers "unknown".
+enum class TrailByte { kNo, kYes, kUnknown };
+inline constexpr size_t kMaxLeadRun = 64;
+TrailByte IsTrailByteAt(std::string_view text, size_t i);
 
 // A number as codes write it: optional white space, an optional sign and
 // decimal digits up to the first other byte or the end; no digits read 0;

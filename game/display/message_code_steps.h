@@ -20,9 +20,15 @@ void TakeNumberLine(VariableStore& store, std::string& text);
 // Every variable code replaced by its value, form after form; values are
 // searched again for their own and later forms.
 void ExpandVariableCodes(VariableStore& store, std::string& text, const MessageCodeContext& context);
+// Whether a variable code's form starts at `at` (characters or not).
+bool StartsVariableCode(std::string_view text, size_t at);
 
-// Two backslashes at a character's start become the literal-backslash code.
-void ConvertLiteralBackslashes(std::string& text);
+// Two backslashes at a character's start become the literal-backslash
+// code, and every carriage return goes, in one walk along the text.
+void ConvertLiteralBackslashesAndDropReturns(std::string& text);
+
+// Whether the byte stands in the text.
+bool Holds(std::string_view text, char c);
 
 // Every formatting code at a character's start converted to its internal
 // code, pass by pass.

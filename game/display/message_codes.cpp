@@ -39,8 +39,8 @@ int32_t ReadCodeNumberAt(const GapText& text, size_t at) {
 }
 
 size_t UnitLengthAt(const GapText& text, size_t i) {
-  // A unit takes at most a code's four bytes.
-  return UnitLength(text.Copy(i, 4), 0);
+  const size_t left = text.size() - i;
+  return UnitLength(static_cast<uint8_t>(text[i]), left > 1 ? static_cast<uint8_t>(text[i + 1]) : 0, left);
 }
 
 std::string MissingCloseMessage(std::string_view name, char close) {
@@ -64,30 +64,61 @@ void TakeNumberLine(VariableStore& store, std::string& text) {
   text.erase(0, lineFeed + 1);
 }
 
-void ConvertLiteralBackslashes(std::string& text) {
+bool Holds(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
+
+void ConvertLiteralBackslashesAndDropReturns(std::string& text) {
+  if (!Holds(text, '\\')) {
+    if (Holds(text, '\r')) std::erase(text, '\r');
+    return;
+  }
+  // The text only shrinks: it is rewritten in its place, each unit read
+  // before anything is written over it.
+  size_t out = 0;
   for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, 2, "\\\\") == 0) {
-      text[i] = kStart;
-      text[i + 1] = static_cast<char>(kBackslash);
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      text[out++] = kStart;
+      text[out++] = static_cast<char>(kBackslash);
       i += 2;
-    } else {
-      i += UnitLength(text, i);
+      continue;
+    }
+    for (const size_t end = i + UnitLength(text, i); i < end; ++i) {
+      if (text[i] != '\r') text[out++] = text[i];
     }
   }
+  text.resize(out);
 }
 
-std::string ExpandMessageCodes(VariableStore& store, const std::string& source, const MessageCodeContext& context,
+bool ExpandsToItself(std::string_view text) {
+  // A few bytes are looked at one by one (cheaper than the searches below).
+  constexpr size_t kFewBytes = 16;
+  const auto changes = [](char c) { return c == '\\' || c == '<' || c == '\r'; };
+  if (text.size() < kFewBytes && std::none_of(text.begin(), text.end(), changes)) return true;
+  if (Holds(text, '\r') || Holds(text, '<')) return false;
+  size_t at = text.find('\\');
+  if (at == std::string_view::npos) return true;
+  // A backslash changes nothing when it is a trail byte that starts no
+  // variable code (those are found wherever they stand); where codes are in
+  // the text already, their parameter bytes hide where characters start.
+  if (Holds(text, kStart)) return false;
+  for (; at != std::string_view::npos; at = text.find('\\', at + 1)) {
+    if (StartsVariableCode(text, at) || IsTrailByteAt(text, at) != TrailByte::kYes) return false;
+  }
+  return true;
+}
+
+std::string ExpandMessageCodes(VariableStore& store, std::string text, const MessageCodeContext& context,
                                const MessageExpansion& options) {
   const FirstErrorBannerOnly oneBanner;
-  std::string text = source;
   if (options.takeNumberLine) TakeNumberLine(store, text);
   if (options.addAffixes) text = options.prefix + text + options.suffix;
-  ExpandVariableCodes(store, text, context);
+  if (ExpandsToItself(text)) return text;
+  // Each step starts only at bytes of its own (every code at a backslash
+  // or "<"), and is passed over by a text without them.
+  if (Holds(text, '\\')) ExpandVariableCodes(store, text, context);
   if (options.variablesOnly) return text;
-  ConvertLiteralBackslashes(text);
   // Carriage returns of the source go before any parameter byte exists.
-  std::erase(text, '\r');
-  ConvertFormattingCodes(text);
+  ConvertLiteralBackslashesAndDropReturns(text);
+  if (Holds(text, '\\') || Holds(text, '<')) ConvertFormattingCodes(text);
   return text;
 }
 

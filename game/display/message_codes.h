@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct VariableStore;
 
@@ -37,8 +38,14 @@ inline constexpr size_t kMaxExpandedLength = 1 << 20;
 // The text in the internal form (or, with variablesOnly, with its variable
 // codes replaced). Broken codes are converted anyway, each exactly once;
 // the first banner of a text shows, those after it in the same text do not.
-std::string ExpandMessageCodes(VariableStore& store, const std::string& text, const MessageCodeContext& context,
+std::string ExpandMessageCodes(VariableStore& store, std::string text, const MessageCodeContext& context,
                                const MessageExpansion& options = {});
+
+// Whether the text surely expands to itself with no options, told in one
+// pass: it holds no "<" and no carriage return, and a backslash only as
+// the trail byte of a double-byte character, starting no variable code.
+// Such a text needs no expansion.
+bool ExpandsToItself(std::string_view text);
 
 // The parameterless internal codes written back as their backslash forms
 // ("\\", "\E", "\N", "\>", "\<", "\.", "\!", "\^"); codes with parameters

@@ -7,8 +7,26 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <span>
 
 namespace {
+
+// The forms of the variable codes, in the order they are replaced (the
+// three database forms together); "?" matches one digit.
+constexpr std::string_view kVariableForms[] = {"\\v[",   "\\v?[",  "\\self[", "\\cself[",
+                                               "\\udb[", "\\cdb[", "\\sdb[",  "\\s["};
+
+// Whether the form stands at `at`, whole before the text's end.
+template <typename Text>
+bool FormAt(const Text& text, size_t at, std::string_view form) {
+  if (at > text.size() || text.size() - at < form.size()) return false;
+  for (size_t k = 0; k < form.size(); ++k) {
+    const char c = text[at + k];
+    if (form[k] == '?' ? c < '0' || c > '9' : c != form[k]) return false;
+  }
+  return true;
+}
 
 // "\?db", the name the database forms' banners give.
 constexpr std::string_view kDbName = "\\?db";
@@ -25,12 +43,12 @@ public:
       : store_(store), text_(std::move(text)), context_(context) {}
 
   std::string Run() && {
-    Exhaust({"\\v["}, &VariableExpander::Numeric);
-    Exhaust({"\\v?["}, &VariableExpander::NumericOfGroup);
-    Exhaust({"\\self["}, &VariableExpander::Self);
-    Exhaust({"\\cself["}, &VariableExpander::CommonSelf);
-    Exhaust({"\\udb[", "\\cdb[", "\\sdb["}, &VariableExpander::DatabaseCell);
-    Exhaust({"\\s["}, &VariableExpander::String);
+    Exhaust(FormsOf(0, 1), &VariableExpander::Numeric);
+    Exhaust(FormsOf(1, 1), &VariableExpander::NumericOfGroup);
+    Exhaust(FormsOf(2, 1), &VariableExpander::Self);
+    Exhaust(FormsOf(3, 1), &VariableExpander::CommonSelf);
+    Exhaust(FormsOf(4, 3), &VariableExpander::DatabaseCell);
+    Exhaust(FormsOf(7, 1), &VariableExpander::String);
     return text_.Take();
   }
 
@@ -42,15 +60,19 @@ private:
   };
   using Handler = Replacement (VariableExpander::*)(size_t at, size_t form);
 
+  static std::span<const std::string_view> FormsOf(size_t first, size_t count) {
+    return std::span(kVariableForms).subspan(first, count);
+  }
+
   // Occurrences of the forms, each time the first of the first form that
-  // occurs, until none is left; "?" in a form matches one digit.
-  void Exhaust(std::initializer_list<std::string_view> forms, Handler handler) {
+  // occurs, until none is left.
+  void Exhaust(std::span<const std::string_view> forms, Handler handler) {
     // No occurrence of form f starts before from[f].
     std::array<size_t, 3> from{};
     while (!stopped_) {
       size_t at = std::string::npos, form = 0;
       for (size_t f = 0; f < forms.size() && at == std::string::npos; ++f) {
-        at = Find(forms.begin()[f], from[f]);
+        at = Find(forms[f], from[f]);
         from[f] = at == std::string::npos ? text_.size() : at;
         form = f;
       }
@@ -74,7 +96,7 @@ private:
       // An occurrence may now end in the inserted value; it starts no
       // earlier than a form's length before it.
       for (size_t f = 0; f < forms.size(); ++f) {
-        const size_t reach = forms.begin()[f].size() - 1;
+        const size_t reach = forms[f].size() - 1;
         from[f] = std::min(from[f], at > reach ? at - reach : 0);
       }
     }
@@ -84,12 +106,7 @@ private:
     for (size_t at = from; at + form.size() <= text_.size(); ++at) {
       at = text_.Find(form[0], at);
       if (at == std::string::npos || at + form.size() > text_.size()) return std::string::npos;
-      bool match = true;
-      for (size_t k = 1; k < form.size() && match; ++k) {
-        const char c = text_[at + k];
-        match = form[k] == '?' ? c >= '0' && c <= '9' : c == form[k];
-      }
-      if (match) return at;
+      if (FormAt(text_, at, form)) return at;
     }
     return std::string::npos;
   }
@@ -173,6 +190,13 @@ private:
 };
 
 }  // namespace
+
+bool StartsVariableCode(std::string_view text, size_t at) {
+  // Most backslashes are told apart by the byte after them.
+  const char second = at + 1 < text.size() ? text[at + 1] : '\0';
+  return std::any_of(std::begin(kVariableForms), std::end(kVariableForms),
+                     [&](std::string_view form) { return form[1] == second && FormAt(text, at, form); });
+}
 
 void ExpandVariableCodes(VariableStore& store, std::string& text, const MessageCodeContext& context) {
   text = VariableExpander(store, std::move(text), context).Run();

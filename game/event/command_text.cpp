@@ -5,9 +5,17 @@
 #include "game/data/variable_store.h"
 #include "game/display/message_codes.h"
 
-std::string ExpandCommandText(const EventInterpreter& interpreter, const std::string& text, bool takeNumberLine) {
+#include <utility>
+
+std::string ExpandCommandText(const EventInterpreter& interpreter, std::string text, bool takeNumberLine) {
   const MessageCodeContext context{interpreter.mapEventId, interpreter.commonEventId, interpreter.mapId};
   MessageExpansion options;
   options.takeNumberLine = takeNumberLine;
-  return ExpandMessageCodes(*TheVariableStore, text, context, options);
+  return ExpandMessageCodes(*TheVariableStore, std::move(text), context, options);
+}
+
+std::string_view ExpandedCommandText(const EventInterpreter& interpreter, std::string_view text, std::string& held) {
+  if (ExpandsToItself(text)) return text;
+  held = ExpandCommandText(interpreter, std::string(text), false);
+  return held;
 }

@@ -6,9 +6,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct EventInterpreter;
 
 // With takeNumberLine a leading line of an at-sign and digits goes to system
 // variable 0.
-std::string ExpandCommandText(const EventInterpreter& interpreter, const std::string& text, bool takeNumberLine);
+std::string ExpandCommandText(const EventInterpreter& interpreter, std::string text, bool takeNumberLine);
+
+// The text expanded without the number line: the text itself when it
+// expands to itself (no copy is made), else its expansion, kept in held.
+std::string_view ExpandedCommandText(const EventInterpreter& interpreter, std::string_view text, std::string& held);

@@ -69,3 +69,11 @@ void SetLocalTextVariable(const EventInterpreter& interpreter, int32_t id, const
   MapScope scope(interpreter);
   WriteTextVariable(scope.store(), TranslateCommonId(interpreter, id), text);
 }
+
+const std::string* FindLocalOwnText(const EventInterpreter& interpreter, int32_t id) {
+  return ReadOwnText(*TheVariableStore, TranslateCommonId(interpreter, id));
+}
+
+std::string* LocalOwnTextPlace(const EventInterpreter& interpreter, int32_t id) {
+  return OwnTextPlace(*TheVariableStore, TranslateCommonId(interpreter, id));
+}

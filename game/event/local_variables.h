@@ -36,3 +36,7 @@ inline void SetLocalIntVariable(const EventInterpreter& interpreter, int32_t id,
 }
 std::string GetLocalTextVariable(const EventInterpreter& interpreter, int32_t id);
 void SetLocalTextVariable(const EventInterpreter& interpreter, int32_t id, const std::string& text);
+// The texts of the store's own in their places (ReadOwnText, OwnTextPlace)
+// after the translation; null for every other ID, which the two above take.
+const std::string* FindLocalOwnText(const EventInterpreter& interpreter, int32_t id);
+std::string* LocalOwnTextPlace(const EventInterpreter& interpreter, int32_t id);

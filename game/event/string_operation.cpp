@@ -43,21 +43,31 @@ constexpr char kWriteFailedError[] =
     "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
 
 // The source text and, for the variable kinds, the variable it came from.
+// The text lies in the command, in the store (its own texts, read where they
+// lie) or in the handler's held text.
 struct Source {
-  std::string text;
+  std::string_view text;
   int32_t variable = 0;  // 0: not a variable
 };
 
+// The text of a variable: where it lies for the store's own texts, else
+// read out into held.
+std::string_view VariableText(const EventInterpreter& interpreter, int32_t id, std::string& held) {
+  if (const std::string* own = FindLocalOwnText(interpreter, id)) return *own;
+  held = GetLocalTextVariable(interpreter, id);
+  return held;
+}
+
 Source ReadSource(EventInterpreter& interpreter, const CommandArguments& args, int32_t flags, int32_t target,
-                  std::string* base) {
+                  std::string* base, std::string& held) {
   switch (flags & 0xF) {
     case kLiteral: return {args.Text(0)};
-    case kVariable: return {GetLocalTextVariable(interpreter, args.Int(3)), args.Int(3)};
+    case kVariable: return {VariableText(interpreter, args.Int(3), held), args.Int(3)};
     case kVariableOrHeld: {
-      Source source{GetLocalTextVariable(interpreter, args.Int(3)), args.Int(3)};
+      Source source{VariableText(interpreter, args.Int(3), held), args.Int(3)};
       if (source.text == kErrorText) {
         source.variable = GetLocalIntVariable(interpreter, args.Int(3));
-        source.text = GetLocalTextVariable(interpreter, source.variable);
+        source.text = VariableText(interpreter, source.variable, held);
       }
       return source;
     }
@@ -76,17 +86,27 @@ Source ReadSource(EventInterpreter& interpreter, const CommandArguments& args, i
   }
 }
 
-// What follows the first line: after the first CR LF, else after the first
-// LF, else nothing.
-std::string RestAfterFirstLine(const std::string& text) {
-  const size_t crlf = text.find("\r\n");
-  if (crlf != std::string::npos) return text.substr(crlf + 2);
+// Where what follows the first line starts: after the first CR LF, else
+// after the first LF; npos (nothing follows) when there is neither.
+size_t RestOfFirstLine(std::string_view text) {
+  for (size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 < text.size() && text[cr + 1] == '\n') return cr + 2;
+  }
   const size_t lf = text.find('\n');
-  return lf == std::string::npos ? std::string() : text.substr(lf + 1);
+  return lf == std::string_view::npos ? lf : lf + 1;
 }
 
-void WriteBack(const EventInterpreter& interpreter, const Source& source, const std::string& rest) {
-  if (source.variable != 0) SetLocalTextVariable(interpreter, source.variable, rest);
+// The source variable keeps its text from `from` on (npos: nothing), cut
+// in its place when it is one of the store's own. The source's text is
+// gone afterwards.
+void KeepRest(const EventInterpreter& interpreter, const Source& source, size_t from) {
+  if (source.variable == 0) return;
+  if (std::string* own = LocalOwnTextPlace(interpreter, source.variable)) {
+    own->erase(0, from);
+  } else {
+    const std::string rest(source.text.substr(std::min(from, source.text.size())));
+    SetLocalTextVariable(interpreter, source.variable, rest);
+  }
 }
 
 bool CmdStringOperation(EventInterpreter& interpreter) {
@@ -95,40 +115,64 @@ bool CmdStringOperation(EventInterpreter& interpreter) {
   const int32_t target = (flags >> 4) & 1 ? GetLocalIntVariable(interpreter, args.Int(1)) : args.Int(1);
   int32_t operation = (flags >> 8) & 0xF;
   if (operation > kListFolder) operation = kSet;
+  // A target among the store's own texts is written in its place, which is
+  // made now as the write would make it: no later step grows the store's
+  // lists, so a source text read where it lies stays there. An append to
+  // it is made there too, without reading the target out.
+  const bool ownTarget = operation != kWriteFile && LocalOwnTextPlace(interpreter, target) != nullptr;
+  const bool appendInPlace = ownTarget && operation == kAppend && (flags & 0xF) != kKeyboard;
   std::string base;
-  if (operation == kAppend || operation == kWriteFile) base = GetLocalTextVariable(interpreter, target);
-  Source source = ReadSource(interpreter, args, flags, target, &base);
-  const bool fromVariable = (flags & 0xF) == kVariable || (flags & 0xF) == kVariableOrHeld;
-  std::string& s = source.text;
+  if ((operation == kAppend && !appendInPlace) || operation == kWriteFile) {
+    base = GetLocalTextVariable(interpreter, target);
+  }
+  std::string held, piece;
+  const Source source = ReadSource(interpreter, args, flags, target, &base, held);
+  std::string_view s = source.text;
   switch (operation) {
     case kFirstLine:
     case kCutFirstLine:
-      if (operation == kCutFirstLine && fromVariable) WriteBack(interpreter, source, RestAfterFirstLine(s));
-      s = s.substr(0, s.find('\n'));
+      piece = s.substr(0, s.find('\n'));
+      if (operation == kCutFirstLine) KeepRest(interpreter, source, RestOfFirstLine(s));
+      s = piece;
       break;
     case kCutFirstCharacter: {
-      const size_t n = std::min<size_t>(GetSjisByteKind(s.c_str(), 0) == 1 ? 2 : 1, s.size());
-      if (fromVariable) WriteBack(interpreter, source, s.substr(n));
-      s.resize(n);
+      const size_t n = s.empty() ? 0 : std::min<size_t>(GetSjisByteKind(s.data(), 0) == 1 ? 2 : 1, s.size());
+      piece = s.substr(0, n);
+      KeepRest(interpreter, source, n);
+      s = piece;
       break;
     }
     case kReadFile: {
       std::string contents;
-      s = ReadTextFile(s, &contents) ? contents : kNoFile;
+      piece = ReadTextFile(std::string(s), &contents) ? contents : kNoFile;
+      s = piece;
       break;
     }
     case kWriteFile:
       if (s.empty()) {
         if (TestPlayFlag) ShowErrorBanner(kNoFileNameError, FormatErrorLocation(), "");
-      } else if (!WriteTextFile(s, base)) {
-        ShowErrorBanner(kWriteFailedError, s, "");
+      } else if (!WriteTextFile(std::string(s), base)) {
+        ShowErrorBanner(kWriteFailedError, std::string(s), "");
       }
       return true;
-    case kListFolder: s = ListFolder(s); break;
+    case kListFolder:
+      piece = ListFolder(std::string(s));
+      s = piece;
+      break;
     default: break;
   }
-  base += ExpandCommandText(interpreter, s, false);
-  SetLocalTextVariable(interpreter, target, base);
+  std::string expanded;
+  const std::string_view result = ExpandedCommandText(interpreter, s, expanded);
+  if (!ownTarget) {
+    base += result;
+    SetLocalTextVariable(interpreter, target, base);
+  } else if (appendInPlace) {
+    LocalOwnTextPlace(interpreter, target)->append(result);
+  } else {
+    // The base is empty here: the only one read, an append's from the
+    // keyboard, went to the entry.
+    LocalOwnTextPlace(interpreter, target)->assign(result);
+  }
   return true;
 }
 

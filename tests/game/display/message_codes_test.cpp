@@ -7,6 +7,8 @@
 #include "game/display/message_codes.h"
 #include "tests/support/game_state_fixture.h"
 
+#include <iterator>
+#include <random>
 #include <string>
 
 using namespace std::string_literals;
@@ -229,6 +231,62 @@ TEST_F(MessageCodes, InsertedValuesExpandOnlyLaterForms) {
   EXPECT_EQ(Expand("\\s[1]"), "\\v[5]");
   EXPECT_EQ(Expand("\\s[2]"), "<ok>");
   EXPECT_EQ(Expand("\\udb[0:0:1]"), "okrow1");
+}
+
+// What an inserted value brings is converted like typed text: its carriage
+// returns go, its alignment codes and literal backslashes are converted.
+// A text with no backslash still loses its carriage returns, even those of
+// codes it already holds in the internal form, and keeps everything else.
+TEST_F(MessageCodes, InsertedValuesAndTextsWithoutBackslashesAreConvertedAlike) {
+  WriteTextVariable(*TheVariableStore, 3000001, "a\r\n<C>\\\\E");
+  const Case cases[] = {
+      {"\\s[1]", "a\n\x01\x14\x01\x01" "E"},
+      {"x\\s[1]\r", "xa\n\x01\x14\x01\x01" "E"},
+      {"<R>" + kKanji + "\r\n", "\x01\x15" + kKanji + "\n"},
+      {"\x01\x0C\x0D\x0Dz", "\x01\x0Cz"},
+      {"\x01\x02\x0F" + kKana + "<", "\x01\x02\x0F" + kKana + "<"},
+      {"<L", "<L"},
+      {kSo + "<C>", kSo + "\x01\x14"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expand(c.source), c.internal) << c.source;
+  EXPECT_EQ(Expand("a\r\n<C>", {.variablesOnly = true}), "a\r\n<C>");
+  EXPECT_TRUE(BannerLines().empty());
+}
+
+// A text said to expand to itself (told in one pass, without expanding
+// it) does. Texts drawn from bytes that make codes in both forms, lead
+// bytes, trail-byte backslashes and runs of bytes that can be either; a
+// fixed seed.
+TEST_F(MessageCodes, ATextSaidToExpandToItselfDoes) {
+  const Case named[] = {
+      {kSo + "x", "itself"},           // a backslash as a trail byte
+      {"a" + kSo + kKanji, "itself"},  // after a single-byte character
+      {kSo + "v[5]", "\x83-42"},      // a variable code is found on a trail byte too
+      {"\x83\x83\\E", "\x83\x83\x01\x05"},  // a pair of lead-range bytes, then a code
+      {kSo + "\\E", kSo + "\x01\x05"},
+      {"x<L>", "x\x01\x13"},
+      {"\x01\x0C\x0D\x0D", "\x01\x0C"},
+      {"\x01\x03\x83\\E", "\x01\x03\x83\x01\x05"},  // a parameter byte in the lead range
+  };
+  for (const Case& c : named) {
+    const bool itself = c.internal == "itself";
+    EXPECT_EQ(ExpandsToItself(c.source), itself) << c.source;
+    EXPECT_EQ(Expand(c.source), itself ? c.source : c.internal) << c.source;
+  }
+
+  const std::string alphabet[] = {"\\", "a", "v", "[", "5", "]", "E", "c", "s", "\x83", "\x81", "\xE0",
+                                  "\x5C", "\x40", "<", "L", ">", "\r", "\n", kSo, kKanji, "\x01", "\x03", "\x0C"};
+  std::mt19937 random(2301);
+  int itself = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const size_t length = random() % 12;
+    for (size_t k = 0; k < length; ++k) text += alphabet[random() % std::size(alphabet)];
+    if (!ExpandsToItself(text)) continue;
+    ++itself;
+    ASSERT_EQ(Expand(text), text) << "said to expand to itself";
+  }
+  EXPECT_GT(itself, 1000) << "the texts drawn reach the case they test";
 }
 
 // A variable whose text holds its own code again: one call stops

@@ -82,6 +82,107 @@ TEST_F(StringOperation, TheSecondSourceKindFallsBackToTheHeldId) {
   EXPECT_EQ(Text(kTarget + 5), "indirect") << "an indirect target";
 }
 
+// The pieces cut off a text keep the line ends and characters they had:
+// the first CR LF decides the rest even behind a lone LF, and the
+// expansion drops the CRs a piece keeps and converts alignment codes,
+// which hold no backslash.
+TEST_F(StringOperation, CutPiecesAreExpandedWhateverTheyHold) {
+  struct Case {
+    const char* what;
+    int32_t operation;
+    std::string source, target, sourceAfter;
+  };
+  const Case cases[] = {
+      {"an LF before the first CR LF", 3, "a\nb\r\nc", "a", "c"},
+      {"a CR LF first", 3, "\r\nab", "", "ab"},
+      {"a lone CR", 3, "a\rb\nc", "ab", "c"},
+      {"the first line, kept", 2, "x\r\ny", "x", "x\r\ny"},
+      {"an alignment code", 3, "<R>x\ny", "\x01\x15x", "y"},
+      {"a CR first", 4, "\r\nx", "", "\nx"},
+      {"a lead byte and a CR", 4, "\x83\rz", "\x83", "z"},
+      {"a less-than sign", 4, "<C>", "<", "C>"},
+      {"a backslash alone", 4, "\\v[5]", "\\", "v[5]"},
+  };
+  for (const Case& c : cases) {
+    SetText(kSource, c.source);
+    EXPECT_EQ(Apply(Strings(Op(c.operation) | kVariable)), c.target) << c.what;
+    EXPECT_EQ(Text(kSource), c.sourceAfter) << c.what;
+  }
+}
+
+// Appending, setting and cutting give the same texts in every range that
+// holds texts: string variables (one past the list's end), common self
+// texts (also as the running common event's own), system strings and
+// database cells.
+TEST_F(StringOperation, EveryRangeOfTextsIsReadAndWrittenAlike) {
+  constexpr int32_t kCommon = 2;
+  MakeType(*TheVariableDatabase, 0, {2000}, 2);
+  struct Place {
+    const char* what;
+    int32_t id, readBack;
+  };
+  const Place places[] = {
+      {"string variable", 3000007, 3000007},
+      {"string variable past the list", 3000500, 3000500},
+      {"common self text", 15000000 + 3 * 100 + 6, 15000000 + 3 * 100 + 6},
+      {"the running common event's text", 1600007, 15000000 + kCommon * 100 + 7},
+      {"system string", 9900026, 9900026},
+      {"database cell", 1100000100, 1100000100},
+  };
+  for (const Place& p : places) {
+    SetText(p.readBack, "old");
+    SetText(kSource, "<C>+");
+    Run({Strings(Op(1) | kVariable, kSource, "", p.id)}, -1, kCommon);
+    EXPECT_EQ(Text(p.readBack), "old\x01\x14+") << p.what << ": appended from a variable";
+    Run({Strings(Op(1) | kLiteral, 0, "-<L>", p.id)}, -1, kCommon);
+    EXPECT_EQ(Text(p.readBack), "old\x01\x14+-\x01\x13") << p.what << ": appended from a literal";
+    Run({Strings(Op(0) | kVariable, kSource, "", p.id)}, -1, kCommon);
+    EXPECT_EQ(Text(p.readBack), "\x01\x14+") << p.what << ": set";
+
+    SetText(p.readBack, "x\r\ny" + kA);
+    Run({Strings(Op(3) | kVariable, p.id)}, -1, kCommon);
+    EXPECT_EQ(Text(kTarget), "x") << p.what << ": first line";
+    EXPECT_EQ(Text(p.readBack), "y" + kA) << p.what << ": its rest";
+    Run({Strings(Op(4) | kVariable, p.id)}, -1, kCommon);
+    EXPECT_EQ(Text(kTarget), "y") << p.what << ": first character";
+    EXPECT_EQ(Text(p.readBack), kA) << p.what << ": its rest";
+  }
+  Run({Strings(Op(3) | kVariable, 3000900)});
+  EXPECT_EQ(Text(3000900), "") << "a cut from a string variable past the list's end";
+  // The target's place grows the list that holds the source.
+  SetText(kSource, "plain");
+  Run({Strings(Op(0) | kVariable, kSource, "", 3001000)});
+  EXPECT_EQ(Text(3001000), "plain") << "set past the list's end";
+  Run({Strings(Op(1) | kVariable, kSource, "", 3002000)});
+  EXPECT_EQ(Text(3002000), "plain") << "appended past the list's end";
+  EXPECT_TRUE(BannerLines().empty());
+}
+
+// The piece is made in full before the target changes: a text appended to
+// itself, or a piece whose code reads the target, sees the target as it
+// was; the piece is expanded, never the target's old text.
+TEST_F(StringOperation, APieceSeesTheTargetAsItWas) {
+  struct Case {
+    const char* what;
+    EventCommand command;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"appended to itself", Strings(Op(1) | kVariable, kTarget), "a<C>", "a<C>a\x01\x14"},
+      {"a code that reads the target", Strings(Op(1) | kLiteral, 0, "-\\s[1]"), "ab\\E", "ab\\E-ab\x01\x05"},
+      {"set from itself", Strings(Op(0) | kVariable, kTarget), "<R>\r", "\x01\x15"},
+      {"set from itself as it is", Strings(Op(0) | kVariable, kTarget), "abc", "abc"},
+      {"its own first line", Strings(Op(3) | kVariable, kTarget), "p\nq", "p"},
+      {"its own first character", Strings(Op(4) | kVariable, kTarget), kA + "q", kA},
+      {"the held ID naming it", Strings(Op(1) | kVariableOrHeld, 2000005), "z", "zz"},
+  };
+  SetVar(2000005, kTarget);
+  for (const Case& c : cases) {
+    SetText(kTarget, c.before);
+    EXPECT_EQ(Apply(c.command), c.after) << c.what;
+  }
+}
+
 TEST_F(StringOperation, TextFilesAreReadAsTextMode) {
   struct Case {
     std::string bytes, text;
