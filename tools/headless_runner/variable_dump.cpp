@@ -1,6 +1,7 @@
 #include "tools/headless_runner/variable_dump.h"
 
 #include "game/data/variable_ids.h"
+#include "game/data/variable_own_access.h"
 #include "game/data/variable_parts.h"
 #include "game/data/variable_store.h"
 
@@ -60,7 +61,7 @@ std::string FormatVariableStore(VariableStore& store) {
   for (int32_t common = 0; common < static_cast<int32_t>(commons) && common < kMaxCommonEvents; ++common) {
     for (int32_t slot = 0; slot < kCommonSlots; ++slot) {
       const int32_t id = kCommonSelfFirst + common * kCommonSlots + slot;
-      if (IsCommonTextSlot(slot)) TextLine(dump, id, ReadCommonSelfText(store, id));
+      if (IsCommonTextSlot(slot)) TextLine(dump, id, *ReadOwnText(store, id));
       else Line(dump, id, ReadCommonSelfNumber(store, id));
     }
   }
