@@ -41,8 +41,7 @@ struct ApiLockRecord {
 ApiLockRecord g_lock;
 std::mutex g_lifecycle;  // orders creation against tear-down
 
-void EnsureCreated() {
-  if (g_lock.created.load(std::memory_order_acquire)) return;
+[[gnu::noinline, gnu::cold]] void CreateLock() {
   std::lock_guard lifecycle(g_lifecycle);
   if (g_lock.created.load(std::memory_order_relaxed)) return;
   for (QueueEntry& entry : g_lock.queue) entry = {0, CreateEventA(TRUE, FALSE)};
@@ -51,6 +50,10 @@ void EnsureCreated() {
   g_lock.count.store(0, std::memory_order_relaxed);
   g_lock.length = 0;
   g_lock.created.store(1, std::memory_order_release);
+}
+
+void EnsureCreated() {
+  if (!g_lock.created.load(std::memory_order_acquire)) CreateLock();
 }
 
 bool IsCreated() { return g_lock.created.load(std::memory_order_acquire) != 0; }
@@ -126,8 +129,8 @@ bool EndRequested(int* endRequest) {
 
 // Waits in the queue for the lock. endRequest is null for the main thread's
 // form (waits without time-out); the pump thread's form gives up when the end
-// is requested.
-bool WaitForLock(DWORD me, int* endRequest) {
+// is requested. Kept out of line, so the fast paths stay short.
+[[gnu::noinline]] bool WaitForLock(DWORD me, int* endRequest) {
   bool queued = false;
   HANDLE event = nullptr;
   for (;;) {
@@ -158,10 +161,9 @@ bool WaitForLock(DWORD me, int* endRequest) {
 // The calling thread's id, kept at hand for the lock's fast paths.
 thread_local DWORD t_threadId = 0;
 
-DWORD CurrentThread() {
-  if (t_threadId == 0) t_threadId = GetCurrentThreadId();
-  return t_threadId;
-}
+[[gnu::noinline, gnu::cold]] DWORD NoteCurrentThread() { return t_threadId = GetCurrentThreadId(); }
+
+DWORD CurrentThread() { return t_threadId != 0 ? t_threadId : NoteCurrentThread(); }
 
 bool Acquire(int* endRequest) {
   EnsureCreated();
@@ -180,7 +182,7 @@ bool Acquire(int* endRequest) {
 
 // The owner's last level, with waiters queued: frees the lock under the
 // guard and signals the head.
-void ReleaseToQueue(bool yieldAfterHandOver) {
+[[gnu::noinline]] void ReleaseToQueue(bool yieldAfterHandOver) {
   EnterCriticalSection(&g_lock.guard);
   g_lock.word.fetch_and(kQueuedBit, std::memory_order_release);
   const HANDLE handOver = g_lock.length > 0 ? g_lock.queue[0].event : nullptr;
