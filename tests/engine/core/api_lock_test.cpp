@@ -314,7 +314,7 @@ TEST_F(ApiLockTest, ALockReservedForAThreadThatIsOutGoesToTheNextComer) {
 // times between the turns of others of both forms (as the pump thread's
 // turns fall between the game's entries): never two inside at once.
 TEST_F(ApiLockTest, TheReservingThreadAndOthersNeverHoldItTogether) {
-  constexpr int kOwnRounds = 200000, kOtherRounds = 3000;
+  constexpr int kOwnRounds = 200000, kOtherRounds = 10000;
   std::atomic<int> holders{0};
   std::atomic<int> overlaps{0};
   std::atomic<int> othersLeft{2};
@@ -326,24 +326,17 @@ TEST_F(ApiLockTest, TheReservingThreadAndOthersNeverHoldItTogether) {
   };
   EnterApiLock();  // this thread reserves the lock
   LeaveApiLock();
-  std::thread other([&] {
+  auto turns = [&](const std::function<bool()>& enter, const std::function<void()>& leave) {
     for (int i = 0; i < kOtherRounds; ++i) {
-      EnterApiLock();
+      ASSERT_TRUE(enter());
       turn();
-      LeaveApiLock();
+      leave();
       std::this_thread::yield();
     }
     --othersLeft;
-  });
-  std::thread pump([&] {
-    for (int i = 0; i < kOtherRounds; ++i) {
-      ASSERT_TRUE(EnterApiLockOnPumpThread(&endRequest_));
-      turn();
-      LeaveApiLockOnPumpThread();
-      std::this_thread::yield();
-    }
-    --othersLeft;
-  });
+  };
+  std::thread other(turns, [] { EnterApiLock(); return true; }, LeaveApiLock);
+  std::thread pump(turns, PumpTake(), LeaveApiLockOnPumpThread);
   long own = 0;
   for (; own < kOwnRounds || othersLeft > 0; ++own) {
     EnterApiLock();
