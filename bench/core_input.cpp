@@ -13,7 +13,8 @@
 
 namespace {
 
-// One window and one set of devices for every run of the benchmark.
+// One window and one set of devices for every run of the benchmark, ended
+// at exit.
 InputBenchDevices& Devices() {
   static InputBenchDevices devices;
   return devices;

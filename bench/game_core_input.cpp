@@ -22,9 +22,11 @@ namespace {
 struct GameInputBench {
   InputBenchDevices devices;
   GameInputBench() { BuildGameState(); }
+  ~GameInputBench() { TearDownGameState(); }
 };
 
-// One window, one set of devices and one game state for every run.
+// One window, one set of devices and one game state for every run, ended
+// at exit.
 InputBenchDevices& Devices() {
   static GameInputBench bench;
   return bench.devices;

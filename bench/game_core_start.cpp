@@ -31,6 +31,7 @@
 #include "tools/headless_runner/headless_run.h"
 #include "tests/support/library_records.h"
 #include "bench/bench_folder.h"
+#include "bench/ratio_timing.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -41,7 +42,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -51,11 +51,7 @@ double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+double ThreadCpuMs() { return ThreadCpuSeconds() * 1e3; }
 
 const std::string& DemoFolder() {
   static BenchFolder folder;

@@ -1,10 +1,12 @@
 // One 640 x 480 map frame drawn on a screen of software images, 16- and
 // 32-bit: three tile layers with animated autotiles and chips at and above
 // the characters' level, 30 walking characters with shadows, a panorama and
-// an alpha fog. Counters: "ms" the median CPU time of DrawMap's frame,
-// "x_goal" that time over the goal of 1.5 ms, and "x_blits" over the same
-// blits, recorded from that frame, issued straight to the software renderer
-// (memory images of the same graphs, the same blend and bright colour).
+// an alpha fog. Counters: "ms" the median CPU time of DrawMap's frame (the
+// thread's, so other processes on a loaded machine do not count),
+// "x_goal" that time over the goal of 1.5 ms, and "x_blits" over the CPU time
+// of the same blits, recorded from that frame, issued straight to the
+// software renderer (memory images of the same graphs, the same blend and
+// bright colour).
 #include "engine/core/file_table.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
@@ -34,11 +36,11 @@
 #include "tests/support/software_screen.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tileset_writer.h"
+#include "bench/ratio_timing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <map>
 #include <random>
@@ -235,13 +237,13 @@ void BM_MapFrame(benchmark::State& state) {
 
     std::vector<double> ours, reference;
     for (auto _ : state) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = ThreadCpuSeconds();
       DrawMap(part, scrollX, scrollY);
-      const auto middle = std::chrono::steady_clock::now();
+      const double middle = ThreadCpuSeconds();
       Replay(blits, &ScreenDevice.backImage);
-      const auto end = std::chrono::steady_clock::now();
-      ours.push_back(std::chrono::duration<double>(middle - start).count());
-      reference.push_back(std::chrono::duration<double>(end - middle).count());
+      const double end = ThreadCpuSeconds();
+      ours.push_back(middle - start);
+      reference.push_back(end - middle);
     }
     const double frame = Median(ours);
     state.counters["ms"] = frame * 1e3;

@@ -11,6 +11,7 @@
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
 #include "platform/pad_injection.h"
+#include "platform/window.h"
 #include "platform/window_injection.h"
 #include "bench/ratio_timing.h"
 
@@ -20,6 +21,8 @@
 #include <chrono>
 #include <cstdlib>
 
+// The devices and the window end with the object (the window's lock file
+// goes with the window).
 struct InputBenchDevices {
   HWND window = nullptr;
   int pad = -1;
@@ -35,6 +38,20 @@ struct InputBenchDevices {
     pad = PlugVirtualPad(VirtualPadKind::kGameController);
     InitInputDevices();
   }
+  ~InputBenchDevices() {
+    EndInputDevices();
+    UnplugVirtualPad(pad);
+    SystemRecord& record = GetSystemRecord();
+    if (IsWindow(window)) DestroyWindow(window);
+    MSG left;
+    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    UnregisterClassA(record.windowSettings.className, nullptr);
+    record.windowSettings.handle = nullptr;
+    record.window = WindowState{};
+  }
+  InputBenchDevices(const InputBenchDevices&) = delete;
+  InputBenchDevices& operator=(const InputBenchDevices&) = delete;
 };
 
 inline double SdlKeyboardPassSeconds() {

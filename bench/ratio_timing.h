@@ -2,7 +2,16 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <functional>
+
+// The calling thread's CPU time in seconds: the work of a step without the
+// time other processes on a loaded machine take from it.
+inline double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Mean seconds of one call, over enough calls to fill ~0.2 s (after one
 // warm-up call).

@@ -3,7 +3,8 @@
 // the same images, all timed in the same run (below 1 is faster): vs_plain,
 // the plain -O3 loop of the draw's own per-pixel formula
 // (softrender_plain_loops.h, checked against our draw's pixels first), built
-// for the x86-64 baseline and for AVX2, whichever is faster; vs_pixman,
+// for the x86-64 baseline and for AVX2, whichever is faster, and for the
+// plain copy memcpy (the plain way to copy, faster than any loop); vs_pixman,
 // pixman's nearest operation; vs_memcpy, a memcpy of the destination's bytes.
 // pixman's nearest operations: SRC for the copy, OVER with a solid mask of
 // alpha p for the blend, ADD for add and for subtract (pixman has no
@@ -223,7 +224,8 @@ void BM_Draw(benchmark::State& state) {
     benchmark::ClobberMemory();
     ++runs;
   }
-  state.counters["vs_plain"] = t[0] / std::min(t[1], t[2]);
+  const bool plainCopy = op == kCopy && variant == kPlainDraw;
+  state.counters["vs_plain"] = t[0] / (plainCopy ? t[4] : std::min(t[1], t[2]));
   state.counters["vs_pixman"] = t[0] / t[3];
   state.counters["vs_memcpy"] = t[0] / t[4];
   state.SetBytesProcessed(runs * static_cast<int64_t>(s.Bytes()));

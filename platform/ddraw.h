@@ -95,6 +95,8 @@ struct DDSURFACEDESC2 {
 constexpr DWORD DDLOCK_WAIT = 0x1;
 constexpr DWORD DDLOCK_READONLY = 0x10;
 constexpr DWORD DDLOCK_WRITEONLY = 0x20;
+// The caller writes every pixel: the old ones need not be kept.
+constexpr DWORD DDLOCK_DISCARDCONTENTS = 0x2000;
 
 constexpr DWORD DDBLT_COLORFILL = 0x400;
 constexpr DWORD DDBLT_KEYSRC = 0x8000;

@@ -37,6 +37,17 @@ void AfterWrite(SurfaceState& s) {
   if (s.primary) PresentPrimary(s);
 }
 
+// Before a write into d (of rect, local): a primary that shows d's pixels
+// keeps them, taking the buffer when the write covers all of d and leaves
+// nothing of it to read (whole); a primary showing another picture draws it
+// into its own pixels first, or gives it up when the write covers it all.
+void BeforeWrite(SurfaceState& d, const RECT& rect, bool whole) {
+  const bool all = whole && rect.left <= 0 && rect.top <= 0 && rect.right >= d.width && rect.bottom >= d.height;
+  SettleShownSource(d, all && PixelsMayMove(d));
+  if (all) DropPrimaryPicture(d, true);
+  else SettlePrimaryPicture(d);
+}
+
 }  // namespace
 
 bool AllocateSurfacePixels(SurfaceState& s, int width, int height) {
@@ -45,6 +56,8 @@ bool AllocateSurfacePixels(SurfaceState& s, int width, int height) {
   s.width = width;
   s.height = height;
   s.pitch = (width * bytes + 15) / 16 * 16;
+  SettleShownSource(s, true);
+  DropPrimaryPicture(s, false);
   DetachPresentedFrame(s.pixels.data());
   s.pixels.assign(std::max<size_t>(static_cast<size_t>(s.pitch) * height, 1), 0);
   return true;
@@ -68,10 +81,6 @@ void SyncPrimaryToWindow(SurfaceState& s) {
     AllocateSurfacePixels(s, client.right, client.bottom);
 }
 
-void PresentPrimary(SurfaceState& s) {
-  ShowPicture(s.window, PictureView{s.pixels.data(), s.width, s.height, s.pitch, SurfaceLayout(s)});
-}
-
 IDirectDrawSurface7::IDirectDrawSurface7() : state_(std::make_unique<SurfaceState>()) { ++g_liveSurfaces; }
 
 IDirectDrawSurface7::~IDirectDrawSurface7() { --g_liveSurfaces; }
@@ -87,6 +96,8 @@ ULONG IDirectDrawSurface7::Release() {
     if (s.clipper) s.clipper->Release();
     if (s.palette) s.palette->Release();
     if (s.dc) DeleteSurfaceDC(s.dc);
+    SettleShownSource(s, true);
+    DropPrimaryPicture(s, false);
     DetachPresentedFrame(s.pixels.data());
     delete this;
   }
@@ -95,7 +106,11 @@ ULONG IDirectDrawSurface7::Release() {
 
 SurfaceMemory IDirectDrawSurface7::Memory() {
   SyncPrimaryToWindow(*state_);
-  DetachPresentedFrame(state_->pixels.data());  // the caller may write them
+  // The caller may read and write the rows from now on, directly.
+  SettleShownSource(*state_, false);
+  SettlePrimaryPicture(*state_);
+  state_->pinned = true;
+  DetachPresentedFrame(state_->pixels.data());
   return SurfaceMemory{state_->pixels.data(), state_->width, state_->height, state_->pitch, state_->format};
 }
 
@@ -108,6 +123,8 @@ HRESULT LockSurface(IDirectDrawSurface7* self, RECT* rect, DDSURFACEDESC2* desc,
   SyncPrimaryToWindow(s);
   const RECT r = LocalRect(s, rect);
   if (!RectInside(r, s.width, s.height)) return DDERR_INVALIDRECT;
+  if (!(flags & DDLOCK_READONLY)) SettleShownSource(s, (flags & DDLOCK_DISCARDCONTENTS) && PixelsMayMove(s));
+  SettlePrimaryPicture(s);
   self->GetSurfaceDesc(desc);
   desc->dwFlags |= DDSD_LPSURFACE | DDSD_PITCH;
   desc->lpSurface = s.pixels.data() + static_cast<ptrdiff_t>(r.top) * s.pitch +
@@ -130,6 +147,21 @@ HRESULT UnlockSurface(IDirectDrawSurface7* self) {
   return DD_OK;
 }
 
+// The copy of Blt and BltFast, once both rectangles are accepted. A copy of
+// a whole surface onto the whole primary shows the surface's pixels instead.
+HRESULT CopySurfaceRect(SurfaceState& s, const RECT& d, SurfaceState& src, const RECT& sr, bool keyed) {
+  SettlePrimaryPicture(src);
+  if (!keyed && ShowSurfaceOnPrimary(s, d, src, sr)) {
+    PresentPrimary(s);
+    return DD_OK;
+  }
+  BeforeWrite(s, d, !keyed && &src != &s);
+  const uint32_t key = src.key.dwColorSpaceLowValue;
+  CopyPixelRect(RowsOf(s), d, RowsOf(src), sr, keyed ? &key : nullptr);
+  AfterWrite(s);
+  return DD_OK;
+}
+
 HRESULT BltSurface(IDirectDrawSurface7* self, RECT* dest, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
                    DDBLTFX* fx) {
   SurfaceState& s = SurfaceAccess::Of(self);
@@ -139,6 +171,7 @@ HRESULT BltSurface(IDirectDrawSurface7* self, RECT* dest, IDirectDrawSurface7* s
   if (!AcceptRect(s, d)) return DDERR_INVALIDRECT;
   if (flags & (DDBLT_COLORFILL | DDBLT_DEPTHFILL)) {
     if (!fx) return DDERR_INVALIDPARAMS;
+    BeforeWrite(s, d, true);
     FillPixelRect(RowsOf(s), d, (flags & DDBLT_COLORFILL) ? fx->dwFillColor : fx->dwFillDepth);
     AfterWrite(s);
     return DD_OK;
@@ -148,10 +181,8 @@ HRESULT BltSurface(IDirectDrawSurface7* self, RECT* dest, IDirectDrawSurface7* s
   SyncPrimaryToWindow(src);
   const RECT sr = LocalRect(src, sourceRect);
   if (!RectInside(sr, src.width, src.height)) return DDERR_INVALIDRECT;
-  const uint32_t key = src.key.dwColorSpaceLowValue;
-  CopyPixelRect(RowsOf(s), d, RowsOf(src), sr, (flags & DDBLT_KEYSRC) && src.hasKey ? &key : nullptr);
-  AfterWrite(s);
-  return DD_OK;
+  const bool keyed = (flags & DDBLT_KEYSRC) && src.hasKey;
+  return CopySurfaceRect(s, d, src, sr, keyed);
 }
 
 HRESULT BltFastSurface(IDirectDrawSurface7* self, DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect,
@@ -168,10 +199,7 @@ HRESULT BltFastSurface(IDirectDrawSurface7* self, DWORD x, DWORD y, IDirectDrawS
   const RECT desktop{lx, ly, lx + (sr.right - sr.left), ly + (sr.bottom - sr.top)};
   const RECT d = LocalRect(s, &desktop);
   if (!AcceptRect(s, d)) return DDERR_INVALIDRECT;
-  const uint32_t key = src.key.dwColorSpaceLowValue;
-  CopyPixelRect(RowsOf(s), d, RowsOf(src), sr, (flags & DDBLTFAST_SRCCOLORKEY) && src.hasKey ? &key : nullptr);
-  AfterWrite(s);
-  return DD_OK;
+  return CopySurfaceRect(s, d, src, sr, (flags & DDBLTFAST_SRCCOLORKEY) && src.hasKey);
 }
 
 // The calls recorded for tests: this thread's, while recording is on.
@@ -219,6 +247,8 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD flags) {
   if (s.lost) return DDERR_SURFACELOST;
   SurfaceState& back = *s.back->state_;
   if (back.pixels.size() != s.pixels.size() || back.pitch != s.pitch) return DDERR_GENERIC;
+  SettlePrimaryPicture(s);
+  SettleShownSource(back, false);
   if (!(flags & DDFLIP_NOVSYNC)) VirtualDisplayWaitBlankBegin();
   std::swap(s.pixels, back.pixels);
   PresentPrimary(s);
@@ -287,6 +317,8 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* dc) {
   if (state_->lost) return DDERR_SURFACELOST;
   if (state_->dc) return DDERR_SURFACEBUSY;
   SyncPrimaryToWindow(*state_);
+  SettleShownSource(*state_, false);
+  SettlePrimaryPicture(*state_);
   DetachPresentedFrame(state_->pixels.data());  // drawing through the context writes them
   state_->dc = CreateSurfaceDC(this);
   *dc = state_->dc;

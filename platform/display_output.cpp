@@ -1,6 +1,7 @@
 #include "platform/display_output.h"
 
 #include "platform/rgb565_rows.h"
+#include "platform/surface_copy.h"
 #include "platform/window_internal.h"
 
 #include <SDL.h>
@@ -25,6 +26,7 @@ struct KeptPicture {
   const uint8_t* view = nullptr;
   std::vector<uint8_t> held;  // rows without gaps, when view is null
   int width = 0, height = 0, pitch = 0;  // pitch of the view
+  int scale = 1;
   PixelLayout layout{};
   std::vector<PALETTEENTRY> palette;
   uint64_t count = 0;
@@ -115,10 +117,11 @@ void ShowInWindow(SDL_Window* window, const PictureView& picture) {
   // The picture fills the window at its aspect ratio: letter-boxed in full
   // screen, scaled by whole window pixels otherwise. Only bars need the
   // clear; a picture of the window's own shape covers every pixel.
-  SDL_RenderSetLogicalSize(g_output.renderer, picture.width, picture.height);
+  const int shownWidth = picture.width * picture.scale, shownHeight = picture.height * picture.scale;
+  SDL_RenderSetLogicalSize(g_output.renderer, shownWidth, shownHeight);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(g_output.renderer, &width, &height);
-  if (int64_t{width} * picture.height != int64_t{height} * picture.width) {
+  if (int64_t{width} * shownHeight != int64_t{height} * shownWidth) {
     SDL_SetRenderDrawColor(g_output.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_output.renderer);
   }
@@ -134,19 +137,25 @@ void CopyViewedRows(std::vector<uint8_t>* out) {
     std::memcpy(out->data() + rowBytes * y, g_kept.view + static_cast<ptrdiff_t>(y) * g_kept.pitch, rowBytes);
 }
 
-}  // namespace
-
-void ShowPicture(HWND window, const PictureView& picture) {
-  if (!picture.pixels || picture.width <= 0 || picture.height <= 0) return;
-  std::lock_guard lock(g_mutex);
+// The kept picture refers to the view's pixels.
+void KeepView(const PictureView& picture) {
   g_kept.view = picture.pixels;
   g_kept.width = picture.width;
   g_kept.height = picture.height;
   g_kept.pitch = picture.pitch;
+  g_kept.scale = picture.scale;
   g_kept.layout = picture.layout;
+  g_kept.layout.palette = nullptr;
+}
+
+}  // namespace
+
+void ShowPicture(HWND window, const PictureView& picture) {
+  if (!picture.pixels || picture.width <= 0 || picture.height <= 0 || picture.scale < 1) return;
+  std::lock_guard lock(g_mutex);
+  KeepView(picture);
   g_kept.palette.clear();
   if (picture.layout.palette) g_kept.palette.assign(picture.layout.palette, picture.layout.palette + 256);
-  g_kept.layout.palette = nullptr;
   ++g_kept.count;
   if (window && IsLiveWindow(window) && window->sdl && OnVideoThread()) ShowInWindow(window->sdl, picture);
 }
@@ -156,6 +165,12 @@ void DetachPresentedFrame(const uint8_t* pixels) {
   if (!pixels || g_kept.view != pixels) return;
   CopyViewedRows(&g_kept.held);
   g_kept.view = nullptr;
+}
+
+void MovePresentedFrame(const uint8_t* from, const PictureView& to) {
+  std::lock_guard lock(g_mutex);
+  if (!from || g_kept.view != from) return;
+  KeepView(to);
 }
 
 uint32_t PresentedFrame::Rgb(int x, int y) const {
@@ -177,6 +192,17 @@ PresentedFrame LastPresentedFrame() {
   frame.pitch = static_cast<int>(g_kept.RowBytes());
   if (g_kept.view) CopyViewedRows(&frame.bytes);
   else frame.bytes = g_kept.held;
+  if (g_kept.scale == 1) return frame;
+  // As shown: each pixel a scale x scale block.
+  std::vector<uint8_t> unscaled;
+  unscaled.swap(frame.bytes);
+  const PixelRows from{unscaled.data(), frame.width, frame.height, frame.pitch, frame.layout};
+  frame.width *= g_kept.scale;
+  frame.height *= g_kept.scale;
+  frame.pitch *= g_kept.scale;
+  frame.bytes.resize(static_cast<size_t>(frame.pitch) * frame.height);
+  const PixelRows to{frame.bytes.data(), frame.width, frame.height, frame.pitch, frame.layout};
+  CopyPixelRect(to, RECT{0, 0, to.width, to.height}, from, RECT{0, 0, from.width, from.height}, nullptr);
   return frame;
 }
 

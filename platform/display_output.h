@@ -14,6 +14,7 @@ struct PictureView {
   const uint8_t* pixels;
   int width, height, pitch;
   PixelLayout layout;
+  int scale = 1;  // shown with each pixel as a scale x scale block
 };
 
 // Shows the picture in the window (null: only kept) and keeps it as the
@@ -24,6 +25,9 @@ struct PictureView {
 void ShowPicture(HWND window, const PictureView& picture);
 // Copies the kept frame now when it still refers to these pixels.
 void DetachPresentedFrame(const uint8_t* pixels);
+// The kept frame, when it still refers to the pixels at from, refers to
+// the same picture in `to` from now on.
+void MovePresentedFrame(const uint8_t* from, const PictureView& to);
 
 struct PresentedFrame {
   int width = 0, height = 0, pitch = 0;
@@ -35,9 +39,9 @@ struct PresentedFrame {
   uint32_t Rgb(int x, int y) const;
 };
 
-// The last picture shown (a copy taken under the output's lock). Read it on
-// the thread that draws: until its pixels are detached the frame is read
-// from them.
+// The last picture shown (a copy taken under the output's lock), scaled
+// pictures as they are shown. Read it on the thread that draws: until its
+// pixels are detached the frame is read from them.
 PresentedFrame LastPresentedFrame();
 void ResetPresentedFrames();
 // Drops the window's renderer and texture (before the window goes).

@@ -34,6 +34,17 @@ GdiBitmap g_windowPicture;
 
 constexpr PixelLayout kXrgb{4, 0xFF0000, 0xFF00, 0xFF, nullptr};
 
+// The window's picture as a DIB transfer over the whole window at a scale
+// of 2 or more left it: its pixels unscaled, which the display shows scaled.
+// The window's bitmap is drawn from them only when a window context next
+// reads or writes it.
+struct ScaledWindowPicture {
+  std::vector<uint8_t> rows;  // XRGB rows without gaps
+  int width = 0, height = 0;
+  int scale = 0;  // 0: the bitmap is the picture
+};
+ScaledWindowPicture g_scaledPicture;
+
 PixelRows BitmapRows(GdiBitmap& b) { return PixelRows{b.pixels.data(), b.width, b.height, b.pitch, b.layout}; }
 
 void SizeBitmap(GdiBitmap& b, int width, int height) {
@@ -62,7 +73,19 @@ bool DibMasks(const BITMAPINFO& info, int bytes, PixelLayout* layout) {
 GdiBitmap& WindowPicture(HWND window) {
   RECT client{};
   if (window && GetClientRect(window, &client)) SizeBitmap(g_windowPicture, client.right, client.bottom);
-  return g_windowPicture;
+  ScaledWindowPicture& scaled = g_scaledPicture;
+  if (scaled.scale == 0) return g_windowPicture;
+  GdiBitmap& b = g_windowPicture;
+  if (b.width == scaled.width * scaled.scale && b.height == scaled.height * scaled.scale) {
+    const PixelRows from{scaled.rows.data(), scaled.width, scaled.height, scaled.width * 4, kXrgb};
+    CopyPixelRect(BitmapRows(b), RECT{0, 0, b.width, b.height}, from, RECT{0, 0, scaled.width, scaled.height},
+                  nullptr);
+    MovePresentedFrame(scaled.rows.data(), PictureView{b.pixels.data(), b.width, b.height, b.pitch, kXrgb});
+  } else {
+    DetachPresentedFrame(scaled.rows.data());  // the window changed size: its picture went
+  }
+  scaled.scale = 0;
+  return b;
 }
 
 bool RowsOfDC(HDC dc, PixelRows* rows) {
@@ -258,8 +281,47 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   return TRUE;
 }
 
+namespace {
+
+// A top-down DIB's rectangle over the whole of the window's client area at
+// a whole-number scale of 2 or more: kept unscaled and shown scaled, rather
+// than stretched into the window's bitmap. False when the transfer is not
+// one of these.
+bool ShowDibScaled(HDC dc, int x, int y, int width, int height, const RECT& sr, const void* bits,
+                   const BITMAPINFO* info) {
+  RECT client{};
+  if (dc->kind != DeviceContext::kWindow || x != 0 || y != 0 || !GetClientRect(dc->window, &client)) return false;
+  const int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+  if (width != client.right || height != client.bottom || sw <= 0 || sh <= 0) return false;
+  const int scale = width / sw;
+  if (scale < 2 || width != sw * scale || height != sh * scale) return false;
+  PixelRows dib{};
+  bool bottomUp = false;
+  PALETTEENTRY palette[256];
+  if (!DibRows(bits, info, &dib, &bottomUp, palette) || bottomUp || dib.layout.palette ||
+      !RectInside(sr, dib.width, dib.height))
+    return false;
+  ScaledWindowPicture& scaled = g_scaledPicture;
+  const size_t size = static_cast<size_t>(sw) * sh * 4;
+  if (scaled.rows.size() != size) DetachPresentedFrame(scaled.rows.data());
+  scaled.rows.resize(size);
+  const PixelRows to{scaled.rows.data(), sw, sh, sw * 4, kXrgb};
+  CopyPixelRect(to, RECT{0, 0, sw, sh}, dib, sr, nullptr);
+  scaled.width = sw;
+  scaled.height = sh;
+  scaled.scale = scale;
+  ShowPicture(dc->window, PictureView{scaled.rows.data(), sw, sh, sw * 4, kXrgb, scale});
+  return true;
+}
+
+}  // namespace
+
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD rop) {
+  if (dc && rop == SRCCOPY && sourceWidth > 0 && info && info->bmiHeader.biHeight < 0 &&
+      ShowDibScaled(dc, x, y, width, height, RECT{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight},
+                    bits, info))
+    return sourceHeight;
   PixelRows d{}, dib{};
   bool bottomUp = false;
   PALETTEENTRY palette[256];

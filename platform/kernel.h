@@ -40,6 +40,13 @@ void EnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
 void DeleteCriticalSection(CRITICAL_SECTION* section);
 
+// --- Process-wide memory barrier: every thread of the process has passed a
+// full barrier when it returns, so a thread whose own fast path uses plain
+// loads and stores (ordered only by the compiler) is seen consistently by
+// the caller (membarrier; without it, a page-protection change, whose
+// shoot-down interrupts every processor running a thread of the process).
+void FlushProcessWriteBuffers();
+
 // --- Events and threads. Waits return WAIT_OBJECT_0 or WAIT_TIMEOUT, and
 // WAIT_FAILED for a handle that cannot be waited on. Time-outs run on the real
 // steady clock, not on the replaceable one: they bound how long a thread

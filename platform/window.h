@@ -65,7 +65,8 @@ BOOL IsWindow(HWND window);
 // compared. Other processes' windows are seen through lock files: while a
 // window lives it holds an exclusive lock (flock) on a file named after its
 // class in the user's run-time folder (XDG_RUNTIME_DIR, else
-// "karu-player-<uid>" in the temporary folder), removed with the window.
+// "karu-player-<uid>" in the temporary folder, removed with its last lock
+// when nothing else is in it), removed with the window.
 HWND FindWindowA(const char* className, const char* windowName);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);          // a paint is due

@@ -15,6 +15,7 @@
 struct WindowClassLock {
   int fd = -1;
   std::string path;
+  bool inTemporaryFolder = false;  // in "karu-player-<uid>", made for the locks
 };
 
 struct PlatformWindow {

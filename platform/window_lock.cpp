@@ -7,6 +7,10 @@
 // locked is still the one at the path (a file removed between its open and
 // its lock would hide it), and opens again otherwise. A probe takes a shared
 // lock for a moment; a holder that meets one tries again instead of giving up.
+//
+// A folder made for the locks in the temporary folder is removed when its
+// last lock goes (rmdir leaves it when anything is still in it); a holder
+// that finds it gone between making it and opening its file makes it again.
 #include "platform/window_internal.h"
 
 #include "platform/sjis.h"
@@ -35,9 +39,9 @@ bool IsPrivateFolder(const std::string& folder) {
   return info.st_uid == getuid() && (info.st_mode & 0077) == 0;
 }
 
-// XDG_RUNTIME_DIR, else "karu-player-<uid>" in the temporary folder; empty
-// when neither can be had.
-std::string RunTimeFolder() {
+// XDG_RUNTIME_DIR, else "karu-player-<uid>" in the temporary folder (then
+// *temporary is set); empty when neither can be had.
+std::string RunTimeFolder(bool* temporary = nullptr) {
   {
     std::lock_guard lock(g_folderMutex);
     if (!g_folderOverride.empty()) return g_folderOverride;
@@ -47,7 +51,9 @@ std::string RunTimeFolder() {
   const char* temp = std::getenv("TMPDIR");
   const std::string base = temp && temp[0] == '/' ? temp : "/tmp";
   const std::string folder = base + "/karu-player-" + std::to_string(getuid());
-  return IsPrivateFolder(folder) ? folder : std::string();
+  if (!IsPrivateFolder(folder)) return {};
+  if (temporary) *temporary = true;
+  return folder;
 }
 
 uint64_t Fnv1a(const std::string& text) {
@@ -114,20 +120,32 @@ std::string WindowLockFolder() {
   return g_folderOverride;
 }
 
-std::string WindowClassLockPath(const char* className) {
-  const std::string folder = RunTimeFolder();
+namespace {
+
+std::string LockPath(const char* className, bool* temporary) {
+  const std::string folder = RunTimeFolder(temporary);
   if (folder.empty() || !className || !className[0]) return {};
   return folder + "/" + ClassFileName(className);
 }
 
+}  // namespace
+
+std::string WindowClassLockPath(const char* className) { return LockPath(className, nullptr); }
+
 WindowClassLock TakeWindowClassLock(const std::string& className) {
-  const std::string path = WindowClassLockPath(className.c_str());
+  bool temporary = false;
+  std::string path = LockPath(className.c_str(), &temporary);
   if (path.empty()) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno == ENOENT && temporary) {
+      path = LockPath(className.c_str(), &temporary);  // removed by its last holder: made again
+      if (path.empty()) return {};
+      continue;
+    }
     if (fd < 0) return {};
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      if (SameFile(fd, path)) return WindowClassLock{fd, path};
+      if (SameFile(fd, path)) return WindowClassLock{fd, path, temporary};
       close(fd);  // removed by the holder before us: lock the new file
       continue;
     }
@@ -144,6 +162,7 @@ void ReleaseWindowClassLock(WindowClassLock& lock) {
   if (lock.fd < 0) return;
   unlink(lock.path.c_str());
   close(lock.fd);
+  if (lock.inTemporaryFolder) rmdir(lock.path.substr(0, lock.path.rfind('/')).c_str());
   lock = WindowClassLock{};
 }
 

@@ -4,6 +4,7 @@
 // reference-counted image record (type 7) that owns the pixel store.
 #pragma once
 
+#include "engine/core/library_handle.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/rect.h"
@@ -47,7 +48,12 @@ int CreateBlankGraph(int width, int height, int only2D);
 int FreeGraph(int handle, int logFlag);
 void FreeAllGraphs(int logFlag);
 int CountGraphs();
-GraphRecord* LookupGraph(int handle);
+// The table of graphs; lookups run inline, as every draw makes one.
+inline LibraryHandleTable<GraphRecord>& GraphTable() {
+  static LibraryHandleTable<GraphRecord> table(kHandleTypeGraph, kGraphTableSize);
+  return table;
+}
+inline GraphRecord* LookupGraph(int handle) { return GraphTable().Find(handle); }
 // Size of a graph, or of the screen for -4 and -2; -1 for a bad handle.
 int QueryGraphSize(int handle, int* width, int* height);
 int SetGraphDeletedFlagPointer(int handle, int32_t* flag);

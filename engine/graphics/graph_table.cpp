@@ -17,10 +17,7 @@
 
 namespace {
 
-LibraryHandleTable<GraphRecord>& Graphs() {
-  static LibraryHandleTable<GraphRecord> table(kHandleTypeGraph, kGraphTableSize);
-  return table;
-}
+LibraryHandleTable<GraphRecord>& Graphs() { return GraphTable(); }
 
 uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
 
@@ -127,8 +124,6 @@ void FreeAllGraphs(int logFlag) {
 }
 
 int CountGraphs() { return Graphs().Count(); }
-
-GraphRecord* LookupGraph(int handle) { return Graphs().Find(handle); }
 
 int QueryGraphSize(int handle, int* width, int* height) {
   if (handle == kFrontScreen || handle == kBackScreen) {

@@ -91,9 +91,11 @@ void PresentImageWithGdi(const RECT& source, const RECT& dest) {
   ReleaseDC(window, dc);
 }
 
+// Every pixel of the back surface is written: its old ones need not be kept
+// (the window may still be showing them).
 void CopyBackImageIntoBackSurface() {
   DDSURFACEDESC2 desc{};
-  if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
+  if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_DISCARDCONTENTS, nullptr) != DD_OK)
     EndWithError(kMsgDDBackLockFailed);
   const MEMIMG& back = ScreenDevice.backImage;
   GraphImage target{GetScreenColorFormatRecord(), back.width, back.height, desc.lPitch,

@@ -17,10 +17,7 @@ DrawTargetStateRecord DrawTargetState{};
 
 namespace {
 
-LibraryHandleTable<Surface2DRecord>& Pieces() {
-  static LibraryHandleTable<Surface2DRecord> table(kHandleTypeSurface2D, kSurface2DTableSize);
-  return table;
-}
+LibraryHandleTable<Surface2DRecord>& Pieces() { return Surface2DTable(); }
 
 bool HasDevice() { return !IsDirectDrawUsed() || ScreenDevice.objectCreated; }
 
@@ -99,7 +96,6 @@ int AddSurface2D(int width, int height, int x, int y, int owner, const Surface2D
   return table.Occupy(slot, piece, &piece->check);
 }
 
-Surface2DRecord* LookupSurface2D(int handle) { return Pieces().Find(handle); }
 
 int SetSurface2DLostFlagPointer(int handle, int32_t* flag) {
   Surface2DRecord* piece = Pieces().Find(handle);

@@ -2,6 +2,7 @@
 // that a 2D graph shows, and the 2D side of the draw-target selection.
 #pragma once
 
+#include "engine/core/library_handle.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/memimg.h"
@@ -27,7 +28,12 @@ struct Surface2DRecord {
 // memory or the image runs out.
 int AddSurface2D(int width, int height, int x, int y, int owner, const Surface2DRecord* source,
                  int imageX, int imageY, const GraphFormatBytes& options);
-Surface2DRecord* LookupSurface2D(int handle);
+// The table of 2D pieces; lookups run inline, as every draw makes one.
+inline LibraryHandleTable<Surface2DRecord>& Surface2DTable() {
+  static LibraryHandleTable<Surface2DRecord> table(kHandleTypeSurface2D, kSurface2DTableSize);
+  return table;
+}
+inline Surface2DRecord* LookupSurface2D(int handle) { return Surface2DTable().Find(handle); }
 int SetSurface2DLostFlagPointer(int handle, int32_t* flag);
 int CreateSurface2DForGraph(GraphRecord* graph);
 int DeriveSurface2DForGraph(GraphRecord* graph, int imageX, int imageY, int width, int height,

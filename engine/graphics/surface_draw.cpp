@@ -138,9 +138,7 @@ bool PrepareSource(const Surface2DRecord& piece, ImageRecord& image, const IntRe
 
 }  // namespace
 
-MEMIMG* GetBlendGraphImage() {
-  const int handle = GraphicsState.blendGraph;
-  if (handle == -1) return nullptr;
+MEMIMG* BlendGraphImageOf(int handle) {
   const GraphRecord* graph = LookupGraph(handle);
   if (graph == nullptr || graph->format.texture) return nullptr;
   const Surface2DRecord* piece = LookupSurface2D(graph->pieces[0]);

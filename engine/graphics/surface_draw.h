@@ -61,7 +61,10 @@ inline MEMIMG* SoftDrawDestination() {
 // The memory image of the current blend graph: null without one, for a bad
 // handle, a texture graph, a piece or image that does not resolve, or an
 // image without pixels. The image's whole memory image, not its piece.
-MEMIMG* GetBlendGraphImage();
+MEMIMG* BlendGraphImageOf(int handle);
+inline MEMIMG* GetBlendGraphImage() {
+  return GraphicsState.blendGraph == -1 ? nullptr : BlendGraphImageOf(GraphicsState.blendGraph);
+}
 // The piece's pixels as a memory image: the image's own record when the
 // piece covers it, else view, made to show the piece.
 inline MEMIMG* PieceSoftImage(const Surface2DRecord& piece, ImageRecord& image, MEMIMG* view) {

@@ -1,5 +1,6 @@
 // FindWindowA across processes: the lock file a window holds while it lives.
 #include "platform/window.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 extern char** environ;
@@ -75,6 +77,34 @@ TEST_F(WindowLock, AWindowHoldsTheLockFileOfItsClassWhileItLives) {
     EXPECT_EQ(FindWindowA(name.c_str(), nullptr), nullptr);
     EXPECT_TRUE(FolderEmpty()) << "the lock file goes with the window";
   }
+}
+
+// Without a run-time folder the locks live in "karu-player-<uid>" in the
+// temporary folder: made for a window, and removed when the last lock in it
+// goes, unless something else is in it.
+TEST_F(WindowLock, TheTemporaryLockFolderGoesWithItsLastLock) {
+  SetWindowLockFolder(nullptr);
+  TempFolder temp;
+  ScopedEnvironment tmpdir("TMPDIR", temp.Path().c_str());
+  ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+  const std::filesystem::path locks = std::filesystem::path(temp.Path()) / ("karu-player-" + std::to_string(getuid()));
+
+  HWND first = Open("karu first"), second = Open("karu second");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(LockedByOthers(WindowClassLockPath("karu first")));
+  Close(first, "karu first");
+  EXPECT_TRUE(std::filesystem::exists(locks)) << "the second window's lock is still in it";
+  Close(second, "karu second");
+  EXPECT_FALSE(std::filesystem::exists(locks));
+
+  // The next window makes it again; a file of someone else's keeps it.
+  HWND third = Open("karu third");
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(LockedByOthers(WindowClassLockPath("karu third")));
+  { std::ofstream(locks / "other") << "x"; }
+  Close(third, "karu third");
+  EXPECT_TRUE(std::filesystem::exists(locks / "other"));
 }
 
 // Another open file description holding the lock stands for a window of

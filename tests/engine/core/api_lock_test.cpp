@@ -278,6 +278,78 @@ TEST_F(ApiLockTest, ManyThreadsBothFormsNoLostHandOver) {
   ExpectIdle();
 }
 
+// Between its turns the lock stays reserved for the first thread that took
+// it in the main thread's form. Another thread, of either form, still gets it
+// at once while that thread is out, and the first one gets it back after.
+TEST_F(ApiLockTest, ALockReservedForAThreadThatIsOutGoesToTheNextComer) {
+  const DWORD me = GetCurrentThreadId();
+  EnterApiLock();
+  LeaveApiLock();
+  ExpectIdle();
+  LockUser b(order_, 'B');
+  ASSERT_TRUE(WaitUntil([&] { return b.holding.load(); }));
+  EXPECT_EQ(InspectApiLock().owner, b.id);
+  b.LetGo();
+  b.Join();
+  ExpectIdle();
+
+  EnterApiLock();
+  LeaveApiLock();
+  LockUser pump(order_, 'P', PumpTake(), LeaveApiLockOnPumpThread);
+  ASSERT_TRUE(WaitUntil([&] { return pump.holding.load(); }));
+  EXPECT_EQ(InspectApiLock().owner, pump.id);
+  pump.LetGo();
+  pump.Join();
+  ExpectIdle();
+
+  EnterApiLock();
+  EXPECT_EQ(InspectApiLock().owner, me);
+  EXPECT_EQ(InspectApiLock().count, 1);
+  LeaveApiLock();
+  ExpectIdle();
+  EXPECT_EQ(order_, "BP");
+}
+
+// The reserving thread comes and goes without a locked instruction, many
+// times between the turns of others of both forms (as the pump thread's
+// turns fall between the game's entries): never two inside at once.
+TEST_F(ApiLockTest, TheReservingThreadAndOthersNeverHoldItTogether) {
+  constexpr int kOwnRounds = 200000, kOtherRounds = 10000;
+  std::atomic<int> holders{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> othersLeft{2};
+  long counter = 0;  // guarded by the lock alone
+  auto turn = [&] {
+    if (holders.fetch_add(1, std::memory_order_relaxed) != 0) overlaps.fetch_add(1);
+    ++counter;
+    holders.fetch_sub(1, std::memory_order_relaxed);
+  };
+  EnterApiLock();  // this thread reserves the lock
+  LeaveApiLock();
+  auto turns = [&](const std::function<bool()>& enter, const std::function<void()>& leave) {
+    for (int i = 0; i < kOtherRounds; ++i) {
+      ASSERT_TRUE(enter());
+      turn();
+      leave();
+      std::this_thread::yield();
+    }
+    --othersLeft;
+  };
+  std::thread other(turns, [] { EnterApiLock(); return true; }, LeaveApiLock);
+  std::thread pump(turns, PumpTake(), LeaveApiLockOnPumpThread);
+  long own = 0;
+  for (; own < kOwnRounds || othersLeft > 0; ++own) {
+    EnterApiLock();
+    turn();
+    LeaveApiLock();
+  }
+  other.join();
+  pump.join();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(counter, own + 2L * kOtherRounds);
+  ExpectIdle();
+}
+
 TEST_F(ApiLockTest, TornDownAndCreatedAfresh) {
   EXPECT_FALSE(InspectApiLock().created);
   EnterApiLock();

@@ -1,5 +1,6 @@
 #include "display_fixture.h"
 
+#include "engine/graphics/draw_entries.h"
 #include "engine/graphics/memimg.h"
 #include "engine/graphics/surface2d.h"
 
@@ -86,6 +87,83 @@ TEST_F(DisplayTest, NoDirectDrawFrontImageGoesThroughTheWindowContext) {
   std::memcpy(&v, ScreenDevice.frontImage.pixels + 3 * 4, 4);
   EXPECT_EQ(v & 0xF8FCF8, PatternRgb(3, 0));
 }
+
+// After a present the next frame starts: the back screen is erased and drawn
+// on. The window still shows the presented frame, and a read of the front
+// screen (the hidden copy's capture, the front image's synchronisation) sees
+// it: at scale 2 the screen's area of the window holds the frame's top-left
+// quarter, each pixel a 2 x 2 block.
+struct FrontReadCase {
+  const char* name;
+  DrawPath path;
+  int bits;
+  int scale;
+};
+
+void PrintTo(const FrontReadCase& c, std::ostream* out) { *out << c.name; }
+
+class FrontReadAfterPresent : public DisplayTest, public ::testing::WithParamInterface<FrontReadCase> {
+protected:
+  void TearDown() override {
+    SetWindowScaleRate(1.0);
+    DisplayTest::TearDown();
+  }
+  // Pixels of a 640 x 480 area (X8R8G8B8, or 5:6:5 with bytes 2) that
+  // differ from the presented frame.
+  static int Mismatches(const uint8_t* pixels, int pitch, int scale, int bytes = 4) {
+    int mismatches = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        uint32_t v = 0;
+        std::memcpy(&v, pixels + y * pitch + x * bytes, bytes);
+        if (bytes == 2) v = (v >> 11) << 19 | ((v >> 5) & 63) << 10 | (v & 31) << 3;
+        mismatches += (v & 0xF8FCF8) != PatternRgb(x / scale, y / scale);
+      }
+    return mismatches;
+  }
+};
+
+TEST_P(FrontReadAfterPresent, TheWindowKeepsThePresentedFrame) {
+  const FrontReadCase& c = GetParam();
+  ASSERT_EQ(Start(c.path, true, c.bits, c.path == DrawPath::DirectDraw), 0);
+  SetWindowScaleRate(c.scale);
+  DrawPatternIntoBackScreen();
+  ASSERT_EQ(PresentFrame(), 0);
+  ASSERT_EQ(EraseDrawScreen(), 0);
+  ASSERT_EQ(DrawRectangleShape(0, 0, 100, 100, 0xFFFFFF, 1), 0);
+
+  const PresentedFrame frame = LastPresentedFrame();
+  ASSERT_EQ(frame.width, 640 * c.scale);
+  int kept = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) kept += (frame.Rgb(x, y) & 0xF8FCF8) != PatternRgb(x / c.scale, y / c.scale);
+  EXPECT_EQ(kept, 0) << "the kept frame";
+
+  if (c.path == DrawPath::DirectDraw) {
+    ASSERT_EQ(SelectDrawScreen(kFrontScreen), 0);  // captures the window into the hidden copy
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(DisplayDevice.frontCopy->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    EXPECT_EQ(Mismatches(static_cast<uint8_t*>(desc.lpSurface), desc.lPitch, c.scale), 0) << "the captured copy";
+    DisplayDevice.frontCopy->Unlock(nullptr);
+    SelectDrawScreen(kBackScreen);
+    return;
+  }
+  ASSERT_EQ(DisplayDevice.frontImageStale, 1);
+  ASSERT_EQ(SyncFrontImageFromScreen(), 0);
+  const MEMIMG& front = ScreenDevice.frontImage;
+  EXPECT_EQ(Mismatches(front.pixels, front.pitch, c.scale, c.bits / 8), 0) << "the front image";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FrontReadAfterPresent,
+    ::testing::Values(FrontReadCase{"DirectDraw32Scale1", DrawPath::DirectDraw, 32, 1},
+                      FrontReadCase{"DirectDraw32Scale2", DrawPath::DirectDraw, 32, 2},
+                      FrontReadCase{"SoftwareImage32Scale1", DrawPath::SoftwareImage, 32, 1},
+                      FrontReadCase{"SoftwareImage32Scale2", DrawPath::SoftwareImage, 32, 2},
+                      FrontReadCase{"SoftwareImage16Scale2", DrawPath::SoftwareImage, 16, 2},
+                      FrontReadCase{"NoDirectDraw32Scale1", DrawPath::NoDirectDraw, 32, 1},
+                      FrontReadCase{"NoDirectDraw32Scale2", DrawPath::NoDirectDraw, 32, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayTest, WindowScaleTwoShowsEveryPixelAsTwoByTwo) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32, false), 0);
