@@ -33,7 +33,7 @@
 #include "tests/support/map_file_writer.h"
 #include "tests/support/recording_banner.h"
 #include "tests/support/recording_hooks.h"
-#include "tests/support/software_screen.h"
+#include "tests/support/started_screen.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tileset_writer.h"
 #include "bench/ratio_timing.h"
@@ -202,7 +202,7 @@ void BM_MapFrame(benchmark::State& state) {
   InstallFileFunctionTable(nullptr);
   BuildGameState();
   {
-    SoftwareScreen screen(bits);
+    StartedScreen screen(bits);
     if (!screen.Started()) {
       state.SkipWithError("no software screen");
       TearDownGameState();

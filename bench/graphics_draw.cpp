@@ -16,12 +16,13 @@
 #include "engine/graphics/surface2d.h"
 #include "engine/softrender/softrender.h"
 
-#include "bench/bench_screen.h"
+#include "tests/support/started_screen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -75,7 +76,8 @@ void BM_Sprites(benchmark::State& state) {
   const bool softwareImages = state.range(0) != 0;
   const bool blended = state.range(1) != 0;
   const int bits = static_cast<int>(state.range(2));
-  BenchScreen screen(softwareImages, bits);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);  // unless asked for another
+  StartedScreen screen(bits, softwareImages ? ScreenPath::SoftwareImages : ScreenPath::DirectDraw, true);
   const int graph = MakeSprite();
   MEMIMG sprite, target{};
   SpriteImage(graph, bits, &sprite);

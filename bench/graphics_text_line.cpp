@@ -16,8 +16,8 @@
 #include "engine/graphics/text_render.h"
 #include "platform/sjis.h"
 
-#include "bench/bench_screen.h"
 #include "bench/ratio_timing.h"
+#include "tests/support/started_screen.h"
 
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
@@ -25,6 +25,7 @@
 #include FT_FREETYPE_H
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,8 @@ void BM_TextLineThroughTheEntry(benchmark::State& state) {
   const int pixels = smooth ? 24 : 16;
   const double freeType = FreeTypeSeconds(points, pixels, smooth);
 
-  BenchScreen screen(softwareImages, 32);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);  // unless asked for another
+  StartedScreen screen(32, softwareImages ? ScreenPath::SoftwareImages : ScreenPath::DirectDraw, true);
   const int font = smooth ? ApiCreateFontToHandle(nullptr, 24, -1, 3, -1, 1, 0, -1, -1) : QueryDefaultFontHandle();
   const std::string line = Utf8ToSjis(kLineUtf8);
   const uint32_t white = ApiPackScreenColor(255, 255, 255), black = ApiPackScreenColor(0, 0, 0);

@@ -7,23 +7,14 @@
 
 #include <random>
 
-void GraphicsTest::SetUp() {
-  ScreenDevice = ScreenDeviceRecord{};
-  ScreenDevice.objectCreated = 1;
-  Direct3DState = Direct3DStateRecord{};
-  GraphicsState.inactive = 0;
-  EndGraphicsSystem();
-  InitGraphicsSystem();
-}
+void GraphicsTest::SetUp() { graphics_.emplace(); }
 
 void GraphicsTest::TearDown() {
   GraphicsState.inactive = 0;
   EndGraphicsSystem();
   InitGraphicsSystem();  // empties the tables of whatever the test left
-  EndGraphicsSystem();
   for (int i = 0; i < imageCount_; ++i) FreeGraphImage(&images_[i]);
-  ScreenDevice = ScreenDeviceRecord{};
-  Direct3DState = Direct3DStateRecord{};
+  graphics_.reset();
 }
 
 void GraphicsTest::StartDirect3D() {

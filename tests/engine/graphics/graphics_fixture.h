@@ -7,8 +7,11 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/screen_device.h"
+#include "tests/support/running_graphics.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 class GraphicsTest : public ::testing::Test {
 protected:
@@ -24,6 +27,7 @@ protected:
   GraphImage& RandomImage(int width, int height, uint32_t seed);
 
 private:
+  std::optional<RunningGraphics> graphics_;
   GraphImage images_[8]{};
   int imageCount_ = 0;
 };

@@ -48,7 +48,7 @@ RgbaPicture CellPicture(int columns, int rows, int cellWidth, int cellHeight,
 
 void MapDrawingTest::SetUp() {
   WorldPlay::SetUp();
-  screen_ = std::make_unique<SoftwareScreen>(32);
+  screen_ = std::make_unique<StartedScreen>(32);
   ASSERT_TRUE(screen_->Started());
   TheGameInfo->settings[kSettingPatterns] = 3;
   PutPicture("Tiles\\chips.bmp", CellPicture(8, 2, kChip, kChip, ChipCell, 0));

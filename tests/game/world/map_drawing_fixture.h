@@ -9,7 +9,7 @@
 #include "game/world/scene_map_part.h"
 #include "tests/game/world/world_play.h"
 #include "tests/support/image_writers.h"
-#include "tests/support/software_screen.h"
+#include "tests/support/started_screen.h"
 
 #include <array>
 #include <memory>
@@ -62,6 +62,6 @@ protected:
     return Pixel(tx * kChip + qx * kChip / 2 + 4, ty * kChip + qy * kChip / 2 + 4);
   }
 
-  std::unique_ptr<SoftwareScreen> screen_;
+  std::unique_ptr<StartedScreen> screen_;
   SceneMapPart part_;
 };

@@ -1,4 +1,4 @@
-#include "tests/support/software_screen.h"
+#include "tests/support/started_screen.h"
 
 #include "engine/core/system_record.h"
 #include "engine/graphics/display_device.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kClass[] = "karu software screen";
+constexpr char kClass[] = "karu started screen";
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -21,13 +21,14 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-SoftwareScreen::SoftwareScreen(int bits) {
+StartedScreen::StartedScreen(int bits, ScreenPath path, bool visible) {
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = Procedure;
   windowClass.lpszClassName = kClass;
   RegisterClassExA(&windowClass);
-  window_ = CreateWindowExA(0, kClass, "screen", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  window_ = CreateWindowExA(0, kClass, "screen", WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 640, 480, nullptr,
+                            nullptr, nullptr, nullptr);
   SystemRecord& record = GetSystemRecord();
   record.windowSettings.handle = window_;
   record.windowSettings.runWhileInactive = 1;
@@ -36,12 +37,13 @@ SoftwareScreen::SoftwareScreen(int bits) {
   DisplayDevice = DisplayDeviceRecord{};
   ResetGraphicsState();
   ScreenDevice.requestedColorBits = ScreenDevice.colorBits = bits;
-  ScreenDevice.softwareImageFlag = 1;
-  started_ = InitDirectDrawSystem() == 0 && ScreenDevice.softwareScreensExist;
+  const bool softwareImages = path == ScreenPath::SoftwareImages;
+  ScreenDevice.softwareImageFlag = softwareImages ? 1 : 0;
+  started_ = InitDirectDrawSystem() == 0 && (!softwareImages || ScreenDevice.softwareScreensExist);
   SelectDrawScreen(kBackScreen);
 }
 
-SoftwareScreen::~SoftwareScreen() {
+StartedScreen::~StartedScreen() {
   EndDirectDrawSystem();
   EndGraphicsSystem();
   ScreenDevice = ScreenDeviceRecord{};
@@ -53,9 +55,9 @@ SoftwareScreen::~SoftwareScreen() {
   UnregisterClassA(kClass, nullptr);
 }
 
-MEMIMG& SoftwareScreen::BackImage() { return ScreenDevice.backImage; }
+MEMIMG& StartedScreen::BackImage() { return ScreenDevice.backImage; }
 
-uint32_t SoftwareScreen::Rgb(int x, int y) {
+uint32_t StartedScreen::Rgb(int x, int y) {
   const MEMIMG& image = ScreenDevice.backImage;
   if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
   const uint8_t* at = image.pixels + y * image.pitch + x * MemImgBytesPerPixel(image);
@@ -69,7 +71,7 @@ uint32_t SoftwareScreen::Rgb(int x, int y) {
   return v & 0xFFFFFF;
 }
 
-void SoftwareScreen::Fill(uint32_t rgb) {
+void StartedScreen::Fill(uint32_t rgb) {
   MEMIMG& image = ScreenDevice.backImage;
   const uint32_t value = image.pixelType == 0
                              ? (rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F)
