@@ -382,7 +382,7 @@ int GetScreenRectOnDesktop(RECT* rect) {
 }
 
 void RegisterDisplayPumpLinks() {
-  WindowPumpLinks& links = GetWindowPumpLinks();
+  WindowPumpParts links = WindowPumpLinks.Get();
   links.stepFrontScreenTimer = StepFrontScreenTimer;
   links.screenSize = QueryScreenSize;
   links.clientAreaMoved = RefreshScreenArea;
@@ -398,4 +398,5 @@ void RegisterDisplayPumpLinks() {
     PresentSoftScreen();
     DisplayDevice.vsync = vsync;
   };
+  WindowPumpLinks.Set(links);
 }

@@ -135,7 +135,15 @@ void StartMidi(const GameInfo& info) {
   }
 }
 
+// The process end that was in force when the library started; the library's
+// end puts it back.
 void (*exitBeforeLibrary)(int code) = nullptr;
+
+void SetProcessExit(void (*exit)(int code)) {
+  PlatformHooks hooks = PlatformHooksSeam.Get();
+  hooks.exitProcess = exit;
+  PlatformHooksSeam.Set(hooks);
+}
 
 void LibraryEnding() {
   GameUiHooks hooks = GetGameUiHooks();
@@ -144,7 +152,7 @@ void LibraryEnding() {
   ResetGameDrawLinks();
   LibraryRunning = false;
   if (exitBeforeLibrary) {
-    GetPlatformHooks().exitProcess = exitBeforeLibrary;
+    SetProcessExit(exitBeforeLibrary);
     exitBeforeLibrary = nullptr;
   }
 }
@@ -168,8 +176,8 @@ void LibraryStarted() {
   GameUiHooks hooks = GetGameUiHooks();
   hooks.drawOnScreen = DrawErrorBannerOnScreen;
   SetGameUiHooks(hooks);
-  exitBeforeLibrary = GetPlatformHooks().exitProcess;
-  GetPlatformHooks().exitProcess = ExitEndingLibrary;
+  exitBeforeLibrary = PlatformHooksSeam->exitProcess;
+  SetProcessExit(ExitEndingLibrary);
 }
 
 // The main loop: scenes until the game quits or the window closes; a return

@@ -19,12 +19,12 @@ int banners = 0;
 
 void InstallQuietHooks() {
   static const bool installed = [] {
-    PlatformHooks hooks;
-    hooks.messageBox = [](const char*, const char*, unsigned) { return IDOK; };
-    hooks.exitProcess = [](int code) -> void { throw FuzzExit{code}; };
-    hooks.debugOutput = [](const char*) {};
-    hooks.waitForKey = [](int (*)()) { return 0; };
-    SetPlatformHooks(hooks);
+    PlatformHooksSeam.Set({
+        .messageBox = [](const char*, const char*, unsigned) { return IDOK; },
+        .exitProcess = [](int code) -> void { throw FuzzExit{code}; },
+        .debugOutput = [](const char*) {},
+        .waitForKey = [](int (*)()) { return 0; },
+    });
     GameUiHooks ui{};
     ui.showErrorBanner = [](const ErrorBannerLayout&) { ++banners; };
     SetGameUiHooks(ui);

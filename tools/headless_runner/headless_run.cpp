@@ -74,6 +74,12 @@ void SampleInputOfRun() {
 
 int WaitForScriptKey(int (*)()) { return run->script.TakeNextKey(run->frame); }
 
+PlatformHooks HooksOfRun() {
+  PlatformHooks hooks = PlatformHooksSeam.Get();
+  hooks.waitForKey = WaitForScriptKey;
+  return hooks;
+}
+
 void LoadReplay(const HeadlessOptions& options) {
   if (options.replayIn.empty()) return;
   if (!ReadReplayLogFile(options.replayIn, *TheReplayLog)) {
@@ -86,7 +92,7 @@ void LoadReplay(const HeadlessOptions& options) {
 // however the run ends (a test's process exit is an exception).
 class RunScope {
 public:
-  explicit RunScope(Run& state) : steps_(GetFrameSteps()), waitForKey_(GetPlatformHooks().waitForKey) {
+  explicit RunScope(Run& state) : steps_(GetFrameSteps()), hooks_(PlatformHooksSeam, HooksOfRun()) {
     run = &state;
     state.sampleInput = steps_.sampleInput;
     state.passBegins = steps_.passBegins;
@@ -94,13 +100,11 @@ public:
     steps.sampleInput = SampleInputOfRun;
     steps.passBegins = PassBeginsOfRun;
     SetFrameSteps(steps);
-    GetPlatformHooks().waitForKey = WaitForScriptKey;
     FocusWindowsWhenShown(true);
     clock_.HoldSleepsOfOtherThreads();
   }
   ~RunScope() {
     FocusWindowsWhenShown(false);
-    GetPlatformHooks().waitForKey = waitForKey_;
     SetFrameSteps(steps_);
     TearDownGameState();
     run = nullptr;
@@ -111,7 +115,7 @@ public:
 private:
   FakeClock clock_{1'000'000'000};
   FrameSteps steps_;
-  int (*waitForKey_)(int (*)());
+  Seam<PlatformHooks>::Override hooks_;
 };
 
 }  // namespace
