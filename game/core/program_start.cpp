@@ -146,9 +146,7 @@ void SetProcessExit(void (*exit)(int code)) {
 }
 
 void LibraryEnding() {
-  GameUiHooks hooks = GetGameUiHooks();
-  hooks.drawOnScreen = nullptr;
-  SetGameUiHooks(hooks);
+  ErrorBannerLinks.Reset();
   ResetGameDrawLinks();
   LibraryRunning = false;
   if (exitBeforeLibrary) {
@@ -173,9 +171,7 @@ void ExitEndingLibrary(int code) {
 void LibraryStarted() {
   LibraryRunning = true;
   FillGameDrawLinks();
-  GameUiHooks hooks = GetGameUiHooks();
-  hooks.drawOnScreen = DrawErrorBannerOnScreen;
-  SetGameUiHooks(hooks);
+  ErrorBannerLinks.Set({.drawOnScreen = DrawErrorBannerOnScreen});
   exitBeforeLibrary = PlatformHooksSeam->exitProcess;
   SetProcessExit(ExitEndingLibrary);
 }

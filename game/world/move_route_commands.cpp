@@ -2,6 +2,7 @@
 
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
+#include "game/data/sound_manager.h"
 #include "game/data/variable_store.h"
 #include "game/world/character_movement.h"
 #include "game/world/event_character.h"
@@ -10,7 +11,6 @@
 #include "game/world/touch_steps.h"
 #include "game/world/world_arithmetic.h"
 #include "game/world/world_objects.h"
-#include "game/world/world_up_links.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CarryOutMoveCommand(Character& c, EventCharacter* event, const MoveCommand&
     case 40: case 41: return SetFlag(c.drawnOnTop, code, 40);
     case 44: c.graphicName = GetDbText(*TheSystemDatabase, kCharacterGraphicsType, ValueOf(command, 0), 0); return;
     case 45: c.opacity = static_cast<int16_t>(ValueOf(command, 0)); return;
-    case 46: return PlaySoundEffect(ValueOf(command, 0));
+    case 46: return PlayGameSound(kSoundSe, ValueOf(command, 0), 1, 0);
     case 47: c.routeWait = ValueOf(command, 0); return;
     case 48: c.stepSize = 1; return;
     case 49: c.stepSize = 2; return;

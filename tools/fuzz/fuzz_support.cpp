@@ -25,9 +25,7 @@ void InstallQuietHooks() {
         .debugOutput = [](const char*) {},
         .waitForKey = [](int (*)()) { return 0; },
     });
-    GameUiHooks ui{};
-    ui.showErrorBanner = [](const ErrorBannerLayout&) { ++banners; };
-    SetGameUiHooks(ui);
+    ErrorBannerSeam.Set({.showErrorBanner = [](const ErrorBannerLayout&) { ++banners; }});
     return true;
   }();
   (void)installed;

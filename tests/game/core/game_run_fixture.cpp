@@ -29,9 +29,9 @@ std::vector<std::string> GameRunTest::Banners() { return banners; }
 
 void GameRunTest::SetUp() {
   banners.clear();
-  ResetGameUiHooks();
-  showBanner = GetGameUiHooks().showErrorBanner;
-  GetGameUiHooks().showErrorBanner = RecordBanner;
+  ErrorBannerLinks.Reset();
+  showBanner = ErrorBannerSeam->showErrorBanner;
+  banner_.emplace(ErrorBannerSeam, ErrorBannerShow{.showErrorBanner = RecordBanner});
   SetWindowLockFolder(locks_.Path().c_str());
   ResetLibraryRecords();
   WriteDemoGame(game_.Path());
@@ -43,7 +43,8 @@ void GameRunTest::FreshDemoGame() {
 }
 
 void GameRunTest::TearDown() {
-  ResetGameUiHooks();
+  banner_.reset();
+  ErrorBannerLinks.Reset();
   ResetFrameSteps();
   ResetLibraryRecords();
   SetWindowLockFolder(nullptr);

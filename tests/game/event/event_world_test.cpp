@@ -222,7 +222,7 @@ TEST_F(EventsOnTheMap, TheMapUpdateRunsParallelPagesAndCommonEventsThroughTheGam
   EventInterpreter lone;
   const CommandList list = {Cmd({0})};
   BeginEventList(lone, list, -1, -1);
-  RunLinkedInterpreterFrame(lone);
+  WorldInterpreterLinks->runInterpreterFrame(lone);
   EXPECT_TRUE(IsInterpreterRunning(lone));
   BuildGameState();
 }
