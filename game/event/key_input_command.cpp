@@ -124,5 +124,4 @@ void StepKeyInputWait(EventInterpreter& interpreter) {
 
 void RegisterKeyInputCommand(CommandTable& table) {
   table.Register(123, "CmdKeyInput", CommandKind::kReturns, CmdKeyInput);
-  table.keyWaitStep = StepKeyInputWait;
 }
