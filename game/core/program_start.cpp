@@ -3,8 +3,6 @@
 #include "engine/core/api.h"
 #include "game/core/added_fonts.h"
 #include "game/core/banner_on_screen.h"
-#include "game/core/draw_links.h"
-#include "game/core/game_draw_fill.h"
 #include "game/core/game_scene.h"
 #include "game/core/start_block.h"
 #include "game/data/data_objects.h"
@@ -80,11 +78,7 @@ constexpr char kErrorCaption[] = "\x83G\x83\x89\x81[";
 
 constexpr char kArchiveExtension[] = "karu";
 
-StartUpWatch watch{};
-
-void Reached(const char* step) {
-  if (watch.reached) watch.reached(step);
-}
+void Reached(const char* step) { StartUpWatchLinks->reached(step); }
 
 void TestPlayLog(const char* line) {
   if (TestPlayFlag) WriteGameLog(line);
@@ -147,7 +141,6 @@ void SetProcessExit(void (*exit)(int code)) {
 
 void LibraryEnding() {
   ErrorBannerLinks.Reset();
-  ResetGameDrawLinks();
   LibraryRunning = false;
   if (exitBeforeLibrary) {
     SetProcessExit(exitBeforeLibrary);
@@ -170,7 +163,6 @@ void ExitEndingLibrary(int code) {
 // Once the library runs, the error banner is drawn on the screen.
 void LibraryStarted() {
   LibraryRunning = true;
-  FillGameDrawLinks();
   ErrorBannerLinks.Set({.drawOnScreen = DrawErrorBannerOnScreen});
   exitBeforeLibrary = PlatformHooksSeam->exitProcess;
   SetProcessExit(ExitEndingLibrary);
@@ -196,7 +188,7 @@ void RunTitleLoop(GameScene& scene) {
 
 }  // namespace
 
-StartUpWatch& GetStartUpWatch() { return watch; }
+constinit Seam<StartUpWatch> StartUpWatchLinks{{.reached = [](const char*) {}}};
 
 int RunGame(const std::string& gameFolder, const std::string& commandLine) {
   TestPlayFlag = commandLine == kTestPlayCommandLine;

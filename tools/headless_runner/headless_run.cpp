@@ -74,6 +74,15 @@ void SampleInputOfRun() {
 
 int WaitForScriptKey(int (*)()) { return run->script.TakeNextKey(run->frame); }
 
+FrameSteps StepsOfRun(Run& state) {
+  FrameSteps steps = FrameStepsSeam.Get();
+  state.sampleInput = steps.sampleInput;
+  state.passBegins = steps.passBegins;
+  steps.sampleInput = SampleInputOfRun;
+  steps.passBegins = PassBeginsOfRun;
+  return steps;
+}
+
 PlatformHooks HooksOfRun() {
   PlatformHooks hooks = PlatformHooksSeam.Get();
   hooks.waitForKey = WaitForScriptKey;
@@ -92,20 +101,13 @@ void LoadReplay(const HeadlessOptions& options) {
 // however the run ends (a test's process exit is an exception).
 class RunScope {
 public:
-  explicit RunScope(Run& state) : steps_(GetFrameSteps()), hooks_(PlatformHooksSeam, HooksOfRun()) {
+  explicit RunScope(Run& state) : steps_(FrameStepsSeam, StepsOfRun(state)), hooks_(PlatformHooksSeam, HooksOfRun()) {
     run = &state;
-    state.sampleInput = steps_.sampleInput;
-    state.passBegins = steps_.passBegins;
-    FrameSteps steps = steps_;
-    steps.sampleInput = SampleInputOfRun;
-    steps.passBegins = PassBeginsOfRun;
-    SetFrameSteps(steps);
     FocusWindowsWhenShown(true);
     clock_.HoldSleepsOfOtherThreads();
   }
   ~RunScope() {
     FocusWindowsWhenShown(false);
-    SetFrameSteps(steps_);
     TearDownGameState();
     run = nullptr;
   }
@@ -114,7 +116,7 @@ public:
 
 private:
   FakeClock clock_{1'000'000'000};
-  FrameSteps steps_;
+  Seam<FrameSteps>::Override steps_;
   Seam<PlatformHooks>::Override hooks_;
 };
 

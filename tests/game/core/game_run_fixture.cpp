@@ -2,7 +2,6 @@
 
 #include "tests/support/library_records.h"
 
-#include "game/core/frame_steps.h"
 #include "game/data/error_banner.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
@@ -45,7 +44,6 @@ void GameRunTest::FreshDemoGame() {
 void GameRunTest::TearDown() {
   banner_.reset();
   ErrorBannerLinks.Reset();
-  ResetFrameSteps();
   ResetLibraryRecords();
   SetWindowLockFolder(nullptr);
 }
