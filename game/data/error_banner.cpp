@@ -90,8 +90,8 @@ bool FirstErrorBannerOnly::Admit() {
 
 void ShowErrorBanner(std::string line1, std::string line2, std::string line3) {
   if (!FirstErrorBannerOnly::Admit()) return;
-  ErrorBannerSeam->showErrorBanner(BuildErrorBannerLayout(std::move(line1), std::move(line2),
-                                                      std::move(line3), ChipSize, DisplayScale));
+  ErrorBannerSeam->showErrorBanner(
+      BuildErrorBannerLayout(std::move(line1), std::move(line2), std::move(line3), ChipSize, DisplayScale));
 }
 
 std::string FormatErrorLocation() {

@@ -265,7 +265,8 @@ void DrawCharacterSprite(CharacterSprite& sprite) {
   const MapState& map = *TheMapState;
   const int32_t chip = ChipSize;
   bool sheetLoaded = false;
-  if (TheSystemState->spriteChange != 0 || sprite.cachedGraphicNumber != k.graphicNumber || sprite.cachedGraphicName != k.graphicName) {
+  const bool tilesetSwitched = TheSystemState->spriteChange != 0;
+  if (tilesetSwitched || sprite.cachedGraphicNumber != k.graphicNumber || sprite.cachedGraphicName != k.graphicName) {
     if (!LoadSheet(sprite, k)) return;
     sheetLoaded = k.graphicNumber < 0 && !k.graphicName.empty();
   }
