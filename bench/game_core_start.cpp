@@ -23,6 +23,7 @@
 //   wait), in the main thread's CPU time, over frames 60-600 of one run.
 //   Counter: frame_budget, its median share of the 16.7 ms of a 60 Hz frame.
 #include "engine/core/api.h"
+#include "game/core/draw_links.h"
 #include "game/core/frame_steps.h"
 #include "game/core/program_start.h"
 #include "game/data/data_objects.h"
@@ -152,16 +153,17 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   const std::string& folder = DemoFolder();
   for (auto _ : state) {
     startMarks = StartMarks{};
-    GetStartUpWatch().reached = MarkStep;
-    FrameSteps steps = RealFrameSteps();
-    steps.presentFrame = [] {
-      RealFrameSteps().presentFrame();
-      if (startMarks.fakeFirstFrame != 0) return;
+    const Seam<StartUpWatch>::Override watch(StartUpWatchLinks, {.reached = MarkStep});
+    GameDrawing drawing = GameDrawSeam.Real();
+    drawing.presentFrame = [] {
+      const int result = GameDrawSeam.Real().presentFrame();
+      if (startMarks.fakeFirstFrame != 0) return result;
       MarkStep("first frame");
       startMarks.cpuEnd = ThreadCpuMs();
       startMarks.fakeFirstFrame = static_cast<uint32_t>(ApiReadMillisecondClock(0));
+      return result;
     };
-    SetFrameSteps(steps);
+    const Seam<GameDrawing>::Override present(GameDrawSeam, drawing);
     HeadlessOptions options;
     options.folder = folder;
     options.frames = 1;
@@ -170,8 +172,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     ResetLibraryRecords();
     if (RunHeadless(options) != 0) state.SkipWithError("the demo game did not run");
     ResetLibraryRecords();
-    ResetFrameSteps();
-    GetStartUpWatch().reached = nullptr;
   }
   const auto& marks = startMarks.marks;
   if (marks.size() < 2) return;
@@ -195,20 +195,22 @@ void BM_IdleFrame(benchmark::State& state) {
   const std::string& folder = DemoFolder();
   for (auto _ : state) {
     frameCpu.clear();
-    FrameSteps steps = RealFrameSteps();
+    FrameSteps steps = FrameStepsSeam.Real();
     steps.passBegins = [] { passStart = ThreadCpuMs(); };
-    steps.presentFrame = [] {
-      RealFrameSteps().presentFrame();
+    const Seam<FrameSteps>::Override passes(FrameStepsSeam, steps);
+    GameDrawing drawing = GameDrawSeam.Real();
+    drawing.presentFrame = [] {
+      const int result = GameDrawSeam.Real().presentFrame();
       frameCpu.push_back(ThreadCpuMs() - passStart);
+      return result;
     };
-    SetFrameSteps(steps);
+    const Seam<GameDrawing>::Override present(GameDrawSeam, drawing);
     HeadlessOptions options;
     options.folder = folder;
     options.frames = 600;
     ResetLibraryRecords();
     if (RunHeadless(options) != 0) state.SkipWithError("the demo game did not run");
     ResetLibraryRecords();
-    ResetFrameSteps();
   }
   if (frameCpu.size() < 600) return;
   std::vector<double> idle(frameCpu.begin() + 60, frameCpu.end());

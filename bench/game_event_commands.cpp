@@ -40,12 +40,11 @@ public:
   BenchGame() {
     BuildGameState();
     TheSystemState->sceneNumber = kSceneGame;
-    SetGameUiHooks({[](const ErrorBannerLayout&) {}});
   }
-  ~BenchGame() {
-    ResetGameUiHooks();
-    TearDownGameState();
-  }
+  ~BenchGame() { TearDownGameState(); }
+
+private:
+  Seam<ErrorBannerShow>::Override banner_{ErrorBannerSeam, {.showErrorBanner = [](const ErrorBannerLayout&) {}}};
 };
 
 // Runs the list frame after frame until it ends.

@@ -138,11 +138,10 @@ void LibraryStartToFirstFrame(benchmark::State& state) {
   const std::vector<Step>& steps = Steps();
   g_recorder.mainThread = std::this_thread::get_id();
   g_recorder.stepStartUs.assign(steps.size(), 0);
-  PlatformHooks hooks = GetPlatformHooks();
+  PlatformHooks hooks = PlatformHooksSeam.Get();
   hooks.debugOutput = RecordDebugOutput;
-  SetPlatformHooks(hooks);
-  const PlatformClock clock{RealMicroseconds, RecordingSleep, nullptr};
-  SetPlatformClock(&clock);
+  PlatformHooksSeam.Set(hooks);
+  ClockSeam.Set({.microseconds = RealMicroseconds, .sleep = RecordingSleep, .context = nullptr});
 
   double startUs = 0, endUs = 0;
   for (auto _ : state) {
@@ -160,13 +159,13 @@ void LibraryStartToFirstFrame(benchmark::State& state) {
     endUs = NowUs();
     state.SetIterationTime((endUs - startUs) * 1e-6);
   }
-  SetPlatformClock(nullptr);
-  ResetPlatformHooks();
+  ClockSeam.Reset();
+  PlatformHooksSeam.Reset();
   if (endUs > 0) ApiEndLibrary();
   MSG left;
   while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
   }
-  GetWindowPumpLinks() = WindowPumpLinks{};
+  WindowPumpLinks.Reset();
   FocusWindowsWhenShown(false);
   SetWindowLockFolder(nullptr);
   SetCurrentDirectoryA(previousFolder.c_str());

@@ -5,7 +5,6 @@ set(KARU_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(karu_options INTERFACE)
 target_compile_options(karu_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter
-  $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
   -ffp-contract=off)
 target_include_directories(karu_options INTERFACE ${CMAKE_SOURCE_DIR})
 if(KARU_SANITIZE)

@@ -1,6 +1,5 @@
 #include "platform/clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -16,21 +15,16 @@ void RealSleep(void*, uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-const PlatformClock kRealClock{RealMicroseconds, RealSleep, nullptr};
-std::atomic<const PlatformClock*> g_clock{&kRealClock};
-
 }  // namespace
 
-void SetPlatformClock(const PlatformClock* clock) {
-  g_clock.store(clock ? clock : &kRealClock);
-}
+constinit Seam<PlatformClock> ClockSeam{{.microseconds = RealMicroseconds, .sleep = RealSleep, .context = nullptr}};
 
 uint64_t ReadClockMicroseconds() {
-  const PlatformClock* clock = g_clock.load();
-  return clock->microseconds(clock->context);
+  const PlatformClock& clock = ClockSeam.Get();  // the entries and their context at once
+  return clock.microseconds(clock.context);
 }
 
 void SleepOnClock(uint32_t ms) {
-  const PlatformClock* clock = g_clock.load();
-  clock->sleep(clock->context, ms);
+  const PlatformClock& clock = ClockSeam.Get();
+  clock.sleep(clock.context, ms);
 }

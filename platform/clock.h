@@ -2,6 +2,8 @@
 // sleeps read it; tests install a fake one that they advance by hand.
 #pragma once
 
+#include "platform/seam.h"
+
 #include <cstdint>
 
 struct PlatformClock {
@@ -10,7 +12,8 @@ struct PlatformClock {
   void* context;
 };
 
-// Installs a clock; null restores the real monotonic clock.
-void SetPlatformClock(const PlatformClock* clock);
+// The real monotonic clock until a test puts its own in place.
+extern constinit Seam<PlatformClock> ClockSeam;
+
 uint64_t ReadClockMicroseconds();
 void SleepOnClock(uint32_t ms);

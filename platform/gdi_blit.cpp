@@ -22,7 +22,7 @@ struct DeviceContext {
   IDirectDrawSurface7* surface = nullptr;
   HWND window = nullptr;
   GdiBitmap* bitmap = nullptr;
-  GdiBitmap ownBitmap;  // the 1 x 1 bitmap a memory context starts with
+  GdiBitmap ownBitmap{};  // the 1 x 1 bitmap a memory context starts with
   GdiFont* font = nullptr;  // null: the stock font
 };
 

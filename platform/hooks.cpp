@@ -91,20 +91,20 @@ void RealDebugOutput(const char* text) {
 
 int RealWaitForKey(int (*wait)()) { return wait(); }
 
-constexpr PlatformHooks kRealHooks{RealMessageBox, RealExitProcess, RealDebugOutput, RealWaitForKey};
-PlatformHooks g_hooks = kRealHooks;
-
 }  // namespace
 
-PlatformHooks& GetPlatformHooks() { return g_hooks; }
-void SetPlatformHooks(const PlatformHooks& hooks) { g_hooks = hooks; }
-void ResetPlatformHooks() { g_hooks = kRealHooks; }
+constinit Seam<PlatformHooks> PlatformHooksSeam{{
+    .messageBox = RealMessageBox,
+    .exitProcess = RealExitProcess,
+    .debugOutput = RealDebugOutput,
+    .waitForKey = RealWaitForKey,
+}};
 
 int MessageBoxA(void*, const char* text, const char* caption, unsigned type) {
-  return g_hooks.messageBox(text, caption, type);
+  return PlatformHooksSeam->messageBox(text, caption, type);
 }
 
 void ExitProcess(int code) {
-  g_hooks.exitProcess(code);
+  PlatformHooksSeam->exitProcess(code);
   std::abort();  // an exit hook must not return
 }

@@ -2,6 +2,8 @@
 // tests install recording versions and nothing ever waits for a person.
 #pragma once
 
+#include "platform/seam.h"
+
 #include <cstdint>
 
 struct PlatformHooks {
@@ -19,13 +21,11 @@ struct PlatformHooks {
   int (*waitForKey)(int (*wait)());
 };
 
-// The table in force. Starts with the real versions: message boxes written
-// to stderr as one line "[caption] text" (UTF-8) and, when a display exists,
-// shown through SDL; exit() and silence for debugger output unless
-// KARU_DEBUG_OUTPUT is set in the environment.
-PlatformHooks& GetPlatformHooks();
-void SetPlatformHooks(const PlatformHooks& hooks);
-void ResetPlatformHooks();
+// The real versions: message boxes written to stderr as one line
+// "[caption] text" (UTF-8) and, when a display exists, shown through SDL;
+// exit() and silence for debugger output unless KARU_DEBUG_OUTPUT is set in
+// the environment.
+extern constinit Seam<PlatformHooks> PlatformHooksSeam;
 
 // Buttons in the low four bits of the type, the icon in the next four.
 constexpr unsigned MB_OK = 0x0;

@@ -33,5 +33,5 @@ BOOL CloseHandle(HANDLE object) {
 }
 
 void OutputDebugStringA(const char* text) {
-  GetPlatformHooks().debugOutput(text ? text : "");
+  PlatformHooksSeam->debugOutput(text ? text : "");
 }

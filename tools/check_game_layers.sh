@@ -25,6 +25,7 @@ game_platform=(
   platform/gdi_blit.h     # GetDeviceCaps: the desktop's colour depth at start
   platform/system_info.h  # GetVersionExA: the system family the font sizes depend on
   platform/window.h       # GetSystemMetrics: the screen size the window key scales to
+  platform/seam.h         # the replaceable tables of functions: upward links and test seams
 )
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 failures=()

@@ -24,4 +24,4 @@ int ApiTestAnyInput(int mask) {
   return TestAnyInput(mask);
 }
 
-int ApiWaitForAnyKey() { return GetPlatformHooks().waitForKey(WaitForAnyKey); }
+int ApiWaitForAnyKey() { return PlatformHooksSeam->waitForKey(WaitForAnyKey); }

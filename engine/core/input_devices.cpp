@@ -118,9 +118,10 @@ void SetUpMultimedia() {
 }
 
 void FillLinks(bool on) {
-  WindowPumpLinks& links = GetWindowPumpLinks();
+  WindowPumpParts links = WindowPumpLinks.Get();
   links.stepJoypads = on ? StepJoypads : nullptr;
   links.reacquireInput = on ? ReacquireInputDevices : nullptr;
+  WindowPumpLinks.Set(links);
 }
 
 }  // namespace

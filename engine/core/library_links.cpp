@@ -1,6 +1,3 @@
 #include "engine/core/library_links.h"
 
-LibraryGraphicsLinks& GetLibraryGraphicsLinks() {
-  static LibraryGraphicsLinks links;
-  return links;
-}
+constinit Seam<LibraryGraphics> LibraryGraphicsLinks{LibraryGraphics{}};

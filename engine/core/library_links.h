@@ -1,13 +1,14 @@
 // What the library's start-up and end need of the graphics library, which
-// sits above engine/core: the graphics fill this table
+// sits above engine/core: the graphics fill LibraryGraphicsLinks
 // (RegisterGraphicsLibraryLinks, engine/graphics/library_graphics.h) before
 // the start-up runs. A null entry is a step that is left out, as when the
 // graphics are switched off.
 #pragma once
 
+#include "platform/seam.h"
 #include "platform/window_types.h"
 
-struct LibraryGraphicsLinks {
+struct LibraryGraphics {
   // Before anything else: drawing goes to software images when Direct3D is
   // switched off.
   void (*chooseDrawModeBeforeStart)() = nullptr;
@@ -28,4 +29,4 @@ struct LibraryGraphicsLinks {
   void (*blackenScreens)() = nullptr;
 };
 
-LibraryGraphicsLinks& GetLibraryGraphicsLinks();
+extern constinit Seam<LibraryGraphics> LibraryGraphicsLinks;

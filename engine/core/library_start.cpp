@@ -28,7 +28,7 @@ constexpr int kBackScreen = -2;
 constexpr int kFrontScreen = -4;
 
 SystemRecord& Record() { return GetSystemRecord(); }
-const LibraryGraphicsLinks& Graphics() { return GetLibraryGraphicsLinks(); }
+const LibraryGraphics& Graphics() { return LibraryGraphicsLinks.Get(); }
 
 template <typename... Arguments>
 void Run(void (*step)(Arguments...), Arguments... arguments) {

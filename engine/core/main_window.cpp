@@ -168,7 +168,7 @@ int ChangeWindowMode(int windowMode) {
   state.displayChanged = 0;
   state.restyledOnce = 1;
   RestyleWindow();
-  const WindowPumpLinks& links = GetWindowPumpLinks();
+  const WindowPumpParts& links = WindowPumpLinks.Get();
   const int result = links.applyScreenMode ? links.applyScreenMode() : 0;
   // The display change of the switch (WM_DISPLAYCHANGE) ends the wait.
   while (ProcessMessage() == 0 && !state.displayChanged) {
@@ -337,7 +337,7 @@ int UpdateClientArea(LPARAM position) {
   GetClientRect(Settings().handle, &client);
   const int x = SignedLowWord(static_cast<uintptr_t>(position)), y = SignedHighWord(static_cast<uintptr_t>(position));
   State().clientRect = RECT{x, y, x + client.right, y + client.bottom};
-  if (const auto moved = GetWindowPumpLinks().clientAreaMoved) moved();
+  if (const auto moved = WindowPumpLinks->clientAreaMoved) moved();
   return 0;
 }
 

@@ -53,7 +53,7 @@ PassEnd RunPass(bool& notedThisCall) {
 }
 
 void RunMessagePasses() {
-  const WindowPumpLinks& links = GetWindowPumpLinks();
+  const WindowPumpParts& links = WindowPumpLinks.Get();
   bool notedThisCall = false;
   for (;;) {
     const PassEnd end = RunPass(notedThisCall);
@@ -71,7 +71,7 @@ void RunMessagePasses() {
 }
 
 void RunBackgroundWork() {
-  const WindowPumpLinks& links = GetWindowPumpLinks();
+  const WindowPumpParts& links = WindowPumpLinks.Get();
   Run(links.stepStreamSounds);
   Run(links.stepMusicHandles);
   Run(links.stepJoypads);
@@ -118,7 +118,7 @@ int WaitWhileInactive() {
   if (state.painting || state.active || GetSystemRecord().log.hostWindowMode) return 0;
   // Without a window nothing can make it active again: waiting would never end.
   if (!Settings().handle || Settings().noWindow) return 0;
-  const WindowPumpLinks& links = GetWindowPumpLinks();
+  const WindowPumpParts& links = WindowPumpLinks.Get();
   if (Settings().runWhileInactive) {
     if (Settings().windowMode || (links.screenVisibleToGdi && links.screenVisibleToGdi())) return 0;
   }

@@ -23,14 +23,11 @@ OnScreenLogState g_console;
 
 }  // namespace
 
-OnScreenLogLinks& GetOnScreenLogLinks() {
-  static OnScreenLogLinks links;
-  return links;
-}
+constinit Seam<OnScreenLogGraphics> OnScreenLogLinks{OnScreenLogGraphics{}};
 
 int InitOnScreenLog() {
   if (g_console.initialised) return 0;
-  const OnScreenLogLinks& links = GetOnScreenLogLinks();
+  const OnScreenLogGraphics& links = OnScreenLogLinks.Get();
   if (!links.deviceReady || !links.createFont || !links.watchFont || !links.drawLine || !links.screenHeight ||
       !links.deviceReady()) {
     return -1;
@@ -49,7 +46,7 @@ int InitOnScreenLog() {
 int CreateOnScreenLogFont() {
   if (!g_console.initialised && InitOnScreenLog() != 0) return -1;
   if (!g_console.recreateFont) return 0;
-  const OnScreenLogLinks& links = GetOnScreenLogLinks();
+  const OnScreenLogGraphics& links = OnScreenLogLinks.Get();
   g_console.fontHandle = links.createFont(g_console.fontSize);
   if (g_console.fontHandle < 0) return -1;  // tried again on the next draw
   g_console.recreateFont = 0;
@@ -60,7 +57,7 @@ int CreateOnScreenLogFont() {
 int DrawOnScreenLog() {
   if (!g_console.initialised && InitOnScreenLog() != 0) return -1;
   if (CreateOnScreenLogFont() != 0) return -1;
-  const OnScreenLogLinks& links = GetOnScreenLogLinks();
+  const OnScreenLogGraphics& links = OnScreenLogLinks.Get();
   const int lines = std::min(kConsoleLines, links.screenHeight() / g_console.fontSize);
   for (int i = 0; i < lines; ++i) links.drawLine(0, i * g_console.fontSize, g_console.text[i], g_console.fontHandle);
   return 0;

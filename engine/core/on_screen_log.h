@@ -3,11 +3,14 @@
 // writes lines into it.
 #pragma once
 
+#include "platform/seam.h"
+
 #include <cstdint>
 
-// What the console needs of the graphics, which fill it when they start;
-// while an entry is null the console cannot be set up and stays off.
-struct OnScreenLogLinks {
+// What the console needs of the graphics, which fill OnScreenLogLinks when
+// they start; while an entry is null the console cannot be set up and stays
+// off.
+struct OnScreenLogGraphics {
   int (*deviceReady)() = nullptr;  // 1 when the display object and the main window exist
   // The console's font: the default face at the size, thickness 4, edged;
   // the handle or -1.
@@ -18,7 +21,7 @@ struct OnScreenLogLinks {
   int (*drawLine)(int x, int y, const char* text, int font) = nullptr;
   int (*screenHeight)() = nullptr;
 };
-OnScreenLogLinks& GetOnScreenLogLinks();
+extern constinit Seam<OnScreenLogGraphics> OnScreenLogLinks;
 
 // Sets the console up once; -1 when the screen and window it draws on are
 // not there.

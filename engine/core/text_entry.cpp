@@ -68,10 +68,11 @@ int InitTextEntry() {
     g_settings.colors[i] = PackTextEntryColor(kDefaultColors[i].red, kDefaultColors[i].green, kDefaultColors[i].blue);
   }
   RestartBlink();
-  WindowPumpLinks& links = GetWindowPumpLinks();
+  WindowPumpParts links = WindowPumpLinks.Get();
   links.stepTextEntry = ProcessTextEntryInput;
   links.imeMessage = HandleImeMessage;
   links.reopenIme = RequestImeReopen;
+  WindowPumpLinks.Set(links);
   WriteLogText(kLogTextEntryReady);
   return 0;
 }

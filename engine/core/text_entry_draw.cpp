@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kDefaultFontSize = 16;
 
-TextEntryDrawLinks& Links() { return GetTextEntryDrawLinks(); }
+const TextEntryGraphics& Links() { return TextEntryDrawLinks.Get(); }
 
 int FontSize() { return Links().fontSize ? Links().fontSize() : kDefaultFontSize; }
 
@@ -131,10 +131,7 @@ void PlaceCandidateWindow(int x, int y, int width, int height) {
 
 }  // namespace
 
-TextEntryDrawLinks& GetTextEntryDrawLinks() {
-  static TextEntryDrawLinks links;
-  return links;
-}
+constinit Seam<TextEntryGraphics> TextEntryDrawLinks{TextEntryGraphics{}};
 
 int64_t PackTextEntryColor(int red, int green, int blue) {
   if (Links().packColor) return Links().packColor(red, green, blue);

@@ -5,9 +5,11 @@
 // glyphs and boxes are the links' to put on screen.
 #pragma once
 
+#include "platform/seam.h"
+
 #include <cstdint>
 
-struct TextEntryDrawLinks {
+struct TextEntryGraphics {
   int (*fontSize)() = nullptr;                             // the default font's size
   int (*measureText)(const char* text, int bytes) = nullptr;  // width in pixels
   // The glyphs, with an edge of the second colour. Drawing runs with 3D
@@ -19,7 +21,7 @@ struct TextEntryDrawLinks {
   void (*drawArea)(int* left, int* top, int* right, int* bottom) = nullptr;
 };
 
-TextEntryDrawLinks& GetTextEntryDrawLinks();
+extern constinit Seam<TextEntryGraphics> TextEntryDrawLinks;
 
 // A colour as the screen packs it (0xRRGGBB until the graphics say).
 int64_t PackTextEntryColor(int red, int green, int blue);

@@ -1,12 +1,9 @@
 #include "engine/core/window_links.h"
 
-WindowPumpLinks& GetWindowPumpLinks() {
-  static WindowPumpLinks links;
-  return links;
-}
+constinit Seam<WindowPumpParts> WindowPumpLinks{WindowPumpParts{}};
 
 void GetScreenSizeForWindow(int* width, int* height) {
-  const WindowPumpLinks& links = GetWindowPumpLinks();
+  const WindowPumpParts& links = WindowPumpLinks.Get();
   *width = 640;
   *height = 480;
   if (links.screenSize) links.screenSize(width, height);

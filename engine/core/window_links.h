@@ -1,11 +1,12 @@
 // Work of other parts of the library that the window procedure and the
 // message pump run. An entry left null is a part not present (yet); the
-// parts fill in their entries when they start.
+// parts fill in their own entries of WindowPumpLinks when they start.
 #pragma once
 
+#include "platform/seam.h"
 #include "platform/window_types.h"
 
-struct WindowPumpLinks {
+struct WindowPumpParts {
   // Background work of every ProcessMessage call.
   void (*stepStreamSounds)() = nullptr;   // refill stream sounds
   void (*stepMusicHandles)() = nullptr;
@@ -32,7 +33,7 @@ struct WindowPumpLinks {
   int (*followDisplayChange)(int colourBits, int width, int height) = nullptr;
 };
 
-WindowPumpLinks& GetWindowPumpLinks();
+extern constinit Seam<WindowPumpParts> WindowPumpLinks;
 
 // The screen size the window is fitted to.
 void GetScreenSizeForWindow(int* width, int* height);

@@ -37,7 +37,7 @@ unsigned char EditingKeyCode(WPARAM key) {
 
 void OnActivated(bool minimized) {
   WindowState& state = Record().window;
-  const WindowPumpLinks& links = GetWindowPumpLinks();
+  const WindowPumpParts& links = WindowPumpLinks.Get();
   if (links.reopenIme) links.reopenIme();
   if (!WindowMode() && Record().run.running && !minimized) state.inactiveNoted = 0;
   if (links.activated) links.activated(minimized ? 1 : 0);
@@ -47,7 +47,7 @@ void OnActivated(bool minimized) {
 // The display mode never changes here (full screen fills the desktop), so a
 // deactivation never loses surfaces: movies pause and input is reacquired.
 void OnDeactivated() {
-  const WindowPumpLinks& links = GetWindowPumpLinks();
+  const WindowPumpParts& links = WindowPumpLinks.Get();
   if (links.deactivated) links.deactivated();
   if (links.reacquireInput) links.reacquireInput();
 }
@@ -55,7 +55,7 @@ void OnDeactivated() {
 void OnDisplayChange(WPARAM bits, LPARAM size) {
   WindowState& state = Record().window;
   if (WindowMode() && !state.modeChangeInProgress) {
-    const auto follow = GetWindowPumpLinks().followDisplayChange;
+    const auto follow = WindowPumpLinks->followDisplayChange;
     if (follow && follow(static_cast<int>(bits), LOWORD(static_cast<uintptr_t>(size)),
                          HIWORD(static_cast<uintptr_t>(size))) < 0) {
       WriteLogText(kLogDisplayChangeEnds1);
@@ -83,7 +83,7 @@ void OnPaint() {
   state.painting = 1;
   // Before the library runs the presentation is not there yet; the window
   // shows what the platform shows (black).
-  const auto present = GetWindowPumpLinks().presentOnPaint;
+  const auto present = WindowPumpLinks->presentOnPaint;
   if (Record().run.running && present) present();
   state.painting = 0;
 }
@@ -160,7 +160,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_IME_COMPOSITION:
     case WM_IME_SETCONTEXT:
     case WM_IME_NOTIFY:
-      if (const auto ime = GetWindowPumpLinks().imeMessage) return ime(window, message, wParam, lParam);
+      if (const auto ime = WindowPumpLinks->imeMessage) return ime(window, message, wParam, lParam);
       break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER) return 1;

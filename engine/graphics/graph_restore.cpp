@@ -165,8 +165,9 @@ int RestoreGraphicsAfterDeviceLoss() {
 }
 
 void RegisterGraphicsRestoreLinks() {
-  WindowPumpLinks& links = GetWindowPumpLinks();
+  WindowPumpParts links = WindowPumpLinks.Get();
   links.activated = RestoreOnActivation;
   links.restoreAfterInactive = RestoreAfterInactiveWait;
   links.followDisplayChange = FollowDisplayChange;
+  WindowPumpLinks.Set(links);
 }

@@ -63,14 +63,15 @@ void BlackenScreensAtStart() {
 }
 
 void RegisterGraphicsLibraryLinks() {
-  LibraryGraphicsLinks& links = GetLibraryGraphicsLinks();
-  links.chooseDrawModeBeforeStart = ChooseDrawModeBeforeStart;
-  links.requestedColorBits = GetScreenColorBits;
-  links.setEmulatedFrontScreen = [](int flag) { SetEmulatedFrontScreen(flag); };
-  links.clearGraphRestoreHandler = [] { SetGraphRestoreHandler(nullptr); };
-  links.initGraphicsDevice = InitGraphicsDevice;
-  links.endGraphicsDevice = EndDeviceWhenStarted;
-  links.setVSyncWait = [](int flag) { ChangeVSyncWait(flag); };
-  links.selectDrawScreen = [](int screen) { SelectDrawScreen(screen); };
-  links.blackenScreens = BlackenScreensAtStart;
+  LibraryGraphicsLinks.Set({
+      .chooseDrawModeBeforeStart = ChooseDrawModeBeforeStart,
+      .requestedColorBits = GetScreenColorBits,
+      .setEmulatedFrontScreen = [](int flag) { SetEmulatedFrontScreen(flag); },
+      .clearGraphRestoreHandler = [] { SetGraphRestoreHandler(nullptr); },
+      .initGraphicsDevice = InitGraphicsDevice,
+      .endGraphicsDevice = EndDeviceWhenStarted,
+      .setVSyncWait = [](int flag) { ChangeVSyncWait(flag); },
+      .selectDrawScreen = [](int screen) { SelectDrawScreen(screen); },
+      .blackenScreens = BlackenScreensAtStart,
+  });
 }

@@ -30,12 +30,13 @@ int ScreenHeight() {
 }  // namespace
 
 void RegisterOnScreenLogLinks() {
-  OnScreenLogLinks& links = GetOnScreenLogLinks();
-  links.deviceReady = DeviceReady;
-  links.createFont = CreateConsoleFont;
-  links.watchFont = SetFontLostFlagPointer;
-  links.drawLine = DrawConsoleLine;
-  links.screenHeight = ScreenHeight;
+  OnScreenLogLinks.Set({
+      .deviceReady = DeviceReady,
+      .createFont = CreateConsoleFont,
+      .watchFont = SetFontLostFlagPointer,
+      .drawLine = DrawConsoleLine,
+      .screenHeight = ScreenHeight,
+  });
 }
 
 void DrawShownOnScreenLog() {

@@ -384,7 +384,7 @@ int GetScreenRectOnDesktop(RECT* rect) {
 }
 
 void RegisterDisplayPumpLinks() {
-  WindowPumpLinks& links = GetWindowPumpLinks();
+  WindowPumpParts links = WindowPumpLinks.Get();
   links.stepFrontScreenTimer = StepFrontScreenTimer;
   links.screenSize = QueryScreenSize;
   links.clientAreaMoved = RefreshScreenArea;
@@ -400,4 +400,5 @@ void RegisterDisplayPumpLinks() {
     PresentSoftScreen();
     DisplayDevice.vsync = vsync;
   };
+  WindowPumpLinks.Set(links);
 }

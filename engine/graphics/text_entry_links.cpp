@@ -55,11 +55,12 @@ void EntryDrawArea(int* left, int* top, int* right, int* bottom) {
 }  // namespace
 
 void RegisterTextEntryDrawLinks() {
-  TextEntryDrawLinks& links = GetTextEntryDrawLinks();
-  links.fontSize = DefaultFontSize;
-  links.measureText = MeasureEntryText;
-  links.drawText = DrawEntryText;
-  links.drawBox = DrawEntryBox;
-  links.packColor = PackEntryColour;
-  links.drawArea = EntryDrawArea;
+  TextEntryDrawLinks.Set({
+      .fontSize = DefaultFontSize,
+      .measureText = MeasureEntryText,
+      .drawText = DrawEntryText,
+      .drawBox = DrawEntryBox,
+      .packColor = PackEntryColour,
+      .drawArea = EntryDrawArea,
+  });
 }

@@ -57,7 +57,7 @@ void ShowScreenshotNotice(const std::string& fileName) {
   layout.boxGreen = 90;
   layout.boxBlue = 0;
   layout.detailFontSize = layout.titleFontSize;
-  GetGameUiHooks().showErrorBanner(layout);
+  ErrorBannerSeam->showErrorBanner(layout);
 }
 
 }  // namespace

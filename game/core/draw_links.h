@@ -1,10 +1,12 @@
 // The drawing entries that the frame, the screenshot key, the title line
 // and the error banner use: erasing and presenting the frame, boxes, text in
-// the default font and writing the screen as a PNG file. The start-up fills
-// the table with the library's entries while the library runs
-// (game_draw_fill.h); tests put stand-ins in its place. Empty entries do
-// nothing (a screenshot is then not written).
+// the default font and writing the screen as a PNG file. The real entries
+// are the library's while it runs (LibraryRunning) and do nothing while it
+// does not (a screenshot is then not written); tests put stand-ins in their
+// place.
 #pragma once
+
+#include "platform/seam.h"
 
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ struct TextPage {
   std::vector<PlacedText> texts;  // white
 };
 
-struct GameDrawLinks {
+struct GameDrawing {
   int (*presentFrame)();
   int (*presentSoftScreen)();
   // The draw screen's rectangle as a PNG file (ApiWriteScreenBmp's
@@ -42,12 +44,9 @@ struct GameDrawLinks {
   int (*measureText)(const char* text);
 };
 
-GameDrawLinks& GetGameDrawLinks();
-void SetGameDrawLinks(const GameDrawLinks& links);
-void ResetGameDrawLinks();
+extern constinit Seam<GameDrawing> GameDrawSeam;
 
-// The entries through the table; an empty entry does nothing (the write
-// gives -1).
+// The entries through the table.
 void EraseGameScreen();
 void PresentGameFrame();
 void PresentGameSoftScreen();
@@ -56,5 +55,4 @@ void DrawGameText(int x, int y, const char* text, int red, int green, int blue);
 void ChangeGameFontSize(int size);
 void ShowGameTextPage(const TextPage& page);
 void FillGameBox(int x1, int y1, int x2, int y2, int red, int green, int blue);
-// 0 without the entry.
 int MeasureGameText(const char* text);

@@ -1,8 +1,7 @@
 #include "game/core/frame_steps.h"
 
 #include "engine/core/api.h"
-#include "game/core/draw_links.h"
-#include "game/core/game_scene.h"
+#include "game/core/frame_step_services.h"
 #include "game/core/input_sampling.h"
 #include "game/core/title_line.h"
 #include "game/data/data_objects.h"
@@ -27,54 +26,41 @@
 #include "game/world/map_update.h"
 #include "game/world/world_objects.h"
 
-namespace {
-
-constexpr FrameSteps kRealSteps{
-    [](int32_t map) { return LoadMap(*TheMapState, map); },
-    [] { ReleaseSounds(0); },
-    [] { PlayMapSounds(*TheMapState); },
-    [](int32_t x, int32_t y) { PlaceCharacterAndCenter(*TheHero, x, y); },
-    [] { ResetCharacterAnimation(*TheHero); },
-    [] { GatherFollowers(*TheHero); },
-    [] { SampleInput(*TheInputState); },
-    [] { ReleaseAllGraphics(*TheGraphicCache); },
-    [](GameScene& scene) { LoadChoiceWindowGraphics(scene.choiceWindow); },
-    [](GameScene& scene) { LoadMessageCursorGraphic(scene.messageWindow); },
-    PlayGameSound,
-    [](GameScene& scene) { RebuildChipDrawPasses(scene.mapPart.tileRenderer); },
-    UpdateMap,
-    [] { RunInterpreterFrame(*TheMainInterpreter); },
-    [] { UpdateHero(*TheHero); },
-    [](GameScene& scene) { UpdateChoiceWindow(scene.choiceWindow); },
-    [](GameScene& scene) { UpdateMessageWindow(scene.messageWindow); },
-    [] { UpdatePictures(*ThePictureList); },
-    UpdateSound,
-    [] { StepTransitionCounter(*TheSystemState); },
-    [] { UpdateScreenTone(*TheMainInterpreter); },
-    [](GameScene& scene) { ScrollPanoramaAndFog(scene.mapPart); },
-    StepDownload,
-    EraseGameScreen,
-    [](int mode) { ApiChooseDrawFilter(mode); },
-    [](int brightPart, int reset) { ApplyScreenTone(*TheMainInterpreter, brightPart, reset); },
-    [](GameScene& scene) { DrawMap(scene.mapPart, scene.pixelScrollX, scene.pixelScrollY); },
-    [] { DrawScreenBuffer(*TheSystemState); },
-    [](int layer) { DrawPictureLayer(*ThePictureList, layer); },
-    [](GameScene& scene) { DrawMessageWindow(scene.messageWindow); },
-    [](GameScene& scene) { DrawChoiceWindow(scene.choiceWindow); },
-    [] { DrawScreenFlash(*TheMainInterpreter); },
-    [] { DrawTransition(*TheSystemState); },
-    [] { DrawTextEntryField(*TheMainInterpreter); },
-    DrawParallelTextEntry,
-    UpdateTitleAndDebugInfo,
-    PresentGameFrame,
-    [] {},
-};
-
-FrameSteps steps = kRealSteps;
-
-}  // namespace
-
-const FrameSteps& GetFrameSteps() { return steps; }
-void SetFrameSteps(const FrameSteps& newSteps) { steps = newSteps; }
-void ResetFrameSteps() { steps = kRealSteps; }
-const FrameSteps& RealFrameSteps() { return kRealSteps; }
+constinit Seam<FrameSteps> FrameStepsSeam{{
+    .loadMap = [](int32_t map) { return LoadMap(*TheMapState, map); },
+    .releaseSounds = WithArguments<ReleaseSounds, 0>,
+    .playMapSounds = OnObject<PlayMapSounds, TheMapState>,
+    .placeHero = OnObject<PlaceCharacterAndCenter, TheHero>,
+    .resetHeroAnimation = OnObject<ResetCharacterAnimation, TheHero>,
+    .gatherFollowers = OnObject<GatherFollowers, TheHero>,
+    .sampleInput = OnObject<SampleInput, TheInputState>,
+    .releaseAllGraphics = OnObject<ReleaseAllGraphics, TheGraphicCache>,
+    .loadChoiceWindowGraphics = OnScenePart<LoadChoiceWindowGraphics, &GameScene::choiceWindow>,
+    .loadMessageCursorGraphic = OnScenePart<LoadMessageCursorGraphic, &GameScene::messageWindow>,
+    .playGameSound = PlayGameSound,
+    .rebuildChipDrawPasses = OnScenePart<RebuildChipDrawPasses, &GameScene::mapPart, &SceneMapPart::tileRenderer>,
+    .updateMap = UpdateMap,
+    .runMainInterpreter = OnObject<RunInterpreterFrame, TheMainInterpreter>,
+    .updateHero = OnObject<UpdateHero, TheHero>,
+    .updateChoiceWindow = OnScenePart<UpdateChoiceWindow, &GameScene::choiceWindow>,
+    .updateMessageWindow = OnScenePart<UpdateMessageWindow, &GameScene::messageWindow>,
+    .updatePictures = OnObject<UpdatePictures, ThePictureList>,
+    .updateSound = UpdateSound,
+    .stepTransitionCounter = OnObject<StepTransitionCounter, TheSystemState>,
+    .updateScreenTone = OnObject<UpdateScreenTone, TheMainInterpreter>,
+    .scrollPanoramaAndFog = OnScenePart<ScrollPanoramaAndFog, &GameScene::mapPart>,
+    .stepDownload = StepDownload,
+    .chooseDrawFilter = ResultDropped<ApiChooseDrawFilter>,
+    .applyScreenTone = OnObject<ApplyScreenTone, TheMainInterpreter>,
+    .drawMap = DrawSceneMap,
+    .drawScreenBuffer = OnObject<DrawScreenBuffer, TheSystemState>,
+    .drawPictureLayer = OnObject<DrawPictureLayer, ThePictureList>,
+    .drawMessageWindow = OnScenePart<DrawMessageWindow, &GameScene::messageWindow>,
+    .drawChoiceWindow = OnScenePart<DrawChoiceWindow, &GameScene::choiceWindow>,
+    .drawScreenFlash = OnObject<DrawScreenFlash, TheMainInterpreter>,
+    .drawTransition = OnObject<DrawTransition, TheSystemState>,
+    .drawTextEntryField = OnObject<DrawTextEntryField, TheMainInterpreter>,
+    .drawParallelTextEntry = DrawParallelTextEntry,
+    .updateTitleAndDebugInfo = UpdateTitleAndDebugInfo,
+    .passBegins = NothingAtPassStart,
+}};

@@ -1,10 +1,13 @@
 // The services a frame of the game scene calls, in a replaceable table:
 // the map and the hero of the world, the main interpreter, the windows,
-// pictures, sound and screen effects of the display, and the drawing and
-// presenting of the frame. The frame calls them in its fixed order
-// (game_frame.h); the default table holds the real services, and tests put
-// recorders in its place to see that order call by call.
+// pictures, sound and screen effects of the display, and the drawing of the
+// frame (erasing and presenting it go through the game's drawing entries,
+// draw_links.h). The frame calls them in its fixed order (game_frame.h);
+// FrameStepsSeam holds the real services (frame_step_services.h), and tests
+// put recorders in their place to see that order call by call.
 #pragma once
+
+#include "platform/seam.h"
 
 #include <cstdint>
 
@@ -39,7 +42,6 @@ struct FrameSteps {
   void (*scrollPanoramaAndFog)(GameScene& scene);
   void (*stepDownload)();
   // The drawing.
-  void (*eraseDrawScreen)();
   void (*chooseDrawFilter)(int mode);
   void (*applyScreenTone)(int brightPart, int reset);
   void (*drawMap)(GameScene& scene);
@@ -52,14 +54,9 @@ struct FrameSteps {
   void (*drawTextEntryField)();
   void (*drawParallelTextEntry)(CommonEventRunner& runner);
   void (*updateTitleAndDebugInfo)(float drawRatio);
-  void (*presentFrame)();
   // The start of each pass of the game loop, before its input is sampled:
   // nothing in the game; the seam where tools and tests count frames.
   void (*passBegins)();
 };
 
-const FrameSteps& GetFrameSteps();
-void SetFrameSteps(const FrameSteps& steps);
-// The real services again.
-void ResetFrameSteps();
-const FrameSteps& RealFrameSteps();
+extern constinit Seam<FrameSteps> FrameStepsSeam;

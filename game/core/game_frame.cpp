@@ -1,6 +1,7 @@
 #include "game/core/game_frame.h"
 
 #include "engine/core/api.h"
+#include "game/core/draw_links.h"
 #include "game/core/frame_steps.h"
 #include "game/core/game_scene.h"
 #include "game/data/data_objects.h"
@@ -31,7 +32,7 @@ void EndFrameTime(SystemState& system) {
 
 // A load replaced the game: its graphics and music come back.
 void RebuildAfterLoad(GameScene& scene) {
-  const FrameSteps& steps = GetFrameSteps();
+  const FrameSteps& steps = FrameStepsSeam.Get();
   steps.releaseAllGraphics();
   RebuildSceneSprites(scene);
   steps.loadChoiceWindowGraphics(scene);
@@ -46,7 +47,7 @@ void RebuildAfterLoad(GameScene& scene) {
 }
 
 void UpdateWindowsAndEffects(GameScene& scene) {
-  const FrameSteps& steps = GetFrameSteps();
+  const FrameSteps& steps = FrameStepsSeam.Get();
   steps.updateChoiceWindow(scene);
   steps.updateMessageWindow(scene);
   steps.updatePictures();
@@ -70,9 +71,9 @@ float FrameDrawRatio() {
 }
 
 void DrawFrame(GameScene& scene, float drawRatio) {
-  const FrameSteps& steps = GetFrameSteps();
+  const FrameSteps& steps = FrameStepsSeam.Get();
   MainInterpreter& main = *TheMainInterpreter;
-  steps.eraseDrawScreen();
+  EraseGameScreen();
   scene.drawAccumulator -= 1.0f;
   steps.chooseDrawFilter(0);
   steps.applyScreenTone(0, 0);
@@ -94,14 +95,14 @@ void DrawFrame(GameScene& scene, float drawRatio) {
   steps.drawTextEntryField();
   for (CommonEventRunner& runner : TheMapState->commonEventRunners) steps.drawParallelTextEntry(runner);
   steps.updateTitleAndDebugInfo(drawRatio);
-  steps.presentFrame();
+  PresentGameFrame();
   TheSystemState->spriteChange = 0;
 }
 
 }  // namespace
 
 void RunFrame(GameScene& scene) {
-  const FrameSteps& steps = GetFrameSteps();
+  const FrameSteps& steps = FrameStepsSeam.Get();
   SystemState& system = *TheSystemState;
   MainInterpreter& main = *TheMainInterpreter;
   if (TheMapState->mapId == -1) PerformTransfer(scene);
@@ -132,7 +133,7 @@ void RunFrame(GameScene& scene) {
 }
 
 void PerformTransfer(GameScene& scene) {
-  const FrameSteps& steps = GetFrameSteps();
+  const FrameSteps& steps = FrameStepsSeam.Get();
   SystemState& system = *TheSystemState;
   system.transferPending = 0;
   bool changed = false;

@@ -91,8 +91,8 @@ void RunGameLoop(GameScene& scene) {
   std::fill(scene.durations, scene.durations + 3, scene.framePeriod);
   Pacing pacing;
   while (ApiProcessMessage() == 0) {
-    GetFrameSteps().passBegins();
-    GetFrameSteps().sampleInput();
+    FrameStepsSeam->passBegins();
+    FrameStepsSeam->sampleInput();
     if (ReplayPlayback && ReplayStopRequest) {
       ReplayPlayback = ReplayStopRequest = false;
       system.sceneNumber = kSceneStartBlock;

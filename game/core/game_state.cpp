@@ -4,7 +4,6 @@
 #include "game/core/frame_rate.h"
 #include "game/core/replay_log.h"
 #include "game/core/scene_link.h"
-#include "game/core/world_system_fill.h"
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
@@ -68,8 +67,7 @@ void BuildGameState() {
   TheVariableStore->interpreter = &*TheMainInterpreter;
   TakePartyShadowNumber(*TheHero, *TheMainInterpreter);
   FillWorldLink();
-  FillWorldInterpreterLink();
-  FillWorldSystemLink();
+  FillWorldInterpreterLinks();
   SystemState& system = *TheSystemState;
   GetSceneLink() = SceneLink{&system.sceneNumber, &system.titleInformationLevel, system.frameTimeHistory};
   built = true;
@@ -77,8 +75,9 @@ void BuildGameState() {
 
 void TearDownGameState() {
   ResetSceneLink();
-  ResetWorldLink();
-  ResetWorldUpLinks();
+  WorldLinks.Reset();
+  WorldInterpreterLinks.Reset();
+  WorldDrawLinks.Reset();
   TheSaveSlotManager.TearDown();
   TheDownloader.TearDown();
   ThePictureList.TearDown();

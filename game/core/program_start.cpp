@@ -3,8 +3,6 @@
 #include "engine/core/api.h"
 #include "game/core/added_fonts.h"
 #include "game/core/banner_on_screen.h"
-#include "game/core/draw_links.h"
-#include "game/core/game_draw_fill.h"
 #include "game/core/game_scene.h"
 #include "game/core/start_block.h"
 #include "game/data/data_objects.h"
@@ -80,11 +78,7 @@ constexpr char kErrorCaption[] = "\x83G\x83\x89\x81[";
 
 constexpr char kArchiveExtension[] = "karu";
 
-StartUpWatch watch{};
-
-void Reached(const char* step) {
-  if (watch.reached) watch.reached(step);
-}
+void Reached(const char* step) { StartUpWatchLinks->reached(step); }
 
 void TestPlayLog(const char* line) {
   if (TestPlayFlag) WriteGameLog(line);
@@ -135,16 +129,21 @@ void StartMidi(const GameInfo& info) {
   }
 }
 
+// The process end that was in force when the library started; the library's
+// end puts it back.
 void (*exitBeforeLibrary)(int code) = nullptr;
 
+void SetProcessExit(void (*exit)(int code)) {
+  PlatformHooks hooks = PlatformHooksSeam.Get();
+  hooks.exitProcess = exit;
+  PlatformHooksSeam.Set(hooks);
+}
+
 void LibraryEnding() {
-  GameUiHooks hooks = GetGameUiHooks();
-  hooks.drawOnScreen = nullptr;
-  SetGameUiHooks(hooks);
-  ResetGameDrawLinks();
+  ErrorBannerLinks.Reset();
   LibraryRunning = false;
   if (exitBeforeLibrary) {
-    GetPlatformHooks().exitProcess = exitBeforeLibrary;
+    SetProcessExit(exitBeforeLibrary);
     exitBeforeLibrary = nullptr;
   }
 }
@@ -164,12 +163,9 @@ void ExitEndingLibrary(int code) {
 // Once the library runs, the error banner is drawn on the screen.
 void LibraryStarted() {
   LibraryRunning = true;
-  FillGameDrawLinks();
-  GameUiHooks hooks = GetGameUiHooks();
-  hooks.drawOnScreen = DrawErrorBannerOnScreen;
-  SetGameUiHooks(hooks);
-  exitBeforeLibrary = GetPlatformHooks().exitProcess;
-  GetPlatformHooks().exitProcess = ExitEndingLibrary;
+  ErrorBannerLinks.Set({.drawOnScreen = DrawErrorBannerOnScreen});
+  exitBeforeLibrary = PlatformHooksSeam->exitProcess;
+  SetProcessExit(ExitEndingLibrary);
 }
 
 // The main loop: scenes until the game quits or the window closes; a return
@@ -192,7 +188,7 @@ void RunTitleLoop(GameScene& scene) {
 
 }  // namespace
 
-StartUpWatch& GetStartUpWatch() { return watch; }
+constinit Seam<StartUpWatch> StartUpWatchLinks{{.reached = [](const char*) {}}};
 
 int RunGame(const std::string& gameFolder, const std::string& commandLine) {
   TestPlayFlag = commandLine == kTestPlayCommandLine;

@@ -8,6 +8,8 @@
 // the fonts beside it, "Game.ini" and the log are read and written there.
 #pragma once
 
+#include "platform/seam.h"
+
 #include <string>
 
 // Runs the game in gameFolder (absolute, Shift-JIS, with its trailing
@@ -17,10 +19,10 @@
 // not be read, -1 when the library cannot start.
 int RunGame(const std::string& gameFolder, const std::string& commandLine);
 
-// The steps of the game's life that other tools watch (the headless runner,
-// the start-up benchmark): each is called, when set, as the start-up reaches
-// it. Null entries are skipped.
+// The steps of the game's life that tools above the game watch (the
+// start-up benchmark): reached is called as the start-up reaches each step;
+// unfilled, nothing watches.
 struct StartUpWatch {
   void (*reached)(const char* step);
 };
-StartUpWatch& GetStartUpWatch();
+extern constinit Seam<StartUpWatch> StartUpWatchLinks;

@@ -29,21 +29,17 @@ std::string BannerText(const ErrorBannerLayout& layout) {
 void ShowBannerWhereItCan(const ErrorBannerLayout& layout) {
   if (!LibraryRunning) {
     MessageBoxA(nullptr, BannerText(layout).c_str(), kBoxCaption, MB_OK);
-  } else if (GetGameUiHooks().drawOnScreen) {
-    GetGameUiHooks().drawOnScreen(layout);
   } else {
-    OutputDebugStringA((BannerText(layout) + "\n").c_str());
+    ErrorBannerLinks->drawOnScreen(layout);
   }
 }
 
-constexpr GameUiHooks kDefaultHooks{ShowBannerWhereItCan, nullptr};
-GameUiHooks currentHooks = kDefaultHooks;
+void WriteToDebugOutput(const ErrorBannerLayout& layout) { OutputDebugStringA((BannerText(layout) + "\n").c_str()); }
 
 }  // namespace
 
-GameUiHooks& GetGameUiHooks() { return currentHooks; }
-void SetGameUiHooks(const GameUiHooks& hooks) { currentHooks = hooks; }
-void ResetGameUiHooks() { currentHooks = kDefaultHooks; }
+constinit Seam<ErrorBannerShow> ErrorBannerSeam{{.showErrorBanner = ShowBannerWhereItCan}};
+constinit Seam<ErrorBannerDraw> ErrorBannerLinks{{.drawOnScreen = WriteToDebugOutput}};
 
 ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, std::string line3,
                                          int chipSize, int displayScale) {
@@ -94,8 +90,8 @@ bool FirstErrorBannerOnly::Admit() {
 
 void ShowErrorBanner(std::string line1, std::string line2, std::string line3) {
   if (!FirstErrorBannerOnly::Admit()) return;
-  currentHooks.showErrorBanner(BuildErrorBannerLayout(std::move(line1), std::move(line2),
-                                                      std::move(line3), ChipSize, DisplayScale));
+  ErrorBannerSeam->showErrorBanner(
+      BuildErrorBannerLayout(std::move(line1), std::move(line2), std::move(line3), ChipSize, DisplayScale));
 }
 
 std::string FormatErrorLocation() {

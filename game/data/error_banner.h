@@ -6,6 +6,8 @@
 // in a message box.
 #pragma once
 
+#include "platform/seam.h"
+
 #include <string>
 
 struct ErrorBannerLayout {
@@ -23,17 +25,20 @@ struct ErrorBannerLayout {
 ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, std::string line3,
                                          int chipSize, int displayScale);
 
-struct GameUiHooks {
-  // Shows the banner. The default is a message box while the library is
-  // not running, else drawOnScreen.
+// Shows the banner: the real version shows a message box while the library
+// is not running, else draws it through ErrorBannerLinks.
+struct ErrorBannerShow {
   void (*showErrorBanner)(const ErrorBannerLayout& layout);
-  // Draws the banner, presents the frame and waits for a key; the game's
-  // start-up fills it. Without it the lines go to debugger output.
+};
+extern constinit Seam<ErrorBannerShow> ErrorBannerSeam;
+
+// Draws the banner, presents the frame and waits for a key: the game's
+// start-up fills it while the library runs. Unfilled, the lines go to
+// debugger output.
+struct ErrorBannerDraw {
   void (*drawOnScreen)(const ErrorBannerLayout& layout);
 };
-GameUiHooks& GetGameUiHooks();
-void SetGameUiHooks(const GameUiHooks& hooks);
-void ResetGameUiHooks();
+extern constinit Seam<ErrorBannerDraw> ErrorBannerLinks;
 
 // Shows the banner with the current ChipSize and DisplayScale.
 void ShowErrorBanner(std::string line1, std::string line2, std::string line3);

@@ -6,14 +6,14 @@ int32_t NoMap() { return -1; }
 bool NoCharacter(int32_t, CharacterFields*) { return false; }
 bool NotMoving() { return false; }
 
-constexpr WorldLink kNoWorld{NoMap, NoCharacter, NotMoving};
-WorldLink currentLink = kNoWorld;
-
 }  // namespace
 
-void SetWorldLink(const WorldLink& link) { currentLink = link; }
-void ResetWorldLink() { currentLink = kNoWorld; }
+constinit Seam<WorldAnswers> WorldLinks{{
+    .currentMapId = NoMap,
+    .findCharacter = NoCharacter,
+    .heroMoving = NotMoving,
+}};
 
-int32_t CurrentMapId() { return currentLink.currentMapId(); }
-bool FindCharacter(int32_t target, CharacterFields* fields) { return currentLink.findCharacter(target, fields); }
-bool IsHeroMoving() { return currentLink.heroMoving(); }
+int32_t CurrentMapId() { return WorldLinks->currentMapId(); }
+bool FindCharacter(int32_t target, CharacterFields* fields) { return WorldLinks->findCharacter(target, fields); }
+bool IsHeroMoving() { return WorldLinks->heroMoving(); }

@@ -1,8 +1,10 @@
 // What the data layer reads of the world (game/world, the layer above it):
 // the loaded map and the characters that variable IDs and system strings
-// name. The world fills the link when the game state is built; until then,
-// and once the state is torn down, there is no map and no character.
+// name. The world fills WorldLinks when the game state is built; until
+// then, and once the state is torn down, there is no map and no character.
 #pragma once
+
+#include "platform/seam.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +22,7 @@ struct CharacterFields {
 constexpr int32_t kHeroTarget = -2;
 constexpr int32_t kFirstFollowerTarget = -3;
 
-struct WorldLink {
+struct WorldAnswers {
   // The id of the loaded map, -1 for none.
   int32_t (*currentMapId)();
   // The fields of the target's character; false when there is none.
@@ -28,10 +30,9 @@ struct WorldLink {
   // Whether the hero is still on its way to its cell.
   bool (*heroMoving)();
 };
-void SetWorldLink(const WorldLink& link);
-void ResetWorldLink();
+extern constinit Seam<WorldAnswers> WorldLinks;
 
-// The three questions, through the link.
+// The three questions, through the links.
 int32_t CurrentMapId();
 bool FindCharacter(int32_t target, CharacterFields* fields);
 bool IsHeroMoving();

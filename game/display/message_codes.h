@@ -22,7 +22,7 @@ struct MessageExpansion {
   bool variablesOnly = false;
   // The text is wrapped as prefix + text + suffix before any code is read.
   bool addAffixes = false;
-  std::string prefix, suffix;
+  std::string prefix{}, suffix{};
   // A first line "@" + number is taken off and its number written to
   // system variable 0.
   bool takeNumberLine = false;

@@ -17,8 +17,9 @@
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"
-#include "game/event/event_world.h"
 #include "game/event/local_variables.h"
+#include "game/world/event_character.h"
+#include "game/world/map_events.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 #include "platform/hooks.h"
@@ -148,7 +149,8 @@ bool CmdReserveEvent(EventInterpreter& interpreter) {
   }
   const int32_t page = GetLocalIntVariable(interpreter, args.Int(2));
   const MapEvent* event = MapEventDefinition(target);
-  if (event && page >= 0 && static_cast<size_t>(page) < event->pages.size()) GetEventWorld().triggerMapEvent(target);
+  if (!event || page < 0 || static_cast<size_t>(page) >= event->pages.size()) return true;
+  if (EventCharacter* character = FindEventCharacter(target)) TriggerMapEvent(*character);
   return true;
 }
 

@@ -46,10 +46,6 @@ public:
   CommandEntry Swap(int32_t code, const CommandEntry& entry);
   const std::vector<CommandRegistration>& Registrations() const { return registrations_; }
 
-  // Called while an interpreter waits for a key (set by the family of the
-  // key-input command); null while no family has set it.
-  void (*keyWaitStep)(EventInterpreter& interpreter) = nullptr;
-
 private:
   static constexpr int32_t kDirectCodes = 512;
   const CommandEntry& FindOther(int32_t code) const;

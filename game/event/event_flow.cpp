@@ -3,8 +3,10 @@
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/system_state.h"
-#include "game/event/event_world.h"
 #include "game/event/game_queries.h"
+#include "game/world/character_movement.h"
+#include "game/world/event_character.h"
+#include "game/world/map_events.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 
@@ -22,10 +24,12 @@ bool BeginReservedCommonEvent(EventInterpreter& interpreter) {
   return true;
 }
 
+// The first map event waiting, with a copy of its active page's commands.
 bool BeginStartedMapEvent(EventInterpreter& interpreter) {
-  int32_t eventId = -1;
-  if (!GetEventWorld().takeStartedEvent(&eventId, &interpreter.ownCommandList)) return false;
-  BeginEventList(interpreter, interpreter.ownCommandList, eventId, -1);
+  const EventCharacter* event = TakeStartedEvent();
+  if (!event) return false;
+  interpreter.ownCommandList = event->commands;
+  BeginEventList(interpreter, interpreter.ownCommandList, event->eventId, -1);
   return true;
 }
 
@@ -42,7 +46,7 @@ bool BeginAutomaticCommonEvent(EventInterpreter& interpreter) {
 }  // namespace
 
 void PickNextEvent(EventInterpreter& interpreter) {
-  if (TheMapState->pageRefresh) GetEventWorld().refreshEventPages();
+  if (TheMapState->pageRefresh) RefreshEventPages();
   if (BeginReservedCommonEvent(interpreter)) return;
   if (BeginStartedMapEvent(interpreter)) return;
   BeginAutomaticCommonEvent(interpreter);
@@ -55,7 +59,7 @@ void EndEvent(EventInterpreter& interpreter) {
   if (GameStateReplaced()) return;
   if (!interpreter.isMain || interpreter.mapEventId < 0) return;
   if (FindMapEventIndex(TheMapState->map, interpreter.mapEventId) < 0) return;
-  GetEventWorld().restoreDirectionAfterEvent(interpreter.mapEventId);
+  if (EventCharacter* event = FindEventCharacter(interpreter.mapEventId)) RestoreDirectionAfterEvent(*event);
 }
 
 void SkipToSameIndent(EventInterpreter& interpreter) {

@@ -7,9 +7,9 @@
 #include "game/data/game_values.h"
 #include "game/event/command_table.h"
 #include "game/event/event_flow.h"
-#include "game/event/event_world.h"
 #include "game/event/game_queries.h"
 #include "game/event/interpreter_frame.h"
+#include "game/event/key_input.h"
 #include "game/event/text_entry_finish.h"
 
 namespace {
@@ -63,12 +63,12 @@ bool WaitHolds(EventInterpreter& interpreter) {
   if (interpreter.paused) return true;
   if (TransitionHoldsInterpreters()) return true;
   if (interpreter.waitingForMoves) {
-    if (GetEventWorld().forcedRouteRuns()) return true;
+    if (ForcedRouteRuns()) return true;
     interpreter.waitingForMoves = false;
   }
   if (ScrollWaitHolds()) return true;
   if (interpreter.waitingForKey) {
-    if (auto step = TheCommandTable().keyWaitStep) step(interpreter);
+    StepKeyInputWait(interpreter);
     return true;
   }
   if (interpreter.waitTicks > 0) {

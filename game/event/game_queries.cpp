@@ -4,7 +4,10 @@
 #include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
 #include "game/data/system_state.h"
-#include "game/event/event_world.h"
+#include "game/world/hero.h"
+#include "game/world/map_state.h"
+#include "game/world/map_update.h"
+#include "game/world/world_objects.h"
 
 int32_t CurrentSceneNumber() { return TheSystemState->sceneNumber; }
 bool GameStateReplaced() { return TheSystemState->restartFlag != 0; }
@@ -16,8 +19,20 @@ bool TransitionHoldsInterpreters() {
 bool ScrollWaitHolds() {
   SystemState& state = *TheSystemState;
   if (!state.scrollWait) return false;
-  if (GetEventWorld().mapScrolls()) return true;
+  if (IsMapScrolling()) return true;
   state.scrollWait = 0;
+  return false;
+}
+
+bool ForcedRouteRuns() {
+  const Hero& hero = *TheHero;
+  if (hero.forcedRoute) return true;
+  for (const Character& follower : hero.followers) {
+    if (follower.forcedRoute) return true;
+  }
+  for (const EventCharacter& event : TheMapState->eventCharacters) {
+    if (event.forcedRoute) return true;
+  }
   return false;
 }
 

@@ -1,6 +1,7 @@
 // Values the interpreter and its commands read from parts of the game that
 // keep them elsewhere: the system state (scene, replaced state, screen
 // transition, scroll wait, pending transfer), read from TheSystemState; the
+// forced routes and the map's scroll, read from the world; the
 // mouse, read from the input sampled this frame (TheInputState); the
 // pictures and the sounds, each of which gives the answer for a game in
 // which that part holds nothing yet, until the part is built.
@@ -17,6 +18,8 @@ bool TransitionHoldsInterpreters();
 // Whether the scroll wait holds interpreters: its flag is set and the map
 // still scrolls; the flag is cleared once the scroll has ended.
 bool ScrollWaitHolds();
+// Whether the hero, a follower or a map event follows a forced route.
+bool ForcedRouteRuns();
 // The destination map of a pending transfer; false when none is pending.
 bool PendingTransferMap(int32_t* map);
 

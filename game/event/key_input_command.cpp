@@ -125,5 +125,4 @@ void StepKeyInputWait(EventInterpreter& interpreter) {
 
 void RegisterKeyInputCommand(CommandTable& table) {
   table.Register(kCmdKeyInput, "CmdKeyInput", CommandKind::kReturns, CmdKeyInput);
-  table.keyWaitStep = StepKeyInputWait;
 }

@@ -3,6 +3,8 @@
 // type into a fake one.
 #pragma once
 
+#include "platform/seam.h"
+
 struct KeyboardEntry {
   // The size of the library's default font, which entry fields are drawn in.
   void (*setDefaultFontSize)(int size);
@@ -18,6 +20,4 @@ struct KeyboardEntry {
   int (*destroy)(int handle);
 };
 
-const KeyboardEntry& GetKeyboardEntry();
-void SetKeyboardEntry(const KeyboardEntry& entry);
-void ResetKeyboardEntry();
+extern constinit Seam<KeyboardEntry> KeyboardEntrySeam;

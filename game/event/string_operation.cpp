@@ -73,7 +73,7 @@ Source ReadSource(EventInterpreter& interpreter, const CommandArguments& args, i
     }
     case kKeyboard: {
       TheMainInterpreter->textEntryResult = 1;
-      const KeyboardEntry& entry = GetKeyboardEntry();
+      const KeyboardEntry& entry = KeyboardEntrySeam.Get();
       entry.setDefaultFontSize(TheMainInterpreter->textSize * DisplayScale);
       interpreter.textEntryHandle = entry.create(GetLocalIntVariable(interpreter, args.Int(3)), (flags >> 12) & 1);
       entry.activate(interpreter.textEntryHandle);

@@ -27,7 +27,7 @@ std::string DoubleBackslashes(const std::string& text) {
 }
 
 bool FinishTextEntry(EventInterpreter& interpreter) {
-  const KeyboardEntry& entry = GetKeyboardEntry();
+  const KeyboardEntry& entry = KeyboardEntrySeam.Get();
   const int handle = interpreter.textEntryHandle;
   const int state = entry.state(handle);
   if (state == kEntryTyping) return false;

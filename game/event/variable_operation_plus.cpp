@@ -14,11 +14,13 @@
 #include "game/event/command_table.h"
 #include "game/event/computed_ids.h"
 #include "game/event/event_targets.h"
-#include "game/event/event_world.h"
 #include "game/event/game_queries.h"
 #include "game/event/local_variables.h"
 #include "game/event/variable_arithmetic.h"
 #include "game/data/game_values.h"
+#include "game/world/character_movement.h"
+#include "game/world/character_tick.h"
+#include "game/world/hero.h"
 #include "game/world/map_ground.h"
 #include "game/world/map_state.h"
 #include "game/world/world_arithmetic.h"
@@ -30,16 +32,15 @@ namespace {
 
 constexpr int32_t kSourceCharacter = 1, kSourceMapPosition = 2, kSourceOther = 3, kSourcePicture = 4;
 
-bool OnScreen(const EventWorld& world, const Character& character) {
+bool OnScreen(const Character& character) {
   const int64_t chip = ChipSize;
-  const int64_t x = world.screenX(character, true), y = world.screenY(character, true);
+  const int64_t x = GetScreenX(character, true), y = GetScreenY(character, true);
   return -chip < x && x < 21 * chip && -chip < y && y < 17 * chip;
 }
 
 int32_t CharacterValue(const EventInterpreter& interpreter, int32_t target, int32_t code) {
   const Character* character = ResolveEventTarget(interpreter, target);
   if (!character) return -1;
-  const EventWorld& world = GetEventWorld();
   switch (code) {
     case 0: return character->x / 2;
     case 1: return character->y / 2;
@@ -47,12 +48,12 @@ int32_t CharacterValue(const EventInterpreter& interpreter, int32_t target, int3
     case 3: return character->y;
     case 4: return character->height;
     case 5: return character->direction;
-    case 6: return world.screenX(*character, false);
-    case 7: return world.groundScreenY(*character);
+    case 6: return GetScreenX(*character, false);
+    case 7: return GetGroundScreenY(*character, false);
     case 8: return character->byteList.empty() ? 0 : character->byteList[0];
-    case 9: return world.tagUnderCharacter(*character);
+    case 9: return GetTagUnderCharacter(*character);
     case 10: return character->eventId;
-    case 11: return OnScreen(world, *character) ? 1 : 0;
+    case 11: return OnScreen(*character) ? 1 : 0;
     default: return 0;
   }
 }
@@ -71,15 +72,15 @@ int32_t MapPositionValue(const EventInterpreter& interpreter, const CommandArgum
   const int32_t y = GetLocalIntVariable(interpreter, args.Int(4));
   const bool halfTiles = (flags >> 5) & 1;
   const int32_t px = halfTiles ? x : WrapMultiply(x, 2), py = halfTiles ? y : WrapMultiply(y, 2);
-  const EventWorld& world = GetEventWorld();
+  const MapState& map = *TheMapState;
   switch ((flags >> 16) & 0xF) {
-    case 0: return world.tileTagAt(px, py);
+    case 0: return GetTileTagAt(map, px, py);
     case 1: return EventAt(x, y, halfTiles);
-    case 2: return world.cellPassable(px, py, 0) ? 0 : 1;
-    case 3: return world.heroCanStep(px, py, 0) ? 0 : 1;
+    case 2: return IsCellPassable(map, px, py, 0) ? 0 : 1;
+    case 3: return CanStepWrapped(*TheHero, px, py, 0) ? 0 : 1;
     case 4:
       for (int32_t layer = 2; layer >= 0; --layer) {
-        if (const int32_t chip = world.chipIndexAt(px, py, layer)) return chip;
+        if (const int32_t chip = GetChipIndexAt(map, px, py, layer)) return chip;
       }
       return 0;
     default: return 0;

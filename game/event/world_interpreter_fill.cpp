@@ -3,4 +3,9 @@
 #include "game/event/interpreter_frame.h"
 #include "game/world/world_up_links.h"
 
-void FillWorldInterpreterLink() { SetWorldInterpreterLink({RunInterpreterFrame, RunCommonEventRunner}); }
+void FillWorldInterpreterLinks() {
+  WorldInterpreterLinks.Set({
+      .runInterpreterFrame = RunInterpreterFrame,
+      .runCommonEventRunner = RunCommonEventRunner,
+  });
+}

@@ -1,4 +1,4 @@
-// Fills the world's interpreter link with the event layer's runners.
+// Fills the world's interpreter links with the event layer's runners.
 #pragma once
 
-void FillWorldInterpreterLink();
+void FillWorldInterpreterLinks();

@@ -7,6 +7,7 @@
 #include "game/data/game_utilities.h"
 #include "game/data/game_values.h"
 #include "game/data/graphic_cache.h"
+#include "game/data/system_state.h"
 #include "game/world/character.h"
 #include "game/world/character_tick.h"
 #include "game/world/map_ground.h"
@@ -141,13 +142,13 @@ void ChooseCells(CharacterSprite& sprite, Character& k) {
 void SetCharacterBlend(int32_t blendMode, int32_t opacity, int32_t divisor, bool bush) {
   if (blendMode <= 0) {
     if (opacity == 255 && !bush) {
-      DrawCalls().setBlendModeAndParam(0, 255);
+      WorldDrawSeam->setBlendModeAndParam(0, 255);
     } else {
-      DrawCalls().setBlendModeAndParam(1, opacity / divisor);
+      WorldDrawSeam->setBlendModeAndParam(1, opacity / divisor);
     }
     return;
   }
-  DrawCalls().setBlendModeAndParam(std::min(blendMode, 3) + 1, opacity / divisor);
+  WorldDrawSeam->setBlendModeAndParam(std::min(blendMode, 3) + 1, opacity / divisor);
 }
 
 // Destination rectangles in unscaled screen pixels, put on the screen at
@@ -159,22 +160,22 @@ public:
   void Graph(int32_t graph, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t width, int64_t height) const {
     if (graph == -1) return;
     if (scale_ == 1 && x2 - x1 == width && y2 - y1 == height) {
-      DrawCalls().drawAtPoint(HoldInt32(x1), HoldInt32(y1), graph, 1);
+      WorldDrawSeam->drawAtPoint(HoldInt32(x1), HoldInt32(y1), graph, 1);
       return;
     }
-    DrawCalls().drawStretched(S(x1), S(y1), S(x2), S(y2), graph, 1);
+    WorldDrawSeam->drawStretched(S(x1), S(y1), S(x2), S(y2), graph, 1);
   }
   // A part of a sheet onto the rectangle.
   void Part(int32_t sheet, int32_t sx, int32_t sy, int32_t width, int32_t height, int64_t x1, int64_t y1, int64_t x2,
             int64_t y2) const {
     if (sheet == -1 || width <= 0 || height <= 0) return;
     if (scale_ == 1 && x2 - x1 == width && y2 - y1 == height) {
-      DrawCalls().drawPart(HoldInt32(x1), HoldInt32(y1), sx, sy, width, height, sheet, 1, 0);
+      WorldDrawSeam->drawPart(HoldInt32(x1), HoldInt32(y1), sx, sy, width, height, sheet, 1, 0);
       return;
     }
     const int graph = ApiDeriveSubGraph(sx, sy, width, height, sheet);
     if (graph == -1) return;
-    DrawCalls().drawStretched(S(x1), S(y1), S(x2), S(y2), graph, 1);
+    WorldDrawSeam->drawStretched(S(x1), S(y1), S(x2), S(y2), graph, 1);
     ApiFreeGraph(graph, 0);
   }
 
@@ -264,7 +265,8 @@ void DrawCharacterSprite(CharacterSprite& sprite) {
   const MapState& map = *TheMapState;
   const int32_t chip = ChipSize;
   bool sheetLoaded = false;
-  if (TilesetSwitched() || sprite.cachedGraphicNumber != k.graphicNumber || sprite.cachedGraphicName != k.graphicName) {
+  const bool tilesetSwitched = TheSystemState->spriteChange != 0;
+  if (tilesetSwitched || sprite.cachedGraphicNumber != k.graphicNumber || sprite.cachedGraphicName != k.graphicName) {
     if (!LoadSheet(sprite, k)) return;
     sheetLoaded = k.graphicNumber < 0 && !k.graphicName.empty();
   }
@@ -317,13 +319,13 @@ void DrawCharacterSprite(CharacterSprite& sprite) {
   const BodyDraw draw{sprite, box, canvas, body};
   const auto drawBody = [&](int lowerMode, int lowerParam, int upperMode, int upperParam, bool setLower) {
     if (!bush) {
-      if (setLower) DrawCalls().setBlendModeAndParam(lowerMode, lowerParam);
+      if (setLower) WorldDrawSeam->setBlendModeAndParam(lowerMode, lowerParam);
       draw.Whole();
       return;
     }
-    if (setLower) DrawCalls().setBlendModeAndParam(lowerMode, lowerParam);
+    if (setLower) WorldDrawSeam->setBlendModeAndParam(lowerMode, lowerParam);
     draw.LowerStrip();
-    DrawCalls().setBlendModeAndParam(upperMode, upperParam);
+    WorldDrawSeam->setBlendModeAndParam(upperMode, upperParam);
     draw.UpperPart();
   };
   const int upperMode = std::clamp(sprite.blendMode, 0, 3) + 1;
@@ -338,10 +340,10 @@ void DrawCharacterSprite(CharacterSprite& sprite) {
     const int64_t component = int64_t{colour >> (16 - 8 * i) & 0xFF} - 100;
     q[i] = static_cast<double>(component * f / 1000);
   }
-  DrawCalls().setBrightColor(FlashBright(255 + 2.55 * q[0]), FlashBright(255 + 2.55 * q[1]),
+  WorldDrawSeam->setBrightColor(FlashBright(255 + 2.55 * q[0]), FlashBright(255 + 2.55 * q[1]),
                              FlashBright(255 + 2.55 * q[2]));
   drawBody(0, 0, upperMode, sprite.opacity, false);
-  DrawCalls().setBrightColor(FlashBright(2.55 * q[0]), FlashBright(2.55 * q[1]), FlashBright(2.55 * q[2]));
+  WorldDrawSeam->setBrightColor(FlashBright(2.55 * q[0]), FlashBright(2.55 * q[1]), FlashBright(2.55 * q[2]));
   drawBody(2, 255, 2, sprite.opacity, true);
-  ApplyLinkedScreenTone(false, false);
+  WorldDrawLinks->applyScreenTone(false, false);
 }

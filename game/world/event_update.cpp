@@ -36,7 +36,7 @@ void RunParallelPage(EventCharacter& event) {
   if (event.parallelInterpreters.empty() || event.eraseTotal != -1) return;
   EventInterpreter& interpreter = event.parallelInterpreters[0];
   if (!IsInterpreterRunning(interpreter)) BeginEventList(interpreter, event.commands, event.eventId, -1);
-  RunLinkedInterpreterFrame(interpreter);
+  WorldInterpreterLinks->runInterpreterFrame(interpreter);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/data/game_values.h"
 #include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "game/world/character_movement.h"
 #include "game/world/character_tick.h"
 #include "game/world/hero.h"
@@ -15,7 +16,6 @@
 #include "game/world/touch_steps.h"
 #include "game/world/world_arithmetic.h"
 #include "game/world/world_objects.h"
-#include "game/world/world_up_links.h"
 
 #include <algorithm>
 
@@ -30,11 +30,14 @@ void SetShadowNumber(Character& character, uint8_t number) {
   character.byteList[0] = number;
 }
 
-// Nothing holds the hero: no event runs, no forced route, no window, no
-// transition that holds the game.
+// Nothing holds the hero: no event runs, no forced route, no open message
+// or choice window, no screen transition that was started to hold the game
+// (active, with its wait flag set).
 bool HeroMayAct(const Hero& hero) {
-  return !IsInterpreterRunning(*TheMainInterpreter) && !hero.forcedRoute && !GameWindowOpen() &&
-         !TransitionHoldsGame();
+  const SystemState& system = *TheSystemState;
+  const MainInterpreter& main = *TheMainInterpreter;
+  const bool transitionHolds = system.transitionActive != 0 && main.transitionFlag != 0;
+  return !IsInterpreterRunning(main) && !hero.forcedRoute && system.windowBusy == 0 && !transitionHolds;
 }
 
 void TakeDirectionInput(Hero& hero) {

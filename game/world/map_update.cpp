@@ -70,7 +70,9 @@ void UpdateMap() {
   map.shakeOffsetY = ShakeOffset(map.screenShake[kShakeVertical].value);
   StepMapZoom(map.zoom);
   for (size_t i = 0; i < map.eventCharacters.size(); ++i) UpdateEvent(map.eventCharacters[i]);
-  for (size_t i = 0; i < map.commonEventRunners.size(); ++i) RunLinkedCommonEventRunner(map.commonEventRunners[i]);
+  for (size_t i = 0; i < map.commonEventRunners.size(); ++i) {
+    WorldInterpreterLinks->runCommonEventRunner(map.commonEventRunners[i]);
+  }
   map.frameCounter = (map.frameCounter + 1) % kFrameCounterPeriod;
 }
 

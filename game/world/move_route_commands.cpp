@@ -3,6 +3,7 @@
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
 #include "game/data/move_command_codes.h"
+#include "game/data/sound_manager.h"
 #include "game/data/variable_store.h"
 #include "game/world/character_movement.h"
 #include "game/world/event_character.h"
@@ -11,7 +12,6 @@
 #include "game/world/touch_steps.h"
 #include "game/world/world_arithmetic.h"
 #include "game/world/world_objects.h"
-#include "game/world/world_up_links.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void CarryOutMoveCommand(Character& c, EventCharacter* event, const MoveCommand&
       c.graphicName = GetDbText(*TheSystemDatabase, kCharacterGraphicsType, ValueOf(command, 0), 0);
       return;
     case kMoveOpacity: c.opacity = static_cast<int16_t>(ValueOf(command, 0)); return;
-    case kMoveSoundEffect: return PlaySoundEffect(ValueOf(command, 0));
+    case kMoveSoundEffect: return PlayGameSound(kSoundSe, ValueOf(command, 0), 1, 0);
     case kMoveWait: c.routeWait = ValueOf(command, 0); return;
     case kMoveHalfTileSteps: c.stepSize = 1; return;
     case kMoveWholeTileSteps: c.stepSize = 2; return;

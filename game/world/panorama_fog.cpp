@@ -130,9 +130,9 @@ void Draw(PanoramaLayer& layer, const LayerSettings& settings) {
   if (settings.fog) {
     const int32_t kind = m.fogValue4;
     const int mode = kind <= 0 ? 1 : kind == 1 ? 2 : kind == 2 ? 3 : 4;
-    DrawCalls().setBlendModeAndParam(mode, std::clamp(m.fogOpacity, 0, 255));
+    WorldDrawSeam->setBlendModeAndParam(mode, std::clamp(m.fogOpacity, 0, 255));
   } else {
-    DrawCalls().setBlendModeAndParam(0, 255);
+    WorldDrawSeam->setBlendModeAndParam(0, 255);
   }
   const int transparent = settings.fog ? 1 : 0;
   const MapState& map = *TheMapState;
@@ -144,7 +144,7 @@ void Draw(PanoramaLayer& layer, const LayerSettings& settings) {
     for (size_t i = 0; i < pieces.size(); ++i) {
       const Piece& p = pieces[i];
       if (p.width <= 0 || p.height <= 0) continue;
-      DrawCalls().drawPart(at[i][0], at[i][1], p.sourceX, p.sourceY, p.width, p.height, whole, transparent, 0);
+      WorldDrawSeam->drawPart(at[i][0], at[i][1], p.sourceX, p.sourceY, p.width, p.height, whole, transparent, 0);
     }
     return;
   }
@@ -166,7 +166,7 @@ void Draw(PanoramaLayer& layer, const LayerSettings& settings) {
     if (p.width <= 0 || p.height <= 0) continue;
     const int graph = ApiDeriveSubGraph(p.sourceX, p.sourceY, p.width, p.height, whole);
     if (graph == -1) continue;
-    DrawCalls().drawStretched(to[i][0], to[i][1], to[i][2], to[i][3], graph, transparent);
+    WorldDrawSeam->drawStretched(to[i][0], to[i][1], to[i][2], to[i][3], graph, transparent);
     ApiFreeGraph(graph, 0);
   }
 }

@@ -46,11 +46,11 @@ void DrawMap(SceneMapPart& part, int32_t pixelScrollX, int32_t pixelScrollY) {
   TileLayerRenderer& renderer = part.tileRenderer;
   renderer.pixelScrollX = pixelScrollX;
   renderer.pixelScrollY = pixelScrollY;
-  ApplyLinkedScreenTone(false, false);
+  WorldDrawLinks->applyScreenTone(false, false);
   DrawPanorama(part.panorama);
   DrawTileLayers(renderer, kPassBelow, -1);
   ApiChooseDrawFilter(0);
-  DrawLinkedPictureLayer(-1);
+  WorldDrawLinks->drawPictureLayer(-1);
   ApiChooseDrawFilter(0);
   BuildDrawRows(part, *TheMapState);
   for (;;) {
@@ -74,5 +74,5 @@ void DrawMap(SceneMapPart& part, int32_t pixelScrollX, int32_t pixelScrollY) {
   DrawTileLayers(renderer, kPassAbove, -1);
   DrawFog(part.fog);
   // What is drawn after the map starts from the plain blend, not the fog's.
-  DrawCalls().setBlendModeAndParam(0, 255);
+  WorldDrawSeam->setBlendModeAndParam(0, 255);
 }

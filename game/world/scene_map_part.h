@@ -30,7 +30,7 @@ struct CharacterSprite {
   int32_t cachedGraphicNumber = -1;
   int32_t anchorX = 0, anchorY = 0;  // half the cell width; the cell height
   int32_t shadowAnchorX = 0, shadowAnchorY = 0;
-  std::string cachedGraphicName;
+  std::string cachedGraphicName{};
   uint8_t loadFailed = 0;         // the sheet did not load: never drawn again
   int32_t cellWidth = 0, cellHeight = 0;
   int32_t sheetKind = 0;          // -1 single image, 0 plain, 1 T sheet, 2 TX sheet

@@ -66,10 +66,10 @@ struct ChipPlacer {
   void Draw(int32_t graph, int32_t x, int32_t y, int32_t size) const {
     if (graph == -1) return;
     if (Plain()) {
-      DrawCalls().drawAtPoint(x, y, graph, 1);
+      WorldDrawSeam->drawAtPoint(x, y, graph, 1);
       return;
     }
-    DrawCalls().drawStretched(Zoomed(x, centreX), Zoomed(y, centreY), Zoomed(int64_t{x} + size, centreX),
+    WorldDrawSeam->drawStretched(Zoomed(x, centreX), Zoomed(y, centreY), Zoomed(int64_t{x} + size, centreX),
                               Zoomed(int64_t{y} + size, centreY), graph, 1);
   }
 };
@@ -115,7 +115,7 @@ void DrawTileLayers(TileLayerRenderer& r, int pass, int32_t row) {
     r.pixelScrollY = HoldInt32(int64_t{r.pixelScrollY} - map.shakeOffsetY);
   }
   r.animationFrame = map.frameCounter / 20;
-  DrawCalls().setBlendModeAndParam(0, 255);
+  WorldDrawSeam->setBlendModeAndParam(0, 255);
 
   const int32_t chip = ChipSize;
   const int32_t width = GetMapWidth(map), height = GetMapHeight(map);

@@ -2,15 +2,10 @@
 
 #include "engine/core/api.h"
 
-namespace {
-
-constexpr WorldDrawCalls kLibrary{ApiDrawGraphAtPoint, ApiDrawGraphStretched, ApiDrawGraphPart,
-                                  ApiSetBlendModeAndParam, ApiSetBrightColor};
-WorldDrawCalls calls = kLibrary;
-
-}  // namespace
-
-const WorldDrawCalls& LibraryDrawCalls() { return kLibrary; }
-const WorldDrawCalls& DrawCalls() { return calls; }
-void SetWorldDrawCalls(const WorldDrawCalls& table) { calls = table; }
-void ResetWorldDrawCalls() { calls = kLibrary; }
+constinit Seam<WorldDrawCalls> WorldDrawSeam{{
+    .drawAtPoint = ApiDrawGraphAtPoint,
+    .drawStretched = ApiDrawGraphStretched,
+    .drawPart = ApiDrawGraphPart,
+    .setBlendModeAndParam = ApiSetBlendModeAndParam,
+    .setBrightColor = ApiSetBrightColor,
+}};

@@ -1,8 +1,10 @@
 // The draw entries the map drawing calls, through one table: the library's
 // own unless a test or benchmark puts recording ones in place (which may
-// pass each call on). The graph-making calls of the zoomed paths (cut a
-// piece, free it) are made on the library directly.
+// pass each call on to WorldDrawSeam.Real()). The graph-making calls of the
+// zoomed paths (cut a piece, free it) are made on the library directly.
 #pragma once
+
+#include "platform/seam.h"
 
 struct WorldDrawCalls {
   int (*drawAtPoint)(int x, int y, int graph, int transparent);
@@ -13,9 +15,4 @@ struct WorldDrawCalls {
   int (*setBrightColor)(int r, int g, int b);
 };
 
-// The library's entries.
-const WorldDrawCalls& LibraryDrawCalls();
-// The table in use.
-const WorldDrawCalls& DrawCalls();
-void SetWorldDrawCalls(const WorldDrawCalls& calls);
-void ResetWorldDrawCalls();
+extern constinit Seam<WorldDrawCalls> WorldDrawSeam;

@@ -31,4 +31,10 @@ bool HeroMoving() { return IsCharacterMoving(*TheHero); }
 
 }  // namespace
 
-void FillWorldLink() { SetWorldLink({LoadedMapId, FindWorldCharacter, HeroMoving}); }
+void FillWorldLink() {
+  WorldLinks.Set({
+      .currentMapId = LoadedMapId,
+      .findCharacter = FindWorldCharacter,
+      .heroMoving = HeroMoving,
+  });
+}

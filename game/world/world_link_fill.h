@@ -3,6 +3,6 @@
 // from TheMapState and TheHero.
 #pragma once
 
-// Fills the data layer's link; the world's objects must exist while it is
-// filled (ResetWorldLink empties it again).
+// Fills the data layer's links; the world's objects must exist while they
+// are filled (WorldLinks.Reset() empties them again).
 void FillWorldLink();

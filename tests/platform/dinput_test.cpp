@@ -317,7 +317,9 @@ TEST(MultimediaJoystick, ReadsTheDriversEventsAsPositionsAndButtons) {
   EXPECT_EQ(joyGetDevCapsA(1, &caps, sizeof(caps)), JOYERR_UNPLUGGED);
   EXPECT_EQ(joyGetDevCapsA(16, &caps, sizeof(caps)), JOYERR_PARMS);
 
-  JOYINFOEX info{sizeof(JOYINFOEX), JOY_RETURNALL};
+  JOYINFOEX info{};
+  info.dwSize = sizeof(JOYINFOEX);
+  info.dwFlags = JOY_RETURNALL;
   ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
   EXPECT_EQ(info.dwXpos, 0u);
   EXPECT_EQ(info.dwYpos, 0xFFFFu);

@@ -34,7 +34,7 @@ TEST(Hooks, EntriesGoThroughTheInstalledTable) {
 }
 
 TEST(Hooks, HeadlessMessageBoxPrintsUtf8AndAnswersTheFirstButton) {
-  ResetPlatformHooks();
+  PlatformHooksSeam.Reset();
   ScopedEnvironment headless("SDL_VIDEODRIVER", "offscreen");
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(nullptr, kSjisText, kSjisCaption, MB_OK | MB_ICONERROR), IDOK);
@@ -44,7 +44,7 @@ TEST(Hooks, HeadlessMessageBoxPrintsUtf8AndAnswersTheFirstButton) {
 }
 
 TEST(Hooks, RealDebugOutputOnlyWhenAskedFor) {
-  ResetPlatformHooks();
+  PlatformHooksSeam.Reset();
   {
     ScopedEnvironment unset("KARU_DEBUG_OUTPUT", nullptr);
     testing::internal::CaptureStderr();
@@ -58,19 +58,18 @@ TEST(Hooks, RealDebugOutputOnlyWhenAskedFor) {
 }
 
 TEST(HooksDeathTest, ExitProcessNeverReturns) {
-  PlatformHooks returning = GetPlatformHooks();
+  PlatformHooks returning = PlatformHooksSeam.Get();
   returning.exitProcess = [](int) {};
   EXPECT_DEATH(
       {
-        SetPlatformHooks(returning);
+        Seam<PlatformHooks>::Override override(PlatformHooksSeam, returning);
         ExitProcess(0);
       },
       "");
-  ResetPlatformHooks();
 }
 
 TEST(HooksDeathTest, RealExitProcessEndsWithTheCode) {
-  ResetPlatformHooks();
+  PlatformHooksSeam.Reset();
   EXPECT_EXIT(ExitProcess(7), testing::ExitedWithCode(7), "");
 }
 

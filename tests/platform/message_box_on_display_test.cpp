@@ -93,7 +93,7 @@ TEST(MessageBoxOnDisplay, ABoxShownLeavesItsCaptionAndTextOnStderrToo) {
 // on stdout.
 TEST(MessageBoxHelper, DISABLED_ShowsAYesNoBox) {
   if (!std::getenv(kHelperSetting)) GTEST_SKIP() << "run by MessageBoxOnDisplay";
-  ResetPlatformHooks();
+  PlatformHooksSeam.Reset();
   ASSERT_TRUE(MessageBoxesOnDisplay());
   const int answer = MessageBoxA(nullptr, kSjisText, kSjisCaption, MB_YESNO);
   std::printf("answer %d\n", answer);

@@ -1,7 +1,5 @@
 #include "tests/support/draw_recorder.h"
 
-#include "game/world/world_draw_calls.h"
-
 namespace {
 
 std::vector<RecordedDrawCall> calls;
@@ -9,23 +7,23 @@ bool passOn = true;
 
 int AtPoint(int x, int y, int graph, int transparent) {
   calls.push_back({DrawCallKind::kAtPoint, {x, y, graph, transparent}});
-  return passOn ? LibraryDrawCalls().drawAtPoint(x, y, graph, transparent) : 0;
+  return passOn ? WorldDrawSeam.Real().drawAtPoint(x, y, graph, transparent) : 0;
 }
 int Stretched(int x1, int y1, int x2, int y2, int graph, int transparent) {
   calls.push_back({DrawCallKind::kStretched, {x1, y1, x2, y2, graph, transparent}});
-  return passOn ? LibraryDrawCalls().drawStretched(x1, y1, x2, y2, graph, transparent) : 0;
+  return passOn ? WorldDrawSeam.Real().drawStretched(x1, y1, x2, y2, graph, transparent) : 0;
 }
 int Part(int x, int y, int sx, int sy, int w, int h, int graph, int transparent, int turn) {
   calls.push_back({DrawCallKind::kPart, {x, y, sx, sy, w, h, graph, transparent}});
-  return passOn ? LibraryDrawCalls().drawPart(x, y, sx, sy, w, h, graph, transparent, turn) : 0;
+  return passOn ? WorldDrawSeam.Real().drawPart(x, y, sx, sy, w, h, graph, transparent, turn) : 0;
 }
 int Blend(int mode, int param) {
   calls.push_back({DrawCallKind::kBlend, {mode, param}});
-  return passOn ? LibraryDrawCalls().setBlendModeAndParam(mode, param) : 0;
+  return passOn ? WorldDrawSeam.Real().setBlendModeAndParam(mode, param) : 0;
 }
 int Bright(int r, int g, int b) {
   calls.push_back({DrawCallKind::kBright, {r, g, b}});
-  return passOn ? LibraryDrawCalls().setBrightColor(r, g, b) : 0;
+  return passOn ? WorldDrawSeam.Real().setBrightColor(r, g, b) : 0;
 }
 
 }  // namespace
@@ -58,11 +56,17 @@ std::string RecordedDrawCall::Text() const {
 DrawRecorder::DrawRecorder(bool pass) {
   calls.clear();
   passOn = pass;
-  SetWorldDrawCalls({AtPoint, Stretched, Part, Blend, Bright});
+  override_.emplace(WorldDrawSeam, WorldDrawCalls{
+                                       .drawAtPoint = AtPoint,
+                                       .drawStretched = Stretched,
+                                       .drawPart = Part,
+                                       .setBlendModeAndParam = Blend,
+                                       .setBrightColor = Bright,
+                                   });
 }
 
 DrawRecorder::~DrawRecorder() {
-  ResetWorldDrawCalls();
+  override_.reset();
   calls.clear();
 }
 

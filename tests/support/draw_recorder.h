@@ -1,10 +1,13 @@
 // Records the map drawing's draw calls (world_draw_calls.h) for the
 // lifetime of the object, passing each on to the library unless asked not
-// to; the library's table is put back at the end.
+// to; the table in force before is put back at the end.
 #pragma once
+
+#include "game/world/world_draw_calls.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,4 +34,7 @@ public:
   // The calls of a kind that draw (point, stretched, part), in order.
   std::vector<RecordedDrawCall> Draws() const;
   void Clear();
+
+private:
+  std::optional<Seam<WorldDrawCalls>::Override> override_;
 };

@@ -3,18 +3,20 @@
 #include "tests/support/wait_until.h"
 
 FakeClock::FakeClock(uint64_t startMicroseconds) : now_(startMicroseconds) {
-  clock_.context = this;
-  clock_.microseconds = [](void* self) {
-    auto* clock = static_cast<FakeClock*>(self);
-    ++clock->reads_;
-    return clock->now_.load();
-  };
-  clock_.sleep = [](void* self, uint32_t ms) { static_cast<FakeClock*>(self)->Sleep(ms); };
-  SetPlatformClock(&clock_);
+  override_.emplace(ClockSeam, PlatformClock{
+                                    .microseconds =
+                                        [](void* self) {
+                                          auto* clock = static_cast<FakeClock*>(self);
+                                          ++clock->reads_;
+                                          return clock->now_.load();
+                                        },
+                                    .sleep = [](void* self, uint32_t ms) { static_cast<FakeClock*>(self)->Sleep(ms); },
+                                    .context = this,
+                                });
 }
 
 FakeClock::~FakeClock() {
-  SetPlatformClock(nullptr);
+  override_.reset();
   std::unique_lock lock(mutex_);
   released_ = true;
   advanced_.notify_all();

@@ -15,12 +15,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class FakeClock {
 public:
   explicit FakeClock(uint64_t startMicroseconds = 0);
-  ~FakeClock();  // puts the real clock back and lets held sleepers go
+  ~FakeClock();  // puts the clock in force before back and lets held sleepers go
   FakeClock(const FakeClock&) = delete;
   FakeClock& operator=(const FakeClock&) = delete;
 
@@ -45,7 +46,7 @@ private:
   std::atomic<uint64_t> now_;
   std::atomic<int> reads_{0};
   std::atomic<int> sleeps_{0};
-  PlatformClock clock_;
+  std::optional<Seam<PlatformClock>::Override> override_;
   mutable std::mutex mutex_;
   std::condition_variable advanced_;
   bool holding_ = false;

@@ -7,7 +7,7 @@
 
 struct TestFontNames {
   std::string english;        // ASCII
-  std::string japaneseUtf8;   // the family's Japanese name
+  std::string japaneseUtf8{};  // the family's Japanese name
 };
 
 // The metrics in font units: the cell GDI measures is ascent + descent;

@@ -54,7 +54,7 @@ struct TgaOptions {
   bool runLength = false;
   bool bottomUp = true;
   bool rightToLeft = false;
-  std::string id;  // the image ID field
+  std::string id{};  // the image ID field
   bool footer = false;
   int mapFirst = 0;  // first colour-map index
 };

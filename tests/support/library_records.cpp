@@ -18,8 +18,8 @@ void ResetLibraryRecords() {
   MSG left;
   while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
   }
-  GetWindowPumpLinks() = WindowPumpLinks{};
-  GetLibraryGraphicsLinks() = LibraryGraphicsLinks{};
+  WindowPumpLinks.Reset();
+  LibraryGraphicsLinks.Reset();
   InitArchiveManager();
   RegisterArchiveAwareFileSet(nullptr);
   ScreenDevice = ScreenDeviceRecord{};

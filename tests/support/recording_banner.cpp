@@ -4,12 +4,12 @@ RecordingBanner* RecordingBanner::current_ = nullptr;
 
 RecordingBanner::RecordingBanner() {
   current_ = this;
-  GameUiHooks hooks;
-  hooks.showErrorBanner = [](const ErrorBannerLayout& layout) { current_->banners_.push_back(layout); };
-  SetGameUiHooks(hooks);
+  override_.emplace(ErrorBannerSeam, ErrorBannerShow{.showErrorBanner = [](const ErrorBannerLayout& layout) {
+                      current_->banners_.push_back(layout);
+                    }});
 }
 
 RecordingBanner::~RecordingBanner() {
-  ResetGameUiHooks();
+  override_.reset();
   current_ = nullptr;
 }

@@ -4,12 +4,13 @@
 
 #include "game/data/error_banner.h"
 
+#include <optional>
 #include <vector>
 
 class RecordingBanner {
 public:
   RecordingBanner();
-  ~RecordingBanner();  // puts the real banner back
+  ~RecordingBanner();  // puts back the banner in force before
   RecordingBanner(const RecordingBanner&) = delete;
   RecordingBanner& operator=(const RecordingBanner&) = delete;
 
@@ -18,4 +19,5 @@ public:
 private:
   static RecordingBanner* current_;
   std::vector<ErrorBannerLayout> banners_;
+  std::optional<Seam<ErrorBannerShow>::Override> override_;
 };

@@ -3,28 +3,32 @@
 RecordingHooks* RecordingHooks::current_ = nullptr;
 
 RecordingHooks::RecordingHooks() {
+  static constexpr PlatformHooks kRecording{
+      .messageBox =
+          [](const char* text, const char* caption, unsigned type) {
+            std::lock_guard lock(current_->mutex_);
+            current_->boxes_.push_back({text ? text : "", caption ? caption : "", type});
+            return current_->answer_;
+          },
+      .exitProcess = [](int code) -> void { throw ProcessExit{code}; },
+      .debugOutput =
+          [](const char* text) {
+            std::lock_guard lock(current_->mutex_);
+            current_->debugOutput_ += text ? text : "";
+          },
+      .waitForKey =
+          [](int (*)()) {
+            std::lock_guard lock(current_->mutex_);
+            ++current_->keyWaits_;
+            return current_->keyAnswer_;
+          },
+  };
   current_ = this;
-  PlatformHooks hooks;
-  hooks.messageBox = [](const char* text, const char* caption, unsigned type) {
-    std::lock_guard lock(current_->mutex_);
-    current_->boxes_.push_back({text ? text : "", caption ? caption : "", type});
-    return current_->answer_;
-  };
-  hooks.exitProcess = [](int code) -> void { throw ProcessExit{code}; };
-  hooks.debugOutput = [](const char* text) {
-    std::lock_guard lock(current_->mutex_);
-    current_->debugOutput_ += text ? text : "";
-  };
-  hooks.waitForKey = [](int (*)()) {
-    std::lock_guard lock(current_->mutex_);
-    ++current_->keyWaits_;
-    return current_->keyAnswer_;
-  };
-  SetPlatformHooks(hooks);
+  override_.emplace(PlatformHooksSeam, kRecording);
 }
 
 RecordingHooks::~RecordingHooks() {
-  ResetPlatformHooks();
+  override_.reset();
   current_ = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/hooks.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct RecordedMessageBox {
 class RecordingHooks {
 public:
   RecordingHooks();
-  ~RecordingHooks();  // puts the real hooks back
+  ~RecordingHooks();  // puts back the hooks that were in force before
   RecordingHooks(const RecordingHooks&) = delete;
   RecordingHooks& operator=(const RecordingHooks&) = delete;
 
@@ -41,4 +42,5 @@ private:
   int answer_ = IDOK;
   int keyWaits_ = 0;
   int keyAnswer_ = 0;
+  std::optional<Seam<PlatformHooks>::Override> override_;
 };

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The player's start-up holds its screens, fonts and game data: a fixed
   // allowance well above what the demo game takes.
   WithinCost(size, [&] { (void)RunHeadless(options); }, 1024, size_t{256} << 20);
-  ResetFrameSteps();
+  FrameStepsSeam.Reset();
   ResetLibraryRecords();
   return 0;
 }

@@ -19,8 +19,12 @@ struct Exit {};
 
 void InstallQuietHooks() {
   static const bool installed = [] {
-    SetPlatformHooks({[](const char*, const char*, unsigned) { return IDOK; }, [](int) { throw Exit{}; },
-                      [](const char*) {}, [](int (*)()) { return 0; }});
+    PlatformHooksSeam.Set({
+        .messageBox = [](const char*, const char*, unsigned) { return IDOK; },
+        .exitProcess = [](int) { throw Exit{}; },
+        .debugOutput = [](const char*) {},
+        .waitForKey = [](int (*)()) { return 0; },
+    });
     return true;
   }();
   (void)installed;

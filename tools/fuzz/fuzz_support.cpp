@@ -19,15 +19,13 @@ int banners = 0;
 
 void InstallQuietHooks() {
   static const bool installed = [] {
-    PlatformHooks hooks;
-    hooks.messageBox = [](const char*, const char*, unsigned) { return IDOK; };
-    hooks.exitProcess = [](int code) -> void { throw FuzzExit{code}; };
-    hooks.debugOutput = [](const char*) {};
-    hooks.waitForKey = [](int (*)()) { return 0; };
-    SetPlatformHooks(hooks);
-    GameUiHooks ui{};
-    ui.showErrorBanner = [](const ErrorBannerLayout&) { ++banners; };
-    SetGameUiHooks(ui);
+    PlatformHooksSeam.Set({
+        .messageBox = [](const char*, const char*, unsigned) { return IDOK; },
+        .exitProcess = [](int code) -> void { throw FuzzExit{code}; },
+        .debugOutput = [](const char*) {},
+        .waitForKey = [](int (*)()) { return 0; },
+    });
+    ErrorBannerSeam.Set({.showErrorBanner = [](const ErrorBannerLayout&) { ++banners; }});
     return true;
   }();
   (void)installed;

@@ -78,6 +78,21 @@ void SampleInputOfRun() {
 
 int WaitForScriptKey(int (*)()) { return run->script.TakeNextKey(run->frame); }
 
+FrameSteps StepsOfRun(Run& state) {
+  FrameSteps steps = FrameStepsSeam.Get();
+  state.sampleInput = steps.sampleInput;
+  state.passBegins = steps.passBegins;
+  steps.sampleInput = SampleInputOfRun;
+  steps.passBegins = PassBeginsOfRun;
+  return steps;
+}
+
+PlatformHooks HooksOfRun() {
+  PlatformHooks hooks = PlatformHooksSeam.Get();
+  hooks.waitForKey = WaitForScriptKey;
+  return hooks;
+}
+
 void LoadReplay(const HeadlessOptions& options) {
   if (options.replayIn.empty()) return;
   if (!ReadReplayLogFile(options.replayIn, *TheReplayLog)) {
@@ -109,23 +124,14 @@ class RunScope {
 public:
   explicit RunScope(Run& state)
       : runTimeFolder_(state.options->runTimeFolder),
-        steps_(GetFrameSteps()),
-        waitForKey_(GetPlatformHooks().waitForKey) {
+        steps_(FrameStepsSeam, StepsOfRun(state)),
+        hooks_(PlatformHooksSeam, HooksOfRun()) {
     run = &state;
-    state.sampleInput = steps_.sampleInput;
-    state.passBegins = steps_.passBegins;
-    FrameSteps steps = steps_;
-    steps.sampleInput = SampleInputOfRun;
-    steps.passBegins = PassBeginsOfRun;
-    SetFrameSteps(steps);
-    GetPlatformHooks().waitForKey = WaitForScriptKey;
     FocusWindowsWhenShown(true);
     clock_.HoldSleepsOfOtherThreads();
   }
   ~RunScope() {
     FocusWindowsWhenShown(false);
-    GetPlatformHooks().waitForKey = waitForKey_;
-    SetFrameSteps(steps_);
     TearDownGameState();
     run = nullptr;
   }
@@ -135,8 +141,8 @@ public:
 private:
   RunTimeFolder runTimeFolder_;
   FakeClock clock_{1'000'000'000};
-  FrameSteps steps_;
-  int (*waitForKey_)(int (*)());
+  Seam<FrameSteps>::Override steps_;
+  Seam<PlatformHooks>::Override hooks_;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -362,27 +363,28 @@ TEST_F(InputTest, SetUpByTheFirstReadAndEndedWithItsLinks) {
 class ScriptedSleeps {
 public:
   explicit ScriptedSleeps(std::deque<std::function<void()>> steps) : steps_(std::move(steps)) {
-    clock_ = {[](void* self) { return static_cast<ScriptedSleeps*>(self)->now_; },
-              [](void* context, uint32_t ms) {
-                auto* self = static_cast<ScriptedSleeps*>(context);
-                self->now_ += uint64_t{ms} * 1000;
-                ++self->sleeps_;
-                if (!self->steps_.empty()) {
-                  self->steps_.front()();
-                  self->steps_.pop_front();
-                }
-              },
-              this};
-    SetPlatformClock(&clock_);
+    clock_.emplace(ClockSeam, PlatformClock{
+                                  .microseconds = [](void* self) { return static_cast<ScriptedSleeps*>(self)->now_; },
+                                  .sleep =
+                                      [](void* context, uint32_t ms) {
+                                        auto* self = static_cast<ScriptedSleeps*>(context);
+                                        self->now_ += uint64_t{ms} * 1000;
+                                        ++self->sleeps_;
+                                        if (!self->steps_.empty()) {
+                                          self->steps_.front()();
+                                          self->steps_.pop_front();
+                                        }
+                                      },
+                                  .context = this,
+                              });
   }
-  ~ScriptedSleeps() { SetPlatformClock(nullptr); }
   int Sleeps() const { return sleeps_; }
 
 private:
   std::deque<std::function<void()>> steps_;
-  PlatformClock clock_{};
   uint64_t now_ = 0;
   int sleeps_ = 0;
+  std::optional<Seam<PlatformClock>::Override> clock_;
 };
 
 TEST_F(InputTest, WaitForAnyKeyWaitsForTheHeldKeyToGoThenForAPress) {

@@ -171,8 +171,10 @@ TEST_F(MainWindow, SdlInputReachesTheWindowProcedure) {
          EXPECT_EQ(ApiProcessMessage(), -1);
        }},
   };
-  Links().activated = [](int) { ++*activated; };
-  Links().deactivated = [] { ++*deactivated; };
+  ChangeLinks([](WindowPumpParts& links) {
+    links.activated = [](int) { ++*activated; };
+    links.deactivated = [] { ++*deactivated; };
+  });
   Settings().runWhileInactive = 1;
   OpenWindow();
   Settings().runWhileInactive = 1;
@@ -255,7 +257,7 @@ TEST_F(MainWindow, ChangingTheModeRestylesAndWaitsForTheDisplayChange) {
   OpenWindow();
   static int applied;
   applied = 0;
-  Links().applyScreenMode = [] { return ++applied; };
+  ChangeLinks([](WindowPumpParts& links) { links.applyScreenMode = [] { return ++applied; }; });
   EXPECT_EQ(ApiChangeWindowMode(0), 1);
   EXPECT_EQ(IsWindowModeSet(), 0);
   EXPECT_EQ(State().displayChanged, 1);

@@ -43,8 +43,10 @@ protected:
     g_backgroundSteps = 0;
     g_lastStepThread = 0;
     g_onRefill = nullptr;
-    Links().stepStreamSounds = RecordRefill;
-    Links().stepJoypads = CountBackgroundStep;
+    ChangeLinks([](WindowPumpParts& links) {
+      links.stepStreamSounds = RecordRefill;
+      links.stepJoypads = CountBackgroundStep;
+    });
   }
   void TearDown() override {
     g_onRefill = nullptr;
@@ -119,7 +121,7 @@ TEST_F(PumpTest, ClosedWindowEndsThePumpForGood) {
 
 TEST_F(PumpTest, ACallFromTheTextEntryStepReturnsWithoutPumping) {
   static int nested;
-  Links().stepTextEntry = [] { nested = ProcessMessage(); };
+  ChangeLinks([](WindowPumpParts& links) { links.stepTextEntry = [] { nested = ProcessMessage(); }; });
   OpenWindow();
   nested = -1;
   const int steps = g_backgroundSteps;
@@ -158,7 +160,7 @@ TEST_F(PumpTest, WaitWhileInactivePumpsUntilActive) {
 
   static int restores;
   restores = 0;
-  Links().restoreAfterInactive = [] { ++restores; };
+  ChangeLinks([](WindowPumpParts& links) { links.restoreAfterInactive = [] { ++restores; }; });
   Settings().runWhileInactive = 1;
   State().active = 0;
   EXPECT_EQ(WaitWhileInactive(), 0);  // running while inactive in window mode: at once

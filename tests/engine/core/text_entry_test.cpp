@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Drawing links that record what an entry draws, in a draw area whose right
+// edge is at areaRight (and clears what was recorded).
+TextEntryGraphics RecordingDrawing(int areaRight);
 
 class TextEntryTest : public MainWindowTest {
 protected:
@@ -24,8 +29,14 @@ protected:
   }
   void TearDown() override {
     DeleteAllTextEntries();
-    GetTextEntryDrawLinks() = TextEntryDrawLinks{};
+    drawing_.reset();
     MainWindowTest::TearDown();
+  }
+
+  // Records the drawing from now on, in place of what recorded before.
+  void RecordDrawing(int areaRight) {
+    drawing_.reset();
+    drawing_.emplace(TextEntryDrawLinks, RecordingDrawing(areaRight));
   }
 
   static void Type(const char* utf8) { ASSERT_TRUE(InjectText(Window(), utf8)); }
@@ -36,6 +47,8 @@ protected:
     return text;
   }
   static int Cursor(int handle) { return FindTextEntry(handle)->cursor; }
+
+  std::optional<Seam<TextEntryGraphics>::Override> drawing_;
 };
 
 // One step of typing: text (UTF-8) or a key.
@@ -220,11 +233,11 @@ std::ostream& operator<<(std::ostream& out, const Drawn& d) {
 }
 std::vector<Drawn> g_drawn;
 
-void RecordDrawing(int areaRight) {
+TextEntryGraphics RecordingDrawing(int areaRight) {
   static int right;
   right = areaRight;
   g_drawn.clear();
-  TextEntryDrawLinks& links = GetTextEntryDrawLinks();
+  TextEntryGraphics links = TextEntryDrawLinks.Get();
   links.fontSize = [] { return 16; };
   links.measureText = [](const char*, int bytes) { return bytes * 8; };
   links.drawText = [](int x, int y, const char* text, int bytes, int64_t color, int64_t edge) {
@@ -239,6 +252,7 @@ void RecordDrawing(int areaRight) {
     *r = right;
     *bottom = 480;
   };
+  return links;
 }
 
 // The composition is drawn in its colour-3 box at the entry's cursor, the

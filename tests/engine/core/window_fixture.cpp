@@ -15,7 +15,7 @@ void MainWindowTest::SetUp() {
   Record().windowSettings = WindowSettings{};
   Record().window = WindowState{};
   Record().run = LibraryRunState{};
-  Links() = WindowPumpLinks{};
+  WindowPumpLinks.Reset();
   ClearTypedChars();
 }
 
@@ -32,7 +32,8 @@ void MainWindowTest::TearDown() {
   UnregisterClassA(Settings().className, nullptr);
   FreeDroppedFiles();
   ClearTypedChars();
-  Links() = WindowPumpLinks{};
+  changedLinks_.reset();
+  WindowPumpLinks.Reset();
   Record().windowSettings = WindowSettings{};
   Record().window = WindowState{};
   Record().run = LibraryRunState{};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 class MainWindowTest : public testing::Test {
@@ -28,8 +29,17 @@ protected:
   static WindowState& State() { return GetSystemRecord().window; }
   static WindowSettings& Settings() { return GetSystemRecord().windowSettings; }
   static HWND Window() { return GetSystemRecord().windowSettings.handle; }
-  static WindowPumpLinks& Links() { return GetWindowPumpLinks(); }
+  static const WindowPumpParts& Links() { return WindowPumpLinks.Get(); }
+  // Changes entries of the links in force, until the end of the test.
+  template <typename Change>
+  void ChangeLinks(Change change) {
+    WindowPumpParts links = WindowPumpLinks.Get();
+    change(links);
+    changedLinks_.reset();
+    changedLinks_.emplace(WindowPumpLinks, links);
+  }
 
 private:
   LogFolder logFolder_;
+  std::optional<Seam<WindowPumpParts>::Override> changedLinks_;
 };

@@ -145,5 +145,5 @@ void ForgetMainWindow() {
   while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
   }
   GetSystemRecord().window = WindowState{};
-  GetWindowPumpLinks() = WindowPumpLinks{};
+  WindowPumpLinks.Reset();
 }

@@ -297,7 +297,7 @@ TEST_F(GraphRestore, ADisplayChangeInWindowModeRebuildsOrCannotBeFollowed) {
     SetGraphRestoreHandler(c.handler ? GameRestoreHandler : nullptr);
     HandlerCalls.clear();
     LoadGraphFromFile("Hero.png", 0, 0, 0);
-    EXPECT_EQ(GetWindowPumpLinks().followDisplayChange(c.bits, c.width, c.height), c.result);
+    EXPECT_EQ(WindowPumpLinks->followDisplayChange(c.bits, c.width, c.height), c.result);
     EXPECT_EQ(HandlerCalls.size(), c.rebuilds);
     EndDirectDrawSystem();
   }

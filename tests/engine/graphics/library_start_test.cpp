@@ -83,8 +83,8 @@ protected:
     MSG left;
     while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
     }
-    GetWindowPumpLinks() = WindowPumpLinks{};
-    GetLibraryGraphicsLinks() = LibraryGraphicsLinks{};
+    WindowPumpLinks.Reset();
+    LibraryGraphicsLinks.Reset();
     FocusWindowsWhenShown(false);
     // The start registered the archive-aware file set; plain files again.
     InitArchiveManager();

@@ -158,10 +158,13 @@ TEST_F(DisplayTest, FrameTimeComesFromTheVirtualDisplay) {
 TEST_F(DisplayTest, AStandingClockMakesTheMeasurementUnknownInsteadOfHanging) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
   // A clock that never moves: every wait gives up after its bound.
-  PlatformClock frozen{[](void*) -> uint64_t { return 5'000'000; }, [](void*, uint32_t) {}, nullptr};
-  SetPlatformClock(&frozen);
-  MeasureDisplayTiming();
-  SetPlatformClock(nullptr);
+  {
+    Seam<PlatformClock>::Override frozen(
+        ClockSeam, {.microseconds = [](void*) -> uint64_t { return 5'000'000; },
+                    .sleep = [](void*, uint32_t) {},
+                    .context = nullptr});
+    MeasureDisplayTiming();
+  }
   EXPECT_EQ(DisplayDevice.frameTimeMs, -1);
   EXPECT_EQ(DisplayDevice.throttleMs, -1);
   EXPECT_EQ(DisplayDevice.refreshRate, 60);  // read from the display, not divided out

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,24 +90,27 @@ protected:
   void SetUp() override {
     GameInputTest::SetUp();
     record = &draw_;
-    SetGameDrawLinks({PresentTestPicture,
-                      [] {
-                        record->calls.push_back("present soft screen");
-                        return 0;
-                      },
-                      WritePresentedFrame,
-                      [](int x, int y, const char* text, int r, int g, int b) {
-                        record->texts.push_back({x, y, text + (" " + std::to_string(r) + "," + std::to_string(g) +
-                                                               "," + std::to_string(b))});
-                        return 0;
-                      },
-                      [](int size) {
-                        record->fontSizes.push_back(size);
-                        return 0;
-                      },
-                      [](const TextPage& page) { record->pages.push_back(page); }});
+    GameDrawing drawing = GameDrawSeam.Get();
+    drawing.presentFrame = PresentTestPicture;
+    drawing.presentSoftScreen = [] {
+      record->calls.push_back("present soft screen");
+      return 0;
+    };
+    drawing.writeScreenBmp = WritePresentedFrame;
+    drawing.drawText = [](int x, int y, const char* text, int r, int g, int b) {
+      record->texts.push_back(
+          {x, y, text + (" " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b))});
+      return 0;
+    };
+    drawing.changeDefaultFontSize = [](int size) {
+      record->fontSizes.push_back(size);
+      return 0;
+    };
+    drawing.showTextPage = [](const TextPage& page) { record->pages.push_back(page); };
+    drawing_.emplace(GameDrawSeam, drawing);
   }
   void TearDown() override {
+    drawing_.reset();
     ResetPresentedFrames();
     record = nullptr;
     GameInputTest::TearDown();
@@ -125,6 +129,7 @@ protected:
   static std::string Caption() { return Settings().windowText; }
 
   DrawRecord draw_;
+  std::optional<Seam<GameDrawing>::Override> drawing_;
 };
 
 // The screenshots in the current folder (the game folder), found as the

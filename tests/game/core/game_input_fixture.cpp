@@ -3,7 +3,6 @@
 #include "engine/core/file_table.h"
 #include "engine/core/input_devices.h"
 #include "game/core/debug_keys.h"
-#include "game/core/draw_links.h"
 #include "game/core/frame_rate.h"
 #include "game/core/game_state.h"
 #include "game/core/input_sampling.h"
@@ -22,7 +21,6 @@ void ResetGameTools() {
   ResetFrameRateCounter();
   ResetTitleLine();
   ResetSceneLink();
-  ResetGameDrawLinks();
 }
 }  // namespace
 

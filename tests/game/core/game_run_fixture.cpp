@@ -2,7 +2,6 @@
 
 #include "tests/support/library_records.h"
 
-#include "game/core/frame_steps.h"
 #include "game/data/error_banner.h"
 #include "game/data/variable_store.h"
 #include "platform/sjis.h"
@@ -31,9 +30,9 @@ std::vector<std::string> GameRunTest::Banners() { return banners; }
 
 void GameRunTest::SetUp() {
   banners.clear();
-  ResetGameUiHooks();
-  showBanner = GetGameUiHooks().showErrorBanner;
-  GetGameUiHooks().showErrorBanner = RecordBanner;
+  ErrorBannerLinks.Reset();
+  showBanner = ErrorBannerSeam->showErrorBanner;
+  banner_.emplace(ErrorBannerSeam, ErrorBannerShow{.showErrorBanner = RecordBanner});
   SetWindowLockFolder(locks_.Path().c_str());
   ResetLibraryRecords();
   WriteDemoGame(game_.Path());
@@ -45,8 +44,8 @@ void GameRunTest::FreshDemoGame() {
 }
 
 void GameRunTest::TearDown() {
-  ResetGameUiHooks();
-  ResetFrameSteps();
+  banner_.reset();
+  ErrorBannerLinks.Reset();
   ResetLibraryRecords();
   SetWindowLockFolder(nullptr);
 }

@@ -5,6 +5,7 @@
 // start, so runs follow each other in one test.
 #pragma once
 
+#include "game/data/error_banner.h"
 #include "tests/support/recording_hooks.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless_runner/headless_run.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,4 +51,5 @@ public:
   TempFolder game_;
   TempFolder locks_;
   RecordingHooks hooks_;
+  std::optional<Seam<ErrorBannerShow>::Override> banner_;
 };

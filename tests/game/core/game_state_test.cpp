@@ -230,11 +230,14 @@ TEST(GameStateDeath, ReachingAnObjectThatIsNotBuiltEndsTheProcessNamingIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        SetPlatformHooks({[](const char* text, const char*, unsigned) {
-                            std::fputs(text, stderr);
-                            return IDOK;
-                          },
-                          [](int) {}, [](const char*) {}});
+        PlatformHooks hooks = PlatformHooksSeam.Get();
+        hooks.messageBox = [](const char* text, const char*, unsigned) {
+          std::fputs(text, stderr);
+          return IDOK;
+        };
+        hooks.exitProcess = [](int) {};
+        hooks.debugOutput = [](const char*) {};
+        Seam<PlatformHooks>::Override override(PlatformHooksSeam, hooks);
         TearDownGameState();
         (void)TheHero->x;
       },

@@ -112,7 +112,7 @@ Seen seen;
 
 void WatchParty() {
   if (seen.updates++ == 0) seen.first = *TheHero;
-  RealFrameSteps().updateHero();
+  FrameStepsSeam.Real().updateHero();
   seen.last = *TheHero;
   seen.scrollX = TheMapState->scrollX;
   seen.scrollY = TheMapState->scrollY;
@@ -161,15 +161,14 @@ protected:
   Frame Play(const Settings& s) {
     WriteGame(s);
     seen = Seen();
-    FrameSteps steps = GetFrameSteps();
+    FrameSteps steps = FrameStepsSeam.Get();
     steps.updateHero = WatchParty;
-    SetFrameSteps(steps);
+    const Seam<FrameSteps>::Override watch(FrameStepsSeam, steps);
     HeadlessOptions options;
     options.frames = kFrames;
     options.script = kWalk;
     options.pngFrames[kFrames] = work_.PathOf("last.png");
     EXPECT_EQ(GameRunTest::Play(options), 0);
-    ResetFrameSteps();
     PngPixels png = ReadPngPixels(work_.PathOf("last.png"), 3);
     return Frame{png.width, png.height, std::move(png.bytes)};
   }

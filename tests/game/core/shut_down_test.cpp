@@ -18,14 +18,14 @@ namespace {
 int passes = 0;
 std::function<void(int)> atHeroUpdate;
 
-void InstallPassHooks() {
-  FrameSteps steps = GetFrameSteps();
+FrameSteps PassHooks() {
+  FrameSteps steps = FrameStepsSeam.Get();
   steps.passBegins = [] { ++passes; };
   steps.updateHero = [] {
-    RealFrameSteps().updateHero();
+    FrameStepsSeam.Real().updateHero();
     if (atHeroUpdate) atHeroUpdate(passes);
   };
-  SetFrameSteps(steps);
+  return steps;
 }
 
 class ShutDown : public GameRunTest {};
@@ -65,13 +65,12 @@ TEST_F(ShutDown, EveryEndEndsTheLibraryWithAnEmptyHeapReport) {
     FreshDemoGame();
     passes = 0;
     atHeroUpdate = c.atPass ? [this, &c](int pass) { c.atPass(*this, pass); } : std::function<void(int)>();
-    InstallPassHooks();
+    const Seam<FrameSteps>::Override passHooks(FrameStepsSeam, PassHooks());
     HeadlessOptions options;
     options.frames = 60;
     options.commandLine = "Test_Of_Main";
     options.script = c.script;
     EXPECT_EQ(static_cast<uint8_t>(Play(options)), c.exitCode);
-    ResetFrameSteps();
     atHeroUpdate = nullptr;
     EXPECT_LT(passes, 60);
     EXPECT_EQ(QueryMainWindowHandle(), nullptr);

@@ -24,14 +24,14 @@ const std::string kStartingCaption = "起動中です、この処理にはしば
 
 size_t commonEventsSeen = 0;
 
-// Counts the game's common events while it runs.
-void CountCommonEvents() {
-  FrameSteps steps = GetFrameSteps();
+// Steps that count the game's common events while it runs.
+FrameSteps CountingCommonEvents() {
+  FrameSteps steps = FrameStepsSeam.Get();
   steps.updateHero = [] {
     commonEventsSeen = TheCommonEventList->events.size();
-    RealFrameSteps().updateHero();
+    FrameStepsSeam.Real().updateHero();
   };
-  SetFrameSteps(steps);
+  return steps;
 }
 
 bool HasBox(const std::vector<std::string>& boxes, const std::string& part) {
@@ -99,7 +99,7 @@ TEST_F(StartUp, FoldersThatCannotBePlayedOrAreDamaged) {
     if (c.arrange) c.arrange(*this);
     commonEventsSeen = 0;
     const size_t bannersBefore = Banners().size();
-    CountCommonEvents();
+    const Seam<FrameSteps>::Override counting(FrameStepsSeam, CountingCommonEvents());
     const size_t boxesBefore = Boxes().size();
     HeadlessOptions options;
     options.frames = 3;

@@ -1,11 +1,17 @@
 #include "tests/game/core/step_recorder.h"
 
+#include "game/core/draw_links.h"
 #include "game/core/frame_steps.h"
+
+#include <optional>
 
 namespace {
 
 StepRecorder* recorder = nullptr;
 FrameSteps real;
+GameDrawing realDrawing;
+std::optional<Seam<FrameSteps>::Override> recordingSteps;
+std::optional<Seam<GameDrawing>::Override> recordingDrawing;
 
 void Note(const std::string& call, const std::string& step) {
   recorder->calls.push_back(call);
@@ -27,12 +33,11 @@ void Note(const std::string& call, const std::string& step) {
   }
 
 void RecordFrameSteps(StepRecorder* newRecorder) {
+  recordingDrawing.reset();
+  recordingSteps.reset();
   recorder = newRecorder;
-  if (!newRecorder) {
-    SetFrameSteps(real);
-    return;
-  }
-  real = GetFrameSteps();
+  if (!newRecorder) return;
+  real = FrameStepsSeam.Get();
   FrameSteps steps = real;
   steps.loadMap = [](int32_t map) {
     const bool loaded = real.loadMap(map);
@@ -68,7 +73,6 @@ void RecordFrameSteps(StepRecorder* newRecorder) {
   KARU_STEP0(updateScreenTone);
   KARU_STEP_SCENE(scrollPanoramaAndFog);
   KARU_STEP0(stepDownload);
-  KARU_STEP0(eraseDrawScreen);
   steps.chooseDrawFilter = [](int mode) {
     real.chooseDrawFilter(mode);
     Note("chooseDrawFilter(" + std::to_string(mode) + ")", "chooseDrawFilter");
@@ -96,13 +100,26 @@ void RecordFrameSteps(StepRecorder* newRecorder) {
     real.updateTitleAndDebugInfo(ratio);
     Note("updateTitleAndDebugInfo", "updateTitleAndDebugInfo");
   };
-  KARU_STEP0(presentFrame);
   steps.passBegins = [] {
     real.passBegins();
     ++recorder->passes;
     Note("pass " + std::to_string(recorder->passes), "passBegins");
   };
-  SetFrameSteps(steps);
+  recordingSteps.emplace(FrameStepsSeam, steps);
+  // Erasing and presenting the frame go through the game's drawing entries.
+  realDrawing = GameDrawSeam.Get();
+  GameDrawing drawing = realDrawing;
+  drawing.eraseDrawScreen = [] {
+    const int result = realDrawing.eraseDrawScreen();
+    Note("eraseDrawScreen", "eraseDrawScreen");
+    return result;
+  };
+  drawing.presentFrame = [] {
+    const int result = realDrawing.presentFrame();
+    Note("presentFrame", "presentFrame");
+    return result;
+  };
+  recordingDrawing.emplace(GameDrawSeam, drawing);
 }
 
 std::vector<std::string> PassCalls(const StepRecorder& recorder, int pass) {

@@ -1,6 +1,7 @@
-// Every service of the frame recorded by name (with its arguments) before
-// the real one runs, so that tests see the frame's order call by call, and
-// a hook per step where a test changes the game in the middle of a frame.
+// Every service of the frame, and the erasing and presenting of it, recorded
+// by name (with its arguments) after the real one ran, so that tests see the
+// frame's order call by call, and a hook per step where a test changes the
+// game in the middle of a frame.
 #pragma once
 
 #include <set>

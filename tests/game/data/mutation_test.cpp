@@ -164,7 +164,7 @@ protected:
 
 TEST_F(Mutation, GameDat) {
   const GameDatFixture fixture;
-  ScrambledFile file{WriteGameDat(fixture), 10, {}};
+  ScrambledFile file{.bytes = WriteGameDat(fixture), .headerSize = 10, .key = {}, .wrap = nullptr};
   for (int i = 0; i < 3; ++i) file.key[i] = fixture.keys.key[i];
   MutateDataFile(file, "Game.dat", {}, 100, [] {
     GameInfo info;
@@ -176,7 +176,7 @@ TEST_F(Mutation, GameDat) {
 // tables (2 x 2.4 GB) before anything checked it.
 TEST_F(Mutation, GameDatKeyLengthBeyondTheFileIsRefusedBeforeAnythingIsSized) {
   const GameDatFixture fixture;
-  ScrambledFile file{WriteGameDat(fixture), 10, {}};
+  ScrambledFile file{.bytes = WriteGameDat(fixture), .headerSize = 10, .key = {}, .wrap = nullptr};
   for (int i = 0; i < 3; ++i) file.key[i] = fixture.keys.key[i];
   // The key length follows the settings, the texts and the end-marker offset.
   DataFileBuffer body;

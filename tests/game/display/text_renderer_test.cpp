@@ -48,7 +48,7 @@ const std::string kFontRangeBanner =
 // characters by 0.6 of it; line spacing 4; icon 3 is 24 x 16.
 TEST_F(TextRenderer, EveryCodeFromSourceToDraws) {
   struct Case {
-    std::string source, internal, draws, banner;
+    std::string source, internal, draws, banner{};
   };
   const Case cases[] = {
       {"A", "A", "A(10,20 c0 s20)"},

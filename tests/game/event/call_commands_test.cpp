@@ -3,8 +3,10 @@
 #include "engine/core/log.h"
 #include "game/data/common_event_runner.h"
 #include "game/data/error_banner.h"
+#include "game/data/game_info.h"
 #include "game/data/system_state.h"
 #include "game/event/local_variables.h"
+#include "game/world/event_character.h"
 #include "tests/game/event/event_test.h"
 #include "tests/support/log_folder.h"
 
@@ -194,14 +196,40 @@ TEST_F(Calls, AReservationRunsWhenTheMainInterpreterIsNextIdle) {
   EXPECT_EQ(Var(kHits), 2);
 }
 
+// Run by an interpreter other than the main one, which would take a marked
+// event at once.
 TEST_F(Calls, AReservedMapEventIsMarkedStartedWhenItsPageExists) {
-  static std::vector<int32_t> triggered;
-  triggered.clear();
-  ChangeWorld([](EventWorld& world) { world.triggerMapEvent = [](int32_t id) { triggered.push_back(id); }; });
   TheMapState->map.events = {MapEvent(3), MapEvent(6)};
   TheMapState->map.events[1].pages.resize(3);
-  Run({Reserve(3, 0), Reserve(3, 1), Reserve(6, 2), Reserve(6, -1), Reserve(7, 0), Reserve(-1, 0)}, 3);
-  EXPECT_EQ(triggered, (std::vector<int32_t>{3, 6}));
+  for (MapEvent& event : TheMapState->map.events) {
+    for (EventPage& page : event.pages) page.commands = {SetTo(kResult, event.id)};
+  }
+  struct Case {
+    const char* name;
+    EventCommand reservation;
+    uint8_t three, six;  // the events' started marks afterwards
+  };
+  const Case cases[] = {
+      {"event 3, page 0", Reserve(3, 0), 1, 0},
+      {"event 3 has no page 1", Reserve(3, 1), 0, 0},
+      {"event 6, page 2", Reserve(6, 2), 0, 1},
+      {"no page -1", Reserve(6, -1), 0, 0},
+      {"no event 7", Reserve(7, 0), 0, 0},
+      {"-1 names no map event when reserving", Reserve(-1, 0), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TheMapState->eventCharacters.clear();
+    for (const MapEvent& event : TheMapState->map.events) {
+      TheMapState->eventCharacters.push_back(CreateEventCharacter(event, *TheMapState, *TheGameInfo));
+    }
+    const CommandList list = {c.reservation};
+    EventInterpreter other;
+    BeginEventList(other, list, 3, -1);
+    RunInterpreterFrame(other);
+    EXPECT_EQ(TheMapState->eventCharacters[0].started, c.three);
+    EXPECT_EQ(TheMapState->eventCharacters[1].started, c.six);
+  }
 }
 
 // Every argument is read before any is written: a common event that calls

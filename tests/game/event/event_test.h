@@ -1,11 +1,9 @@
-// Tests of the event layer: a fresh game state with a map loaded (id 1),
-// handlers of a test's own on codes outside the game's table, and the
-// event layer's replaceable tables put back afterwards.
+// Tests of the event layer: a fresh game state with a map loaded (id 1) and
+// handlers of a test's own on codes outside the game's table.
 #pragma once
 
 #include "game/data/event_interpreter.h"
 #include "game/event/command_table.h"
-#include "game/event/event_world.h"
 #include "game/event/interpreter_frame.h"
 #include "game/event/keyboard_entry.h"
 #include "tests/support/event_commands.h"
@@ -29,16 +27,21 @@ private:
   CommandEntry previous_;
 };
 
+// A command of the tests' own that notes the page-refresh flag as the
+// command after the one under test sees it: the main interpreter refreshes
+// the pages, clearing the flag, when its list ends.
+constexpr int32_t kSeeRefreshFlag = 989;
+inline int32_t refreshFlagSeen = -1;
+inline bool SeeRefreshFlag(EventInterpreter&) {
+  refreshFlagSeen = TheMapState->pageRefresh;
+  return true;
+}
+
 class EventTest : public GameState {
 protected:
   void SetUp() override {
     GameState::SetUp();
     TheMapState->mapId = 1;
-  }
-  void TearDown() override {
-    ResetEventWorld();
-    ResetKeyboardEntry();
-    GameState::TearDown();
   }
 
   // Begins the list on the main interpreter (the list must outlive the run).
@@ -51,13 +54,6 @@ protected:
     EventInterpreter& main = BeginMain(list, mapEventId, commonEventId);
     RunInterpreterFrame(main);
     return main;
-  }
-  // Changes entries of the event layer's world table for the test.
-  template <typename Change>
-  static void ChangeWorld(Change change) {
-    EventWorld world = GetEventWorld();
-    change(world);
-    SetEventWorld(world);
   }
   static void RunFrames(EventInterpreter& interpreter, int frames) {
     for (int i = 0; i < frames; ++i) RunInterpreterFrame(interpreter);

@@ -1,9 +1,8 @@
-// The interpreter on a loaded map, with the event layer's world table as
-// the game builds it: commands read passability, tile tags, chips and
-// screen positions from the world; the main interpreter picks up a started
-// event with its current page, the event turns to the hero and back; the
-// map's update runs parallel pages and common events through the link the
-// event layer fills.
+// The interpreter on a map loaded from files: commands read passability,
+// tile tags, chips and screen positions from the world; the main
+// interpreter picks up a started event with its current page, the event
+// turns to the hero and back; the map's update runs parallel pages and
+// common events through the links the event layer fills.
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/game_info.h"
@@ -222,7 +221,7 @@ TEST_F(EventsOnTheMap, TheMapUpdateRunsParallelPagesAndCommonEventsThroughTheGam
   EventInterpreter lone;
   const CommandList list = {Cmd({kCmdBlank})};
   BeginEventList(lone, list, -1, -1);
-  RunLinkedInterpreterFrame(lone);
+  WorldInterpreterLinks->runInterpreterFrame(lone);
   EXPECT_TRUE(IsInterpreterRunning(lone));
   BuildGameState();
 }

@@ -198,11 +198,11 @@ int Destroy(int) {
 }  // namespace
 
 TEST_F(Interpreter, AnEndedTextEntryAppendsTheTypedTextWithItsBackslashesDoubled) {
-  KeyboardEntry entry = GetKeyboardEntry();
+  KeyboardEntry entry = KeyboardEntrySeam.Get();
   entry.state = State;
   entry.copyText = CopyText;
   entry.destroy = Destroy;
-  SetKeyboardEntry(entry);
+  const Seam<KeyboardEntry>::Override fake(KeyboardEntrySeam, entry);
   struct Case {
     int state;
     const char* typed;

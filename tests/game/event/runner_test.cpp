@@ -1,9 +1,11 @@
 // The frame runner and the dispatcher, with handlers of the test's own on
 // codes outside the game's table.
 #include "game/data/database.h"
+#include "game/data/game_info.h"
 #include "game/data/system_state.h"
 #include "game/event/event_flow.h"
 #include "game/event/local_variables.h"
+#include "game/world/event_character.h"
 #include "game/world/map_events.h"
 #include "tests/game/event/event_test.h"
 
@@ -39,14 +41,12 @@ bool CallChild(EventInterpreter& in) {
   return true;
 }
 
-// The started map event the fake world hands out once.
-const CommandList* startedList = nullptr;
-bool TakeStarted(int32_t* id, CommandList* commands) {
-  if (!startedList) return false;
-  *id = 8;
-  *commands = *startedList;
-  startedList = nullptr;
-  return true;
+// Map event 8 on the map, its one page's commands the list, marked started.
+void StartMapEvent8(const CommandList& commands) {
+  MapEvent event(8);
+  event.pages[0].commands = commands;
+  TheMapState->eventCharacters = {CreateEventCharacter(event, *TheMapState, *TheGameInfo)};
+  ASSERT_TRUE(TriggerMapEvent(TheMapState->eventCharacters[0]));
 }
 
 class Runner : public EventTest {
@@ -78,8 +78,7 @@ TEST_F(Runner, AHundredCommandsAndTheListEndRunInOneFrameAndTheNextEventBeginsIn
       TheCommonEventList->events[2].commands = next;
       TheSystemState->reservedCommonEvent = 2;
     } else if (source == "started") {
-      startedList = &next;
-      ChangeWorld([](EventWorld& world) { world.takeStartedEvent = TakeStarted; });
+      StartMapEvent8(next);
     } else {
       CommonEvent automatic = TheCommonEventList->events[3];
       automatic.trigger = 0x21;  // automatic, variable == value
@@ -99,7 +98,7 @@ TEST_F(Runner, AHundredCommandsAndTheListEndRunInOneFrameAndTheNextEventBeginsIn
     EXPECT_EQ(TheSystemState->reservedCommonEvent, 0);
     RunInterpreterFrame(main);
     EXPECT_EQ(Var(kMarks), 1) << "nothing waits any more";
-    ResetEventWorld();
+    TheMapState->eventCharacters.clear();
   }
 }
 

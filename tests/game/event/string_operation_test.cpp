@@ -273,10 +273,11 @@ namespace {
 struct FakeEntry {
   static inline int state = 0, maxLength = 0, escapeCancels = 0, fontSize = 0, activated = 0;
   static inline std::string typed;
-  static void Install() {
+  // The fake's entries, its progress back at the start.
+  static KeyboardEntry Entries() {
     state = 0;
     activated = 0;
-    KeyboardEntry entry = GetKeyboardEntry();
+    KeyboardEntry entry = KeyboardEntrySeam.Get();
     entry.setDefaultFontSize = [](int size) { fontSize = size; };
     entry.create = [](int length, int escape) {
       maxLength = length;
@@ -290,14 +291,14 @@ struct FakeEntry {
       return 0;
     };
     entry.destroy = [](int) { return 0; };
-    SetKeyboardEntry(entry);
+    return entry;
   }
 };
 
 }  // namespace
 
 TEST_F(StringOperation, KeyboardEntryCompletedAndCancelled) {
-  FakeEntry::Install();
+  const Seam<KeyboardEntry>::Override fake(KeyboardEntrySeam, FakeEntry::Entries());
   DisplayScale = 2;
   struct Case {
     int32_t operation, state;

@@ -21,18 +21,19 @@ protected:
     SetVar(kTarget, current);
     SetVar(kA, a);
     SetVar(kB, b);
-    const CommandList list = {Variable(kTarget, kA, kB, flags)};
+    TheMapState->pageRefresh = 0;
+    refreshFlagSeen = -1;
+    const CommandList list = {Variable(kTarget, kA, kB, flags), Cmd({kSeeRefreshFlag})};
     Run(list);
     return Var(kTarget);
   }
+
+  ScopedCommand seeRefreshFlag_{kSeeRefreshFlag, CommandKind::kRunsOn, SeeRefreshFlag};
 };
 
 }  // namespace
 
 TEST_F(VariableOperation, OperatorsAndBoundsByTheFlagWord) {
-  // The main interpreter refreshes the pages when the list ends; left
-  // undone here, the flag the operations set stays to be seen.
-  ChangeWorld([](EventWorld& world) { world.refreshEventPages = [] {}; });
   struct Case {
     int32_t flags, a, b, current, stored;
   };
@@ -70,8 +71,8 @@ TEST_F(VariableOperation, OperatorsAndBoundsByTheFlagWord) {
   for (const Case& c : cases) {
     EXPECT_EQ(Operate(c.flags, c.a, c.b, c.current), c.stored)
         << std::hex << c.flags << std::dec << ": " << c.a << ", " << c.b << ", " << c.current;
+    EXPECT_EQ(refreshFlagSeen, 1) << "every numeric pass flags the pages";
   }
-  EXPECT_EQ(TheMapState->pageRefresh, 1) << "every numeric pass flags the pages";
 }
 
 TEST_F(VariableOperation, OperandForms) {

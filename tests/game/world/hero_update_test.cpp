@@ -81,8 +81,15 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
   };
   const Case cases[] = {
       {"nothing", nullptr, 11, 10},
-      {"an open window", [] { CurrentTestInput().windowOpen = true; }, 10, 10},
-      {"a transition that holds the game", [] { CurrentTestInput().transitionHolds = true; }, 10, 10},
+      {"an open window", [] { TheSystemState->windowBusy = 1; }, 10, 10},
+      {"a transition that holds the game",
+       [] {
+         TheSystemState->transitionActive = 1;
+         TheMainInterpreter->transitionFlag = 1;
+       },
+       10, 10},
+      {"a transition without its wait flag", [] { TheSystemState->transitionActive = 1; }, 11, 10},
+      {"a transition's wait flag left from one that ended", [] { TheMainInterpreter->transitionFlag = 1; }, 11, 10},
       {"a running event", [this] { RunMainInterpreter(true); }, 10, 10},
       {"a forced route",
        [] { StartForcedMoveRoute(*TheHero, MoveRoute{0, 3, 3, 3, 3, 0, {Step(kMoveWait, {50})}}); }, 10, 10},
@@ -101,6 +108,9 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
     LoadPlainMap(20, 15);
     RunMainInterpreter(false);
     CurrentTestInput() = TestInput();
+    TheSystemState->windowBusy = 0;
+    TheSystemState->transitionActive = 0;
+    TheMainInterpreter->transitionFlag = 0;
     *TheInputState = InputState();
     TheInputState->direction8 = 6;
     SetSetting(kSettingMoveDirections, 8);

@@ -20,9 +20,6 @@ TilesetFileFixture TestTileset() {
   return file;
 }
 
-bool WindowOpen() { return testInput.windowOpen; }
-bool TransitionHolds() { return testInput.transitionHolds; }
-void SoundEffect(int32_t number) { testInput.soundEffects.push_back(number); }
 void InterpreterFrame(EventInterpreter& interpreter) { testInput.framesRun.push_back(&interpreter); }
 void RunnerFrame(CommonEventRunner& runner) { testInput.runnersRun.push_back(runner.number); }
 
@@ -46,8 +43,15 @@ MapEvent TestEvent(int32_t id, int32_t tx, int32_t ty, bool graphic, uint8_t tri
 void WorldPlay::SetUp() {
   WorldFiles::SetUp();
   testInput = TestInput();
-  SetWorldSystemLink({WindowOpen, TransitionHolds, SoundEffect});
-  SetWorldInterpreterLink({InterpreterFrame, RunnerFrame});
+  interpreters_.emplace(WorldInterpreterLinks, InterpreterRunners{
+                                                   .runInterpreterFrame = InterpreterFrame,
+                                                   .runCommonEventRunner = RunnerFrame,
+                                               });
+}
+
+void WorldPlay::TearDown() {
+  interpreters_.reset();
+  WorldFiles::TearDown();
 }
 
 void WorldPlay::LoadPlainMap(int32_t width, int32_t height, std::vector<MapEvent> events, int32_t loop) {

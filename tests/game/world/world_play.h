@@ -1,8 +1,8 @@
 // A small world to walk in: a map of floor tiles written with the fixture
 // writers and loaded as the current map, a tileset whose chips block edges,
 // quarters and whole tiles, events built by the test, the hero placed on
-// it, and the window, transition, sound and interpreter answers the world
-// asks for (the test's input goes into the game's input state).
+// it, and the interpreters the world runs recorded instead (the test's
+// input goes into the game's input state).
 #pragma once
 
 #include "game/data/game_info.h"
@@ -19,6 +19,7 @@
 #include "tests/support/event_writer.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,8 @@ enum TestChip : int32_t {
 // the trigger kind, the route's option bits and one command.
 MapEvent TestEvent(int32_t id, int32_t tx, int32_t ty, bool graphic, uint8_t trigger = 0, uint8_t options = 0);
 
-// What the world's links answer in a test.
+// What the world's links were asked in a test.
 struct TestInput {
-  bool windowOpen = false, transitionHolds = false;
-  std::vector<int32_t> soundEffects;
   std::vector<EventInterpreter*> framesRun;  // interpreters run by the map
   std::vector<int32_t> runnersRun;           // common events run by the map
 };
@@ -54,6 +53,7 @@ TestInput& CurrentTestInput();
 class WorldPlay : public WorldFiles {
 protected:
   void SetUp() override;
+  void TearDown() override;
 
   // Loads map 1: width x height tiles of floor on layer 0 and empty tiles
   // above, with the events; loop 1 horizontal, 2 vertical, 3 both.
@@ -84,4 +84,7 @@ protected:
   static uint32_t PeekRandom();
 
   CommandList mainList_ = CommandList(2);
+
+private:
+  std::optional<Seam<InterpreterRunners>::Override> interpreters_;
 };
