@@ -3,7 +3,6 @@
 #include "engine/core/api.h"
 #include "game/core/debug_variable_list.h"
 #include "game/core/draw_links.h"
-#include "game/core/scene_link.h"
 #include "game/data/data_objects.h"
 #include "game/data/error_banner.h"
 #include "game/data/frame_skip.h"
@@ -12,6 +11,7 @@
 #include "game/data/game_values.h"
 #include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 #include "platform/kernel.h"
 #include "platform/window.h"
 
@@ -71,12 +71,12 @@ int HandleDebugKeys(int query) {
     SetFrameSkip(*TheMainInterpreter, settings.frameSkipLevel);
   }
   if (input.f8.pressed) {
-    int32_t& level = *GetSceneLink().titleInformationLevel;
+    int32_t& level = TheSystemState->titleInformationLevel;
     level = (level + 1) % 2;
     SetFrameSkip(*TheMainInterpreter, settings.frameSkipLevel);
   }
   if (input.f9.pressed && TestPlayFlag) BuildDebugVariableList(true);
-  if (input.f12.pressed) *GetSceneLink().sceneNumber = 0;
+  if (input.f12.pressed) TheSystemState->sceneNumber = 0;
   if (input.printScreen.pressed && ScreenShotFlag != 0) TakeScreenshot();
   return -1;
 }

@@ -3,7 +3,6 @@
 #include "game/core/core_objects.h"
 #include "game/core/frame_rate.h"
 #include "game/core/replay_log.h"
-#include "game/core/scene_link.h"
 #include "game/data/common_event.h"
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
@@ -68,13 +67,10 @@ void BuildGameState() {
   TakePartyShadowNumber(*TheHero, *TheMainInterpreter);
   FillWorldLink();
   FillWorldInterpreterLinks();
-  SystemState& system = *TheSystemState;
-  GetSceneLink() = SceneLink{&system.sceneNumber, &system.titleInformationLevel, system.frameTimeHistory};
   built = true;
 }
 
 void TearDownGameState() {
-  ResetSceneLink();
   WorldLinks.Reset();
   WorldInterpreterLinks.Reset();
   WorldDrawLinks.Reset();

@@ -5,13 +5,13 @@
 #include "game/core/debug_keys.h"
 #include "game/core/draw_links.h"
 #include "game/core/replay_log.h"
-#include "game/core/scene_link.h"
 #include "game/data/data_objects.h"
 #include "game/data/game_info.h"
 #include "game/data/game_text.h"
 #include "game/data/game_values.h"
 #include "game/data/input_state.h"
 #include "game/data/main_interpreter.h"
+#include "game/data/system_state.h"
 
 #include <algorithm>
 
@@ -68,7 +68,7 @@ const char* FrameSkipText() {
 }
 
 std::string TestPlayCaption(const MainInterpreter& interpreter) {
-  const int32_t* history = GetSceneLink().frameTimeHistory;
+  const int32_t* history = TheSystemState->frameTimeHistory;
   const int32_t longest = *std::max_element(history, history + 5);
   const InputState& input = *TheInputState;
   return FormatGameText(kTestPlayFormat, state.drawnPerSecond, FrameSkipText(), interpreter.logicFramesPerSecond,
@@ -106,7 +106,7 @@ void UpdateTitleAndDebugInfo(float /*drawRatio*/) {
   if (ReplayPlayback) DrawPlayedTime();
 
   MainInterpreter& interpreter = *TheMainInterpreter;
-  const int32_t level = *GetSceneLink().titleInformationLevel;
+  const int32_t level = TheSystemState->titleInformationLevel;
   ++state.calls;
   if (level == 0 && state.shownLevel != 0) {
     ApiSetWindowCaption(FormatGameText(kTitleFormat, TheGameInfo->Text(kTextTitle).c_str()).c_str());

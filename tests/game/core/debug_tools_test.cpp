@@ -10,9 +10,9 @@
 #include "game/core/draw_links.h"
 #include "game/core/frame_rate.h"
 #include "game/core/replay_log.h"
-#include "game/core/scene_link.h"
 #include "game/core/title_line.h"
 #include "game/data/data_objects.h"
+#include "game/data/system_state.h"
 #include "game/data/database.h"
 #include "game/data/game_info.h"
 #include "game/data/game_ini.h"
@@ -218,17 +218,17 @@ TEST_F(DebugTools, F4CyclesTheWindowScale) {
 }
 
 TEST_F(DebugTools, F8ChangesTheTitleInformationAndF12ReturnsToTheTitle) {
-  *GetSceneLink().sceneNumber = 1;
+  TheSystemState->sceneNumber = 1;
   TapDebugKey(kKeyF5);
   TheMainInterpreter->drawRatio = 1.0f;
   TapDebugKey(kKeyF8);
-  EXPECT_EQ(*GetSceneLink().titleInformationLevel, 1);
+  EXPECT_EQ(TheSystemState->titleInformationLevel, 1);
   EXPECT_EQ(TheMainInterpreter->drawRatio, 0.5f) << "the keys' own frame skip applied again";
   TapDebugKey(kKeyF8);
-  EXPECT_EQ(*GetSceneLink().titleInformationLevel, 0);
-  EXPECT_EQ(*GetSceneLink().sceneNumber, 1);
+  EXPECT_EQ(TheSystemState->titleInformationLevel, 0);
+  EXPECT_EQ(TheSystemState->sceneNumber, 1);
   TapDebugKey(kKeyF12);
-  EXPECT_EQ(*GetSceneLink().sceneNumber, 0);
+  EXPECT_EQ(TheSystemState->sceneNumber, 0);
 }
 
 // Print Screen: the frame presented, the screen written as
@@ -403,7 +403,7 @@ TEST_F(DebugTools, TitleCaptions) {
   EXPECT_EQ(Caption(), marker) << "set once";
   EXPECT_EQ(Read(9000032), 60);
 
-  *GetSceneLink().titleInformationLevel = 1;
+  TheSystemState->titleInformationLevel = 1;
   TheMainInterpreter->logicFramesPerSecond = 58;
   for (int call = 61; call <= 65; ++call) {
     EXPECT_EQ(Caption(), marker) << call;
@@ -416,7 +416,7 @@ TEST_F(DebugTools, TitleCaptions) {
   TestPlayFlag = true;
   TapDebugKey(kKeyF5);
   const int32_t history[5] = {3, 27, 5, 0, 0};
-  std::copy(std::begin(history), std::end(history), GetSceneLink().frameTimeHistory);
+  std::copy(std::begin(history), std::end(history), TheSystemState->frameTimeHistory);
   Input().mouseX = 100;
   Input().mouseY = 51;
   ChipSize = 16;
@@ -427,7 +427,7 @@ TEST_F(DebugTools, TitleCaptions) {
                        "\x81\xA1\x81\xA1\x81\xA1\x81\xA1\x81\xA1");
   ChipSize = 32;
 
-  *GetSceneLink().titleInformationLevel = 0;
+  TheSystemState->titleInformationLevel = 0;
   ReplayPlayback = true;
   TheReplayLog->playedFrames = 216000 + 2 * 3600 + 3 * 60 + 59;
   UpdateTitleAndDebugInfo(1.0f);

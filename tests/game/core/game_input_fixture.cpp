@@ -7,7 +7,6 @@
 #include "game/core/game_state.h"
 #include "game/core/input_sampling.h"
 #include "game/core/replay_log.h"
-#include "game/core/scene_link.h"
 #include "game/core/title_line.h"
 #include "game/data/data_objects.h"
 #include "platform/pad_injection.h"
@@ -20,7 +19,6 @@ void ResetGameTools() {
   ResetDebugKeys();
   ResetFrameRateCounter();
   ResetTitleLine();
-  ResetSceneLink();
 }
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
 #include "game/data/common_event.h"
-#include "game/core/scene_link.h"
 #include "game/data/data_objects.h"
 #include "game/data/database.h"
 #include "game/data/downloader.h"
@@ -171,7 +170,6 @@ TEST_F(GameStateRoutine, ATornDownStateLeavesNothingBehind) {
   BuildGameState();
   ChangeEverything();
   TheHero->x = 6;
-  SystemState& systemState = *TheSystemState;
   TearDownGameState();
   EXPECT_FALSE(TheReplayLog.IsBuilt() || TheVariableStore.IsBuilt() || TheGameInfo.IsBuilt() ||
                TheInputState.IsBuilt() || TheSystemDatabase.IsBuilt() || TheUserDatabase.IsBuilt() ||
@@ -180,7 +178,6 @@ TEST_F(GameStateRoutine, ATornDownStateLeavesNothingBehind) {
                TheScenarioManager.IsBuilt() || TheScenarioDungeon.IsBuilt() || TheSoundManager.IsBuilt() ||
                TheTextResources.IsBuilt() || ThePictureImageCache.IsBuilt() || ThePictureList.IsBuilt() ||
                TheDownloader.IsBuilt() || TheSaveSlotManager.IsBuilt());
-  EXPECT_NE(GetSceneLink().sceneNumber, &systemState.sceneNumber) << "the scene link has its own values again";
   EXPECT_EQ(CurrentMapId(), -1) << "the world's link is emptied";
   CharacterFields fields;
   EXPECT_FALSE(FindCharacter(kHeroTarget, &fields));
@@ -221,9 +218,6 @@ TEST_F(GameStateRoutine, TheObjectsAreLinkedOnceAllExist) {
   EXPECT_EQ(ReadIntVariable(store, 9000012), 3);
   EXPECT_EQ(ReadIntVariable(store, 9000020), 2);
   EXPECT_EQ(ReadIntVariable(store, 9000085), 1) << "the software mode";
-  EXPECT_EQ(GetSceneLink().sceneNumber, &system.sceneNumber);
-  EXPECT_EQ(GetSceneLink().titleInformationLevel, &system.titleInformationLevel);
-  EXPECT_EQ(GetSceneLink().frameTimeHistory, system.frameTimeHistory);
 }
 
 TEST(GameStateDeath, ReachingAnObjectThatIsNotBuiltEndsTheProcessNamingIt) {
