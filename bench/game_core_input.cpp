@@ -11,8 +11,8 @@
 #include "engine/core/api.h"
 #include "game/core/game_state.h"
 #include "game/core/input_sampling.h"
-#include "game/data/data_objects.h"
-#include "game/data/input_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/services/input_state.h"
 #include "bench/input_sample_timing.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // two files' bytes alone, timed in the same run. The counter "x_read_bytes"
 // is the ratio of the load's time to the plain read's.
 #include "engine/core/file_table.h"
-#include "game/data/data_file_io.h"
-#include "game/data/database_file.h"
+#include "game/data/files/data_file_io.h"
+#include "game/data/files/database_file.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/recording_hooks.h"
 #include "tests/support/temp_game_folder.h"

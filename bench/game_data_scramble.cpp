@@ -1,7 +1,7 @@
 // Unscrambling a 16 MiB data-file body with three key bytes, against a plain
 // memcpy of the same bytes, timed in the same run. The counter "x_memcpy" is
 // the ratio of the unscrambling time to the copy's.
-#include "game/data/data_scramble.h"
+#include "game/data/files/data_scramble.h"
 
 #include <benchmark/benchmark.h>
 

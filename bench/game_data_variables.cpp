@@ -4,9 +4,9 @@
 // against reading and writing a plain int array the same number of times,
 // timed in the same run. The counters "x_array" are the ratios.
 #include "game/core/game_state.h"
-#include "game/data/data_objects.h"
-#include "game/data/database.h"
-#include "game/data/variable_store.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/database.h"
+#include "game/data/variables/variable_store.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 

@@ -8,11 +8,11 @@
 //   characters (all of the short text), against std::string append, find,
 //   substr and erase doing the same in place.
 #include "game/core/game_state.h"
-#include "game/data/data_objects.h"
-#include "game/data/error_banner.h"
-#include "game/data/event_interpreter.h"
-#include "game/data/system_state.h"
-#include "game/data/variable_store.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/state/event_interpreter.h"
+#include "game/data/state/system_state.h"
+#include "game/data/variables/variable_store.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"

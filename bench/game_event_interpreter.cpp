@@ -5,9 +5,9 @@
 // into an int array, timed in the same run. "x_array" is the ratio,
 // "commands_per_s" the rate.
 #include "game/core/game_state.h"
-#include "game/data/data_objects.h"
-#include "game/data/event_interpreter.h"
-#include "game/data/system_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/event_interpreter.h"
+#include "game/data/state/system_state.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_commands.h"
 

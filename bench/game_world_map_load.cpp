@@ -6,9 +6,9 @@
 // a busy machine do not move it).
 #include "engine/core/file_table.h"
 #include "game/core/game_state.h"
-#include "game/data/data_file_io.h"
-#include "game/data/data_objects.h"
-#include "game/data/database.h"
+#include "game/data/files/data_file_io.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/database.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 #include "tests/support/event_writer.h"

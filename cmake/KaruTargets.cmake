@@ -19,10 +19,10 @@ if(KARU_FUZZ)
 endif()
 
 # karu_folder_library(NAME [DEPS ...]): one static library of every .cpp in the
-# calling folder.
+# calling folder and its subfolders (a layer may sort its files by role).
 function(karu_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC karu_options ${ARG_DEPS})

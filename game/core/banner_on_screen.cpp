@@ -2,9 +2,9 @@
 
 #include "engine/core/api.h"
 #include "game/core/draw_links.h"
-#include "game/data/data_objects.h"
-#include "game/data/error_banner.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/state/main_interpreter.h"
 
 void DrawErrorBannerOnScreen(const ErrorBannerLayout& layout) {
   ChangeGameFontSize(layout.titleFontSize);

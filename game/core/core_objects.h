@@ -2,7 +2,7 @@
 // of the game state (game/core/game_state.h).
 #pragma once
 
-#include "game/data/game_object.h"
+#include "game/data/state/game_object.h"
 
 struct ReplayLog;
 

@@ -1,12 +1,12 @@
 #include "game/core/debug_variable_list.h"
 
 #include "engine/core/api.h"
-#include "game/data/data_objects.h"
-#include "game/data/database.h"
-#include "game/data/game_text.h"
-#include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
-#include "game/data/variable_store.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/database.h"
+#include "game/data/records/game_text.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/variables/variable_store.h"
 
 #include <algorithm>
 

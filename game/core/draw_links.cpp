@@ -1,7 +1,7 @@
 #include "game/core/draw_links.h"
 
 #include "engine/core/api.h"
-#include "game/data/game_values.h"
+#include "game/data/state/game_values.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/core/frame_rate.h"
 
 #include "engine/core/api.h"
-#include "game/data/data_objects.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/main_interpreter.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "game/core/game_frame.h"
 #include "game/core/game_loop.h"
-#include "game/data/data_objects.h"
-#include "game/data/main_interpreter.h"
-#include "game/data/system_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/state/system_state.h"
 
 namespace {
 

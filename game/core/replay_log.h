@@ -5,7 +5,7 @@
 // entry. Its save form, on its own, is also a replay file.
 #pragma once
 
-#include "game/data/data_file_buffer.h"
+#include "game/data/files/data_file_buffer.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,7 +60,7 @@ void FlushReplayRun(ReplayLog& log);
 // the code byte and the value (one byte for a run, signed 32 bits for a
 // marker), little-endian. Writing first appends a seed marker of the current
 // random state to the log itself. Visit walks the save form for the save's
-// writer and reader (game/data/save_record_io.h).
+// writer and reader (game/data/files/save_record_io.h).
 template <class IO>
 void Visit(IO& io, ReplayLog& log);
 void WriteReplayLog(ReplayLog& log, DataFileBuffer& save);

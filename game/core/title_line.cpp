@@ -5,13 +5,13 @@
 #include "game/core/debug_keys.h"
 #include "game/core/draw_links.h"
 #include "game/core/replay_log.h"
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
-#include "game/data/game_text.h"
-#include "game/data/game_values.h"
-#include "game/data/input_state.h"
-#include "game/data/main_interpreter.h"
-#include "game/data/system_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
+#include "game/data/records/game_text.h"
+#include "game/data/state/game_values.h"
+#include "game/data/services/input_state.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/state/system_state.h"
 
 #include <algorithm>
 

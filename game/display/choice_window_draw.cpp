@@ -1,9 +1,9 @@
 // Drawing the choice window: the skin as a 3 x 3 cell frame, the cursor on
 // the row (a pulsing frame of cells or an animated strip), then the rows.
 #include "engine/core/api.h"
-#include "game/data/data_objects.h"
-#include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/display/choice_window.h"
 #include "game/display/choice_window_layout.h"
 

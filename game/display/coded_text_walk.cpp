@@ -2,11 +2,11 @@
 // byte, measuring or drawing. A code, parameter or ruby group that the
 // text's end cuts short ends the walk there.
 #include "engine/core/api.h"
-#include "game/data/data_objects.h"
-#include "game/data/database.h"
-#include "game/data/game_info.h"
-#include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/database.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/display/message_code_form.h"
 #include "game/display/text_draw_target.h"
 #include "game/display/text_renderer.h"

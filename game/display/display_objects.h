@@ -3,7 +3,7 @@
 // resources are in text_resources.h.
 #pragma once
 
-#include "game/data/game_object.h"
+#include "game/data/state/game_object.h"
 
 struct PictureImageCache;
 struct PictureList;

@@ -1,8 +1,8 @@
 #include "game/display/graphics_restore.h"
 
 #include "engine/core/api.h"
-#include "game/data/data_objects.h"
-#include "game/data/graphic_cache.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/services/graphic_cache.h"
 #include "game/display/game_windows.h"
 #include "game/display/text_resources.h"
 

@@ -1,7 +1,7 @@
 #include "game/display/message_codes.h"
 
-#include "game/data/error_banner.h"
-#include "game/data/variable_store.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/variables/variable_store.h"
 #include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
 #include "game/display/gap_text.h"

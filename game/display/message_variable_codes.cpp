@@ -1,7 +1,7 @@
 // The variable codes of messages, replaced by their values.
-#include "game/data/error_banner.h"
-#include "game/data/game_text.h"
-#include "game/data/variable_store.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/records/game_text.h"
+#include "game/data/variables/variable_store.h"
 #include "game/display/message_code_steps.h"
 #include "game/display/gap_text.h"
 

@@ -1,6 +1,6 @@
 #include "game/display/parallel_text_entry.h"
 
-#include "game/data/common_event_runner.h"
+#include "game/data/state/common_event_runner.h"
 #include "game/display/text_entry_field.h"
 
 void DrawParallelTextEntry(CommonEventRunner& runner) {

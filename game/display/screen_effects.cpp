@@ -1,8 +1,8 @@
 #include "game/display/screen_effects.h"
 
 #include "engine/core/api.h"
-#include "game/data/game_values.h"
-#include "game/data/system_state.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/system_state.h"
 
 namespace {
 constexpr int kScreenColumns = 20, kScreenRows = 15;

@@ -1,7 +1,7 @@
 #include "game/display/text_renderer.h"
 
 #include "engine/core/api.h"
-#include "game/data/game_values.h"
+#include "game/data/state/game_values.h"
 #include "platform/system_info.h"
 
 #include <algorithm>

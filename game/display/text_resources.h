@@ -3,7 +3,7 @@
 // font faces, the icon table and the text colour table.
 #pragma once
 
-#include "game/data/game_object.h"
+#include "game/data/state/game_object.h"
 
 #include <cstdint>
 #include <string>

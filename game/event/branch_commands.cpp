@@ -6,8 +6,8 @@
 //
 // Loop counters: -100,000 and below an endless loop (it stays endless: the
 // counter stops at INT_MIN); otherwise the passes left after this one.
-#include "game/data/event_command_codes.h"
-#include "game/data/event_interpreter.h"
+#include "game/data/records/event_command_codes.h"
+#include "game/data/state/event_interpreter.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"

@@ -3,7 +3,7 @@
 // reads empty, so a short command from a damaged file is never read past.
 #pragma once
 
-#include "game/data/event_interpreter.h"
+#include "game/data/state/event_interpreter.h"
 
 #include <cstdint>
 #include <string>

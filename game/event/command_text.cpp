@@ -1,8 +1,8 @@
 #include "game/event/command_text.h"
 
-#include "game/data/data_objects.h"
-#include "game/data/event_interpreter.h"
-#include "game/data/variable_store.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/event_interpreter.h"
+#include "game/data/variables/variable_store.h"
 #include "game/display/message_codes.h"
 
 #include <utility>

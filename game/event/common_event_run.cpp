@@ -1,5 +1,5 @@
 // One frame of a parallel common event.
-#include "game/data/common_event_runner.h"
+#include "game/data/state/common_event_runner.h"
 #include "game/event/interpreter_frame.h"
 
 void RunCommonEventRunner(CommonEventRunner& runner) {

@@ -1,7 +1,7 @@
 #include "game/event/computed_ids.h"
 
-#include "game/data/database.h"
-#include "game/data/variable_ids.h"
+#include "game/data/records/database.h"
+#include "game/data/variables/variable_ids.h"
 
 using namespace variable_ids;
 

@@ -10,11 +10,11 @@
 // (bits 0-3 source mode, 4-7 operator, 8-11 database of read mode, 12-15
 // mode: 0 write, 1 read), 5 the variable on the other side; text 0 a
 // literal source.
-#include "game/data/data_objects.h"
-#include "game/data/database.h"
-#include "game/data/error_banner.h"
-#include "game/data/event_command_codes.h"
-#include "game/data/variable_store.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/database.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/records/event_command_codes.h"
+#include "game/data/variables/variable_store.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"

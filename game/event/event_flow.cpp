@@ -1,8 +1,8 @@
 #include "game/event/event_flow.h"
 
-#include "game/data/common_event.h"
-#include "game/data/data_objects.h"
-#include "game/data/system_state.h"
+#include "game/data/records/common_event.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/system_state.h"
 #include "game/event/game_queries.h"
 #include "game/world/character_movement.h"
 #include "game/world/event_character.h"

@@ -1,7 +1,7 @@
 #include "game/event/event_targets.h"
 
-#include "game/data/event_interpreter.h"
-#include "game/data/world_link.h"
+#include "game/data/state/event_interpreter.h"
+#include "game/data/variables/world_link.h"
 #include "game/event/local_variables.h"
 #include "game/world/event_character.h"
 #include "game/world/hero.h"

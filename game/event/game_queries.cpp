@@ -1,9 +1,9 @@
 #include "game/event/game_queries.h"
 
-#include "game/data/data_objects.h"
-#include "game/data/input_state.h"
-#include "game/data/main_interpreter.h"
-#include "game/data/system_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/services/input_state.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/state/system_state.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/map_update.h"

@@ -1,8 +1,8 @@
 #include "game/event/key_detect.h"
 
 #include "engine/core/api.h"
-#include "game/data/input_state.h"
-#include "game/data/key_assignment.h"
+#include "game/data/services/input_state.h"
+#include "game/data/services/key_assignment.h"
 
 namespace {
 

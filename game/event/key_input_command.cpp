@@ -2,11 +2,11 @@
 // key or a pad button into a variable, either sampled at once or waited for.
 // Values: 0 nothing, numeric-pad directions 1-9, 10 decide, 11 cancel,
 // 12 sub, 100 + scan code for a key, 301-315 for a pad button.
-#include "game/data/data_objects.h"
-#include "game/data/event_command_codes.h"
-#include "game/data/game_values.h"
-#include "game/data/input_state.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/event_command_codes.h"
+#include "game/data/state/game_values.h"
+#include "game/data/services/input_state.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"

@@ -1,7 +1,7 @@
 #include "game/event/local_variables.h"
 
-#include "game/data/data_objects.h"
-#include "game/data/variable_own_access.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/variables/variable_own_access.h"
 
 using namespace variable_ids;
 

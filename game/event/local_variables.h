@@ -8,9 +8,9 @@
 //   9,190,000-9,199,999 (the int operations): 9,100,000 + map event x 10 + n mod 10
 #pragma once
 
-#include "game/data/data_objects.h"
-#include "game/data/event_interpreter.h"
-#include "game/data/variable_own_access.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/event_interpreter.h"
+#include "game/data/variables/variable_own_access.h"
 
 #include <cstdint>
 #include <string>

@@ -7,13 +7,13 @@
 // variable int 3, 2 the same or, when int 3 names no text, the text whose
 // ID variable int 3 holds, 3 the keyboard, 4-15 nothing), bit 4 indirect
 // target, bits 8-11 the operation, bit 12 Escape cancels the keyboard entry.
-#include "game/data/data_objects.h"
-#include "game/data/error_banner.h"
-#include "game/data/event_command_codes.h"
-#include "game/data/game_text.h"
-#include "game/data/game_utilities.h"
-#include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/records/event_command_codes.h"
+#include "game/data/records/game_text.h"
+#include "game/data/services/game_utilities.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"

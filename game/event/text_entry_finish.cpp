@@ -1,7 +1,7 @@
 #include "game/event/text_entry_finish.h"
 
-#include "game/data/data_objects.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/event/keyboard_entry.h"
 #include "game/event/local_variables.h"
 #include "game/event/sjis_walk.h"

@@ -1,6 +1,6 @@
 #include "game/event/variable_arithmetic.h"
 
-#include "game/data/game_utilities.h"
+#include "game/data/services/game_utilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 // bits 8-11 the assignment operator, 12-15 the operand operator, 16 range
 // (int 5 further targets). Target 1,100,000,000 names the variable-database
 // cell of type int 5, data int 6, content int 7.
-#include "game/data/error_banner.h"
-#include "game/data/event_command_codes.h"
-#include "game/data/game_text.h"
-#include "game/data/variable_store.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/records/event_command_codes.h"
+#include "game/data/records/game_text.h"
+#include "game/data/variables/variable_store.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"

@@ -8,7 +8,7 @@
 // half tiles, bits 8-11 the assignment operator, 12-15 the source kind
 // (0x1000 character, 0x2000 map position, 0x3000 other value, 0x4000
 // picture), 16-19 what to read at a map position.
-#include "game/data/event_command_codes.h"
+#include "game/data/records/event_command_codes.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"
@@ -17,7 +17,7 @@
 #include "game/event/game_queries.h"
 #include "game/event/local_variables.h"
 #include "game/event/variable_arithmetic.h"
-#include "game/data/game_values.h"
+#include "game/data/state/game_values.h"
 #include "game/world/character_movement.h"
 #include "game/world/character_tick.h"
 #include "game/world/hero.h"

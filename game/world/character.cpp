@@ -1,9 +1,9 @@
 #include "game/world/character.h"
 
-#include "game/data/error_banner.h"
-#include "game/data/game_info.h"
-#include "game/data/game_text.h"
-#include "game/data/game_values.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/records/game_info.h"
+#include "game/data/records/game_text.h"
+#include "game/data/state/game_values.h"
 #include "game/world/map_state.h"
 
 #include <algorithm>

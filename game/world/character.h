@@ -4,8 +4,8 @@
 // its cell).
 #pragma once
 
-#include "game/data/event_records.h"
-#include "game/data/save_buffer.h"
+#include "game/data/records/event_records.h"
+#include "game/data/files/save_buffer.h"
 
 #include <cstdint>
 #include <string>
@@ -109,7 +109,7 @@ void PlaceCharacter(Character& character, const MapState& map, int32_t tx, int32
 // The character's save record: ids and position, graphic, facing, both move
 // routes and the route settings. Loading puts the draw position on the
 // loaded cell; fields outside the record keep their values. Visit walks
-// its fields for the save's writer and reader (game/data/save_record_io.h).
+// its fields for the save's writer and reader (game/data/files/save_record_io.h).
 template <class IO>
 void Visit(IO& io, Character& character);
 void SaveCharacter(const Character& character, SaveBuffer& save);

@@ -1,7 +1,7 @@
 // Facing and turning.
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
-#include "game/data/game_utilities.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
+#include "game/data/services/game_utilities.h"
 #include "game/world/character_movement.h"
 #include "game/world/hero.h"
 #include "game/world/world_objects.h"

@@ -1,6 +1,6 @@
 // The character's save record.
-#include "game/data/event_record_file.h"
-#include "game/data/save_record_io.h"
+#include "game/data/files/event_record_file.h"
+#include "game/data/files/save_record_io.h"
 #include "game/world/character.h"
 
 namespace {

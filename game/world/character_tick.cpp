@@ -1,8 +1,8 @@
 #include "game/world/character_tick.h"
 
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
-#include "game/data/game_values.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/game_values.h"
 #include "game/world/character_movement.h"
 #include "game/world/map_state.h"
 #include "game/world/move_route.h"

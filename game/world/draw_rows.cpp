@@ -1,6 +1,6 @@
 #include "game/world/draw_rows.h"
 
-#include "game/data/game_values.h"
+#include "game/data/state/game_values.h"
 #include "game/world/character.h"
 #include "game/world/character_tick.h"
 #include "game/world/map_state.h"

@@ -2,8 +2,8 @@
 // definition from the map file and what its active page brings.
 #pragma once
 
-#include "game/data/event_interpreter.h"
-#include "game/data/event_records.h"
+#include "game/data/state/event_interpreter.h"
+#include "game/data/records/event_records.h"
 #include "game/world/character.h"
 
 #include <cstdint>

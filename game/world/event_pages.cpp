@@ -1,7 +1,7 @@
 // Map events' pages: selection, what a page brings, starting and erasing.
-#include "game/data/common_event_runner.h"
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
+#include "game/data/state/common_event_runner.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
 #include "game/world/character_movement.h"
 #include "game/world/hero.h"
 #include "game/world/map_events.h"

@@ -1,7 +1,7 @@
 // Starting map events by the hero's touch and confirm key and by their own
 // steps into the hero.
-#include "game/data/data_objects.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/world/character_movement.h"
 #include "game/world/hero.h"
 #include "game/world/map_events.h"

@@ -1,5 +1,5 @@
 // One frame of a map event.
-#include "game/data/game_values.h"
+#include "game/data/state/game_values.h"
 #include "game/world/character_tick.h"
 #include "game/world/map_events.h"
 #include "game/world/map_state.h"

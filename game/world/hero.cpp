@@ -1,9 +1,9 @@
 #include "game/world/hero.h"
 
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
-#include "game/data/main_interpreter.h"
-#include "game/data/save_record_io.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/files/save_record_io.h"
 
 #include <utility>
 

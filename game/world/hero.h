@@ -39,7 +39,7 @@ void TakePartyShadowNumber(Hero& hero, const MainInterpreter& interpreter);
 // The hero's save record: the hero's character record, the follower count
 // and each follower's record, the single-slot and step-recorded flags, and
 // the step history. Visit walks its fields for the save's writer and reader
-// (game/data/save_record_io.h).
+// (game/data/files/save_record_io.h).
 template <class IO>
 void Visit(IO& io, Hero& hero);
 void SaveHero(const Hero& hero, SaveBuffer& save);

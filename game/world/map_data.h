@@ -1,7 +1,7 @@
 // The loaded map: its header, three tile layers and its events.
 #pragma once
 
-#include "game/data/event_records.h"
+#include "game/data/records/event_records.h"
 #include "game/world/tile_layer.h"
 
 #include <array>

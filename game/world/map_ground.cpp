@@ -1,7 +1,7 @@
 #include "game/world/map_ground.h"
 
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
 #include "game/world/character.h"
 #include "game/world/map_state.h"
 #include "game/world/world_arithmetic.h"

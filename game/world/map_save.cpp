@@ -1,5 +1,5 @@
 // The map's save record.
-#include "game/data/save_record_io.h"
+#include "game/data/files/save_record_io.h"
 #include "game/world/map_state.h"
 
 namespace {

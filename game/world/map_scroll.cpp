@@ -1,7 +1,7 @@
 // The view's scroll and the screen shake.
-#include "game/data/data_objects.h"
-#include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/world/map_state.h"
 #include "game/world/map_update.h"
 #include "game/world/world_arithmetic.h"

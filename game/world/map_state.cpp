@@ -1,12 +1,12 @@
 #include "game/world/map_state.h"
 
-#include "game/data/common_event.h"
-#include "game/data/data_objects.h"
-#include "game/data/database.h"
-#include "game/data/game_info.h"
-#include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
-#include "game/data/system_state.h"
+#include "game/data/records/common_event.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/database.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/state/system_state.h"
 #include "game/world/map_file.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // (scroll, shake, zoom), and the list of all tilesets.
 #pragma once
 
-#include "game/data/common_event_runner.h"
-#include "game/data/save_buffer.h"
+#include "game/data/state/common_event_runner.h"
+#include "game/data/files/save_buffer.h"
 #include "game/world/event_character.h"
 #include "game/world/map_data.h"
 #include "game/world/tileset.h"
@@ -103,7 +103,7 @@ uint8_t GetChipTag(const MapState& state, int32_t chip);
 // The map's save record: map id and scroll, the size and tiles (from save
 // version 105), the image names, the tile flags (one byte each up to version
 // 99), every event's character record and the reserved list. Visit walks
-// its fields for the save's writer and reader (game/data/save_record_io.h);
+// its fields for the save's writer and reader (game/data/files/save_record_io.h);
 // the writer ignores reload.
 template <class IO>
 void Visit(IO& io, MapState& state, bool reload);

@@ -1,9 +1,9 @@
 #include "game/world/map_update.h"
 
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
-#include "game/data/game_utilities.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
+#include "game/data/services/game_utilities.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/world/character_movement.h"
 #include "game/world/hero.h"
 #include "game/world/map_events.h"

@@ -2,8 +2,8 @@
 // choosers.
 #include "game/world/move_route.h"
 
-#include "game/data/error_banner.h"
-#include "game/data/move_command_codes.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/records/move_command_codes.h"
 #include "game/world/character_movement.h"
 #include "game/world/event_character.h"
 #include "game/world/hero.h"

@@ -6,7 +6,7 @@
 // and every forced route take plain steps.
 #pragma once
 
-#include "game/data/event_records.h"
+#include "game/data/records/event_records.h"
 
 #include <cstdint>
 

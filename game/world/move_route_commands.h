@@ -1,7 +1,7 @@
 // What each move command does to the moving character.
 #pragma once
 
-#include "game/data/event_records.h"
+#include "game/data/records/event_records.h"
 
 struct Character;
 struct EventCharacter;

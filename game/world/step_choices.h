@@ -3,9 +3,9 @@
 // they take (the plain step, or the map event's touch-checking step).
 #pragma once
 
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
-#include "game/data/game_utilities.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
+#include "game/data/services/game_utilities.h"
 #include "game/world/character.h"
 #include "game/world/world_arithmetic.h"
 

@@ -1,6 +1,6 @@
 #include "game/world/tileset.h"
 
-#include "game/data/data_file_io.h"
+#include "game/data/files/data_file_io.h"
 #include "platform/hooks.h"
 
 #include <string>

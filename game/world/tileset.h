@@ -2,7 +2,7 @@
 // flags; all of a game's tilesets come from "BasicData\TileSetData.dat".
 #pragma once
 
-#include "game/data/data_file_buffer.h"
+#include "game/data/files/data_file_buffer.h"
 
 #include <array>
 #include <cstdint>

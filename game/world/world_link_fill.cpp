@@ -1,6 +1,6 @@
 #include "game/world/world_link_fill.h"
 
-#include "game/data/world_link.h"
+#include "game/data/variables/world_link.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"

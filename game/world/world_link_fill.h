@@ -1,4 +1,4 @@
-// The world's answers to the data layer (game/data/world_link.h): the loaded
+// The world's answers to the data layer (game/data/variables/world_link.h): the loaded
 // map, the characters by target number and whether the hero is moving, read
 // from TheMapState and TheHero.
 #pragma once

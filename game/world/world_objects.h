@@ -2,7 +2,7 @@
 // by the game-state routine (game/core/game_state.h).
 #pragma once
 
-#include "game/data/game_object.h"
+#include "game/data/state/game_object.h"
 
 struct Hero;
 struct MapState;

@@ -2,7 +2,7 @@
 // benchmarks that write command lists.
 #pragma once
 
-#include "game/data/event_records.h"
+#include "game/data/records/event_records.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // writers), and "BasicData\CommonEvent.dat".
 #pragma once
 
-#include "game/data/common_event.h"
-#include "game/data/event_records.h"
+#include "game/data/records/common_event.h"
+#include "game/data/records/event_records.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/data_file_writer.h"
 

@@ -6,7 +6,7 @@
 // event-layer test and the whole-game run share it, and what it must leave.
 #pragma once
 
-#include "game/data/event_records.h"
+#include "game/data/records/event_records.h"
 #include "tests/support/event_writer.h"
 
 #include <cstdint>

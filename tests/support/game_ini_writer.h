@@ -2,7 +2,7 @@
 // Shift-JIS comment on the SEandBGM line, no line end after the last line.
 #pragma once
 
-#include "game/data/game_ini.h"
+#include "game/data/files/game_ini.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // banner the game shows is kept with its layout and returns at once.
 #pragma once
 
-#include "game/data/error_banner.h"
+#include "game/data/services/error_banner.h"
 
 #include <optional>
 #include <vector>

@@ -3,7 +3,7 @@
 // its images.
 #include "tools/demo_game/demo_game.h"
 
-#include "game/data/game_ini.h"
+#include "game/data/files/game_ini.h"
 #include "game/world/map_data.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/event_commands.h"

@@ -5,7 +5,7 @@
 // run is bounded by its frames and the interpreter's budget of commands a
 // frame.
 #include "game/core/frame_steps.h"
-#include "game/data/error_banner.h"
+#include "game/data/services/error_banner.h"
 #include "platform/window.h"
 #include "tests/support/library_records.h"
 #include "tests/support/temp_folder.h"

@@ -1,13 +1,13 @@
 // Fuzzes the data-file buffer readers: the first input byte picks the
 // record, the rest is the plain (unscrambled) bytes it is read from.
 // Message boxes answer at once and a process exit unwinds, as in tests.
-#include "game/data/common_event.h"
-#include "game/data/database_file.h"
-#include "game/data/event_record_file.h"
-#include "game/data/game_info.h"
-#include "game/data/main_interpreter.h"
-#include "game/data/save_buffer.h"
-#include "game/data/variable_store.h"
+#include "game/data/records/common_event.h"
+#include "game/data/files/database_file.h"
+#include "game/data/files/event_record_file.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/files/save_buffer.h"
+#include "game/data/variables/variable_store.h"
 #include "platform/hooks.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Fuzzes "Game.dat" as the player's start reads it: the data-file header,
 // the scrambled body, the settings, texts, the archive key reached through
 // its two position tables, the values and the end marker.
-#include "game/data/game_info.h"
+#include "game/data/records/game_info.h"
 #include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

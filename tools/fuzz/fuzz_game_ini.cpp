@@ -1,6 +1,6 @@
 // Fuzzes "Game.ini" as the player reads it at every start: its keys read
 // from the game folder, the file written back with what was read.
-#include "game/data/game_ini.h"
+#include "game/data/files/game_ini.h"
 #include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

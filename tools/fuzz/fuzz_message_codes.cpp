@@ -5,9 +5,9 @@
 // text cell of every database's row 0, so that codes insert it (and the
 // codes it holds). The result is escaped and expanded again as the picture
 // command does. One text shows at most one banner.
-#include "game/data/data_objects.h"
-#include "game/data/database.h"
-#include "game/data/variable_store.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/database.h"
+#include "game/data/variables/variable_store.h"
 #include "game/display/message_codes.h"
 #include "tools/fuzz/fuzz_support.h"
 

@@ -2,7 +2,7 @@
 // form read back, then played frame by frame as a playback takes it (up to
 // a bound of frames; markers whose random state differs show their banner).
 #include "game/core/replay_log.h"
-#include "game/data/data_file_buffer.h"
+#include "game/data/files/data_file_buffer.h"
 #include "tools/fuzz/fuzz_support.h"
 
 #include <vector>

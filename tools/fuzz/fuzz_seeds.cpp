@@ -3,8 +3,8 @@
 // the demo game's own files. Existing files of the same names are
 // replaced; what the fuzzers added stays.
 #include "game/core/replay_log.h"
-#include "game/data/data_file_buffer.h"
-#include "game/data/game_utilities.h"
+#include "game/data/files/data_file_buffer.h"
+#include "game/data/services/game_utilities.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 #include "tests/support/archive_writer.h"

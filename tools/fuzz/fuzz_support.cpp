@@ -2,10 +2,10 @@
 
 #include "engine/core/file_table.h"
 #include "game/core/game_state.h"
-#include "game/data/data_objects.h"
-#include "game/data/database.h"
-#include "game/data/error_banner.h"
-#include "game/data/system_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/database.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/state/system_state.h"
 #include "platform/hooks.h"
 #include "tests/support/mutator.h"
 

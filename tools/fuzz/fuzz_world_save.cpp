@@ -3,7 +3,7 @@
 // into a new map or reloading the current one) and the save version (96 to
 // the current one), the rest is the record. The map the records refer to is
 // loaded first.
-#include "game/data/save_buffer.h"
+#include "game/data/files/save_buffer.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"

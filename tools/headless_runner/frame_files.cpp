@@ -1,7 +1,7 @@
 #include "tools/headless_runner/frame_files.h"
 
 #include "game/core/replay_log.h"
-#include "game/data/data_file_buffer.h"
+#include "game/data/files/data_file_buffer.h"
 #include "platform/display_output.h"
 #include "tests/support/image_writers.h"
 

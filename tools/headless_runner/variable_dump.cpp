@@ -1,9 +1,9 @@
 #include "tools/headless_runner/variable_dump.h"
 
-#include "game/data/variable_ids.h"
-#include "game/data/variable_own_access.h"
-#include "game/data/variable_parts.h"
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_ids.h"
+#include "game/data/variables/variable_own_access.h"
+#include "game/data/variables/variable_parts.h"
+#include "game/data/variables/variable_store.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "game/core/input_sampling.h"
 #include "game/core/replay_log.h"
 #include "game/core/title_line.h"
-#include "game/data/data_objects.h"
+#include "game/data/state/data_objects.h"
 #include "platform/pad_injection.h"
 #include "platform/window_injection.h"
 

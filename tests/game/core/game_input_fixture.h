@@ -4,8 +4,8 @@
 // is taken by the frame's pump round, then sampled.
 #pragma once
 
-#include "game/data/data_objects.h"
-#include "game/data/input_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/services/input_state.h"
 #include "tests/engine/core/window_fixture.h"
 #include "tests/support/recording_banner.h"
 #include "tests/support/recording_hooks.h"

@@ -2,8 +2,8 @@
 
 #include "tests/support/library_records.h"
 
-#include "game/data/error_banner.h"
-#include "game/data/variable_store.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/variables/variable_store.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "tools/demo_game/demo_game.h"

@@ -3,9 +3,9 @@
 // frame, with the banners of a differing random state and of the log's end.
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
-#include "game/data/data_objects.h"
-#include "game/data/game_utilities.h"
-#include "game/data/game_values.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/services/game_utilities.h"
+#include "game/data/state/game_values.h"
 #include "platform/pad_injection.h"
 #include "tests/game/core/game_input_fixture.h"
 #include "tests/support/game_state_fixture.h"

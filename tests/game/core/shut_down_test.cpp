@@ -5,9 +5,9 @@
 #include "engine/core/library_start.h"
 #include "engine/core/main_window.h"
 #include "game/core/frame_steps.h"
-#include "game/data/data_objects.h"
-#include "game/data/game_values.h"
-#include "game/data/system_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/system_state.h"
 #include "platform/sjis.h"
 #include "tests/game/core/game_run_fixture.h"
 

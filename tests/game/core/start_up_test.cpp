@@ -2,9 +2,9 @@
 // and the start-up guard kept in "Game.ini": whole runs of the demo game,
 // their message boxes and exit codes recorded through the hooks.
 #include "game/core/frame_steps.h"
-#include "game/data/common_event.h"
-#include "game/data/data_objects.h"
-#include "game/data/game_ini.h"
+#include "game/data/records/common_event.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/files/game_ini.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "tests/game/core/game_run_fixture.h"

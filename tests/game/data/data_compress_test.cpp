@@ -1,4 +1,4 @@
-#include "game/data/data_compress.h"
+#include "game/data/files/data_compress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The database files read back into the records they were written from, in
 // both forms; damaged files failing in order; the variable database's save
 // record; a database of realistic size.
-#include "game/data/database_file.h"
-#include "game/data/database_messages.h"
-#include "game/data/game_text.h"
-#include "game/data/save_buffer.h"
+#include "game/data/files/database_file.h"
+#include "game/data/records/database_messages.h"
+#include "game/data/records/game_text.h"
+#include "game/data/files/save_buffer.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/database_writer.h"

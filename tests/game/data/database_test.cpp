@@ -1,8 +1,8 @@
 // The database accessors: reads with their banners and fallbacks, writes,
 // row counts, resets and data names.
-#include "game/data/database.h"
-#include "game/data/database_messages.h"
-#include "game/data/game_text.h"
+#include "game/data/records/database.h"
+#include "game/data/records/database_messages.h"
+#include "game/data/records/game_text.h"
 #include "tests/support/game_state_fixture.h"
 
 namespace {

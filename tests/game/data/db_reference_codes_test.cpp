@@ -1,5 +1,5 @@
 // Expanding number and database references in texts.
-#include "game/data/db_reference_codes.h"
+#include "game/data/records/db_reference_codes.h"
 #include "tests/support/game_state_fixture.h"
 
 namespace {

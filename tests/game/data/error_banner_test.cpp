@@ -1,6 +1,6 @@
-#include "game/data/error_banner.h"
-#include "game/data/game_utilities.h"
-#include "game/data/game_values.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/services/game_utilities.h"
+#include "game/data/state/game_values.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/recording_hooks.h"
 

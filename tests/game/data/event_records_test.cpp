@@ -2,8 +2,8 @@
 // record operations; and their file forms, read back from the fixture
 // writer's bytes and written byte for byte the same, with damaged records
 // failing in order.
-#include "game/data/event_record_file.h"
-#include "game/data/save_buffer.h"
+#include "game/data/files/event_record_file.h"
+#include "game/data/files/save_buffer.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/hex_bytes.h"

@@ -1,7 +1,7 @@
-#include "game/data/data_scramble.h"
-#include "game/data/game_info.h"
-#include "game/data/game_values.h"
-#include "game/data/runtime_random.h"
+#include "game/data/files/data_scramble.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/game_values.h"
+#include "game/data/variables/runtime_random.h"
 #include "tests/support/game_dat_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/data/game_ini.h"
+#include "game/data/files/game_ini.h"
 #include "tests/support/game_ini_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The game's log lines go through the API layer, so they take the library
 // lock, which the pump thread holds while it writes the log itself.
-#include "game/data/game_log.h"
+#include "game/data/services/game_log.h"
 
 #include "engine/core/api.h"
 #include "engine/core/api_lock.h"

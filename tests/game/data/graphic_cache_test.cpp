@@ -3,7 +3,7 @@
 // device loss, the release, and the uncached loader.
 #include "engine/core/api.h"
 #include "engine/graphics/graph_record.h"
-#include "game/data/graphic_cache.h"
+#include "game/data/services/graphic_cache.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/running_graphics.h"

@@ -1,7 +1,7 @@
 // The main interpreter record: its defaults, and its save record written and
 // read back at the current version and read from the older versions.
-#include "game/data/main_interpreter.h"
-#include "game/data/save_buffer.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/files/save_buffer.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/hex_bytes.h"

@@ -4,12 +4,12 @@
 // the library's files. Each mutant loads, or takes the reader's designed
 // failure path (false with its message, or the damaged-file banner and exit
 // code 1); never a crash, sanitizer report, hang or runaway allocation.
-#include "game/data/common_event.h"
-#include "game/data/database_file.h"
-#include "game/data/event_record_file.h"
-#include "game/data/game_info.h"
-#include "game/data/game_ini.h"
-#include "game/data/save_buffer.h"
+#include "game/data/records/common_event.h"
+#include "game/data/files/database_file.h"
+#include "game/data/files/event_record_file.h"
+#include "game/data/records/game_info.h"
+#include "game/data/files/game_ini.h"
+#include "game/data/files/save_buffer.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/database_writer.h"

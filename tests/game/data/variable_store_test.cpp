@@ -1,10 +1,10 @@
 // The variable ID space: every range read and written through the four
 // access operations, with the results and banners of IDs out of range.
-#include "game/data/game_text.h"
-#include "game/data/game_utilities.h"
-#include "game/data/database_messages.h"
-#include "game/data/variable_messages.h"
-#include "game/data/variable_parts.h"
+#include "game/data/records/game_text.h"
+#include "game/data/services/game_utilities.h"
+#include "game/data/records/database_messages.h"
+#include "game/data/variables/variable_messages.h"
+#include "game/data/variables/variable_parts.h"
 #include "tests/support/game_state_fixture.h"
 
 namespace {

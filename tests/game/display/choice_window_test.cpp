@@ -3,7 +3,7 @@
 // its place by style; and the faults it must survive: no rows, a text
 // without lines, indents outside the branch results.
 #include "engine/core/api.h"
-#include "game/data/system_state.h"
+#include "game/data/state/system_state.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_writer.h"
 #include "window_fixture.h"

@@ -3,7 +3,7 @@
 #include "engine/core/api.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
-#include "game/data/graphic_cache.h"
+#include "game/data/services/graphic_cache.h"
 #include "game/display/graphics_restore.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/image_writers.h"

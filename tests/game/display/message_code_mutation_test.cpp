@@ -2,7 +2,7 @@
 // commands expand them: a text with every code, and a string variable whose
 // text names itself again. Cut short, flipped or stretched, each expands
 // within time and memory, never throws, and shows at most one banner.
-#include "game/data/variable_store.h"
+#include "game/data/variables/variable_store.h"
 #include "game/display/message_codes.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/mutation_run.h"

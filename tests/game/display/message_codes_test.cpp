@@ -2,8 +2,8 @@
 // bytes it becomes, inserted variable values, the banners of broken codes,
 // the number line, affixes, character starts, the bound on expansions, and
 // the way back to backslash forms.
-#include "game/data/error_banner.h"
-#include "game/data/game_text.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/records/game_text.h"
 #include "game/display/message_codes.h"
 #include "tests/support/game_state_fixture.h"
 

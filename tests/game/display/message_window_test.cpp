@@ -6,8 +6,8 @@
 // a choice that came with it; the event goes on in the frame after the
 // close.
 #include "engine/core/api.h"
-#include "game/data/game_values.h"
-#include "game/data/system_state.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/system_state.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"

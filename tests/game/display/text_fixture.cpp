@@ -7,7 +7,7 @@
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
-#include "game/data/game_info.h"
+#include "game/data/records/game_info.h"
 #include "game/display/text_resources.h"
 #include "platform/gdi_font.h"
 #include "tests/support/font_file_writer.h"

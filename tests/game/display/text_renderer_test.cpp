@@ -4,9 +4,9 @@
 // alignment, ruby), with texts cut short and broken codes; typing with its
 // waits and speed; the line measurements; fonts through the library.
 #include "engine/core/api.h"
-#include "game/data/game_info.h"
-#include "game/data/game_values.h"
-#include "game/data/variable_store.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/game_values.h"
+#include "game/data/variables/variable_store.h"
 #include "game/display/message_codes.h"
 #include "game/display/text_resources.h"
 #include "text_fixture.h"

@@ -4,7 +4,7 @@
 // its end), the folder scan without chdir, and the reload after a device
 // loss.
 #include "engine/core/api.h"
-#include "game/data/game_info.h"
+#include "game/data/records/game_info.h"
 #include "game/display/graphics_restore.h"
 #include "game/display/text_resources.h"
 #include "platform/files.h"

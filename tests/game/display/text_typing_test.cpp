@@ -2,7 +2,7 @@
 // typed for free, icons as two bytes, short and key waits stopping the
 // typing once, the speed code, instant display, ruby groups shown whole,
 // auto-close, and the fully-shown test.
-#include "game/data/game_values.h"
+#include "game/data/state/game_values.h"
 #include "game/display/text_resources.h"
 #include "text_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "window_fixture.h"
 
-#include "game/data/input_state.h"
+#include "game/data/services/input_state.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/image_writers.h"
 

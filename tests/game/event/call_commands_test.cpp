@@ -1,10 +1,10 @@
 // Calling common events and map-event pages in child interpreters, and
 // reserving events for the main interpreter.
 #include "engine/core/log.h"
-#include "game/data/common_event_runner.h"
-#include "game/data/error_banner.h"
-#include "game/data/game_info.h"
-#include "game/data/system_state.h"
+#include "game/data/state/common_event_runner.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/system_state.h"
 #include "game/event/local_variables.h"
 #include "game/world/event_character.h"
 #include "tests/game/event/event_test.h"

@@ -4,7 +4,7 @@
 // handler while the others are passed over.
 #include "game/event/command_table.h"
 
-#include "game/data/event_command_codes.h"
+#include "game/data/records/event_command_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // handlers of a test's own on codes outside the game's table.
 #pragma once
 
-#include "game/data/event_interpreter.h"
+#include "game/data/state/event_interpreter.h"
 #include "game/event/command_table.h"
 #include "game/event/interpreter_frame.h"
 #include "game/event/keyboard_entry.h"

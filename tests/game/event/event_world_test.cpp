@@ -3,11 +3,11 @@
 // interpreter picks up a started event with its current page, the event
 // turns to the hero and back; the map's update runs parallel pages and
 // common events through the links the event layer fills.
-#include "game/data/common_event.h"
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
-#include "game/data/main_interpreter.h"
-#include "game/data/variable_store.h"
+#include "game/data/records/common_event.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/variables/variable_store.h"
 #include "game/event/interpreter_frame.h"
 #include "game/world/character_movement.h"
 #include "game/world/hero_update.h"

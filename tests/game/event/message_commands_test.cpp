@@ -3,10 +3,10 @@
 // released; system strings 26 and 27 wrap every message, 25 reads the
 // last and a save keeps 26 and 27; a window's owner that goes is
 // forgotten; the key-input command samples or waits.
-#include "game/data/common_event_runner.h"
-#include "game/data/input_state.h"
-#include "game/data/save_buffer.h"
-#include "game/data/system_state.h"
+#include "game/data/state/common_event_runner.h"
+#include "game/data/services/input_state.h"
+#include "game/data/files/save_buffer.h"
+#include "game/data/state/system_state.h"
 #include "game/event/local_variables.h"
 #include "tests/game/event/event_test.h"
 

@@ -1,8 +1,8 @@
 // The frame runner and the dispatcher, with handlers of the test's own on
 // codes outside the game's table.
-#include "game/data/database.h"
-#include "game/data/game_info.h"
-#include "game/data/system_state.h"
+#include "game/data/records/database.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/system_state.h"
 #include "game/event/event_flow.h"
 #include "game/event/local_variables.h"
 #include "game/world/event_character.h"

@@ -1,7 +1,7 @@
 // The arithmetic of the variable commands over every 32-bit input: the
 // operand and assignment columns in integer and real mode, and the wrapping
 // operators of the database operation.
-#include "game/data/game_utilities.h"
+#include "game/data/services/game_utilities.h"
 #include "game/event/variable_arithmetic.h"
 
 #include <gtest/gtest.h>

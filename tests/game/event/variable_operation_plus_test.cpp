@@ -1,7 +1,7 @@
 // The variable operation plus (124) over its source kinds: characters, map
 // positions, other values and pictures, folded by the assignment operators.
-#include "game/data/game_info.h"
-#include "game/data/game_values.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/game_values.h"
 #include "game/world/event_character.h"
 #include "tests/game/event/event_test.h"
 

@@ -1,6 +1,6 @@
 // The character's tick: walking speed, the pattern animation, the jump and
 // its landing, flash and shake; and its screen position.
-#include "game/data/game_values.h"
+#include "game/data/state/game_values.h"
 #include "game/world/world_objects.h"
 #include "tests/game/world/world_play.h"
 

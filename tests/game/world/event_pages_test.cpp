@@ -1,8 +1,8 @@
 // Map events' pages and their frame: which page is active and what it
 // brings, the erase fade, autonomous movement, the parallel page's
 // interpreter and automatic starts.
-#include "game/data/main_interpreter.h"
-#include "game/data/variable_store.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/variables/variable_store.h"
 #include "game/world/world_objects.h"
 #include "tests/game/world/world_play.h"
 

@@ -1,6 +1,6 @@
 // The hero's frame: input into steps and what holds it, its own route,
 // arrival triggers, and the followers walking in its footsteps.
-#include "game/data/main_interpreter.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/world/world_objects.h"
 #include "tests/game/world/world_play.h"
 

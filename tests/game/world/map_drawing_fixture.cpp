@@ -1,6 +1,6 @@
 #include "tests/game/world/map_drawing_fixture.h"
 
-#include "game/data/data_objects.h"
+#include "game/data/state/data_objects.h"
 #include "game/world/world_objects.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // part built as the game builds it, drawn with DrawMap.
 #pragma once
 
-#include "game/data/graphic_cache.h"
+#include "game/data/services/graphic_cache.h"
 #include "game/world/scene_map_part.h"
 #include "tests/game/world/world_play.h"
 #include "tests/support/image_writers.h"

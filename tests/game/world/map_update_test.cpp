@@ -1,9 +1,9 @@
 // The map's frame: the map scroll, screen shake and zoom frame by frame,
 // the view on the hero, page refresh, the frame counter and the parallel
 // common events.
-#include "game/data/common_event.h"
-#include "game/data/game_values.h"
-#include "game/data/main_interpreter.h"
+#include "game/data/records/common_event.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/world/world_objects.h"
 #include "tests/game/world/world_play.h"
 

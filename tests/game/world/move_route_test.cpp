@@ -2,8 +2,8 @@
 // moves on, retries or runs on within the call; the arguments remapped to
 // the moving character; forced routes put aside, restored and saved; the
 // route index at its 16-bit limit.
-#include "game/data/database.h"
-#include "game/data/variable_store.h"
+#include "game/data/records/database.h"
+#include "game/data/variables/variable_store.h"
 #include "game/world/world_arithmetic.h"
 #include "game/world/world_objects.h"
 #include "tests/game/world/world_play.h"

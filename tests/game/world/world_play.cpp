@@ -1,6 +1,6 @@
 #include "tests/game/world/world_play.h"
 
-#include "game/data/main_interpreter.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/world/world_objects.h"
 
 namespace {

@@ -5,9 +5,9 @@
 // input goes into the game's input state).
 #pragma once
 
-#include "game/data/game_info.h"
-#include "game/data/input_state.h"
-#include "game/data/game_utilities.h"
+#include "game/data/records/game_info.h"
+#include "game/data/services/input_state.h"
+#include "game/data/services/game_utilities.h"
 #include "game/world/character_movement.h"
 #include "game/world/character_tick.h"
 #include "game/world/hero_update.h"

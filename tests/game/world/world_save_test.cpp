@@ -1,9 +1,9 @@
 // The world's save records: a character, the hero with its followers, and
 // the map at save versions 105, 104 and 99. Written by the game and by the
 // fixture writer (byte for byte the same), read back, and cut short.
-#include "game/data/data_objects.h"
-#include "game/data/game_info.h"
-#include "game/data/system_state.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/system_state.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "tests/game/world/world_test_files.h"

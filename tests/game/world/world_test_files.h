@@ -4,7 +4,7 @@
 // the world's readers show, spelled here as the tests expect them.
 #pragma once
 
-#include "game/data/database.h"
+#include "game/data/records/database.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/map_file_writer.h"
 #include "tests/support/tileset_writer.h"

@@ -1,3 +1,0 @@
-#include "game/data/downloader.h"
-
-void StepDownload() {}

@@ -1,0 +1,60 @@
+#include "game/data/files/game_ini.h"
+
+#include "platform/files.h"
+#include "platform/kernel.h"
+
+namespace {
+
+constexpr const char kGameIniName[] = "Game.ini";
+constexpr const char kGameIniTempName[] = "Game.ini.tmp";
+
+bool ReadWholeFile(const char* name, std::string* text) {
+  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD size = GetFileSize(file, nullptr);
+  bool ok = size != INVALID_FILE_SIZE;
+  if (ok) {
+    text->assign(size, '\0');
+    DWORD got = 0;
+    ok = size == 0 || (ReadFile(file, text->data(), size, &got) && got == size);
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+}  // namespace
+
+int ReadGameIni(int* start, int* softModeFlag, int* windowModeFlag, int* seAndBgm, int* frameSkip) {
+  GameIniValues values;  // the file-missing values
+  std::string text;
+  bool read = ReadWholeFile(kGameIniName, &text);
+  if (read) {
+    values = ParseGameIniText(text);
+    Proxy = values.proxy;
+    ProxyPort = values.proxyPort;
+    ScreenShotFlag = values.screenShotFlag;
+  }
+  *start = read ? values.start : -1;
+  *softModeFlag = values.softModeFlag;
+  *windowModeFlag = values.windowModeFlag;
+  *seAndBgm = values.seAndBgm;
+  *frameSkip = values.frameSkip;
+  return read ? 1 : -1;
+}
+
+bool WriteGameIni(int start, int softModeFlag, int frameSkip) {
+  GameIniValues values{start, softModeFlag, WindowModeFlag, SEandBGM, frameSkip,
+                       Proxy, ProxyPort,    ScreenShotFlag};
+  std::string text = FormatGameIniText(values);
+  HANDLE file = CreateFileA(kGameIniTempName, GENERIC_WRITE, 0, CREATE_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written) &&
+            written == text.size() && FlushFileBuffers(file);
+  CloseHandle(file);
+  if (!ok || !MoveFileReplaceA(kGameIniTempName, kGameIniName)) {
+    DeleteFileA(kGameIniTempName);
+    return false;
+  }
+  return true;
+}

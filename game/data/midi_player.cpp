@@ -1,4 +1,0 @@
-#include "game/data/midi_player.h"
-
-int SetMidiDevice(int, int) { return -1; }
-void ReleaseMidiDll() {}

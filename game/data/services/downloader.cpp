@@ -1,0 +1,3 @@
+#include "game/data/services/downloader.h"
+
+void StepDownload() {}

@@ -1,5 +1,0 @@
-#include "game/data/sound_manager.h"
-
-void PlayGameSound(int32_t, int32_t, int32_t, int32_t) {}
-void UpdateSound() {}
-void ReleaseSounds(int32_t) {}

@@ -1,0 +1,69 @@
+// The variable store's part of a save. Every count read is checked against
+// the bytes that remain before any list is sized to it, so a damaged save
+// cannot make the loader allocate beyond the file.
+#include "game/data/services/game_utilities.h"
+#include "game/data/files/save_record_io.h"
+#include "game/data/variables/variable_store.h"
+
+namespace {
+
+// A list's size as a 32-bit count; a negative count fails without the
+// overrun flag.
+template <class IO, class List>
+bool Size32(IO& io, List& list, size_t itemSize) {
+  int32_t count = static_cast<int32_t>(list.size());
+  io.Value(count);
+  if constexpr (IO::kReads) {
+    if (io.Ok() && count < 0) {
+      io.Refuse();
+      return false;
+    }
+  }
+  if (!io.Fits(count, itemSize)) return false;
+  io.Resize(list, static_cast<size_t>(count));
+  return true;
+}
+
+}  // namespace
+
+template <class IO>
+void Visit(IO& io, VariableStore& store, bool restoreSeed) {
+  uint32_t seed = IO::kReads ? 0 : GameRandom(1);  // the random state, not advanced
+  io.Value(seed);
+  if constexpr (IO::kReads) {
+    if (restoreSeed && io.Ok()) GameRandom(2, seed);
+  }
+  if (!Size32(io, store.selfVariables, 4)) return;
+  for (auto& events : store.selfVariables) {
+    if (!Size32(io, events, 1)) return;
+    for (auto& slots : events) ValueList<uint8_t>(io, slots);
+  }
+  if (!Size32(io, store.numericGroups, 4)) return;
+  for (auto& group : store.numericGroups) {
+    if (!Size32(io, group, 4)) return;
+    io.Values(group.data(), group.size());
+  }
+  if (!Size32(io, store.stringVariables, 2)) return;
+  for (std::string& text : store.stringVariables) io.Text16(text);
+  if (!Size32(io, store.commonSelfNumbers, 1)) return;
+  for (auto& numbers : store.commonSelfNumbers) ValueList<uint8_t>(io, numbers);
+  if (!Size32(io, store.commonSelfTexts, 1)) return;
+  for (auto& texts : store.commonSelfTexts) {
+    if (!ListSize<uint8_t>(io, texts, 2)) return;
+    for (std::string& text : texts) io.Text16(text);
+  }
+}
+
+template void Visit(SaveRecordWriter&, VariableStore&, bool);
+template void Visit(SaveRecordReader&, VariableStore&, bool);
+
+void SaveVariables(const VariableStore& store, DataFileBuffer& save) {
+  SaveRecordWriter io(save);
+  Visit(io, const_cast<VariableStore&>(store), false);
+}
+
+bool LoadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed) {
+  SaveRecordReader io(save, SaveVersion);
+  Visit(io, store, restoreSeed);
+  return io.Ok();
+}
