@@ -32,6 +32,12 @@ int PitchExponent(int64_t rowSize, int64_t pitch) {
   return (int64_t{1} << n) == pitch ? n : -1;
 }
 
+// count pixels of one value from p on (p need not be aligned).
+template <typename Pixel>
+void FillPixels(uint8_t* p, size_t count, Pixel value) {
+  for (size_t i = 0; i < count; ++i) std::memcpy(p + i * sizeof(Pixel), &value, sizeof(Pixel));
+}
+
 int BytesPerPixelOf(int type, int palette, int alpha) {
   if (palette) return 1;
   switch (type) {
@@ -43,23 +49,40 @@ int BytesPerPixelOf(int type, int palette, int alpha) {
   }
 }
 
-// The class of pixel x of a row, for the run table.
-uint8_t RunClass(const MEMIMG& image, const uint8_t* row, int x) {
-  if (image.paletteFlag) return row[x] == image.transparentColor ? kRunTransparent : kRunOpaque;
-  if (image.alphaFlag) {
-    const uint8_t alpha = image.pixelType == 1 ? row[x * 4 + 3] : row[x * 4 + 2];
-    if (alpha == 0) return kRunTransparent;
-    return alpha == 255 ? kRunOpaque : kRunTranslucent;
+// Pixel x of a row as the run table sees it: its alpha byte (32-bit pixels
+// of type 1 keep it in byte 3, those of type 0 in byte 2), or its value
+// compared with the transparent colour (palette indices, plain 16- and
+// 32-bit pixels).
+template <int Bytes, int AlphaByte>
+uint8_t AlphaRunClass(const uint8_t* row, int x, uint32_t) {
+  const uint8_t alpha = row[x * Bytes + AlphaByte];
+  if (alpha == 0) return kRunTransparent;
+  return alpha == 255 ? kRunOpaque : kRunTranslucent;
+}
+
+template <typename Pixel>
+uint8_t KeyRunClass(const uint8_t* row, int x, uint32_t transparentColor) {
+  Pixel value;
+  std::memcpy(&value, row + x * sizeof(Pixel), sizeof(Pixel));
+  return value == transparentColor ? kRunTransparent : kRunOpaque;
+}
+
+// Each row as runs of at most 64 pixels of one class, then the row's end.
+template <uint8_t (*Classify)(const uint8_t*, int, uint32_t)>
+void WriteRunTable(const MEMIMG& image, uint8_t* out) {
+  const uint32_t key = image.transparentColor;
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels + static_cast<intptr_t>(y) * image.pitch;
+    int x = 0;
+    while (x < image.width) {
+      const uint8_t kind = Classify(row, x, key);
+      int length = 1;
+      while (length < 64 && x + length < image.width && Classify(row, x + length, key) == kind) ++length;
+      *out++ = static_cast<uint8_t>((length - 1) | (kind << 6));
+      x += length;
+    }
+    *out++ = kRunRowEnd;
   }
-  uint32_t value;
-  if (image.pixelType == 1) {
-    std::memcpy(&value, row + x * 4, 4);
-  } else {
-    uint16_t v16;
-    std::memcpy(&v16, row + x * 2, 2);
-    value = v16;
-  }
-  return value == image.transparentColor ? kRunTransparent : kRunOpaque;
 }
 
 }  // namespace
@@ -190,15 +213,17 @@ void FillMemImgRect(MEMIMG* image, const IntRect* rect, uint32_t value) {
   ClipRectToArea(&r, whole);
   const int bytesPerPixel = image->format ? image->format->bytesPerPixel : 0;
   if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 4) return;
-  const uint8_t v8 = static_cast<uint8_t>(value);
-  const uint16_t v16 = static_cast<uint16_t>(value);
+  if (r.right <= r.left) return;
+  const size_t count = static_cast<size_t>(r.right - r.left);
   for (int y = r.top; y < r.bottom; ++y) {
     uint8_t* p = image->pixels + static_cast<intptr_t>(y) * image->pitch +
                  static_cast<intptr_t>(r.left) * bytesPerPixel;
-    for (int x = r.left; x < r.right; ++x, p += bytesPerPixel) {
-      if (bytesPerPixel == 1) *p = v8;
-      else if (bytesPerPixel == 2) std::memcpy(p, &v16, 2);
-      else std::memcpy(p, &value, 4);
+    if (bytesPerPixel == 1) {
+      std::memset(p, static_cast<uint8_t>(value), count);
+    } else if (bytesPerPixel == 2) {
+      FillPixels(p, count, static_cast<uint16_t>(value));
+    } else {
+      FillPixels(p, count, value);
     }
   }
 }
@@ -215,19 +240,18 @@ void ReleaseMemImg(MEMIMG* image) {
 int BuildMemImgRunTable(MEMIMG* image) {
   image->runTableValid = 0;
   if (image->runTable == nullptr || (image->pixelType != 0 && image->pixelType != 1)) return -1;
-  uint8_t* out = image->runTable;
-  for (int y = 0; y < image->height; ++y) {
-    const uint8_t* row = image->pixels + static_cast<intptr_t>(y) * image->pitch;
-    int x = 0;
-    while (x < image->width) {
-      const uint8_t kind = RunClass(*image, row, x);
-      int length = 1;
-      while (length < 64 && x + length < image->width && RunClass(*image, row, x + length) == kind)
-        ++length;
-      *out++ = static_cast<uint8_t>((length - 1) | (kind << 6));
-      x += length;
+  if (image->paletteFlag) {
+    WriteRunTable<KeyRunClass<uint8_t>>(*image, image->runTable);
+  } else if (image->alphaFlag) {
+    if (image->pixelType == 1) {
+      WriteRunTable<AlphaRunClass<4, 3>>(*image, image->runTable);
+    } else {
+      WriteRunTable<AlphaRunClass<4, 2>>(*image, image->runTable);
     }
-    *out++ = kRunRowEnd;
+  } else if (image->pixelType == 1) {
+    WriteRunTable<KeyRunClass<uint32_t>>(*image, image->runTable);
+  } else {
+    WriteRunTable<KeyRunClass<uint16_t>>(*image, image->runTable);
   }
   image->runTableValid = 1;
   return 0;
