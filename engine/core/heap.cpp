@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/ring_buffer.h"
 #include "engine/core/system_record.h"
+#include "platform/kernel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -110,15 +111,35 @@ bool FailureInjected() {
   return AllocationsBeforeFailure-- == 0;
 }
 
-// A block with its header linked in; zeroed through calloc, which leaves
-// memory fresh from the system as it is (zero already), so that its pages
-// are only mapped in when they are used.
+// Zeroed blocks from this size on (header included) are mapped fresh from
+// the system. calloc may hand out memory the process had before and clear
+// it, mapping in every page; a fresh block maps in only the pages something
+// is drawn into (a font's drawing screen: the text's box). Under the address
+// sanitizer every block stays with its allocator, which checks them all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kFreshBlockBytes = SIZE_MAX;
+#else
+constexpr size_t kFreshBlockBytes = 128 * 1024;
+#endif
+
+void* RawBlock(size_t bytes, bool zeroed) {
+  if (!zeroed) return std::malloc(bytes);
+  return bytes >= kFreshBlockBytes ? VirtualAlloc(bytes) : std::calloc(1, bytes);
+}
+
+void FreeRawBlock(void* raw) {
+  if (!VirtualFree(raw)) std::free(raw);
+}
+
+// A block with its header linked in; zeroed blocks come from calloc or,
+// when large, fresh from the system, so that memory fresh from the system
+// is not written and its pages are only mapped in when they are used.
 void* AllocBlock(size_t size, const char* name, int line, bool zeroed) {
   HeapState& heap = Heap();
   // The size must fit the header's 32-bit field together with the header.
   void* raw = nullptr;
   if (size <= UINT32_MAX - kMemoryBlockHeaderSize && !FailureInjected()) {
-    raw = zeroed ? std::calloc(1, size + kMemoryBlockHeaderSize) : std::malloc(size + kMemoryBlockHeaderSize);
+    raw = RawBlock(size + kMemoryBlockHeaderSize, zeroed);
   }
   auto* header = static_cast<MemoryBlockHeader*>(raw);
   uint32_t link = kNoMemoryLink;
@@ -126,7 +147,7 @@ void* AllocBlock(size_t size, const char* name, int line, bool zeroed) {
     try {
       link = TakeLink(heap, header);
     } catch (const std::bad_alloc&) {
-      std::free(header);
+      FreeRawBlock(header);
       header = nullptr;
     }
   }
@@ -189,7 +210,7 @@ int FreeMemory(void* block) {
   heap.freeLinks.push_back(own);  // capacity reserved in TakeLink
 
   TraceBlock(heap, "mem free  ", header);
-  std::free(header);
+  FreeRawBlock(header);
   return 1;
 }
 
