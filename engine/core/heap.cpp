@@ -111,17 +111,18 @@ bool FailureInjected() {
   return AllocationsBeforeFailure-- == 0;
 }
 
-// Zeroed blocks of a screen's size and more (header included) are mapped
-// fresh from the system. calloc may hand out memory the process had before
-// and clear it, mapping in every page; a fresh block maps in only the pages
-// something is drawn into (a font's drawing screen: the text's box). Smaller
-// blocks stay with calloc, whose freed memory the next block reuses. Under
-// the address sanitizer every block stays with its allocator, which checks
-// them all.
+// Zeroed blocks of 256 KB and more (header included) are mapped fresh from
+// the system. calloc may hand out memory the process had before and clear
+// it, mapping in every page; a fresh block maps in only the pages something
+// is written into (a font's drawing screen: the text's box; its glyph
+// strip: the cells in use). Smaller blocks stay with calloc, whose freed
+// memory the next block reuses (decoded images, small graphs). Under the
+// address sanitizer every block stays with its allocator, which checks them
+// all.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t kFreshBlockBytes = SIZE_MAX;
 #else
-constexpr size_t kFreshBlockBytes = 512 * 1024;
+constexpr size_t kFreshBlockBytes = 256 * 1024;
 #endif
 
 void* RawBlock(size_t bytes, bool zeroed) {
