@@ -240,35 +240,33 @@ bool HasSsse3() {
 }
 #endif
 
-void Convert565ToRgb32(const ConvertJob& job) {
-#ifdef KARU_X86
-  if (HasAvx2()) {
-    for (int y = 0; y < job.height; ++y) {
-      const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
-      uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
-      for (int x = Avx2Rows565ToRgb32(s, d, job.width); x < job.width; ++x)
-        Store<4>(d + 4 * x, RgbOf565(Load<2>(s + 2 * x)));
-    }
+// A step of several pixels at the start of a row; it returns how many it did.
+using RowSteps = int (*)(const uint8_t* src, uint8_t* dst, int width);
+
+// Each row through the steps, its last pixels one by one; every pixel one by
+// one where the processor has no steps (null).
+template <int SrcBytes, int DstBytes, typename Op>
+void ConvertInSteps(const ConvertJob& job, RowSteps steps, Op op) {
+  if (steps == nullptr) {
+    EachPixel<SrcBytes, DstBytes>(job, op);
     return;
   }
-#endif
-  EachPixel<2, 4>(job, RgbOf565);
+  for (int y = 0; y < job.height; ++y) {
+    const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
+    uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
+    for (int x = steps(s, d, job.width); x < job.width; ++x)
+      Store<DstBytes>(d + DstBytes * x, op(Load<SrcBytes>(s + SrcBytes * x)));
+  }
 }
 
-void ConvertRgb24To565(const ConvertJob& job) {
+// The steps of the wide loops where the processor has them.
 #ifdef KARU_X86
-  if (HasSsse3()) {
-    for (int y = 0; y < job.height; ++y) {
-      const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
-      uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
-      for (int x = Ssse3RowsRgb24To565(s, d, job.width); x < job.width; ++x)
-        Store<2>(d + 2 * x, To565(Load<3>(s + 3 * x)));
-    }
-    return;
-  }
+RowSteps StepsOf565ToRgb32() { return HasAvx2() ? Avx2Rows565ToRgb32 : nullptr; }
+RowSteps StepsOfRgb24To565() { return HasSsse3() ? Ssse3RowsRgb24To565 : nullptr; }
+#else
+RowSteps StepsOf565ToRgb32() { return nullptr; }
+RowSteps StepsOfRgb24To565() { return nullptr; }
 #endif
-  EachPixel<3, 2>(job, To565);
-}
 
 }  // namespace
 
@@ -283,7 +281,7 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
       EachPixel<3, 4>(job, [](uint32_t v) { return v | 0xFF000000u; });
       break;
     case DedicatedLoop::kRgb24To565:
-      ConvertRgb24To565(job);
+      ConvertInSteps<3, 2>(job, StepsOfRgb24To565(), To565);
       break;
     case DedicatedLoop::kRgb24To555:
       EachPixel<3, 2>(job, [](uint32_t v) { return To555(v) | 0x8000u; });
@@ -309,7 +307,7 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
       });
       break;
     case DedicatedLoop::k565ToRgb32:
-      Convert565ToRgb32(job);
+      ConvertInSteps<2, 4>(job, StepsOf565ToRgb32(), RgbOf565);
       break;
     case DedicatedLoop::k565To555:
       EachPixel<2, 2>(job, Drop565Green);
