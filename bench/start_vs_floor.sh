@@ -9,10 +9,11 @@
 # exists. Prints the floor and each binary's start as min/median/max of the
 # rounds, its main thread's CPU time (median) and x_floor, the quotient of
 # the medians. The demo folder is written into a folder of the script's own
-# under build/, not into the shared temporary folder, whose listing other
-# programs change all the time: the player's path lookups (and its search
-# for archives in every folder of a path) read a folder's listing again
-# while it changed in the last 50 ms, as the folders above a game rarely do.
+# in /var/tmp (else under build/), not into the shared temporary folder,
+# whose listing other programs change all the time: the player's path
+# lookups (and its search for archives in every folder of a path) read a
+# folder's listing again while it changed in the last 50 ms, as the folders
+# above a game rarely do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-7}
@@ -22,11 +23,15 @@ binaries=("$@")
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c 2,3); fi
-mkdir -p build
-out=$(mktemp -d "$PWD/build/start_vs_floor.XXXXXX")
+quiet=/var/tmp
+if [ ! -d "$quiet" ] || [ ! -w "$quiet" ]; then
+  quiet=$PWD/build
+  mkdir -p "$quiet"
+fi
+out=$(mktemp -d "$quiet/karu_start_vs_floor.XXXXXX")
 trap 'rm -rf "$out"' EXIT
-mkdir "$out/tmp"
-export TMPDIR=$out/tmp
+mkdir "$out/games"
+export TMPDIR=$out/games
 
 # The value of a counter in a benchmark's console line.
 counter() { sed -n "s/.* $1=\([0-9.e+-]*\).*/\1/p" | head -n 1; }

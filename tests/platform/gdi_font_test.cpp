@@ -316,7 +316,9 @@ TEST(GdiFonts, FontsOfOneFaceKeepTheirOwnSizes) {
       EXPECT_EQ(latin.metrics.gmBlackBoxY, alone[2 * i + 1].metrics.gmBlackBoxY);
       TEXTMETRICA tm{};
       ASSERT_TRUE(GetTextMetricsA(together[i]->Dc(), &tm));
-      if (heights[i] > 0) EXPECT_EQ(tm.tmHeight, heights[i]);
+      if (heights[i] > 0) {
+        EXPECT_EQ(tm.tmHeight, heights[i]);
+      }
     }
   }
   together[1].reset();
