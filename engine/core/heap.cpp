@@ -130,8 +130,20 @@ void* RawBlock(size_t bytes, bool zeroed) {
   return bytes >= kFreshBlockBytes ? VirtualAlloc(bytes) : std::calloc(1, bytes);
 }
 
-void FreeRawBlock(void* raw) {
-  if (!VirtualFree(raw)) std::free(raw);
+// A raw block of the given size (header included) back where it came from:
+// only one that may have been mapped fresh is looked for among the mappings,
+// every other goes straight back to malloc.
+void FreeRawBlock(void* raw, size_t bytes) {
+  if (bytes >= kFreshBlockBytes && VirtualFree(raw)) return;
+  std::free(raw);
+}
+
+// The raw size of a live block: the larger copy of its size (an overrun that
+// damaged one copy leaves the other), with the header.
+size_t RawBytesOf(const MemoryBlockHeader* header) {
+  uint32_t guardSize;
+  std::memcpy(&guardSize, header->guard + offsetof(MemoryBlockHeader, size), sizeof guardSize);
+  return size_t{std::max(header->size, guardSize)} + kMemoryBlockHeaderSize;
 }
 
 // A block with its header linked in; zeroed blocks come from calloc or,
@@ -150,7 +162,7 @@ void* AllocBlock(size_t size, const char* name, int line, bool zeroed) {
     try {
       link = TakeLink(heap, header);
     } catch (const std::bad_alloc&) {
-      FreeRawBlock(header);
+      FreeRawBlock(header, size + kMemoryBlockHeaderSize);
       header = nullptr;
     }
   }
@@ -213,7 +225,7 @@ int FreeMemory(void* block) {
   heap.freeLinks.push_back(own);  // capacity reserved in TakeLink
 
   TraceBlock(heap, "mem free  ", header);
-  FreeRawBlock(header);
+  FreeRawBlock(header, RawBytesOf(header));
   return 1;
 }
 
