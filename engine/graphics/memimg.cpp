@@ -2,7 +2,9 @@
 
 #include "engine/core/heap.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,10 +51,8 @@ int BytesPerPixelOf(int type, int palette, int alpha) {
   }
 }
 
-// Pixel x of a row as the run table sees it: its alpha byte (32-bit pixels
-// of type 1 keep it in byte 3, those of type 0 in byte 2), or its value
-// compared with the transparent colour (palette indices, plain 16- and
-// 32-bit pixels).
+// Pixel x of a row with alpha as the run table sees it: its alpha byte
+// (32-bit pixels of type 1 keep it in byte 3, those of type 0 in byte 2).
 template <int Bytes, int AlphaByte>
 uint8_t AlphaRunClass(const uint8_t* row, int x, uint32_t) {
   const uint8_t alpha = row[x * Bytes + AlphaByte];
@@ -60,11 +60,39 @@ uint8_t AlphaRunClass(const uint8_t* row, int x, uint32_t) {
   return alpha == 255 ? kRunOpaque : kRunTranslucent;
 }
 
+// Images of two classes, the transparent colour and the rest: each row's
+// transparent pixels as a bit mask first, then each run's length from the
+// mask 64 pixels at a time.
 template <typename Pixel>
-uint8_t KeyRunClass(const uint8_t* row, int x, uint32_t transparentColor) {
-  Pixel value;
-  std::memcpy(&value, row + x * sizeof(Pixel), sizeof(Pixel));
-  return value == transparentColor ? kRunTransparent : kRunOpaque;
+void WriteKeyRunTable(const MEMIMG& image, uint8_t* out) {
+  const int width = image.width;
+  const Pixel key = static_cast<Pixel>(image.transparentColor);
+  const bool keyFits = key == image.transparentColor;  // else no pixel is transparent
+  std::vector<uint64_t> mask(static_cast<size_t>(width + 63) / 64 + 1);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels + static_cast<intptr_t>(y) * image.pitch;
+    std::fill(mask.begin(), mask.end(), 0);
+    for (int x = 0; keyFits && x < width; ++x) {
+      Pixel value;
+      std::memcpy(&value, row + x * sizeof(Pixel), sizeof(Pixel));
+      mask[static_cast<size_t>(x) >> 6] |= uint64_t{value == key} << (x & 63);
+    }
+    int x = 0;
+    while (x < width) {
+      const size_t word = static_cast<size_t>(x) >> 6;
+      const int shift = x & 63;
+      uint64_t ahead = mask[word] >> shift;
+      if (shift != 0) ahead |= mask[word + 1] << (64 - shift);
+      const bool transparent = ahead & 1;
+      // The pixels ahead of the same class: the run up to the first other.
+      const uint64_t others = transparent ? ~ahead : ahead;
+      const int same = others == 0 ? 64 : __builtin_ctzll(others);
+      const int length = std::min({same, 64, width - x});
+      *out++ = static_cast<uint8_t>((length - 1) | ((transparent ? kRunTransparent : kRunOpaque) << 6));
+      x += length;
+    }
+    *out++ = kRunRowEnd;
+  }
 }
 
 // Each row as runs of at most 64 pixels of one class, then the row's end.
@@ -241,7 +269,7 @@ int BuildMemImgRunTable(MEMIMG* image) {
   image->runTableValid = 0;
   if (image->runTable == nullptr || (image->pixelType != 0 && image->pixelType != 1)) return -1;
   if (image->paletteFlag) {
-    WriteRunTable<KeyRunClass<uint8_t>>(*image, image->runTable);
+    WriteKeyRunTable<uint8_t>(*image, image->runTable);
   } else if (image->alphaFlag) {
     if (image->pixelType == 1) {
       WriteRunTable<AlphaRunClass<4, 3>>(*image, image->runTable);
@@ -249,9 +277,9 @@ int BuildMemImgRunTable(MEMIMG* image) {
       WriteRunTable<AlphaRunClass<4, 2>>(*image, image->runTable);
     }
   } else if (image->pixelType == 1) {
-    WriteRunTable<KeyRunClass<uint32_t>>(*image, image->runTable);
+    WriteKeyRunTable<uint32_t>(*image, image->runTable);
   } else {
-    WriteRunTable<KeyRunClass<uint16_t>>(*image, image->runTable);
+    WriteKeyRunTable<uint16_t>(*image, image->runTable);
   }
   image->runTableValid = 1;
   return 0;

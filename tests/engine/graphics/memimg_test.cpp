@@ -163,8 +163,9 @@ std::vector<uint8_t> RunTableOf(const MEMIMG& image) {
 
 }  // namespace
 
-// Every kind of pixel the table reads: 65 transparent pixels (a full run of
-// 64 and one more), then opaque and transparent in turn, on two rows.
+// Every kind of pixel the table reads, on rows of runs that reach 64 and
+// more, start inside one 64-pixel stretch and end in the next, and end the
+// row: a run of 64 and the rest, a new run at each change.
 TEST(BuildMemImgRunTable, EveryPixelKindCutsRunsAtSixtyFourAndAtEachChange) {
   struct Kind {
     const char* name;
@@ -179,22 +180,36 @@ TEST(BuildMemImgRunTable, EveryPixelKindCutsRunsAtSixtyFourAndAtEachChange) {
       {"16-bit with alpha", 0, 0, 1, 0, {0x55, 0x55, 0x00, 0x55}, {0x55, 0x55, 0xFF, 0x55}},
       {"32-bit with alpha", 1, 0, 1, 0, {0x55, 0x55, 0x55, 0x00}, {0x55, 0x55, 0x55, 0xFF}},
   };
-  constexpr int kWidth = 70;
+  struct Row {
+    std::vector<std::pair<bool, int>> runs;  // transparent?, pixels
+    std::vector<uint8_t> codes;
+  };
+  const Row rows[] = {
+      {{{true, 65}, {false, 1}, {true, 1}, {false, 1}, {true, 1}, {false, 1}},
+       {0x3F, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0xC0}},
+      {{{false, 10}, {true, 100}, {false, 30}}, {0x49, 0x3F, 0x23, 0x5D, 0xC0}},
+      {{{false, 128}, {true, 3}}, {0x7F, 0x7F, 0x02, 0xC0}},
+  };
   for (const Kind& kind : kinds) {
-    ImageGuard g;
-    ASSERT_EQ(InitSoftImage(&g.image, kWidth, 2, -1, kind.key, kind.type, kind.palette, kind.alpha, 1), 0)
-        << kind.name;
-    for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const std::vector<uint8_t>& pixel = x < 65 || (x - 65) % 2 == 1 ? kind.transparent : kind.opaque;
-        std::memcpy(g.image.pixels + y * g.image.pitch + x * pixel.size(), pixel.data(), pixel.size());
+    for (const Row& row : rows) {
+      int width = 0;
+      for (const auto& run : row.runs) width += run.second;
+      ImageGuard g;
+      ASSERT_EQ(InitSoftImage(&g.image, width, 2, -1, kind.key, kind.type, kind.palette, kind.alpha, 1), 0)
+          << kind.name;
+      for (int y = 0; y < 2; ++y) {
+        int x = 0;
+        for (const auto& [transparent, count] : row.runs) {
+          const std::vector<uint8_t>& pixel = transparent ? kind.transparent : kind.opaque;
+          for (int i = 0; i < count; ++i, ++x)
+            std::memcpy(g.image.pixels + y * g.image.pitch + x * pixel.size(), pixel.data(), pixel.size());
+        }
       }
+      ASSERT_EQ(BuildMemImgRunTable(&g.image), 0) << kind.name;
+      std::vector<uint8_t> expected = row.codes;
+      expected.insert(expected.end(), row.codes.begin(), row.codes.end());
+      EXPECT_EQ(RunTableOf(g.image), expected) << kind.name << ", width " << width;
     }
-    ASSERT_EQ(BuildMemImgRunTable(&g.image), 0) << kind.name;
-    const std::vector<uint8_t> row = {0x3F, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0xC0};
-    std::vector<uint8_t> expected = row;
-    expected.insert(expected.end(), row.begin(), row.end());
-    EXPECT_EQ(RunTableOf(g.image), expected) << kind.name;
   }
 }
 
