@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace {
@@ -60,6 +63,27 @@ uint8_t AlphaRunClass(const uint8_t* row, int x, uint32_t) {
   return alpha == 255 ? kRunOpaque : kRunTranslucent;
 }
 
+#ifdef __SSE2__
+// Sixteen pixels from p on, one bit each (pixel 0 in bit 0): set where the
+// pixel is the key.
+template <typename Pixel>
+uint32_t KeyBits16(const uint8_t* p, Pixel key) {
+  const auto load = [p](int block) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + block); };
+  __m128i equal;
+  if constexpr (sizeof(Pixel) == 1) {
+    equal = _mm_cmpeq_epi8(load(0), _mm_set1_epi8(static_cast<char>(key)));
+  } else if constexpr (sizeof(Pixel) == 2) {
+    const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+    equal = _mm_packs_epi16(_mm_cmpeq_epi16(load(0), k), _mm_cmpeq_epi16(load(1), k));
+  } else {
+    const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+    equal = _mm_packs_epi16(_mm_packs_epi32(_mm_cmpeq_epi32(load(0), k), _mm_cmpeq_epi32(load(1), k)),
+                            _mm_packs_epi32(_mm_cmpeq_epi32(load(2), k), _mm_cmpeq_epi32(load(3), k)));
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(equal));
+}
+#endif
+
 // Images of two classes, the transparent colour and the rest: each row's
 // transparent pixels as a bit mask first, then each run's length from the
 // mask 64 pixels at a time.
@@ -71,11 +95,21 @@ void WriteKeyRunTable(const MEMIMG& image, uint8_t* out) {
   std::vector<uint64_t> mask(static_cast<size_t>(width + 63) / 64 + 1);
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* row = image.pixels + static_cast<intptr_t>(y) * image.pitch;
-    std::fill(mask.begin(), mask.end(), 0);
-    for (int x = 0; keyFits && x < width; ++x) {
-      Pixel value;
-      std::memcpy(&value, row + x * sizeof(Pixel), sizeof(Pixel));
-      mask[static_cast<size_t>(x) >> 6] |= uint64_t{value == key} << (x & 63);
+    for (int start = 0; start < width; start += 64) {
+      uint64_t bits = 0;
+      const int count = std::min(64, width - start);
+      const uint8_t* pixels = row + static_cast<size_t>(start) * sizeof(Pixel);
+      int i = 0;
+#ifdef __SSE2__
+      for (; keyFits && i + 16 <= count; i += 16)
+        bits |= uint64_t{KeyBits16<Pixel>(pixels + i * sizeof(Pixel), key)} << i;
+#endif
+      for (; keyFits && i < count; ++i) {
+        Pixel value;
+        std::memcpy(&value, pixels + i * sizeof(Pixel), sizeof(Pixel));
+        bits |= uint64_t{value == key} << i;
+      }
+      mask[static_cast<size_t>(start) >> 6] = bits;
     }
     int x = 0;
     while (x < width) {
