@@ -16,12 +16,18 @@
 //   vs_100ms_goal, the work against a goal of 100 ms; cpu_ms, the main
 //   thread's CPU time of it (the rest is waiting for the disk and for the
 //   other threads: writing Game.ini goes to the disk before it is renamed).
-//   x_floor: total_ms against the floor_ms of this process (the floor runs
-//   first; the libraries' code it pages in, the start finds in memory).
+//   The demo folder is written first and left to age past the folder
+//   cache's trust window, as a game folder a player starts is: listings of
+//   folders changed a moment ago are read again at every use.
 // - BM_IdleFrame: one idle frame of the running demo (the pass's input
 //   sample, the frame's updates and drawing, the present; not the pacing
 //   wait), in the main thread's CPU time, over frames 60-600 of one run.
 //   Counter: frame_budget, its median share of the 16.7 ms of a 60 Hz frame.
+//
+// Run in one process, the floor and the start are not alike: whatever runs
+// first pages the shared libraries in for the rest, and fontconfig and the
+// font matches start once a process. bench/start_vs_floor.sh runs each in a
+// process of its own, interleaved, and gives the start against the floor.
 #include "engine/core/api.h"
 #include "game/core/draw_links.h"
 #include "game/core/frame_steps.h"
@@ -44,6 +50,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,9 +61,13 @@ double NowMs() {
 
 double ThreadCpuMs() { return ThreadCpuSeconds() * 1e3; }
 
+// A folder cache listing younger than 50 ms after its folder's last change
+// is not trusted (platform/folder_cache.cpp).
+constexpr auto kFolderSettles = std::chrono::milliseconds(100);
+
 const std::string& DemoFolder() {
   static BenchFolder folder;
-  static const bool written = (WriteDemoGame(folder.Path()), true);
+  static const bool written = (WriteDemoGame(folder.Path()), std::this_thread::sleep_for(kFolderSettles), true);
   (void)written;
   return folder.Path();
 }
@@ -67,8 +78,6 @@ void Headless() {
   static BenchFolder locks;
   setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
 }
-
-double floorMs = 0;  // the floor of this process, 0 before it ran
 
 // The default font's face opened at 16 pixels, as the player's first font
 // opens it; false when there is none.
@@ -128,9 +137,8 @@ void BM_StartFloor(benchmark::State& state) {
       state.SkipWithError("no window, renderer or default face");
       return;
     }
-    floorMs = end - begin;
+    state.counters["floor_ms"] = end - begin;
   }
-  state.counters["floor_ms"] = floorMs;
 }
 BENCHMARK(BM_StartFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -181,7 +189,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   }
   state.counters["total_ms"] = total;
   state.counters["vs_100ms_goal"] = total / 100.0;
-  if (floorMs > 0) state.counters["x_floor"] = total / floorMs;
   state.counters["cpu_ms"] = startMarks.cpuEnd - startMarks.cpuBegin;
   state.counters["waits_ms"] = static_cast<double>(startMarks.fakeFirstFrame - startMarks.fakeStart);
 }

@@ -33,6 +33,14 @@ struct AddedFace {
   bool coversJapanese = false;
 };
 
+// A face file opened once for every font that uses it; each font sizes it
+// through an FT_Size of its own.
+struct SharedFace {
+  FaceFile file;
+  FT_Face face = nullptr;
+  int users = 0;
+};
+
 struct AddedFontFile {
   std::string path;  // disk path
   int count = 0;     // adds not yet removed
@@ -55,6 +63,11 @@ public:
   // it found no face.
   std::map<std::string, std::optional<FaceFile>>& Matches() { return matches_; }
   std::vector<GdiFont*>& LiveFonts() { return fonts_; }
+  // The open face of a file, opened on first use, with one more user; null
+  // when FreeType cannot open it as a scalable face. Lock held.
+  FT_Face AcquireFace(const FaceFile& file);
+  // One user less; the face is closed with its last user. Lock held.
+  void ReleaseFace(FT_Face face);
 
 private:
   FontSystem() = default;
@@ -65,6 +78,7 @@ private:
   std::vector<AddedFontFile> added_;
   std::map<std::string, std::optional<FaceFile>> matches_;
   std::vector<GdiFont*> fonts_;
+  std::vector<SharedFace> faces_;
 };
 
 // Family names of a face (name table IDs 1 and 16, every language that

@@ -1,7 +1,9 @@
-// Fonts: a FreeType face sized to GDI's cell height, and their metrics.
+// Fonts: a FreeType face sized to GDI's cell height, and their metrics. The
+// fonts of one face file share the opened face, each with a size of its own.
 #include "platform/font_system.h"
 #include "platform/gdi_font_record.h"
 
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -71,15 +73,26 @@ bool SizeFace(GdiFont* font, int height, int weight, DWORD charSet) {
   return true;
 }
 
-FT_Face OpenFace(const FaceFile& file) {
-  FT_Library library = FontSystem::Get().Library();
-  FT_Face face = nullptr;
-  if (library == nullptr || FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) return nullptr;
-  if (!FT_IS_SCALABLE(face)) {
-    FT_Done_Face(face);
-    return nullptr;
+// The shared face of the file with a size of the font's own, active; false
+// when the face cannot be had.
+bool OpenFace(const FaceFile& file, GdiFont* font) {
+  FontSystem& fonts = FontSystem::Get();
+  FT_Face face = fonts.AcquireFace(file);
+  if (face == nullptr) return false;
+  FT_Size size = nullptr;
+  if (FT_New_Size(face, &size) != 0 || FT_Activate_Size(size) != 0) {
+    if (size != nullptr) FT_Done_Size(size);
+    fonts.ReleaseFace(face);
+    return false;
   }
-  return face;
+  font->face = face;
+  font->size = size;
+  return true;
+}
+
+void CloseFace(GdiFont* font) {
+  FT_Done_Size(font->size);
+  FontSystem::Get().ReleaseFace(font->face);
 }
 
 }  // namespace
@@ -90,19 +103,21 @@ HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD und
   std::lock_guard lock(fonts.Lock());
   const std::string name = faceName != nullptr ? faceName : "";
   FaceFile file;
-  FT_Face face = nullptr;
-  if (FindFaceFile(name, weight, italic != 0, charSet, &file)) face = OpenFace(file);
-  if (face == nullptr && LastResortFaceFile(&file)) face = OpenFace(file);
-  if (face == nullptr) return nullptr;
   auto* font = new GdiFont;
-  font->face = face;
+  bool opened = FindFaceFile(name, weight, italic != 0, charSet, &file) && OpenFace(file, font);
+  if (!opened && LastResortFaceFile(&file)) opened = OpenFace(file, font);
+  if (!opened) {
+    delete font;
+    return nullptr;
+  }
+  FT_Face face = font->face;
   font->italic = italic != 0;
   font->simulateBold = weight >= FW_SEMIBOLD && !(face->style_flags & FT_STYLE_FLAG_BOLD);
   font->simulateOblique = font->italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
   font->metrics.tmUnderlined = underline != 0;
   font->metrics.tmStruckOut = strikeOut != 0;
   if (!SizeFace(font, height, weight, charSet)) {
-    FT_Done_Face(face);
+    CloseFace(font);
     delete font;
     return nullptr;
   }
@@ -130,7 +145,7 @@ bool DeleteLiveFont(void* object) {
 void DeleteFontObject(GdiFont* font) {
   auto& live = FontSystem::Get().LiveFonts();
   live.erase(std::remove(live.begin(), live.end(), font), live.end());
-  FT_Done_Face(font->face);
+  CloseFace(font);
   delete font;
 }
 

@@ -25,7 +25,8 @@ struct RenderedGlyph {
 constexpr int kGlyphReachCells = 4;
 
 struct GdiFont {
-  FT_Face face = nullptr;
+  FT_Face face = nullptr;  // shared by the fonts of one face file
+  FT_Size size = nullptr;  // this font's size of it: activate before use
   bool italic = false;
   bool simulateBold = false;
   bool simulateOblique = false;

@@ -74,3 +74,11 @@ BOOL CloseHandle(HANDLE object);
 
 // Debugger output: goes to the hook of platform/hooks.h.
 void OutputDebugStringA(const char* text);
+
+// --- Memory mapped fresh from the system: zeroed, read-write, its pages
+// mapped in only when first used (nothing is written to clear it). Null
+// for size 0 or when the system has no memory.
+void* VirtualAlloc(size_t size);
+// Releases a block VirtualAlloc gave; FALSE, and nothing done, for any
+// other address.
+BOOL VirtualFree(void* block);

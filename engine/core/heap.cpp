@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/ring_buffer.h"
 #include "engine/core/system_record.h"
+#include "platform/kernel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -110,15 +111,50 @@ bool FailureInjected() {
   return AllocationsBeforeFailure-- == 0;
 }
 
-// A block with its header linked in; zeroed through calloc, which leaves
-// memory fresh from the system as it is (zero already), so that its pages
-// are only mapped in when they are used.
+// Zeroed blocks of 256 KB and more (header included) are mapped fresh from
+// the system. calloc may hand out memory the process had before and clear
+// it, mapping in every page; a fresh block maps in only the pages something
+// is written into (a font's drawing screen: the text's box; its glyph
+// strip: the cells in use). Smaller blocks stay with calloc, whose freed
+// memory the next block reuses (decoded images, small graphs). Under the
+// address sanitizer every block stays with its allocator, which checks them
+// all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kFreshBlockBytes = SIZE_MAX;
+#else
+constexpr size_t kFreshBlockBytes = 256 * 1024;
+#endif
+
+void* RawBlock(size_t bytes, bool zeroed) {
+  if (!zeroed) return std::malloc(bytes);
+  return bytes >= kFreshBlockBytes ? VirtualAlloc(bytes) : std::calloc(1, bytes);
+}
+
+// A raw block of the given size (header included) back where it came from:
+// only one that may have been mapped fresh is looked for among the mappings,
+// every other goes straight back to malloc.
+void FreeRawBlock(void* raw, size_t bytes) {
+  if (bytes >= kFreshBlockBytes && VirtualFree(raw)) return;
+  std::free(raw);
+}
+
+// The raw size of a live block: the larger copy of its size (an overrun that
+// damaged one copy leaves the other), with the header.
+size_t RawBytesOf(const MemoryBlockHeader* header) {
+  uint32_t guardSize;
+  std::memcpy(&guardSize, header->guard + offsetof(MemoryBlockHeader, size), sizeof guardSize);
+  return size_t{std::max(header->size, guardSize)} + kMemoryBlockHeaderSize;
+}
+
+// A block with its header linked in; zeroed blocks come from calloc or,
+// when large, fresh from the system, so that memory fresh from the system
+// is not written and its pages are only mapped in when they are used.
 void* AllocBlock(size_t size, const char* name, int line, bool zeroed) {
   HeapState& heap = Heap();
   // The size must fit the header's 32-bit field together with the header.
   void* raw = nullptr;
   if (size <= UINT32_MAX - kMemoryBlockHeaderSize && !FailureInjected()) {
-    raw = zeroed ? std::calloc(1, size + kMemoryBlockHeaderSize) : std::malloc(size + kMemoryBlockHeaderSize);
+    raw = RawBlock(size + kMemoryBlockHeaderSize, zeroed);
   }
   auto* header = static_cast<MemoryBlockHeader*>(raw);
   uint32_t link = kNoMemoryLink;
@@ -126,7 +162,7 @@ void* AllocBlock(size_t size, const char* name, int line, bool zeroed) {
     try {
       link = TakeLink(heap, header);
     } catch (const std::bad_alloc&) {
-      std::free(header);
+      FreeRawBlock(header, size + kMemoryBlockHeaderSize);
       header = nullptr;
     }
   }
@@ -189,7 +225,7 @@ int FreeMemory(void* block) {
   heap.freeLinks.push_back(own);  // capacity reserved in TakeLink
 
   TraceBlock(heap, "mem free  ", header);
-  std::free(header);
+  FreeRawBlock(header, RawBytesOf(header));
   return 1;
 }
 

@@ -1,10 +1,23 @@
 #include "engine/core/library_handle.h"
 
 #include <algorithm>
+#include <new>
+
+namespace {
+
+template <typename T>
+T* ZeroedSlots(int capacity) {
+  const size_t count = static_cast<size_t>(std::max(capacity, 1));
+  void* block = std::calloc(count, sizeof(T));
+  if (block == nullptr) throw std::bad_alloc();
+  return static_cast<T*>(block);
+}
+
+}  // namespace
 
 LibraryHandleSlots::LibraryHandleSlots(int type, int capacity)
-    : type_(type), records_(static_cast<size_t>(capacity), nullptr),
-      checks_(static_cast<size_t>(capacity), 0) {}
+    : type_(type), capacity_(std::max(capacity, 0)), records_(ZeroedSlots<void*>(capacity)),
+      checks_(ZeroedSlots<int32_t>(capacity)) {}
 
 int LibraryHandleSlots::FindFreeSlot() const {
   if (count_ >= Capacity()) return -1;
@@ -20,6 +33,7 @@ int LibraryHandleSlots::Occupy(int slot, void* record, int32_t* check) {
   counter_ = counter_ + 1 >= kHandleCheckLimit ? 0 : counter_ + 1;
   records_[static_cast<size_t>(slot)] = record;
   checks_[static_cast<size_t>(slot)] = value;
+  touched_ = std::max(touched_, slot + 1);
   if (check != nullptr) *check = value;
   ++count_;
   if (slot == highWater_) ++highWater_;
@@ -41,7 +55,7 @@ void LibraryHandleSlots::Vacate(int slot) {
 }
 
 void LibraryHandleSlots::Clear() {
-  std::fill(records_.begin(), records_.end(), nullptr);
-  std::fill(checks_.begin(), checks_.end(), 0);
-  count_ = highWater_ = counter_ = 0;
+  std::fill(records_.get(), records_.get() + touched_, nullptr);
+  std::fill(checks_.get(), checks_.get() + touched_, 0);
+  touched_ = count_ = highWater_ = counter_ = 0;
 }

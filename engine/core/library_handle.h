@@ -7,7 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 constexpr int kHandleTypeGraph = 1;
 constexpr int kHandleTypeSound = 2;
@@ -33,13 +34,16 @@ constexpr int LibraryHandleSlot(int handle) { return handle & 0xFFFF; }
 // The bookkeeping every handle type shares: which slots hold a record, the
 // check value each record was issued with, the live count, the high-water
 // mark (one past the highest slot that may be occupied) and the creation
-// counter. Records themselves belong to the type's own code.
+// counter. Records themselves belong to the type's own code. The slots are
+// zeroed memory fresh from the system: the pages of a large table that no
+// record reaches are never written, and emptying the table writes only the
+// slots that were ever taken.
 class LibraryHandleSlots {
 public:
   LibraryHandleSlots(int type, int capacity);
 
   int Type() const { return type_; }
-  int Capacity() const { return static_cast<int>(records_.size()); }
+  int Capacity() const { return capacity_; }
   int Count() const { return count_; }
   int HighWater() const { return highWater_; }
 
@@ -56,7 +60,7 @@ public:
   void* Find(int handle) const {
     if (handle < 0 || LibraryHandleType(handle) != type_) return nullptr;
     const auto slot = static_cast<size_t>(LibraryHandleSlot(handle));
-    if (slot >= records_.size()) return nullptr;
+    if (slot >= static_cast<size_t>(capacity_)) return nullptr;
     void* record = records_[slot];
     return record != nullptr && checks_[slot] == LibraryHandleCheck(handle) ? record : nullptr;
   }
@@ -69,9 +73,14 @@ public:
   void Clear();
 
 private:
+  struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
+  };
   int type_;
-  std::vector<void*> records_;
-  std::vector<int32_t> checks_;
+  int capacity_;
+  std::unique_ptr<void*[], FreeBlock> records_;
+  std::unique_ptr<int32_t[], FreeBlock> checks_;
+  int touched_ = 0;  // one past the highest slot taken since the table was made or emptied
   int count_ = 0;
   int highWater_ = 0;
   int counter_ = 0;

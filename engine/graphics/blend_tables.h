@@ -1,6 +1,8 @@
-// The four global tables the software renderer blends with. The product,
-// delta and 64-step tables are built once at DirectDraw start-up; the blend
-// graph weights whenever the blend graph or its parameters change.
+// The four global tables the software renderer blends with. The rows of the
+// product, delta and 64-step tables a draw reads are built when a draw first
+// needs them (ReadyBlendRows), so a start-up does not write the megabyte of
+// tables; the blend graph weights whenever the blend graph or its parameters
+// change.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,16 @@ extern uint8_t BlendGraphWeights[256];
 // 1 once BuildBlendTables has run.
 extern int32_t BlendTablesBuilt;
 
-// Builds the product, delta and 64-step tables and sets BlendTablesBuilt.
+// Builds the product, delta and 64-step tables whole and sets
+// BlendTablesBuilt.
 void BuildBlendTables();
+// Builds, where not built yet, what a draw with this parameter (0..255) and
+// bright colour (0xRRGGBB) reads: product rows param and each bright
+// channel, delta row param and 64-step plane param / 4.
+void ReadyBlendRows(int param, uint32_t bright);
+// Test hook: the tables zeroed and every row unbuilt, as before the first
+// draw of the process.
+void ForgetBlendRows();
 
 // BlendGraphWeights[v] = clamp(256 v / (range + 1) + 256 - q, 0, 255) with
 // q = border * (65536 / (range + 1) + 256) / 256; both arguments 0..255.

@@ -224,7 +224,7 @@ int InitDirectDrawSystem() {
   DisplayDevice.overlayIndex = -1;
   DecreaseLogIndent();
   WriteLogText(kMsgDDInitDone);
-  BuildBlendTables();
+  // The blend tables' rows are built as draws first need them.
   DisplayDevice.tablesBuilt = 1;
   return 0;
 }

@@ -51,11 +51,14 @@ void FreeGraphImage(GraphImage* image) {
 void FillGraphImage(GraphImage* image, int r, int g, int b, int a) {
   const int bytes = image->format.bytesPerPixel;
   if (bytes < 2 || bytes > 4 || image->pixels == nullptr) return;
+  if (image->height <= 0 || image->width <= 0) return;
   const uint32_t value = PackColor(image->format, r, g, b, a);
-  for (int y = 0; y < image->height; ++y) {
-    uint8_t* p = PixelAt(*image, 0, y);
-    for (int x = 0; x < image->width; ++x, p += bytes) WritePixelValue(p, bytes, value);
-  }
+  // The first row pixel by pixel, the others copied from it.
+  uint8_t* const first = PixelAt(*image, 0, 0);
+  uint8_t* p = first;
+  for (int x = 0; x < image->width; ++x, p += bytes) WritePixelValue(p, bytes, value);
+  const size_t rowBytes = static_cast<size_t>(image->width) * static_cast<size_t>(bytes);
+  for (int y = 1; y < image->height; ++y) std::memcpy(PixelAt(*image, 0, y), first, rowBytes);
 }
 
 int MirrorGraphImage(GraphImage* image) {

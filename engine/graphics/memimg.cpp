@@ -2,7 +2,12 @@
 
 #include "engine/core/heap.h"
 
+#include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,12 @@ int PitchExponent(int64_t rowSize, int64_t pitch) {
   return (int64_t{1} << n) == pitch ? n : -1;
 }
 
+// count pixels of one value from p on (p need not be aligned).
+template <typename Pixel>
+void FillPixels(uint8_t* p, size_t count, Pixel value) {
+  for (size_t i = 0; i < count; ++i) std::memcpy(p + i * sizeof(Pixel), &value, sizeof(Pixel));
+}
+
 int BytesPerPixelOf(int type, int palette, int alpha) {
   if (palette) return 1;
   switch (type) {
@@ -43,23 +54,97 @@ int BytesPerPixelOf(int type, int palette, int alpha) {
   }
 }
 
-// The class of pixel x of a row, for the run table.
-uint8_t RunClass(const MEMIMG& image, const uint8_t* row, int x) {
-  if (image.paletteFlag) return row[x] == image.transparentColor ? kRunTransparent : kRunOpaque;
-  if (image.alphaFlag) {
-    const uint8_t alpha = image.pixelType == 1 ? row[x * 4 + 3] : row[x * 4 + 2];
-    if (alpha == 0) return kRunTransparent;
-    return alpha == 255 ? kRunOpaque : kRunTranslucent;
-  }
-  uint32_t value;
-  if (image.pixelType == 1) {
-    std::memcpy(&value, row + x * 4, 4);
+// Pixel x of a row with alpha as the run table sees it: its alpha byte
+// (32-bit pixels of type 1 keep it in byte 3, those of type 0 in byte 2).
+template <int Bytes, int AlphaByte>
+uint8_t AlphaRunClass(const uint8_t* row, int x, uint32_t) {
+  const uint8_t alpha = row[x * Bytes + AlphaByte];
+  if (alpha == 0) return kRunTransparent;
+  return alpha == 255 ? kRunOpaque : kRunTranslucent;
+}
+
+#ifdef __SSE2__
+// Sixteen pixels from p on, one bit each (pixel 0 in bit 0): set where the
+// pixel is the key.
+template <typename Pixel>
+uint32_t KeyBits16(const uint8_t* p, Pixel key) {
+  const auto load = [p](int block) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + block); };
+  __m128i equal;
+  if constexpr (sizeof(Pixel) == 1) {
+    equal = _mm_cmpeq_epi8(load(0), _mm_set1_epi8(static_cast<char>(key)));
+  } else if constexpr (sizeof(Pixel) == 2) {
+    const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+    equal = _mm_packs_epi16(_mm_cmpeq_epi16(load(0), k), _mm_cmpeq_epi16(load(1), k));
   } else {
-    uint16_t v16;
-    std::memcpy(&v16, row + x * 2, 2);
-    value = v16;
+    const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+    equal = _mm_packs_epi16(_mm_packs_epi32(_mm_cmpeq_epi32(load(0), k), _mm_cmpeq_epi32(load(1), k)),
+                            _mm_packs_epi32(_mm_cmpeq_epi32(load(2), k), _mm_cmpeq_epi32(load(3), k)));
   }
-  return value == image.transparentColor ? kRunTransparent : kRunOpaque;
+  return static_cast<uint32_t>(_mm_movemask_epi8(equal));
+}
+#endif
+
+// Images of two classes, the transparent colour and the rest: each row's
+// transparent pixels as a bit mask first, then each run's length from the
+// mask 64 pixels at a time.
+template <typename Pixel>
+void WriteKeyRunTable(const MEMIMG& image, uint8_t* out) {
+  const int width = image.width;
+  const Pixel key = static_cast<Pixel>(image.transparentColor);
+  const bool keyFits = key == image.transparentColor;  // else no pixel is transparent
+  std::vector<uint64_t> mask(static_cast<size_t>(width + 63) / 64 + 1);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels + static_cast<intptr_t>(y) * image.pitch;
+    for (int start = 0; start < width; start += 64) {
+      uint64_t bits = 0;
+      const int count = std::min(64, width - start);
+      const uint8_t* pixels = row + static_cast<size_t>(start) * sizeof(Pixel);
+      int i = 0;
+#ifdef __SSE2__
+      for (; keyFits && i + 16 <= count; i += 16)
+        bits |= uint64_t{KeyBits16<Pixel>(pixels + i * sizeof(Pixel), key)} << i;
+#endif
+      for (; keyFits && i < count; ++i) {
+        Pixel value;
+        std::memcpy(&value, pixels + i * sizeof(Pixel), sizeof(Pixel));
+        bits |= uint64_t{value == key} << i;
+      }
+      mask[static_cast<size_t>(start) >> 6] = bits;
+    }
+    int x = 0;
+    while (x < width) {
+      const size_t word = static_cast<size_t>(x) >> 6;
+      const int shift = x & 63;
+      uint64_t ahead = mask[word] >> shift;
+      if (shift != 0) ahead |= mask[word + 1] << (64 - shift);
+      const bool transparent = ahead & 1;
+      // The pixels ahead of the same class: the run up to the first other.
+      const uint64_t others = transparent ? ~ahead : ahead;
+      const int same = others == 0 ? 64 : __builtin_ctzll(others);
+      const int length = std::min({same, 64, width - x});
+      *out++ = static_cast<uint8_t>((length - 1) | ((transparent ? kRunTransparent : kRunOpaque) << 6));
+      x += length;
+    }
+    *out++ = kRunRowEnd;
+  }
+}
+
+// Each row as runs of at most 64 pixels of one class, then the row's end.
+template <uint8_t (*Classify)(const uint8_t*, int, uint32_t)>
+void WriteRunTable(const MEMIMG& image, uint8_t* out) {
+  const uint32_t key = image.transparentColor;
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels + static_cast<intptr_t>(y) * image.pitch;
+    int x = 0;
+    while (x < image.width) {
+      const uint8_t kind = Classify(row, x, key);
+      int length = 1;
+      while (length < 64 && x + length < image.width && Classify(row, x + length, key) == kind) ++length;
+      *out++ = static_cast<uint8_t>((length - 1) | (kind << 6));
+      x += length;
+    }
+    *out++ = kRunRowEnd;
+  }
 }
 
 }  // namespace
@@ -190,15 +275,17 @@ void FillMemImgRect(MEMIMG* image, const IntRect* rect, uint32_t value) {
   ClipRectToArea(&r, whole);
   const int bytesPerPixel = image->format ? image->format->bytesPerPixel : 0;
   if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 4) return;
-  const uint8_t v8 = static_cast<uint8_t>(value);
-  const uint16_t v16 = static_cast<uint16_t>(value);
+  if (r.right <= r.left) return;
+  const size_t count = static_cast<size_t>(r.right - r.left);
   for (int y = r.top; y < r.bottom; ++y) {
     uint8_t* p = image->pixels + static_cast<intptr_t>(y) * image->pitch +
                  static_cast<intptr_t>(r.left) * bytesPerPixel;
-    for (int x = r.left; x < r.right; ++x, p += bytesPerPixel) {
-      if (bytesPerPixel == 1) *p = v8;
-      else if (bytesPerPixel == 2) std::memcpy(p, &v16, 2);
-      else std::memcpy(p, &value, 4);
+    if (bytesPerPixel == 1) {
+      std::memset(p, static_cast<uint8_t>(value), count);
+    } else if (bytesPerPixel == 2) {
+      FillPixels(p, count, static_cast<uint16_t>(value));
+    } else {
+      FillPixels(p, count, value);
     }
   }
 }
@@ -215,19 +302,18 @@ void ReleaseMemImg(MEMIMG* image) {
 int BuildMemImgRunTable(MEMIMG* image) {
   image->runTableValid = 0;
   if (image->runTable == nullptr || (image->pixelType != 0 && image->pixelType != 1)) return -1;
-  uint8_t* out = image->runTable;
-  for (int y = 0; y < image->height; ++y) {
-    const uint8_t* row = image->pixels + static_cast<intptr_t>(y) * image->pitch;
-    int x = 0;
-    while (x < image->width) {
-      const uint8_t kind = RunClass(*image, row, x);
-      int length = 1;
-      while (length < 64 && x + length < image->width && RunClass(*image, row, x + length) == kind)
-        ++length;
-      *out++ = static_cast<uint8_t>((length - 1) | (kind << 6));
-      x += length;
+  if (image->paletteFlag) {
+    WriteKeyRunTable<uint8_t>(*image, image->runTable);
+  } else if (image->alphaFlag) {
+    if (image->pixelType == 1) {
+      WriteRunTable<AlphaRunClass<4, 3>>(*image, image->runTable);
+    } else {
+      WriteRunTable<AlphaRunClass<4, 2>>(*image, image->runTable);
     }
-    *out++ = kRunRowEnd;
+  } else if (image->pixelType == 1) {
+    WriteKeyRunTable<uint32_t>(*image, image->runTable);
+  } else {
+    WriteKeyRunTable<uint16_t>(*image, image->runTable);
   }
   image->runTableValid = 1;
   return 0;

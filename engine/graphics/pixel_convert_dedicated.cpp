@@ -203,22 +203,70 @@ bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+// Eight pixels a step where the processor has SSSE3: the conversion of
+// every decoded 24-bit image into a 16-bit graph. The shuffles gather green
+// and red of each pixel into one 16-bit lane (green low) and blue into
+// another; pixels 0-4 come from the first 16 bytes, 5-7 from the 16 bytes at
+// 8, so a step reads exactly its 24 bytes.
+__attribute__((target("ssse3"))) int Ssse3RowsRgb24To565(const uint8_t* src, uint8_t* dst, int width) {
+  constexpr char kNone = static_cast<char>(0x80);
+  const __m128i greenRedLow = _mm_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, kNone, kNone, kNone, kNone, kNone,
+                                            kNone);
+  const __m128i greenRedHigh = _mm_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+                                             8, 9, 11, 12, 14, 15);
+  const __m128i blueLow = _mm_setr_epi8(0, kNone, 3, kNone, 6, kNone, 9, kNone, 12, kNone, kNone, kNone, kNone,
+                                        kNone, kNone, kNone);
+  const __m128i blueHigh = _mm_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 7,
+                                         kNone, 10, kNone, 13, kNone);
+  const __m128i red = _mm_set1_epi16(static_cast<short>(0xF800)), green = _mm_set1_epi16(0xFC);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x + 8));
+    const __m128i greenRed = _mm_or_si128(_mm_shuffle_epi8(low, greenRedLow), _mm_shuffle_epi8(high, greenRedHigh));
+    const __m128i blue = _mm_or_si128(_mm_shuffle_epi8(low, blueLow), _mm_shuffle_epi8(high, blueHigh));
+    const __m128i packed = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(greenRed, red), _mm_slli_epi16(_mm_and_si128(greenRed, green), 3)),
+        _mm_srli_epi16(blue, 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), packed);
+  }
+  return x;
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
 #endif
 
-void Convert565ToRgb32(const ConvertJob& job) {
-#ifdef KARU_X86
-  if (HasAvx2()) {
-    for (int y = 0; y < job.height; ++y) {
-      const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
-      uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
-      for (int x = Avx2Rows565ToRgb32(s, d, job.width); x < job.width; ++x)
-        Store<4>(d + 4 * x, RgbOf565(Load<2>(s + 2 * x)));
-    }
+// A step of several pixels at the start of a row; it returns how many it did.
+using RowSteps = int (*)(const uint8_t* src, uint8_t* dst, int width);
+
+// Each row through the steps, its last pixels one by one; every pixel one by
+// one where the processor has no steps (null).
+template <int SrcBytes, int DstBytes, typename Op>
+void ConvertInSteps(const ConvertJob& job, RowSteps steps, Op op) {
+  if (steps == nullptr) {
+    EachPixel<SrcBytes, DstBytes>(job, op);
     return;
   }
-#endif
-  EachPixel<2, 4>(job, RgbOf565);
+  for (int y = 0; y < job.height; ++y) {
+    const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
+    uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
+    for (int x = steps(s, d, job.width); x < job.width; ++x)
+      Store<DstBytes>(d + DstBytes * x, op(Load<SrcBytes>(s + SrcBytes * x)));
+  }
 }
+
+// The steps of the wide loops where the processor has them.
+#ifdef KARU_X86
+RowSteps StepsOf565ToRgb32() { return HasAvx2() ? Avx2Rows565ToRgb32 : nullptr; }
+RowSteps StepsOfRgb24To565() { return HasSsse3() ? Ssse3RowsRgb24To565 : nullptr; }
+#else
+RowSteps StepsOf565ToRgb32() { return nullptr; }
+RowSteps StepsOfRgb24To565() { return nullptr; }
+#endif
 
 }  // namespace
 
@@ -233,7 +281,7 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
       EachPixel<3, 4>(job, [](uint32_t v) { return v | 0xFF000000u; });
       break;
     case DedicatedLoop::kRgb24To565:
-      EachPixel<3, 2>(job, To565);
+      ConvertInSteps<3, 2>(job, StepsOfRgb24To565(), To565);
       break;
     case DedicatedLoop::kRgb24To555:
       EachPixel<3, 2>(job, [](uint32_t v) { return To555(v) | 0x8000u; });
@@ -259,7 +307,7 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
       });
       break;
     case DedicatedLoop::k565ToRgb32:
-      Convert565ToRgb32(job);
+      ConvertInSteps<2, 4>(job, StepsOf565ToRgb32(), RgbOf565);
       break;
     case DedicatedLoop::k565To555:
       EachPixel<2, 2>(job, Drop565Green);

@@ -54,6 +54,7 @@ BlendContext ImageDrawContext(const MEMIMG& src, const SoftDrawState& st) {
 }
 
 void PrepareBlendContext(BlendContext* ctx, int p, uint32_t bright) {
+  ReadyBlendRows(p, bright);
   ctx->p = static_cast<uint32_t>(p);
   ctx->productP = BlendProductTable[p];
   ctx->brightR = BlendProductTable[(bright >> 16) & 0xFFu];

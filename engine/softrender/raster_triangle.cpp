@@ -22,6 +22,7 @@ std::vector<uint8_t> FlatRow;
 // whether the bright colour is on or not (row 255 keeps a value); a 32-bit
 // colour keeps its X byte.
 uint32_t LitFlatColor(uint32_t color, uint32_t bright, bool wide) {
+  ReadyBlendRows(0, bright);
   const int32_t* red = BlendProductTable[(bright >> 16) & 0xFFu];
   const int32_t* green = BlendProductTable[(bright >> 8) & 0xFFu];
   const int32_t* blue = BlendProductTable[bright & 0xFFu];

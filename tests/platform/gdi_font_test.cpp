@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,39 @@ TEST(GdiFonts, CellHeightsAndIncrements) {
   ASSERT_TRUE(GetTextMetricsA(em.Dc(), &tm));
   EXPECT_GE(tm.tmHeight, 16);
   EXPECT_EQ(em.Get(kKanji, GGO_BITMAP).metrics.gmCellIncX, 16);
+}
+
+// Fonts of one face at different sizes, alive together and asked in turn,
+// render as each does alone; one deleted leaves the other as it was.
+TEST(GdiFonts, FontsOfOneFaceKeepTheirOwnSizes) {
+  const int heights[] = {16, 40, -24};
+  std::vector<SelectedFont::Glyph> alone;
+  for (int height : heights) {
+    SelectedFont f(height, kMsGothic);
+    alone.push_back(f.Get(kKanji, GGO_GRAY4_BITMAP));
+    alone.push_back(f.Get('A', GGO_BITMAP));
+  }
+  std::vector<std::unique_ptr<SelectedFont>> together;
+  for (int height : heights) together.push_back(std::make_unique<SelectedFont>(height, kMsGothic));
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(heights); ++i) {
+      SCOPED_TRACE(heights[i]);
+      const auto kanji = together[i]->Get(kKanji, GGO_GRAY4_BITMAP);
+      const auto latin = together[i]->Get('A', GGO_BITMAP);
+      EXPECT_EQ(kanji.bits, alone[2 * i].bits);
+      EXPECT_EQ(kanji.metrics.gmCellIncX, alone[2 * i].metrics.gmCellIncX);
+      EXPECT_EQ(latin.bits, alone[2 * i + 1].bits);
+      EXPECT_EQ(latin.metrics.gmBlackBoxY, alone[2 * i + 1].metrics.gmBlackBoxY);
+      TEXTMETRICA tm{};
+      ASSERT_TRUE(GetTextMetricsA(together[i]->Dc(), &tm));
+      if (heights[i] > 0) {
+        EXPECT_EQ(tm.tmHeight, heights[i]);
+      }
+    }
+  }
+  together[1].reset();
+  EXPECT_EQ(together[0]->Get(kKanji, GGO_GRAY4_BITMAP).bits, alone[0].bits);
+  EXPECT_EQ(together[2]->Get('A', GGO_BITMAP).bits, alone[5].bits);
 }
 
 TEST(GdiFonts, BitmapRowsArePaddedAndGreyLevelsStayWithin16) {

@@ -205,3 +205,23 @@ TEST(KernelHandles, NonObjectsAreRefused) {
 }
 
 }  // namespace
+
+// Fresh memory: zeroed, writable, released once; other addresses are left
+// alone.
+TEST(KernelMemory, FreshBlocksAreZeroedAndReleasedOnce) {
+  EXPECT_EQ(VirtualAlloc(0), nullptr);
+  constexpr size_t kSize = (1 << 20) + 3;
+  auto* block = static_cast<unsigned char*>(VirtualAlloc(kSize));
+  ASSERT_NE(block, nullptr);
+  for (size_t i = 0; i < kSize; i += 4096) EXPECT_EQ(block[i], 0) << i;
+  EXPECT_EQ(block[kSize - 1], 0);
+  block[0] = block[kSize - 1] = 7;
+  int onTheStack = 0;
+  std::vector<int> onTheHeap(4);
+  EXPECT_FALSE(VirtualFree(&onTheStack));
+  EXPECT_FALSE(VirtualFree(onTheHeap.data()));
+  EXPECT_FALSE(VirtualFree(block + 1));
+  EXPECT_FALSE(VirtualFree(nullptr));
+  EXPECT_TRUE(VirtualFree(block));
+  EXPECT_FALSE(VirtualFree(block));
+}

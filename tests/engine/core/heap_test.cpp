@@ -289,6 +289,23 @@ TEST_F(HeapTest, ZeroedBlocksAndRingBuffers) {
   ASSERT_NE(zeroed, nullptr);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(zeroed[i], 0);
   FreeMemory(zeroed);
+  // Large zeroed blocks too, again after a written one was freed, beside a
+  // large block that is not zeroed.
+  constexpr size_t kLarge = 3 << 20;
+  for (int round = 0; round < 2; ++round) {
+    auto* large = static_cast<unsigned char*>(AllocZeroedMemory(kLarge, "large", 3));
+    auto* plain = static_cast<unsigned char*>(AllocMemory(kLarge, "plain", 4));
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(plain, nullptr);
+    for (size_t i = 0; i < kLarge; i += 4093) EXPECT_EQ(large[i], 0) << i;
+    EXPECT_EQ(large[kLarge - 1], 0);
+    std::memset(large, 0xA5, kLarge);
+    std::memset(plain, 0x5A, kLarge);
+    EXPECT_EQ(heap_.totalSize, 2 * kLarge);
+    EXPECT_EQ(FreeMemory(large), 1);
+    EXPECT_EQ(FreeMemory(plain), 1);
+  }
+  EXPECT_EQ(heap_.blockCount, 0);
 
   RingBuffer ring{static_cast<char*>(AllocMemory(64, "ring", 2)), 3, 9, 6, 64};
   FreeRingBuffer(&ring);

@@ -67,3 +67,24 @@ TEST(LibraryHandleSlots, HighWaterMarkAndSlotReuse) {
   EXPECT_EQ(table.HighWater(), 0);
   EXPECT_EQ(table.Count(), 0);
 }
+
+// A record put straight into a slot above the mark (as a font made again in
+// its own slot is) is emptied with the rest, and the emptied table starts
+// again from slot 0 and check value 0.
+TEST(LibraryHandleSlots, ClearEmptiesEverySlotEverTaken) {
+  LibraryHandleSlots table(kHandleTypeFont, 8);
+  const int low = table.Occupy(table.FindFreeSlot(), &records[0], nullptr);
+  const int high = table.Occupy(6, &records[1], nullptr);
+  const int vacated = table.Occupy(3, &records[2], nullptr);
+  table.Vacate(3);
+  table.Clear();
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.HighWater(), 0);
+  for (int handle : {low, high, vacated}) EXPECT_EQ(table.Find(handle), nullptr);
+  for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(table.At(slot), nullptr) << slot;
+  int32_t check = -1;
+  const int again = table.Occupy(table.FindFreeSlot(), &records[3], &check);
+  EXPECT_EQ(LibraryHandleSlot(again), 0);
+  EXPECT_EQ(check, 0);
+  EXPECT_EQ(table.Find(again), &records[3]);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(ColorFormat, BuildsFromAPixelFormatBlock) {
   DDPIXELFORMAT block;
   MakeRgbPixelFormat(&block, 16, 0x7C00, 0x3E0, 0x1F, 0x8000);
@@ -107,8 +109,17 @@ TEST(GraphImage, AllocFillAndPixelAccess) {
   EXPECT_EQ(image.pixels, nullptr);
   EXPECT_EQ(GetGraphImagePixelArgb(image, 0, 0), 0u);
 
-  ASSERT_EQ(AllocGraphImage24(5, 1, &image), 0);
+  ASSERT_EQ(AllocGraphImage24(5, 3, &image), 0);
   EXPECT_EQ(image.pitch, 16);  // 15 rounded up to 4
+  std::memset(image.pixels, 0xEE, 16 * 3);
+  FillGraphImage(&image, 1, 2, 3, 0);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      GetGraphImagePixel(image, x, y, &r, &g, &b, nullptr);
+      EXPECT_EQ(r * 0x10000 + g * 0x100 + b, 0x010203) << x << "," << y;
+    }
+    EXPECT_EQ(image.pixels[16 * y + 15], 0xEE) << "row " << y << "'s padding";
+  }
   FreeGraphImage(&image);
   EXPECT_EQ(AllocGraphImage24(-1, 1, &image), -1);
   EXPECT_EQ(AllocGraphImage32(1 << 16, 1 << 15, &image), -1);  // over 2 GiB

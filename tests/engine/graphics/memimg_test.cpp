@@ -101,6 +101,34 @@ TEST(InitMemImgView, ShowsARectangleOfTheImage) {
   EXPECT_NE(g.image.pixels, nullptr);
 }
 
+// Every pixel size, a rectangle inside the image: the values land whole on
+// the pixels inside and nowhere else, whatever their bytes.
+TEST(FillMemImgRect, FillsEveryPixelSizeInsideTheRectangleOnly) {
+  struct Case {
+    int type, palette, alpha, bytes;
+    uint32_t value;
+  };
+  const Case cases[] = {{0, 1, 0, 1, 0xA5}, {0, 0, 0, 2, 0x12A5}, {0, 0, 0, 2, 0}, {1, 0, 0, 4, 0x89ABCDEF},
+                        {1, 0, 1, 4, 0xFFFFFFFF}};
+  for (const Case& c : cases) {
+    ImageGuard g;
+    ASSERT_EQ(InitSoftImage(&g.image, 37, 5, -1, 0, c.type, c.palette, c.alpha, 0), 0);
+    std::memset(g.image.pixels, 0x5A, static_cast<size_t>(g.image.pitch) * 5);
+    const IntRect inside = {3, 1, 36, 4};
+    FillMemImgRect(&g.image, &inside, c.value);
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 37; ++x) {
+        uint32_t v = 0, around = 0;
+        std::memcpy(&v, g.image.pixels + y * g.image.pitch + x * c.bytes, static_cast<size_t>(c.bytes));
+        std::memset(&around, 0x5A, static_cast<size_t>(c.bytes));
+        const bool in = x >= 3 && x < 36 && y >= 1 && y < 4;
+        const uint32_t mask = c.bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * c.bytes)) - 1;
+        EXPECT_EQ(v, in ? c.value & mask : around) << c.bytes << " bytes at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(FillMemImgRect, StoresRawValuesClippedToTheImage) {
   ImageGuard g;
   ASSERT_EQ(InitSoftImage(&g.image, 4, 3, -1, 0, 0, 0, 0, 0), 0);
@@ -134,6 +162,56 @@ std::vector<uint8_t> RunTableOf(const MEMIMG& image) {
 }
 
 }  // namespace
+
+// Every kind of pixel the table reads, on rows of runs that reach 64 and
+// more, start inside one 64-pixel stretch and end in the next, and end the
+// row: a run of 64 and the rest, a new run at each change.
+TEST(BuildMemImgRunTable, EveryPixelKindCutsRunsAtSixtyFourAndAtEachChange) {
+  struct Kind {
+    const char* name;
+    int type, palette, alpha;
+    uint32_t key;
+    std::vector<uint8_t> transparent, opaque;  // one pixel's bytes
+  };
+  const Kind kinds[] = {
+      {"palette", 0, 1, 0, 7, {7}, {6}},
+      {"16-bit", 0, 0, 0, 0xF81F, {0x1F, 0xF8}, {0x1F, 0xF9}},
+      {"32-bit", 1, 0, 0, 0x00FF00FF, {0xFF, 0x00, 0xFF, 0x00}, {0xFF, 0x00, 0xFF, 0x01}},
+      {"16-bit with alpha", 0, 0, 1, 0, {0x55, 0x55, 0x00, 0x55}, {0x55, 0x55, 0xFF, 0x55}},
+      {"32-bit with alpha", 1, 0, 1, 0, {0x55, 0x55, 0x55, 0x00}, {0x55, 0x55, 0x55, 0xFF}},
+  };
+  struct Row {
+    std::vector<std::pair<bool, int>> runs;  // transparent?, pixels
+    std::vector<uint8_t> codes;
+  };
+  const Row rows[] = {
+      {{{true, 65}, {false, 1}, {true, 1}, {false, 1}, {true, 1}, {false, 1}},
+       {0x3F, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0xC0}},
+      {{{false, 10}, {true, 100}, {false, 30}}, {0x49, 0x3F, 0x23, 0x5D, 0xC0}},
+      {{{false, 128}, {true, 3}}, {0x7F, 0x7F, 0x02, 0xC0}},
+  };
+  for (const Kind& kind : kinds) {
+    for (const Row& row : rows) {
+      int width = 0;
+      for (const auto& run : row.runs) width += run.second;
+      ImageGuard g;
+      ASSERT_EQ(InitSoftImage(&g.image, width, 2, -1, kind.key, kind.type, kind.palette, kind.alpha, 1), 0)
+          << kind.name;
+      for (int y = 0; y < 2; ++y) {
+        int x = 0;
+        for (const auto& [transparent, count] : row.runs) {
+          const std::vector<uint8_t>& pixel = transparent ? kind.transparent : kind.opaque;
+          for (int i = 0; i < count; ++i, ++x)
+            std::memcpy(g.image.pixels + y * g.image.pitch + x * pixel.size(), pixel.data(), pixel.size());
+        }
+      }
+      ASSERT_EQ(BuildMemImgRunTable(&g.image), 0) << kind.name;
+      std::vector<uint8_t> expected = row.codes;
+      expected.insert(expected.end(), row.codes.begin(), row.codes.end());
+      EXPECT_EQ(RunTableOf(g.image), expected) << kind.name << ", width " << width;
+    }
+  }
+}
 
 TEST(BuildMemImgRunTable, CodesRunsOfEachClass) {
   ImageGuard opaque;
