@@ -1,6 +1,6 @@
 // Steps of the library's start-up and end that belong to parts not built
 // yet: the network layer and the sound device with its sounds, stream sounds
-// and music. Each is a seam that does nothing and succeeds; the part that
+// and music. Each is a step that does nothing and succeeds; the part that
 // comes replaces its steps here.
 #pragma once
 
