@@ -125,16 +125,13 @@ template void Visit(SaveRecordReader&, ReplayLog&);
 
 void WriteReplayLog(ReplayLog& log, DataFileBuffer& save) {
   AppendSeedEntry(log, GameRandom(1));
-  SaveRecordWriter io(save);
-  Visit(io, log);
+  WriteSaveRecord(log, save);
 }
 
 bool ReadReplayLog(ReplayLog& log, DataFileBuffer& save) {
   // Into a copy, so that the log changes only when the entries were read whole.
   ReplayLog read = log;
-  SaveRecordReader io(save, SaveVersion);
-  Visit(io, read);
-  if (!io.Ok()) return false;
+  if (!ReadSaveRecord(read, save)) return false;
   log.codes = std::move(read.codes);
   log.values = std::move(read.values);
   return true;

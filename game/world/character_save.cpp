@@ -55,12 +55,9 @@ template void Visit(SaveRecordWriter&, Character&);
 template void Visit(SaveRecordReader&, Character&);
 
 void SaveCharacter(const Character& c, SaveBuffer& save) {
-  SaveRecordWriter io(save);
-  Visit(io, const_cast<Character&>(c));
+  WriteSaveRecord(c, save);
 }
 
 bool LoadCharacter(Character& c, SaveBuffer& save) {
-  SaveRecordReader io(save, SaveVersion);
-  Visit(io, c);
-  return io.Ok();
+  return ReadSaveRecord(c, save);
 }

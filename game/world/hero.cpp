@@ -46,12 +46,9 @@ template void Visit(SaveRecordWriter&, Hero&);
 template void Visit(SaveRecordReader&, Hero&);
 
 void SaveHero(const Hero& hero, SaveBuffer& save) {
-  SaveRecordWriter io(save);
-  Visit(io, const_cast<Hero&>(hero));
+  WriteSaveRecord(hero, save);
 }
 
 bool LoadHero(Hero& hero, SaveBuffer& save) {
-  SaveRecordReader io(save, SaveVersion);
-  Visit(io, hero);
-  return io.Ok();
+  return ReadSaveRecord(hero, save);
 }

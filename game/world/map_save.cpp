@@ -75,12 +75,9 @@ template void Visit(SaveRecordWriter&, MapState&, bool);
 template void Visit(SaveRecordReader&, MapState&, bool);
 
 void SaveMapState(const MapState& state, SaveBuffer& save) {
-  SaveRecordWriter io(save);
-  Visit(io, const_cast<MapState&>(state), false);
+  WriteSaveRecord(state, save, false);
 }
 
 bool LoadMapState(MapState& state, SaveBuffer& save, bool reload) {
-  SaveRecordReader io(save, SaveVersion);
-  Visit(io, state, reload);
-  return io.Ok();
+  return ReadSaveRecord(state, save, reload);
 }

@@ -80,13 +80,10 @@ template void Visit(SaveRecordWriter&, Database&);
 template void Visit(SaveRecordReader&, Database&);
 
 bool ReadVariableDb(Database& db, DataFileBuffer& save, uint8_t projectVersion) {
-  SaveRecordReader io(save, SaveVersion);
-  Visit(io, db);
-  if (!io.Ok()) return false;  // no type count, or no room for its types
+  if (!ReadSaveRecord(db, save)) return false;  // no type count, or no room for its types
   return ReadDbProject(db, kVariableDatabaseName, projectVersion);
 }
 
 void WriteVariableDb(Database& db, DataFileBuffer& save) {
-  SaveRecordWriter io(save);
-  Visit(io, db);
+  WriteSaveRecord(db, save);
 }

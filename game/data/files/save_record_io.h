@@ -196,3 +196,20 @@ void ValueList(IO& io, List& list) {
   if (!ListSize<W>(io, list, sizeof(typename List::value_type))) return;
   io.Values(list.data(), list.size());
 }
+
+// A record appended to a save through its visitor; extra arguments go on to
+// the visitor.
+template <typename Record, typename... Args>
+void WriteSaveRecord(const Record& record, SaveBuffer& save, Args... args) {
+  SaveRecordWriter io(save);
+  Visit(io, const_cast<Record&>(record), args...);
+}
+
+// A record read back through its visitor in the layout of the save version
+// being loaded (SaveVersion). False when it did not fit what remains.
+template <typename Record, typename... Args>
+bool ReadSaveRecord(Record& record, SaveBuffer& save, Args... args) {
+  SaveRecordReader io(save, SaveVersion);
+  Visit(io, record, args...);
+  return io.Ok();
+}

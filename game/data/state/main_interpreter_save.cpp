@@ -115,12 +115,9 @@ template void Visit(SaveRecordWriter&, MainInterpreter&);
 template void Visit(SaveRecordReader&, MainInterpreter&);
 
 void WriteMainInterpreterState(const MainInterpreter& m, DataFileBuffer& save) {
-  SaveRecordWriter io(save);
-  Visit(io, const_cast<MainInterpreter&>(m));
+  WriteSaveRecord(m, save);
 }
 
 bool ReadMainInterpreterState(MainInterpreter& m, DataFileBuffer& save) {
-  SaveRecordReader io(save, SaveVersion);
-  Visit(io, m);
-  return io.Ok();
+  return ReadSaveRecord(m, save);
 }

@@ -58,12 +58,9 @@ template void Visit(SaveRecordWriter&, VariableStore&, bool);
 template void Visit(SaveRecordReader&, VariableStore&, bool);
 
 void SaveVariables(const VariableStore& store, DataFileBuffer& save) {
-  SaveRecordWriter io(save);
-  Visit(io, const_cast<VariableStore&>(store), false);
+  WriteSaveRecord(store, save, false);
 }
 
 bool LoadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed) {
-  SaveRecordReader io(save, SaveVersion);
-  Visit(io, store, restoreSeed);
-  return io.Ok();
+  return ReadSaveRecord(store, save, restoreSeed);
 }
