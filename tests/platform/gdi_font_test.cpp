@@ -231,7 +231,9 @@ TEST(GdiFonts, AGlyphReachingFarBeyondItsCellIsCutToAFewCells) {
     EXPECT_EQ(block.metrics.gmptGlyphOrigin.y, 80);
     EXPECT_EQ(block.metrics.gmBlackBoxX, 8u);
     EXPECT_EQ(block.metrics.gmBlackBoxY, 152u);
-    if (format == GGO_BITMAP) EXPECT_EQ(SetBits(block.bits), 8 * 152);
+    if (format == GGO_BITMAP) {
+      EXPECT_EQ(SetBits(block.bits), 8 * 152);
+    }
   }
   EXPECT_TRUE(RemoveFontResourceA((folder.Path() + "/Far.ttf").c_str()));
 }

@@ -266,7 +266,9 @@ TEST_F(LibraryStart, FailuresEndTheStartWithTheirLines) {
       outcome = kExited;
     }
     EXPECT_EQ(outcome, c.outcome);
-    if (!c.line.empty()) EXPECT_TRUE(Logged(c.line)) << Log();
+    if (!c.line.empty()) {
+      EXPECT_TRUE(Logged(c.line)) << Log();
+    }
     if (c.check) c.check();
     if (outcome == 0) {
       EXPECT_TRUE(IsWindow(GetSystemRecord().windowSettings.handle));
@@ -275,7 +277,9 @@ TEST_F(LibraryStart, FailuresEndTheStartWithTheirLines) {
     // Whatever the outcome, nothing of the library is left running.
     EXPECT_EQ(GetSystemRecord().windowSettings.handle, nullptr);
     EXPECT_EQ(GetSystemRecord().window.pumpThread, nullptr);
-    if (outcome != kExited) EXPECT_EQ(GetSystemRecord().run.starting, 0);
+    if (outcome != kExited) {
+      EXPECT_EQ(GetSystemRecord().run.starting, 0);
+    }
     EXPECT_EQ(GetSystemRecord().run.comInitialised, 0);
     if (heldLock >= 0) {
       close(heldLock);
