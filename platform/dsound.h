@@ -114,8 +114,8 @@ public:
   // a buffer that plays changes only its looping.
   HRESULT Play(DWORD reserved, DWORD priority, DWORD flags);
   HRESULT Stop();  // the cursor stays where it is
-  // Byte offsets of the play cursor (the frame the output takes next); the
-  // write cursor is the same.
+  // Byte offsets of the play cursor (the frame the output takes next, with
+  // or without DSBCAPS_GETCURRENTPOSITION2); the write cursor is the same.
   HRESULT GetCurrentPosition(DWORD* play, DWORD* write);
   HRESULT SetCurrentPosition(DWORD offset);  // rounded down to whole frames
   // DSBVOLUME_MIN..DSBVOLUME_MAX; needs DSBCAPS_CTRLVOLUME.

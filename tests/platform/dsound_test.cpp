@@ -183,6 +183,24 @@ TEST_F(HeadlessSoundTest, EveryFormatPlaysAtItsRateWithLinearInterpolation) {
   }
 }
 
+TEST_F(HeadlessSoundTest, ANewBufferHoldsSilenceInEveryFormat) {
+  for (const int bits : {8, 16}) {
+    for (const int channels : {1, 2}) {
+      ResetKeptSoundOutput();
+      WAVEFORMATEX format = Pcm(channels, bits, 44100);
+      const DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC), .dwFlags = kNormalFlags, .dwBufferBytes = 64,
+                              .dwReserved = 0, .lpwfxFormat = &format};
+      IDirectSoundBuffer* buffer = nullptr;
+      ASSERT_EQ(sound_->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+      buffers_.push_back(buffer);
+      ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+      Run(40);
+      buffer->Stop();
+      for (const auto& frame : Kept()) ASSERT_EQ(frame, std::make_pair(0, 0)) << bits << " bits";
+    }
+  }
+}
+
 TEST_F(HeadlessSoundTest, DoubleFrequencyDoublesPitchAndHalvesLengthAndTheOriginalRestores) {
   // 4410 frames of a square wave of period 100.
   std::vector<int16_t> square(4410);
@@ -374,6 +392,12 @@ TEST_F(HeadlessSoundTest, RefusesWhatNoBufferHolds) {
     EXPECT_EQ(buffer != nullptr, c.expected == DS_OK) << c.what;
     if (buffer) buffer->Release();
   }
+
+  WAVEFORMATEX format = Pcm(1, 16, 44100);
+  DSBUFFERDESC unsized{.dwSize = 0, .dwFlags = kNormalFlags, .dwBufferBytes = 600, .dwReserved = 0,
+                       .lpwfxFormat = &format};
+  IDirectSoundBuffer* buffer = nullptr;
+  EXPECT_EQ(sound_->CreateSoundBuffer(&unsized, &buffer, nullptr), DSERR_INVALIDPARAM);
 
   // Controls the description did not ask for, and values out of range.
   IDirectSoundBuffer* plain =
