@@ -522,47 +522,110 @@ TEST(DirectSoundStartTest, FailsAsADeviceThatCannotOpenAndLeavesNothingOpen) {
 }
 
 // The real device path: SDL's disk driver pulls the mixer's samples through
-// the callback in real time and writes them to a file.
-TEST(DirectSoundDeviceTest, DeviceCallbackPullsTheMixersSamples) {
-  const TempFolder folder;
-  const std::string path = folder.PathOf("device.raw");
-  const ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-  const ScopedEnvironment file("SDL_DISKAUDIOFILE", path.c_str());
-  IDirectSound* sound = nullptr;
-  ASSERT_EQ(CoCreateDirectSound(&sound), DS_OK);
-  ASSERT_EQ(sound->Initialize(nullptr), DS_OK);
-  EXPECT_FALSE(SoundOutputIsHeadless());
-  WAVEFORMATEX format = Pcm(1, 16, 44100);
-  DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC), .dwFlags = kNormalFlags, .dwBufferBytes = 4000,
-                    .dwReserved = 0, .lpwfxFormat = &format};
-  IDirectSoundBuffer* buffer = nullptr;
-  ASSERT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
-  void* region = nullptr;
-  DWORD bytes = 0;
-  ASSERT_EQ(buffer->Lock(0, 4000, &region, &bytes, nullptr, nullptr, 0), DS_OK);
-  const std::vector<int16_t> constant(2000, 1234);
-  std::memcpy(region, constant.data(), bytes);
-  ASSERT_EQ(buffer->Unlock(region, bytes, nullptr, 0), DS_OK);
-  ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-  DWORD start = 0;
-  buffer->GetCurrentPosition(&start, nullptr);
-  // Round the buffer more than once: the output has taken over 2000 frames.
-  int turns = 0;
-  EXPECT_TRUE(WaitUntil([&] {
-    DWORD cursor = 0;
-    buffer->GetCurrentPosition(&cursor, nullptr);
-    if (cursor < start) ++turns;
-    start = cursor;
-    return turns >= 2;
-  }));
-  buffer->Release();
-  sound->Release();  // closes the device: the file is complete
+// the callback in real time and writes them to a file. A looping buffer of
+// a constant plays; the tests wait (polling, up to the time-limit) until
+// the output has gone round it a number of times.
+class DeviceSoundTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(CoCreateDirectSound(&sound_), DS_OK);
+    ASSERT_EQ(sound_->Initialize(nullptr), DS_OK);
+    ASSERT_FALSE(SoundOutputIsHeadless());
+    looping_ = Make(std::vector<int16_t>(2000, 1234));
+    ASSERT_NE(looping_, nullptr);
+    ASSERT_EQ(looping_->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  }
+  void TearDown() override {
+    if (looping_) looping_->Release();
+    if (sound_) sound_->Release();
+  }
 
-  std::ifstream in(path, std::ios::binary);
-  const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> samples(raw.size() / 2);
-  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-  EXPECT_GE(std::count(samples.begin(), samples.end(), 1234), 2 * 2000);
+  IDirectSoundBuffer* Make(const std::vector<int16_t>& samples) {
+    WAVEFORMATEX format = Pcm(1, 16, 44100);
+    const DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC), .dwFlags = kNormalFlags,
+                            .dwBufferBytes = static_cast<DWORD>(samples.size() * 2), .dwReserved = 0,
+                            .lpwfxFormat = &format};
+    IDirectSoundBuffer* buffer = nullptr;
+    EXPECT_EQ(sound_->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    if (!buffer) return nullptr;
+    void* region = nullptr;
+    DWORD bytes = 0;
+    EXPECT_EQ(buffer->Lock(0, desc.dwBufferBytes, &region, &bytes, nullptr, nullptr, 0), DS_OK);
+    std::memcpy(region, samples.data(), bytes);
+    EXPECT_EQ(buffer->Unlock(region, bytes, nullptr, 0), DS_OK);
+    return buffer;
+  }
+
+  // Runs step until the output has gone round the looping buffer `turns` times.
+  template <class Step>
+  bool WhileTheOutputTurns(int turns, Step step) {
+    DWORD last = 0;
+    looping_->GetCurrentPosition(&last, nullptr);
+    int seen = 0;
+    return WaitUntil([&] {
+      step();
+      DWORD cursor = 0;
+      looping_->GetCurrentPosition(&cursor, nullptr);
+      if (cursor < last) ++seen;
+      last = cursor;
+      return seen >= turns;
+    });
+  }
+
+  // The samples the device has written so far (closes the device first).
+  std::vector<int16_t> Written() {
+    looping_->Release();
+    looping_ = nullptr;
+    sound_->Release();  // closes the device: the file is complete
+    sound_ = nullptr;
+    std::ifstream in(path_, std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    return samples;
+  }
+
+  const TempFolder folder_;
+  const std::string path_ = folder_.PathOf("device.raw");
+  const ScopedEnvironment driver_{"SDL_AUDIODRIVER", "disk"};
+  const ScopedEnvironment file_{"SDL_DISKAUDIOFILE", path_.c_str()};
+  IDirectSound* sound_ = nullptr;
+  IDirectSoundBuffer* looping_ = nullptr;
+};
+
+TEST_F(DeviceSoundTest, DeviceCallbackPullsTheMixersSamples) {
+  EXPECT_TRUE(WhileTheOutputTurns(2, [] {}));
+  const std::vector<int16_t> samples = Written();
+  EXPECT_GE(std::count(samples.begin(), samples.end(), 1234), 2 * 2 * 2000);  // both sides, twice round
+}
+
+TEST_F(DeviceSoundTest, BuffersComeAndGoWhileTheDeviceMixes) {
+  // Silent buffers made, duplicated, played, written and released as fast
+  // as they can be, while the callback mixes: the constant is all it hears.
+  const std::vector<int16_t> silence(300, 0);
+  int made = 0;
+  EXPECT_TRUE(WhileTheOutputTurns(3, [&] {
+    IDirectSoundBuffer* buffer = Make(silence);
+    IDirectSoundBuffer* copy = nullptr;
+    ASSERT_EQ(sound_->DuplicateSoundBuffer(buffer, &copy), DS_OK);
+    buffer->Play(0, 0, DSBPLAY_LOOPING);
+    copy->Play(0, 0, 0);
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD firstBytes = 0, secondBytes = 0;
+    ASSERT_EQ(buffer->Lock(400, 400, &first, &firstBytes, &second, &secondBytes, 0), DS_OK);
+    std::memset(first, 0, firstBytes);
+    std::memset(second, 0, secondBytes);
+    ASSERT_EQ(buffer->Unlock(first, firstBytes, second, secondBytes), DS_OK);
+    buffer->Release();
+    copy->Release();
+    ++made;
+  }));
+  EXPECT_GT(made, 0);
+  const std::vector<int16_t> samples = Written();
+  EXPECT_EQ(std::count(samples.begin(), samples.end(), 0) + std::count(samples.begin(), samples.end(), 1234),
+            static_cast<ptrdiff_t>(samples.size()));
+  EXPECT_GE(std::count(samples.begin(), samples.end(), 1234), 2 * 3 * 2000);
 }
 
 }  // namespace
