@@ -19,12 +19,9 @@ bool CmdMoveRoute(EventInterpreter& interpreter) {
   const CommandArguments args(interpreter);
   Character* character = ResolveEventTarget(interpreter, args.Int(1));
   const MoveRoute* route = args.Route(0);
-  if (character && route) {
-    // The route is copied first: its first steps run at once and may change
-    // what the command list holds.
-    const MoveRoute copy = *route;
-    StartForcedMoveRoute(*character, copy);
-  }
+  // The character takes its own copy of the route and its first call runs
+  // at once.
+  if (character && route) StartForcedMoveRoute(*character, *route);
   return true;
 }
 
