@@ -249,6 +249,23 @@ MapFileFixture DemoStartMap(const std::string& name) {
   return map;
 }
 
+MapFileFixture DemoSecondMap(const std::string& name) {
+  MapFileFixture map;
+  map.header.name = name;
+  map.header.tileset = 0;
+  map.header.width = kDemoSecondMapWidth;
+  map.header.height = kDemoSecondMapHeight;
+  for (TileLayer& layer : map.tiles) layer = TileLayer(kDemoSecondMapWidth, kDemoSecondMapHeight, kEmpty);
+  TileLayer& ground = map.tiles[0];
+  for (int x = 0; x < kDemoSecondMapWidth; ++x)
+    for (int y = 0; y < kDemoSecondMapHeight; ++y) {
+      const bool edge = x == 0 || y == 0 || x == kDemoSecondMapWidth - 1 || y == kDemoSecondMapHeight - 1;
+      ground[static_cast<size_t>(x)][y] = edge ? kWall : kFloor;
+    }
+  map.header.eventCount = 0;
+  return map;
+}
+
 std::vector<std::pair<std::string, std::string>> DemoImages() {
   const PngOptions png;
   return {
