@@ -27,6 +27,8 @@ public:
     return n < command_.texts.size() ? command_.texts[n] : kEmpty;
   }
   int32_t Indent() const { return command_.indent; }
+  // Move route n of the command; null when it carries none.
+  const MoveRoute* Route(size_t n) const { return n < command_.routes.size() ? &command_.routes[n] : nullptr; }
 
 private:
   const EventCommand& command_;
