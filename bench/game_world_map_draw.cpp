@@ -190,6 +190,12 @@ void Replay(const std::vector<DirectBlit>& blits, MEMIMG* back) {
       case DrawCallKind::kPart:
         if (b.source) BlitSoftImage(back, b.source, a[0], a[1], a[7], nullptr);
         break;
+      case DrawCallKind::kRotated:
+        if (b.source) {
+          BlitSoftImageRotated(back, b.source, a[0], a[1], static_cast<float>(b.call.reals[1]),
+                               static_cast<float>(b.call.reals[0]), a[3], a[4], nullptr);
+        }
+        break;
     }
   }
 }

@@ -9,4 +9,6 @@ void RegisterCommandFamilies(CommandTable& table) {
   RegisterVariableOperationPlus(table);
   RegisterStringOperation(table);
   RegisterDatabaseOperation(table);
+  RegisterPictureCommands(table);
+  RegisterCharacterEffectCommand(table);
 }

@@ -15,3 +15,5 @@ void RegisterVariableOperation(CommandTable& table);     // variable operation
 void RegisterVariableOperationPlus(CommandTable& table); // game values into variables
 void RegisterStringOperation(CommandTable& table);       // texts, text files, folders
 void RegisterDatabaseOperation(CommandTable& table);     // database cells and counts
+void RegisterPictureCommands(CommandTable& table);       // pictures
+void RegisterCharacterEffectCommand(CommandTable& table); // effects on pictures, characters, the map

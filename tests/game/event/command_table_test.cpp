@@ -99,6 +99,8 @@ const std::set<int32_t> kBuilt = {
     kCmdCallEvent, kCmdReserveEvent,
     // variables, texts, databases
     kCmdVariableOperation, kCmdVariableOperationPlus, kCmdStringOperation, kCmdDatabaseOperation,
+    // pictures, effects
+    kCmdPicture, kCmdCharacterEffect,
 };
 
 }  // namespace
