@@ -37,11 +37,11 @@ void ReportUnreadable(const char* format, const std::string& fileName) {
 }
 
 // The file read whole and decoded from memory: its graph, or -1 when it
-// cannot be read.
-int32_t DecodePictureFile(const std::string& fileName, bool* opened) {
+// cannot be read or is no image the decoders know (either is a file that
+// cannot be shown).
+int32_t DecodePictureFile(const std::string& fileName) {
   DataFileBuffer file;
-  *opened = ReadWholeDataFile(DataPath(fileName).c_str(), file);
-  if (!*opened) return -1;
+  if (!ReadWholeDataFile(DataPath(fileName).c_str(), file)) return -1;
   return ApiDecodeGraphFromMemory(file.buffer.data(), static_cast<int>(file.buffer.size()), nullptr, 0, 1, 0);
 }
 
@@ -96,9 +96,8 @@ bool PictureControl(PictureImageCache& cache, Picture& picture, const std::strin
     return e.fileName == fileName && e.splitX == splitX && e.splitY == splitY;
   });
   if (found == cache.entries.end()) {
-    bool opened = false;
-    const int32_t image = DecodePictureFile(fileName, &opened);
-    if (!opened) {
+    const int32_t image = DecodePictureFile(fileName);
+    if (image == -1) {
       ReportUnreadable(kAttachFailedFormat, fileName);
       return false;
     }
@@ -116,9 +115,8 @@ bool PictureControl(PictureImageCache& cache, Picture& picture, const std::strin
 
 void RePictureControl(PictureImageCache& cache, PictureList& list) {
   for (PictureImageEntry& entry : cache.entries) {
-    bool opened = false;
-    const int32_t image = DecodePictureFile(entry.fileName, &opened);
-    if (!opened) {
+    const int32_t image = DecodePictureFile(entry.fileName);
+    if (image == -1) {
       ReportUnreadable(kRestoreFailedFormat, entry.fileName);
       return;
     }

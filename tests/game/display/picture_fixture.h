@@ -13,7 +13,8 @@
 
 #include <array>
 
-class PictureTest : public GameState {
+// The folder and the list, without a screen or graphs of their own.
+class PictureScene : public GameState {
 protected:
   void SetUp() override {
     GameState::SetUp();
@@ -35,6 +36,10 @@ protected:
   void Show(int32_t number, const PictureValues& values) {
     ShowPicture(List(), number, "Pic.bmp", 1, 1, values, false);
   }
+};
 
+// With the library's graphs running in memory.
+class PictureTest : public PictureScene {
+protected:
   RunningGraphics graphics_;
 };
