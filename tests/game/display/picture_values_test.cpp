@@ -4,6 +4,7 @@
 #include "game/data/state/game_values.h"
 #include "game/display/picture_effects.h"
 #include "picture_fixture.h"
+#include "tests/support/draw_recorder.h"
 
 #include <functional>
 #include <limits>
@@ -316,6 +317,85 @@ TEST(PictureEffects, AShakeOfThreeSwingsOutAndBackAlternating) {
   }
   EXPECT_EQ(offsets, (std::vector<int32_t>{0, 3, 6, 3, 0, -3, -6, -3, 0, 3, 6, 3, 0}));
   EXPECT_EQ(p.shakeCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Operations, then a number of updates, then the draw calls of layer 0
+// (graphs left out).
+struct FrameDrawCase {
+  std::string name;
+  std::function<void(PictureList&)> operations;
+  int updates;
+  std::vector<std::string> calls;
+};
+
+TEST_F(PictureValuesTest, OperationsAndFramesGiveTheDrawCalls) {
+  const auto show = [](PictureList& list, const PictureValues& v) {
+    ShowPicture(list, 1, "Pic.bmp", 2, 1, v, false);
+  };
+  const std::vector<std::string> restore = {"blend 0,255", "bright 255,255,255"};
+  const auto pass = [&](const std::string& blend, const std::string& draw) {
+    std::vector<std::string> calls = {blend, "bright 255,255,255", draw};
+    calls.insert(calls.end(), restore.begin(), restore.end());
+    return calls;
+  };
+  const std::vector<FrameDrawCase> cases = {
+      {"a new picture half faded in", [&](PictureList& l) { show(l, At(10, 20, 4)); }, 2,
+       pass("blend 1,128", "stretched 10,20,42,52")},
+      {"settled after its frames", [&](PictureList& l) { show(l, At(10, 20, 4)); }, 5,
+       pass("blend 0,255", "stretched 10,20,42,52")},
+      {"an erase over 0 frames is never drawn erasing",
+       [&](PictureList& l) {
+         show(l, At(10, 20, 0));
+         ErasePicture(l, 1, 0, 0, kNeutralPackedColour);
+       },
+       1, {}},
+      {"a delayed show is not drawn before it runs",
+       [&](PictureList& l) {
+         PictureValues v = At(10, 20, 0);
+         v.delay = 1;
+         show(l, v);
+       },
+       1, {}},
+      {"a delayed show is drawn once it ran",
+       [&](PictureList& l) {
+         PictureValues v = At(10, 20, 0);
+         v.delay = 1;
+         show(l, v);
+       },
+       2, pass("blend 0,255", "stretched 10,20,42,52")},
+      {"a turn from 900 back to 0 is still turned when it ends",
+       [&](PictureList& l) {
+         PictureValues v = At(10, 20, 0);
+         v.angle = 900;
+         show(l, v);
+         UpdatePictures(l);
+         v.angle = 0;
+         v.frames = 3;
+         MovePicture(l, 1, v);
+       },
+       4, pass("blend 0,255", "rotated 26,36 x1 a0")},
+      {"pattern 2 of two cells", [&](PictureList& l) {
+         PictureValues v = At(0, 0, 0);
+         v.pattern = 2;
+         show(l, v);
+       },
+       1, pass("blend 0,255", "stretched 0,0,32,32")},
+  };
+  for (const FrameDrawCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearPictureList(List(), true);
+    c.operations(List());
+    Updates(c.updates);
+    DrawRecorder recorder(false);
+    DrawPictureLayer(List(), 0);
+    std::vector<std::string> calls;
+    for (const RecordedDrawCall& call : recorder.Calls()) calls.push_back(call.Text());
+    EXPECT_EQ(calls, c.calls);
+  }
 }
 
 }  // namespace
