@@ -9,6 +9,7 @@
 #include "tests/support/started_screen.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,21 @@ TEST_F(PictureImages, FilesThatCannotBeShownRemoveThePictureWithoutAnEntry) {
     Updates(1);
     EXPECT_EQ(FindPicture(List(), 1), nullptr);
   }
+}
+
+TEST_F(PictureImages, ARestoreStopsAtAFileThatIsGone) {
+  ShowFile(1, "Pic.bmp", 1, 1);
+  ShowFile(2, "Other.bmp", 1, 1);
+  const std::vector<int32_t> otherCells = FindPicture(List(), 2)->cells;
+  const int32_t otherImage = Cache().entries[1].image;
+  std::filesystem::remove(folder_.PathOf("Data/Pic.bmp"));
+  RePictureControl(Cache(), List());
+  ASSERT_EQ(hooks_.MessageBoxes().size(), 1u);
+  EXPECT_NE(hooks_.MessageBoxes()[0].text.find("RePictureControl error"), std::string::npos);
+  // The entries after it are not made again, and no picture is attached again.
+  EXPECT_EQ(Cache().entries[1].image, otherImage);
+  EXPECT_EQ(FindPicture(List(), 2)->cells, otherCells);
+  EXPECT_NE(LookupGraph(otherImage), nullptr);
 }
 
 // Pictures of every kind on a software screen, drawn before and after the
