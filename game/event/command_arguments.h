@@ -22,6 +22,7 @@ public:
         intCount_(command_.ints.size()) {}
 
   int32_t Int(size_t n) const { return n < intCount_ ? ints_[n] : 0; }
+  size_t IntCount() const { return intCount_; }
   const std::string& Text(size_t n) const {
     static const std::string kEmpty;
     return n < command_.texts.size() ? command_.texts[n] : kEmpty;

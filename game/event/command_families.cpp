@@ -12,4 +12,6 @@ void RegisterCommandFamilies(CommandTable& table) {
   RegisterMapCommands(table);
   RegisterCharacterCommands(table);
   RegisterEndingCommands(table);
+  RegisterPictureCommands(table);
+  RegisterCharacterEffectCommand(table);
 }

@@ -18,3 +18,5 @@ void RegisterDatabaseOperation(CommandTable& table);     // database cells and c
 void RegisterMapCommands(CommandTable& table);           // transfers, placing events, chips and tiles
 void RegisterCharacterCommands(CommandTable& table);     // forced move routes and autonomous moves
 void RegisterEndingCommands(CommandTable& table);        // ending and erasing events, title, game end
+void RegisterPictureCommands(CommandTable& table);       // pictures
+void RegisterCharacterEffectCommand(CommandTable& table); // effects on pictures, characters, the map

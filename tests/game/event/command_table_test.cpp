@@ -102,6 +102,8 @@ const std::set<int32_t> kBuilt = {
     // map, characters, ends
     kCmdSetPosition, kCmdChipFlag, kCmdTilesetSwitch, kCmdRewriteTiles, kCmdMoveRoute, kCmdWaitForMoves,
     kCmdAllowAutoMoves, kCmdHoldAutoMoves, kCmdEndEvent, kCmdEraseEvent, kCmdToTitle, kCmdEndGame,
+    // pictures, effects
+    kCmdPicture, kCmdCharacterEffect,
 };
 
 }  // namespace
