@@ -7,9 +7,9 @@
 // 2 ms, "x_entries" over the same draw calls, recorded from that frame,
 // issued straight to the library's draw entries, and "x_blits" over them
 // issued to the software renderer (memory images of the same graphs).
-#include "engine/core/file_table.h"
+#include "bench/bench_game_screen.h"
+#include "bench/ratio_timing.h"
 #include "engine/graphics/screen_device.h"
-#include "game/core/game_state.h"
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
 #include "game/display/picture_operations.h"
@@ -17,11 +17,6 @@
 #include "tests/support/direct_draws.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/image_writers.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/started_screen.h"
-#include "tests/support/temp_game_folder.h"
-#include "bench/ratio_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,54 +74,44 @@ void IssueToEntries(const std::vector<RecordedDrawCall>& calls) {
 }
 
 void BM_PictureFrame(benchmark::State& state) {
-  const int bits = static_cast<int>(state.range(0));
-  RecordingHooks hooks;
-  RecordingBanner banner;
-  TempGameFolder folder;
-  InstallFileFunctionTable(nullptr);
-  BuildGameState();
-  {
-    StartedScreen screen(bits);
-    if (!screen.Started()) {
-      state.SkipWithError("no software screen");
-      TearDownGameState();
-      return;
-    }
-    folder.Write("Data/Cells.png", PngFile(SamplePicture(256, 64, 9), PngOptions{}));
-    ShowPictures();
-    UpdateAndDraw();
-
-    std::vector<RecordedDrawCall> calls;
-    std::unique_ptr<DirectDraws> direct;
-    {
-      DrawRecorder recorder;
-      UpdateAndDraw();
-      calls = recorder.Calls();
-      direct = std::make_unique<DirectDraws>(calls);
-    }
-
-    std::vector<double> ours, entries, blits;
-    for (auto _ : state) {
-      const double start = ThreadCpuSeconds();
-      UpdateAndDraw();
-      const double second = ThreadCpuSeconds();
-      IssueToEntries(calls);
-      const double third = ThreadCpuSeconds();
-      direct->Replay(&ScreenDevice.backImage);
-      const double end = ThreadCpuSeconds();
-      ours.push_back(second - start);
-      entries.push_back(third - second);
-      blits.push_back(end - third);
-    }
-    const double frame = MedianOf(ours);
-    state.counters["ms"] = frame * 1e3;
-    state.counters["x_goal"] = frame / 2e-3;
-    state.counters["x_entries"] = frame / MedianOf(entries);
-    state.counters["x_blits"] = frame / MedianOf(blits);
-    state.counters["draws"] = static_cast<double>(direct->DrawCount());
-    ClearPictureList(*ThePictureList, true);
+  BenchGameScreen game(static_cast<int>(state.range(0)));
+  if (!game.Started()) {
+    state.SkipWithError("no software screen");
+    return;
   }
-  TearDownGameState();
+  game.Folder().Write("Data/Cells.png", PngFile(SamplePicture(256, 64, 9), PngOptions{}));
+  ShowPictures();
+  UpdateAndDraw();
+
+  std::vector<RecordedDrawCall> calls;
+  std::unique_ptr<DirectDraws> direct;
+  {
+    DrawRecorder recorder;
+    UpdateAndDraw();
+    calls = recorder.Calls();
+    direct = std::make_unique<DirectDraws>(calls);
+  }
+
+  std::vector<double> ours, entries, blits;
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    UpdateAndDraw();
+    const double second = ThreadCpuSeconds();
+    IssueToEntries(calls);
+    const double third = ThreadCpuSeconds();
+    direct->Replay(&ScreenDevice.backImage);
+    const double end = ThreadCpuSeconds();
+    ours.push_back(second - start);
+    entries.push_back(third - second);
+    blits.push_back(end - third);
+  }
+  const double frame = MedianOf(ours);
+  state.counters["ms"] = frame * 1e3;
+  state.counters["x_goal"] = frame / 2e-3;
+  state.counters["x_entries"] = frame / MedianOf(entries);
+  state.counters["x_blits"] = frame / MedianOf(blits);
+  state.counters["draws"] = static_cast<double>(direct->DrawCount());
+  ClearPictureList(*ThePictureList, true);
 }
 
 }  // namespace

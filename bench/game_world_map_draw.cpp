@@ -30,6 +30,7 @@
 #include "tests/support/started_screen.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tileset_writer.h"
+#include "bench/bench_game_screen.h"
 #include "bench/ratio_timing.h"
 
 #include <benchmark/benchmark.h>
@@ -44,10 +45,6 @@ namespace {
 constexpr int kWalkers = 30;
 constexpr int32_t kWidth = 40, kHeight = 30;
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 // A picture of seeded colours; every seventh pixel black (transparent) when
 // keyed.
@@ -148,53 +145,43 @@ void BuildWorld(TempGameFolder& folder) {
 }
 
 void BM_MapFrame(benchmark::State& state) {
-  const int bits = static_cast<int>(state.range(0));
-  RecordingHooks hooks;
-  RecordingBanner banner;
-  TempGameFolder folder;
-  InstallFileFunctionTable(nullptr);
-  BuildGameState();
-  {
-    StartedScreen screen(bits);
-    if (!screen.Started()) {
-      state.SkipWithError("no software screen");
-      TearDownGameState();
-      return;
-    }
-    BuildWorld(folder);
-    SceneMapPart part;
-    part.tileRenderer = MakeTileLayerRenderer(*TheMapState);
-    for (EventCharacter& walker : TheMapState->eventCharacters) part.eventSprites.push_back(MakeCharacterSprite(&walker));
-    const int32_t scrollX = TheMapState->scrollX / 4, scrollY = TheMapState->scrollY / 4;
-    DrawMap(part, scrollX, scrollY);  // loads every image
-
-    // The frame's calls, with the sources of the draws.
-    std::unique_ptr<DirectDraws> direct;
-    {
-      DrawRecorder recorder;
-      DrawMap(part, scrollX, scrollY);
-      direct = std::make_unique<DirectDraws>(recorder.Calls());
-    }
-
-    std::vector<double> ours, reference;
-    for (auto _ : state) {
-      const double start = ThreadCpuSeconds();
-      DrawMap(part, scrollX, scrollY);
-      const double middle = ThreadCpuSeconds();
-      direct->Replay(&ScreenDevice.backImage);
-      const double end = ThreadCpuSeconds();
-      ours.push_back(middle - start);
-      reference.push_back(end - middle);
-    }
-    const double frame = Median(ours);
-    state.counters["ms"] = frame * 1e3;
-    state.counters["x_goal"] = frame / 1.5e-3;
-    state.counters["x_blits"] = frame / Median(reference);
-    state.counters["draws"] = static_cast<double>(direct->DrawCount());
-    part = SceneMapPart();
-    ReleaseAllGraphics(*TheGraphicCache);
+  BenchGameScreen game(static_cast<int>(state.range(0)));
+  if (!game.Started()) {
+    state.SkipWithError("no software screen");
+    return;
   }
-  TearDownGameState();
+  BuildWorld(game.Folder());
+  SceneMapPart part;
+  part.tileRenderer = MakeTileLayerRenderer(*TheMapState);
+  for (EventCharacter& walker : TheMapState->eventCharacters) part.eventSprites.push_back(MakeCharacterSprite(&walker));
+  const int32_t scrollX = TheMapState->scrollX / 4, scrollY = TheMapState->scrollY / 4;
+  DrawMap(part, scrollX, scrollY);  // loads every image
+
+  // The frame's calls, with the sources of the draws.
+  std::unique_ptr<DirectDraws> direct;
+  {
+    DrawRecorder recorder;
+    DrawMap(part, scrollX, scrollY);
+    direct = std::make_unique<DirectDraws>(recorder.Calls());
+  }
+
+  std::vector<double> ours, reference;
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    DrawMap(part, scrollX, scrollY);
+    const double middle = ThreadCpuSeconds();
+    direct->Replay(&ScreenDevice.backImage);
+    const double end = ThreadCpuSeconds();
+    ours.push_back(middle - start);
+    reference.push_back(end - middle);
+  }
+  const double frame = MedianOf(ours);
+  state.counters["ms"] = frame * 1e3;
+  state.counters["x_goal"] = frame / 1.5e-3;
+  state.counters["x_blits"] = frame / MedianOf(reference);
+  state.counters["draws"] = static_cast<double>(direct->DrawCount());
+  part = SceneMapPart();
+  ReleaseAllGraphics(*TheGraphicCache);
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ inline double MeanSecondsOf(const std::function<void()>& f) {
   return std::chrono::duration<double>(now - start).count() / runs;
 }
 
-// The middle value of samples (the upper middle of an even count).
+// The middle value of samples (the upper middle of an even count); 0 for
+// no samples.
 inline double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0.0;
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
   return values[values.size() / 2];
 }
