@@ -20,12 +20,6 @@
 
 namespace {
 
-std::string MpegFormatBody(int channels, uint32_t rate) {
-  return FormatChunkBody({.tag = WAVE_FORMAT_MPEGLAYER3, .channels = static_cast<uint16_t>(channels), .rate = rate,
-                          .averageBytes = 16000, .blockAlign = 1, .bits = 0},
-                         true, std::string(MPEGLAYER3_WFX_EXTRA_BYTES, '\0'));
-}
-
 struct Source {
   const char* name;
   std::string format;

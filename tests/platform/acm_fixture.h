@@ -14,6 +14,9 @@
 std::vector<uint8_t> FormatBlock(const std::string& formatBody);
 const WAVEFORMATEX& AsFormat(const std::vector<uint8_t>& block);
 
+// The "fmt " body a decoder builds for raw MPEG audio, as WAV files hold it too.
+std::string MpegFormatBody(int channels, uint32_t rate, uint16_t extraBytes = MPEGLAYER3_WFX_EXTRA_BYTES);
+
 struct AcmDecodeResult {
   MMRESULT opened = MMSYSERR_NOERROR;  // of acmFormatSuggest, then acmStreamOpen
   std::vector<int16_t> samples;

@@ -17,21 +17,6 @@
 
 namespace {
 
-// The format block a decoder builds for raw MPEG audio (or a WAV file holds).
-std::string MpegFormatBody(int channels, uint32_t rate, uint16_t extraBytes = MPEGLAYER3_WFX_EXTRA_BYTES) {
-  ByteWriter extra;
-  extra.U16(MPEGLAYER3_ID_MPEG);
-  extra.U32(0);
-  extra.U16(417);
-  extra.U16(1);
-  extra.U16(700);
-  std::string bytes = extra.Take();
-  bytes.resize(extraBytes);
-  return FormatChunkBody({.tag = WAVE_FORMAT_MPEGLAYER3, .channels = static_cast<uint16_t>(channels), .rate = rate,
-                          .averageBytes = 16000, .blockAlign = 1, .bits = 0},
-                         true, bytes);
-}
-
 struct EncodedCase {
   const char* name;
   EncodedSound sound;
