@@ -77,10 +77,6 @@ void DrawDirectly(const Recorder& recorder) {
   for (const IconDraw& i : recorder.icons) ApiDrawGraphStretched(i.x1, i.y1, i.x2, i.y2, i.graph, 1);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 void BM_MessageText(benchmark::State& state) {
   RunningGraphics graphics;
@@ -120,8 +116,8 @@ void BM_MessageText(benchmark::State& state) {
     directSeconds = reference;
   }
   state.counters["glyphs"] = static_cast<double>(recorder.glyphs.size());
-  state.counters["layout_and_draw"] = Median(layoutRatios);
-  state.counters["draw_pass"] = Median(drawRatios);
+  state.counters["layout_and_draw"] = MedianOf(layoutRatios);
+  state.counters["draw_pass"] = MedianOf(drawRatios);
   state.counters["direct_us"] = directSeconds * 1e6;
   ApiSelectDrawScreen(-2);
   TearDownGameState();
@@ -157,7 +153,7 @@ void BM_MessageWindowFrame(benchmark::State& state) {
     const double reference = MeanSecondsOf(direct);
     ratios.push_back(MeanSecondsOf(frame) / reference);
   }
-  state.counters["window_frame"] = Median(ratios);
+  state.counters["window_frame"] = MedianOf(ratios);
   ResetMessageWindow(window);
   ApiSelectDrawScreen(-2);
   TearDownGameState();

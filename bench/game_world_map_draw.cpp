@@ -8,14 +8,7 @@
 // software renderer (memory images of the same graphs, the same blend and
 // bright colour).
 #include "engine/core/file_table.h"
-#include "engine/graphics/draw_state.h"
-#include "engine/graphics/graph_record.h"
-#include "engine/graphics/image_record.h"
-#include "engine/graphics/memimg.h"
 #include "engine/graphics/screen_device.h"
-#include "engine/graphics/surface2d.h"
-#include "engine/graphics/surface_draw.h"
-#include "engine/softrender/softrender.h"
 #include "game/core/game_state.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
@@ -28,6 +21,7 @@
 #include "game/world/scene_map_part.h"
 #include "game/world/tileset.h"
 #include "game/world/world_objects.h"
+#include "tests/support/direct_draws.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/map_file_writer.h"
@@ -36,13 +30,14 @@
 #include "tests/support/started_screen.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tileset_writer.h"
+#include "bench/bench_game_screen.h"
 #include "bench/ratio_timing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -50,10 +45,6 @@ namespace {
 constexpr int kWalkers = 30;
 constexpr int32_t kWidth = 40, kHeight = 30;
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 // A picture of seeded colours; every seventh pixel black (transparent) when
 // keyed.
@@ -153,107 +144,44 @@ void BuildWorld(TempGameFolder& folder) {
   }
 }
 
-// The memory image a software-mode draw of the graph reads.
-const MEMIMG* SourceOf(int graph, std::deque<MEMIMG>& views) {
-  const GraphRecord* record = LookupGraph(graph);
-  if (record == nullptr) return nullptr;
-  const Surface2DRecord* piece = LookupSurface2D(record->pieces[0]);
-  ImageRecord* image = piece != nullptr ? LookupImageRecord(piece->image) : nullptr;
-  if (image == nullptr || !HasMemImgPixels(image->softImage)) return nullptr;
-  return PieceSoftImage(*piece, *image, &views.emplace_back());
-}
-
-// The recorded frame as renderer calls on memory images.
-struct DirectBlit {
-  RecordedDrawCall call;
-  const MEMIMG* source = nullptr;
-};
-
-void Replay(const std::vector<DirectBlit>& blits, MEMIMG* back) {
-  for (const DirectBlit& b : blits) {
-    const auto& a = b.call.args;
-    switch (b.call.kind) {
-      case DrawCallKind::kBlend:
-        SetBlendModeAndParam(a[0], a[1]);
-        break;
-      case DrawCallKind::kBright:
-        SetBrightColor(a[0], a[1], a[2]);
-        break;
-      case DrawCallKind::kAtPoint:
-        if (b.source) BlitSoftImage(back, b.source, a[0], a[1], a[3], nullptr);
-        break;
-      case DrawCallKind::kStretched: {
-        const int32_t corners[4] = {a[0], a[1], a[2], a[3]};
-        if (b.source) BlitSoftImageScaled(back, b.source, corners, a[5], nullptr);
-        break;
-      }
-      case DrawCallKind::kPart:
-        if (b.source) BlitSoftImage(back, b.source, a[0], a[1], a[7], nullptr);
-        break;
-    }
-  }
-}
-
 void BM_MapFrame(benchmark::State& state) {
-  const int bits = static_cast<int>(state.range(0));
-  RecordingHooks hooks;
-  RecordingBanner banner;
-  TempGameFolder folder;
-  InstallFileFunctionTable(nullptr);
-  BuildGameState();
-  {
-    StartedScreen screen(bits);
-    if (!screen.Started()) {
-      state.SkipWithError("no software screen");
-      TearDownGameState();
-      return;
-    }
-    BuildWorld(folder);
-    SceneMapPart part;
-    part.tileRenderer = MakeTileLayerRenderer(*TheMapState);
-    for (EventCharacter& walker : TheMapState->eventCharacters) part.eventSprites.push_back(MakeCharacterSprite(&walker));
-    const int32_t scrollX = TheMapState->scrollX / 4, scrollY = TheMapState->scrollY / 4;
-    DrawMap(part, scrollX, scrollY);  // loads every image
-
-    // The frame's calls, with the sources of the draws.
-    std::deque<MEMIMG> views;
-    std::vector<DirectBlit> blits;
-    size_t draws = 0;
-    {
-      DrawRecorder recorder;
-      DrawMap(part, scrollX, scrollY);
-      for (const RecordedDrawCall& call : recorder.Calls()) {
-        DirectBlit blit{call};
-        if (call.kind == DrawCallKind::kPart) {
-          const MEMIMG* whole = SourceOf(call.graph(), views);
-          if (whole) blit.source = InitMemImgView(&views.emplace_back(), *whole, call.args[2], call.args[3], call.args[4], call.args[5]);
-        } else if (call.graph() != -1) {
-          blit.source = SourceOf(call.graph(), views);
-        }
-        draws += call.graph() != -1;
-        blits.push_back(blit);
-      }
-    }
-
-    std::vector<double> ours, reference;
-    for (auto _ : state) {
-      const double start = ThreadCpuSeconds();
-      DrawMap(part, scrollX, scrollY);
-      const double middle = ThreadCpuSeconds();
-      Replay(blits, &ScreenDevice.backImage);
-      const double end = ThreadCpuSeconds();
-      ours.push_back(middle - start);
-      reference.push_back(end - middle);
-    }
-    const double frame = Median(ours);
-    state.counters["ms"] = frame * 1e3;
-    state.counters["x_goal"] = frame / 1.5e-3;
-    state.counters["x_blits"] = frame / Median(reference);
-    state.counters["draws"] = static_cast<double>(draws);
-    part = SceneMapPart();
-    ReleaseAllGraphics(*TheGraphicCache);
+  BenchGameScreen game(static_cast<int>(state.range(0)));
+  if (!game.Started()) {
+    state.SkipWithError("no software screen");
+    return;
   }
-  TearDownGameState();
+  BuildWorld(game.Folder());
+  SceneMapPart part;
+  part.tileRenderer = MakeTileLayerRenderer(*TheMapState);
+  for (EventCharacter& walker : TheMapState->eventCharacters) part.eventSprites.push_back(MakeCharacterSprite(&walker));
+  const int32_t scrollX = TheMapState->scrollX / 4, scrollY = TheMapState->scrollY / 4;
+  DrawMap(part, scrollX, scrollY);  // loads every image
+
+  // The frame's calls, with the sources of the draws.
+  std::unique_ptr<DirectDraws> direct;
+  {
+    DrawRecorder recorder;
+    DrawMap(part, scrollX, scrollY);
+    direct = std::make_unique<DirectDraws>(recorder.Calls());
+  }
+
+  std::vector<double> ours, reference;
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    DrawMap(part, scrollX, scrollY);
+    const double middle = ThreadCpuSeconds();
+    direct->Replay(&ScreenDevice.backImage);
+    const double end = ThreadCpuSeconds();
+    ours.push_back(middle - start);
+    reference.push_back(end - middle);
+  }
+  const double frame = MedianOf(ours);
+  state.counters["ms"] = frame * 1e3;
+  state.counters["x_goal"] = frame / 1.5e-3;
+  state.counters["x_blits"] = frame / MedianOf(reference);
+  state.counters["draws"] = static_cast<double>(direct->DrawCount());
+  part = SceneMapPart();
+  ReleaseAllGraphics(*TheGraphicCache);
 }
 
 }  // namespace

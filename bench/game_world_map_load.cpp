@@ -4,6 +4,7 @@
 // timed in the same run. The counter "x_read_bytes" is the ratio of the
 // load's median time to the plain read's (medians, so that rounds slowed by
 // a busy machine do not move it).
+#include "bench/ratio_timing.h"
 #include "engine/core/file_table.h"
 #include "game/core/game_state.h"
 #include "game/data/files/data_file_io.h"
@@ -25,10 +26,6 @@
 
 namespace {
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 double SecondsOf(auto&& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -79,7 +76,7 @@ void BM_LoadLargeMap(benchmark::State& state) {
     load.push_back(seconds);
     state.SetIterationTime(seconds);
   }
-  state.counters["x_read_bytes"] = Median(load) / Median(reference);
+  state.counters["x_read_bytes"] = MedianOf(load) / MedianOf(reference);
   TearDownGameState();
 }
 

@@ -5,6 +5,7 @@
 // 128 with their transparent colour skipped; software images (the goal is
 // under 1.2x) and DirectDraw (reported: each sprite locks the back screen,
 // and a blend copies its rectangle through the work surface and back).
+#include "bench/ratio_timing.h"
 #include "engine/core/api.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
@@ -64,10 +65,6 @@ void SpriteImage(int graph, int bits, MEMIMG* out) {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 // Each round draws one frame through the API and the same frame with the
 // blits alone, so both meet the same load; the figure is the quotient of
@@ -97,7 +94,7 @@ void BM_Sprites(benchmark::State& state) {
     ours.push_back(Seconds(middle - start));
     reference.push_back(Seconds(std::chrono::steady_clock::now() - middle));
   }
-  state.counters["x_blit"] = Median(ours) / Median(reference);
+  state.counters["x_blit"] = MedianOf(ours) / MedianOf(reference);
   ReleaseMemImg(&target);
   if (!softwareImages) ReleaseMemImg(&sprite);
 }

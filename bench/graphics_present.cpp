@@ -7,6 +7,7 @@
 //   any present must pay at least.
 // - x_32bit (16-bit cases): against the 32-bit present of the same mode
 //   (the quotient of the two x_floor figures).
+#include "bench/ratio_timing.h"
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/display_device.h"
@@ -104,10 +105,6 @@ private:
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 // x_floor of the 32-bit present of each mode, for the 16-bit figure of the
 // same mode (the 32-bit cases run first; both ratios share the floor).
@@ -141,7 +138,7 @@ void BM_Present(benchmark::State& state) {
     ours.push_back(Seconds(middle - start));
     reference.push_back(Seconds(std::chrono::steady_clock::now() - middle));
   }
-  const double ratio = Median(ours) / Median(reference);
+  const double ratio = MedianOf(ours) / MedianOf(reference);
   state.counters["x_floor"] = ratio;
   const std::pair<int64_t, int64_t> mode{state.range(0), state.range(1) * 10 + state.range(3)};
   if (bits == 32) g_floorRatioOf32[mode] = ratio;

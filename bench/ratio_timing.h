@@ -1,9 +1,11 @@
 // Timing of the reference operations that benchmark figures are divided by.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 // The calling thread's CPU time in seconds: the work of a step without the
 // time other processes on a loaded machine take from it.
@@ -27,4 +29,12 @@ inline double MeanSecondsOf(const std::function<void()>& f) {
     now = Clock::now();
   } while (now - start < std::chrono::milliseconds(200));
   return std::chrono::duration<double>(now - start).count() / runs;
+}
+
+// The middle value of samples (the upper middle of an even count); 0 for
+// no samples.
+inline double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
 }

@@ -9,6 +9,7 @@ using WORD = uint16_t;
 using DWORD = uint32_t;
 using LONG = int32_t;
 using BOOL = int;
+using UINT = unsigned;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;

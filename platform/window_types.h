@@ -16,7 +16,6 @@ struct PlatformCursor;
 using HCURSOR = PlatformCursor*;
 using HINSTANCE = void*;
 using ATOM = WORD;
-using UINT = unsigned;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;

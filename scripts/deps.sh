@@ -11,6 +11,8 @@ KARU_BUILD_PACKAGES=(
   libpixman-1-dev
   xvfb libx11-dev
   xfonts-base   # the X server's fonts: without them no message box can be drawn on it
+  libmpg123-dev   # MPEG audio for the compression manager stand-in
+  libmp3lame-dev  # tests: MPEG audio fixtures encoded from generated tones
 )
 
 karu_missing_packages() {

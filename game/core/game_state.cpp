@@ -17,6 +17,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/data/variables/world_link.h"
 #include "game/display/display_objects.h"
+#include "game/display/picture_image_cache.h"
 #include "game/display/picture_list.h"
 #include "game/display/text_resources.h"
 #include "game/event/event_objects.h"
@@ -58,7 +59,7 @@ void BuildGameState() {
   TheSoundManager.Build();
   TheTextResources.Build();
   ThePictureImageCache.Build();
-  ThePictureList.Build(true);
+  ThePictureList.Build();
   TheDownloader.Build();
   TheSaveSlotManager.Build();
 
@@ -67,6 +68,7 @@ void BuildGameState() {
   TakePartyShadowNumber(*TheHero, *TheMainInterpreter);
   FillWorldLink();
   FillWorldInterpreterLinks();
+  FillPictureLayerLink();
   built = true;
 }
 

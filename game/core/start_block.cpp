@@ -74,7 +74,7 @@ void ResetGameObjects() {
   ConstructHero(hero, *TheGameInfo, *TheMainInterpreter);
   hero.graphicName = TheGameInfo->Text(kTextHeroName);
   ResetMapState(*TheMapState);
-  *ThePictureList = PictureList(true);
+  ClearPictureList(*ThePictureList, true);
   ResetInputState(*TheInputState);
   StartInterpreter(*TheMainInterpreter, 0, true);
   TheVariableStore->interpreter = &*TheMainInterpreter;

@@ -1,5 +1,6 @@
 #include "game/display/display_objects.h"
 
+#include "game/display/picture_image_cache.h"
 #include "game/display/picture_list.h"
 
 constinit GameObject<PictureImageCache> ThePictureImageCache{"PictureImageCache"};

@@ -3,7 +3,10 @@
 #include "engine/core/api.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/services/graphic_cache.h"
+#include "game/display/display_objects.h"
 #include "game/display/game_windows.h"
+#include "game/display/picture_image_cache.h"
+#include "game/display/picture_list.h"
 #include "game/display/text_resources.h"
 
 // The game never changes the file layer's current folder (it is a value
@@ -16,7 +19,7 @@ void RestoreGameGraphics(int) {
   if (TheMessageWindow) LoadMessageCursorGraphic(*TheMessageWindow);
   ReLoadGraphic(*TheGraphicCache);
   LoadIconList(*TheTextResources);
-  // the picture images
+  RePictureControl(*ThePictureImageCache, *ThePictureList);
 }
 
 void RegisterGameGraphicsRestore() { ApiSetGraphRestoreHandler(RestoreGameGraphics); }

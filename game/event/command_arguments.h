@@ -22,11 +22,14 @@ public:
         intCount_(command_.ints.size()) {}
 
   int32_t Int(size_t n) const { return n < intCount_ ? ints_[n] : 0; }
+  size_t IntCount() const { return intCount_; }
   const std::string& Text(size_t n) const {
     static const std::string kEmpty;
     return n < command_.texts.size() ? command_.texts[n] : kEmpty;
   }
   int32_t Indent() const { return command_.indent; }
+  // Move route n of the command; null when it carries none.
+  const MoveRoute* Route(size_t n) const { return n < command_.routes.size() ? &command_.routes[n] : nullptr; }
 
 private:
   const EventCommand& command_;

@@ -9,4 +9,9 @@ void RegisterCommandFamilies(CommandTable& table) {
   RegisterVariableOperationPlus(table);
   RegisterStringOperation(table);
   RegisterDatabaseOperation(table);
+  RegisterMapCommands(table);
+  RegisterCharacterCommands(table);
+  RegisterEndingCommands(table);
+  RegisterPictureCommands(table);
+  RegisterCharacterEffectCommand(table);
 }

@@ -15,3 +15,8 @@ void RegisterVariableOperation(CommandTable& table);     // variable operation
 void RegisterVariableOperationPlus(CommandTable& table); // game values into variables
 void RegisterStringOperation(CommandTable& table);       // texts, text files, folders
 void RegisterDatabaseOperation(CommandTable& table);     // database cells and counts
+void RegisterMapCommands(CommandTable& table);           // transfers, placing events, chips and tiles
+void RegisterCharacterCommands(CommandTable& table);     // forced move routes and autonomous moves
+void RegisterEndingCommands(CommandTable& table);        // ending and erasing events, title, game end
+void RegisterPictureCommands(CommandTable& table);       // pictures
+void RegisterCharacterEffectCommand(CommandTable& table); // effects on pictures, characters, the map

@@ -4,6 +4,8 @@
 #include "game/data/services/input_state.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
+#include "game/display/display_objects.h"
+#include "game/display/picture_list.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/map_update.h"
@@ -42,7 +44,7 @@ bool PendingTransferMap(int32_t* map) {
   return true;
 }
 
-int32_t GetPictureValue(int32_t, int32_t) { return -1; }
+int32_t GetPictureValue(int32_t picture, int32_t code) { return GetPictureInfo(*ThePictureList, picture, code); }
 int32_t GetSoundValue(int32_t) { return -1; }
 int32_t GetMouseValue(int32_t code) {
   const InputState& input = *TheInputState;

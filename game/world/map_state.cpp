@@ -83,6 +83,12 @@ bool LoadMap(MapState& state, int32_t n) {
   return true;
 }
 
+bool SwitchTileset(MapState& state, int32_t n) {
+  if (n < 0 || n >= CountTilesets(state.tilesets)) return false;
+  TakeTileset(state, state.tilesets.entries[static_cast<size_t>(n)]);
+  return true;
+}
+
 int32_t GetMapWidth(const MapState& state) { return state.map.header.width; }
 int32_t GetMapHeight(const MapState& state) { return state.map.header.height; }
 

@@ -88,6 +88,11 @@ void ResetMapState(MapState& state);
 // ends with exit code 1.
 bool LoadMap(MapState& state, int32_t n);
 
+// Makes tileset n of the list the map's tileset in use: its image names,
+// its flags (the current and the loaded ones) and its tags. False, nothing
+// changed, for a number outside the list.
+bool SwitchTileset(MapState& state, int32_t n);
+
 int32_t GetMapWidth(const MapState& state);   // tiles
 int32_t GetMapHeight(const MapState& state);
 

@@ -117,7 +117,7 @@ void DecideMoveTowardHero(EventCharacter& event) {
 
 bool AutonomousMovesAllowed() {
   MainInterpreter& main = *TheMainInterpreter;
-  return main.autoMovesHeld || !IsInterpreterRunning(main);
+  return main.autoMovesAllowed || !IsInterpreterRunning(main);
 }
 
 bool FrequencyWaitOver(const Character& character) {

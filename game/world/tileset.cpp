@@ -1,6 +1,7 @@
 #include "game/world/tileset.h"
 
 #include "game/data/files/data_file_io.h"
+#include "game/data/records/game_text.h"
 #include "platform/hooks.h"
 
 #include <string>
@@ -17,8 +18,6 @@ constexpr size_t kMinTilesetBytes = 9 * 4 + 1 + 4 + 1 + 4;
 constexpr char kFileFailedText[] =
     "\x83^\x83" "C\x83\x8B\x83Z\x83" "b\x83g\x83" "f\x81[\x83^\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9"
     "\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
-// "ファイル読み込みエラー"
-constexpr char kFileFailedCaption[] = "\x83t\x83@\x83" "C\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[";
 // "タイルセットのロードに失敗しました、ファイル破損の可能性があります"
 constexpr char kRecordDamagedText[] =
     "\x83^\x83" "C\x83\x8B\x83Z\x83" "b\x83g\x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5"
@@ -26,7 +25,7 @@ constexpr char kRecordDamagedText[] =
     "\x82\xDC\x82\xB7";
 
 bool FileFailed() {
-  MessageBoxA(nullptr, kFileFailedText, kFileFailedCaption, MB_OKCANCEL);
+  MessageBoxA(nullptr, kFileFailedText, kFileReadErrorCaption, MB_OKCANCEL);
   return false;
 }
 

@@ -29,6 +29,9 @@ inline int64_t MultiplyHeld(int64_t a, int64_t b) {
   return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
+// The low 32 bits of a value, as a 32-bit register keeps a wider result.
+inline int32_t WrapInt32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
 // Sums and products of 32-bit values as the 32-bit registers give them.
 inline int32_t WrapAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

@@ -6,6 +6,7 @@ constinit Seam<WorldDrawCalls> WorldDrawSeam{{
     .drawAtPoint = ApiDrawGraphAtPoint,
     .drawStretched = ApiDrawGraphStretched,
     .drawPart = ApiDrawGraphPart,
+    .drawRotated = ApiDrawGraphRotatedInt,
     .setBlendModeAndParam = ApiSetBlendModeAndParam,
     .setBrightColor = ApiSetBrightColor,
 }};

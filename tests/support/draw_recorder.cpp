@@ -1,5 +1,7 @@
 #include "tests/support/draw_recorder.h"
 
+#include <sstream>
+
 namespace {
 
 std::vector<RecordedDrawCall> calls;
@@ -17,6 +19,10 @@ int Part(int x, int y, int sx, int sy, int w, int h, int graph, int transparent,
   calls.push_back({DrawCallKind::kPart, {x, y, sx, sy, w, h, graph, transparent}});
   return passOn ? WorldDrawSeam.Real().drawPart(x, y, sx, sy, w, h, graph, transparent, turn) : 0;
 }
+int Rotated(int x, int y, double scale, double angle, int graph, int transparent, int turn) {
+  calls.push_back({DrawCallKind::kRotated, {x, y, graph, transparent, turn}, {scale, angle}});
+  return passOn ? WorldDrawSeam.Real().drawRotated(x, y, scale, angle, graph, transparent, turn) : 0;
+}
 int Blend(int mode, int param) {
   calls.push_back({DrawCallKind::kBlend, {mode, param}});
   return passOn ? WorldDrawSeam.Real().setBlendModeAndParam(mode, param) : 0;
@@ -33,6 +39,7 @@ int RecordedDrawCall::graph() const {
     case DrawCallKind::kAtPoint: return args[2];
     case DrawCallKind::kStretched: return args[4];
     case DrawCallKind::kPart: return args[6];
+    case DrawCallKind::kRotated: return args[2];
     default: return -1;
   }
 }
@@ -47,6 +54,11 @@ std::string RecordedDrawCall::Text() const {
     case DrawCallKind::kAtPoint: return "point " + list(2);
     case DrawCallKind::kStretched: return "stretched " + list(4);
     case DrawCallKind::kPart: return "part " + list(6);
+    case DrawCallKind::kRotated: {
+      std::ostringstream text;
+      text << "rotated " << list(2) << " x" << reals[0] << " a" << reals[1];
+      return text.str();
+    }
     case DrawCallKind::kBlend: return "blend " + list(2);
     case DrawCallKind::kBright: return "bright " + list(3);
   }
@@ -60,6 +72,7 @@ DrawRecorder::DrawRecorder(bool pass) {
                                        .drawAtPoint = AtPoint,
                                        .drawStretched = Stretched,
                                        .drawPart = Part,
+                                       .drawRotated = Rotated,
                                        .setBlendModeAndParam = Blend,
                                        .setBrightColor = Bright,
                                    });
@@ -75,7 +88,7 @@ const std::vector<RecordedDrawCall>& DrawRecorder::Calls() const { return calls;
 std::vector<RecordedDrawCall> DrawRecorder::Draws() const {
   std::vector<RecordedDrawCall> draws;
   for (const RecordedDrawCall& call : calls)
-    if (call.kind == DrawCallKind::kAtPoint || call.kind == DrawCallKind::kStretched || call.kind == DrawCallKind::kPart)
+    if (call.kind != DrawCallKind::kBlend && call.kind != DrawCallKind::kBright)
       draws.push_back(call);
   return draws;
 }

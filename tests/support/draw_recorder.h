@@ -1,4 +1,4 @@
-// Records the map drawing's draw calls (world_draw_calls.h) for the
+// Records the map drawing's and the pictures' draw calls (world_draw_calls.h) for the
 // lifetime of the object, passing each on to the library unless asked not
 // to; the table in force before is put back at the end.
 #pragma once
@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
-enum class DrawCallKind { kAtPoint, kStretched, kPart, kBlend, kBright };
+enum class DrawCallKind { kAtPoint, kStretched, kPart, kRotated, kBlend, kBright };
 
 struct RecordedDrawCall {
   DrawCallKind kind;
   // At a point: x, y, graph, transparent. Stretched: x1, y1, x2, y2, graph,
   // transparent. Part: x, y, source x, y, width, height, graph, transparent.
-  // Blend: mode, parameter. Bright: r, g, b.
+  // Rotated: x, y, graph, transparent, turn, with the scale and angle in
+  // reals. Blend: mode, parameter. Bright: r, g, b.
   std::array<int, 8> args{};
+  std::array<double, 2> reals{};
   int graph() const;
-  std::string Text() const;  // e.g. "point 10,20 g5", "blend 1,85"
+  // e.g. "point 10,20", "blend 1,85", "rotated 30,40 x1.5 a0.785398"
+  std::string Text() const;
 };
 
 class DrawRecorder {
@@ -31,7 +34,7 @@ public:
   DrawRecorder& operator=(const DrawRecorder&) = delete;
 
   const std::vector<RecordedDrawCall>& Calls() const;
-  // The calls of a kind that draw (point, stretched, part), in order.
+  // The calls of a kind that draw (point, stretched, part, rotated), in order.
   std::vector<RecordedDrawCall> Draws() const;
   void Clear();
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kText = 2000, kNumber = 1000;  // content kinds, as item codes
 constexpr char kStartMapFile[] = "MapData\\Start.mps";
+constexpr char kSecondMapFile[] = "MapData\\Second.mps";
 
 constexpr char kMessageCursorFile[] = "SystemFile\\MessageCursor.png";
 constexpr char kChoiceSkinFile[] = "SystemFile\\ChoiceSkin.png";
@@ -94,7 +95,7 @@ void WriteGameIniPart(const std::string& folder) {
   Put(folder, "Game.ini", WriteGameIniFixture(values));
 }
 
-// Type 0 names the maps (the start map shows panorama 0), type 7 holds the
+// Type 0 names the maps (the start map shows panorama 0, the second none), type 7 holds the
 // start position, type 9 the shadow image, type 10 the window graphics,
 // type 12 the text colours, type 13 the panorama and fog images with their
 // speeds and follow ratios; the other types are empty until the demo has
@@ -102,8 +103,8 @@ void WriteGameIniPart(const std::string& folder) {
 void WriteSystemDatabase(const std::string& folder) {
   DbFixture db;
   db.types.push_back(Type("Maps", {"File", "Music", "Sound", "Loop", "Panorama"},
-                          {kText, kNumber, kNumber + 1, kNumber + 2, kNumber + 3}, {{-2, -2, 0, 0}},
-                          {{kStartMapFile}}));
+                          {kText, kNumber, kNumber + 1, kNumber + 2, kNumber + 3}, {{-2, -2, 0, 0}, {-2, -2, 0, -1}},
+                          {{kStartMapFile}, {kSecondMapFile}}));
   for (int type = 1; type < 7; ++type) db.types.push_back(Type("Type " + std::to_string(type), {}, {}, {}, {}));
   db.types.push_back(Type("Start position", {"Map", "X", "Y"}, {kNumber, kNumber + 1, kNumber + 2},
                           {{kDemoStartMap, kDemoStartX, kDemoStartY}}, {}));
@@ -256,6 +257,10 @@ void WriteStartMap(const std::string& folder) {
   for (const auto& [name, bytes] : DemoImages()) Put(folder, "Data/" + name, bytes);
 }
 
+void WriteSecondMap(const std::string& folder) {
+  Put(folder, std::string("Data/") + kSecondMapFile, WriteMapFileFixture(DemoSecondMap("Second")));
+}
+
 }  // namespace
 
 void WriteDemoGame(const std::string& folder) {
@@ -268,4 +273,5 @@ void WriteDemoGame(const std::string& folder) {
   WriteTilesets(folder);
   WriteWindowImages(folder);
   WriteStartMap(folder);
+  WriteSecondMap(folder);
 }

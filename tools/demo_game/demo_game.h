@@ -12,6 +12,7 @@ void WriteDemoGame(const std::string& folder);
 // The demo's fixed values that tests and tools look at.
 inline constexpr char kDemoTitle[] = "Karu Demo";
 inline constexpr int kDemoStartMap = 0, kDemoStartX = 9, kDemoStartY = 7;
+inline constexpr int kDemoSecondMap = 1;  // reached by a transfer
 // Variables the demo's common events use: a flag set once the game has
 // started, the party's gold, and a frame counter kept by a parallel event.
 inline constexpr int kDemoStartedVariable = 2000000;

@@ -187,13 +187,23 @@ TilesetFixture DemoTileset() {
   return tileset;
 }
 
-MapFileFixture DemoStartMap(const std::string& name) {
+namespace {
+
+// A map of the demo tileset with every layer empty.
+MapFileFixture EmptyMap(const std::string& name, int width, int height) {
   MapFileFixture map;
   map.header.name = name;
   map.header.tileset = 0;
-  map.header.width = kDemoMapWidth;
-  map.header.height = kDemoMapHeight;
-  for (TileLayer& layer : map.tiles) layer = TileLayer(kDemoMapWidth, kDemoMapHeight, kEmpty);
+  map.header.width = width;
+  map.header.height = height;
+  for (TileLayer& layer : map.tiles) layer = TileLayer(width, height, kEmpty);
+  return map;
+}
+
+}  // namespace
+
+MapFileFixture DemoStartMap(const std::string& name) {
+  MapFileFixture map = EmptyMap(name, kDemoMapWidth, kDemoMapHeight);
   TileLayer& ground = map.tiles[0];
   TileLayer& middle = map.tiles[1];
   TileLayer& top = map.tiles[2];
@@ -246,6 +256,17 @@ MapFileFixture DemoStartMap(const std::string& name) {
   once.right[0] = 0;
   map.events = {route, random, toward, confirm, automatic, parallel, heroTouch};
   map.header.eventCount = static_cast<int32_t>(map.events.size());
+  return map;
+}
+
+MapFileFixture DemoSecondMap(const std::string& name) {
+  MapFileFixture map = EmptyMap(name, kDemoSecondMapWidth, kDemoSecondMapHeight);
+  TileLayer& ground = map.tiles[0];
+  for (int x = 0; x < kDemoSecondMapWidth; ++x)
+    for (int y = 0; y < kDemoSecondMapHeight; ++y) {
+      const bool edge = x == 0 || y == 0 || x == kDemoSecondMapWidth - 1 || y == kDemoSecondMapHeight - 1;
+      ground[static_cast<size_t>(x)][y] = edge ? kWall : kFloor;
+    }
   return map;
 }
 

@@ -29,5 +29,8 @@ inline constexpr int kDemoAutomaticEvent = 4;
 
 TilesetFixture DemoTileset();
 MapFileFixture DemoStartMap(const std::string& name);
+// The map a transfer leads to: floor inside a wall, no events.
+inline constexpr int kDemoSecondMapWidth = 20, kDemoSecondMapHeight = 15;
+MapFileFixture DemoSecondMap(const std::string& name);
 // Every image of the demo, as PNG files: name and bytes.
 std::vector<std::pair<std::string, std::string>> DemoImages();

@@ -10,8 +10,6 @@
 
 namespace {
 
-// "ファイル読み込みエラー"
-constexpr char kCaption[] = "\x83t\x83@\x83" "C\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[";
 // "■LoadGraphic error:ファイル %s が見つかりません\n"
 constexpr char kLoadFailedFormat[] =
     "\x81\xA1LoadGraphic error:\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
@@ -27,7 +25,7 @@ constexpr char kLoadSpFailedFormat[] =
 
 std::string DataPath(const std::string& name) { return "Data\\" + name; }
 
-void Report(const std::string& text) { MessageBoxA(nullptr, text.c_str(), kCaption, MB_OKCANCEL); }
+void Report(const std::string& text) { MessageBoxA(nullptr, text.c_str(), kFileReadErrorCaption, MB_OKCANCEL); }
 
 // The file decoded into a graph, or -1 when it cannot be read or decoded.
 int32_t DecodeImageFile(const std::string& path) {

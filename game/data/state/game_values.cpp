@@ -11,6 +11,7 @@ std::string DataFolder;
 int ChipSize = 32;
 int DisplayScale = 1;
 int FrameStep = 1;
+int DrawTransparentFlag = 1;
 bool InterpreterAbort = false;
 bool TestPlayFlag = false;
 bool ReplayPlayback = false;
@@ -34,6 +35,7 @@ void ResetGameValues() {
   ChipSize = 32;
   DisplayScale = 1;
   FrameStep = 1;
+  DrawTransparentFlag = 1;
   InterpreterAbort = false;
   TestPlayFlag = false;
   ReplayPlayback = false;

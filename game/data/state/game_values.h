@@ -13,6 +13,8 @@ extern std::string DataFolder;
 extern int ChipSize;       // 32, or 16 for games of 16-pixel chips
 extern int DisplayScale;   // 1, or 2 for games of 16-pixel chips
 extern int FrameStep;      // ticks of 1/60 s that one frame advances
+// The transparent flag of the game's tile and picture draws: 1.
+extern int DrawTransparentFlag;
 
 // Set by the interpreter before each command it runs.
 extern int ErrorLocationMapEvent;

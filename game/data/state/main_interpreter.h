@@ -45,7 +45,7 @@ struct MainInterpreter : EventInterpreter {
   int32_t keyRepeatDelay = 16;       // sysvar 15
   int32_t keyRepeatInterval = 5;     // sysvar 16
   int32_t lastLoadedSlot = 0;        // sysvar 25; not saved
-  uint8_t autoMovesHeld = 0;
+  uint8_t autoMovesAllowed = 0;     // map events and the hero keep moving while an event runs
   int16_t messageCentreX = 320;      // sysvar 5
   int16_t messageOffsetY = 137;      // sysvar 6
   uint8_t screenUpdatesOn = 1;       // not saved

@@ -64,7 +64,7 @@ void Visit(IO& io, MainInterpreter& m) {
   io.Value(m.fogValue3);
   io.Value(m.fogValue4);
   io.Value(m.fogOpacity);
-  io.Value(m.autoMovesHeld);
+  io.Value(m.autoMovesAllowed);
   io.Value(m.partyShadowNumber);
   io.Value(m.keyRepeatDelay);
   io.Value(m.keyRepeatInterval);

@@ -46,7 +46,7 @@ MainInterpreter Distinct() {
   m.fogValue3 = 29;
   m.fogValue4 = 30;
   m.fogOpacity = 31;
-  m.autoMovesHeld = 1;
+  m.autoMovesAllowed = 1;
   m.partyShadowNumber = 32;
   m.keyRepeatDelay = 33;
   m.keyRepeatInterval = 34;

@@ -99,6 +99,11 @@ const std::set<int32_t> kBuilt = {
     kCmdCallEvent, kCmdReserveEvent,
     // variables, texts, databases
     kCmdVariableOperation, kCmdVariableOperationPlus, kCmdStringOperation, kCmdDatabaseOperation,
+    // map, characters, ends
+    kCmdSetPosition, kCmdChipFlag, kCmdTilesetSwitch, kCmdRewriteTiles, kCmdMoveRoute, kCmdWaitForMoves,
+    kCmdAllowAutoMoves, kCmdHoldAutoMoves, kCmdEndEvent, kCmdEraseEvent, kCmdToTitle, kCmdEndGame,
+    // pictures, effects
+    kCmdPicture, kCmdCharacterEffect,
 };
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_F(EventPages, EventsMoveByThemselvesWhenAllowed) {
   RunMainInterpreter(true);
   UpdateMap();
   EXPECT_EQ(event.x, 9) << "the main interpreter runs";
-  TheMainInterpreter->autoMovesHeld = 1;
+  TheMainInterpreter->autoMovesAllowed = 1;
   UpdateMap();
   EXPECT_EQ(event.x, 10) << "unless the auto-moves flag is set";
 }

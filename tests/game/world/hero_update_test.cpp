@@ -142,7 +142,7 @@ TEST_F(HeroFrame, TheHerosOwnRoute) {
   RunMainInterpreter(true);
   UpdateHero(hero);
   EXPECT_EQ(hero.x, 11);
-  TheMainInterpreter->autoMovesHeld = 1;
+  TheMainInterpreter->autoMovesAllowed = 1;
   UpdateHero(hero);
   EXPECT_EQ(hero.x, 12);
 

@@ -174,4 +174,23 @@ TEST_F(TileDrawing, ATilesetWhoseAutotileImageChangesLoadsTheImagesAgain) {
   EXPECT_EQ(QuarterAt(1, 1, 0, 0), 0x123456u);
 }
 
+// A tileset switch brings more chips than the draw passes were sorted for
+// until the next frame sorts them again: chips beyond the passes are drawn
+// below the characters, and nothing past the passes is read.
+TEST_F(TileDrawing, ChipsBeyondTheSortedPassesAreDrawnBelow) {
+  LoadDrawMap(20, 15);
+  SetTile(0, 3, 2, kLevelChip);
+  SetTile(0, 4, 2, kAboveChip);
+  BuildPart();
+  std::vector<uint8_t>& passes = part_.tileRenderer.chipDrawPasses;
+  passes.resize(8 + kLevelChip);  // sorted for fewer chips
+  passes.shrink_to_fit();
+  DrawFrame();
+  EXPECT_EQ(Pixel(3 * kChip + 5, 2 * kChip + 5), ChipColour(kLevelChip));
+  EXPECT_EQ(Pixel(4 * kChip + 5, 2 * kChip + 5), ChipColour(kAboveChip));
+  std::vector<uint8_t>().swap(passes);
+  DrawFrame();
+  EXPECT_EQ(Pixel(4 * kChip + 5, 2 * kChip + 5), ChipColour(kAboveChip));
+}
+
 }  // namespace
