@@ -246,7 +246,15 @@ bool Acquire(int* endRequest) {
   EnsureCreated();
   const DWORD me = CurrentThread();
   uint64_t word = g_lock.word.load(std::memory_order_relaxed);
-  if (OwnerOf(word) == me) {  // only this thread writes its own id in or out
+  if (OwnerOf(word) == me) {
+    // Reserved and out, this thread does not hold the lock, and another may
+    // have taken the reservation away since the word was read and be
+    // counting its own turn: the count is only this thread's once it is in.
+    if ((word & kReservedBit) && g_lock.inside.load(std::memory_order_relaxed) == 0) {
+      if (EnterReserved(me)) return true;
+      return WaitForLock(me, endRequest);
+    }
+    // Held: nobody else writes the word's owner or the count now.
     const int count = g_lock.count.load(std::memory_order_relaxed);
     if (count > 0) {
       g_lock.count.store(count + 1, std::memory_order_relaxed);
@@ -300,8 +308,10 @@ void Release(bool yieldAfterHandOver) {
   const DWORD me = CurrentThread();
   uint64_t word = g_lock.word.load(std::memory_order_relaxed);
   if (OwnerOf(word) != me) return;
+  // Reserved for this thread but not held: the count may be another's.
+  if ((word & kReservedBit) && g_lock.inside.load(std::memory_order_relaxed) == 0) return;
   const int count = g_lock.count.load(std::memory_order_relaxed);
-  if (count == 0) return;  // reserved for this thread, not held
+  if (count == 0) return;
   g_lock.count.store(count - 1, std::memory_order_relaxed);
   if (count > 1) return;
   if (word & kReservedBit) {
