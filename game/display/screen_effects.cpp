@@ -14,11 +14,11 @@ void FreeWorkGraph(int32_t& graph) {
 }  // namespace
 
 void RecreateScreenBuffers(SystemState& state) {
-  FreeWorkGraph(state.workGraph1);
-  FreeWorkGraph(state.workGraph2);
+  FreeWorkGraph(state.capturedScreen);
+  FreeWorkGraph(state.frozenScreen);
   const int chip = ChipSize * DisplayScale;
-  state.workGraph1 = ApiCreateBlankGraph(kScreenColumns * chip, kScreenRows * chip, 0);
-  state.workGraph2 = ApiCreateBlankGraph(kScreenColumns * chip, kScreenRows * chip, 0);
+  state.capturedScreen = ApiCreateBlankGraph(kScreenColumns * chip, kScreenRows * chip, 0);
+  state.frozenScreen = ApiCreateBlankGraph(kScreenColumns * chip, kScreenRows * chip, 0);
 }
 
 void StepTransitionCounter(SystemState&) {}
