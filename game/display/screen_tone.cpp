@@ -13,6 +13,13 @@ namespace {
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 constexpr int kBlendAlpha = 1, kBlendAdd = 2;
 constexpr int kWhite = 255;
+// Frames are held so that the length, frames + 1, is at least 1 and fits
+// the 16-bit field.
+constexpr int32_t kMaxEffectFrames = 32766;
+
+int16_t EffectLength(int32_t frames) { return static_cast<int16_t>(std::clamp(frames, 0, kMaxEffectFrames) + 1); }
+// A length read from a save may be 0 or below: divide by at least 1.
+int Divisor(int16_t length) { return std::max<int>(length, 1); }
 
 void SetChannels(int16_t (&channels)[3], int32_t red, int32_t green, int32_t blue) {
   channels[0] = static_cast<int16_t>(red);
@@ -25,20 +32,20 @@ void ToneOnMap(bool overlay, bool reset) { ApplyScreenTone(*TheMainInterpreter, 
 }  // namespace
 
 void StartScreenToneChange(MainInterpreter& m, int32_t red, int32_t green, int32_t blue, int32_t frames) {
-  m.toneRemaining = m.toneTotal = static_cast<int16_t>(frames + 1);
+  m.toneRemaining = m.toneTotal = EffectLength(frames);
   std::copy(std::begin(m.tone), std::end(m.tone), m.toneStart);
   SetChannels(m.toneTarget, red, green, blue);
 }
 
 void StartScreenFlash(MainInterpreter& m, int32_t red, int32_t green, int32_t blue, int32_t frames) {
-  m.flashRemaining = m.flashTotal = static_cast<int16_t>(frames + 1);
+  m.flashRemaining = m.flashTotal = EffectLength(frames);
   SetChannels(m.flashColour, red, green, blue);
 }
 
 void UpdateScreenTone(MainInterpreter& m) {
   if (m.toneRemaining >= 0) {
     for (int c = 0; c < 3; ++c) {
-      m.tone[c] = static_cast<int16_t>(m.toneTarget[c] + (m.toneStart[c] - m.toneTarget[c]) * m.toneRemaining / m.toneTotal);
+      m.tone[c] = static_cast<int16_t>(m.toneTarget[c] + (m.toneStart[c] - m.toneTarget[c]) * m.toneRemaining / Divisor(m.toneTotal));
     }
     m.toneRemaining = m.toneRemaining == 0 ? int16_t{-1} : static_cast<int16_t>(std::max(m.toneRemaining - FrameStep, 0));
   }
@@ -69,7 +76,7 @@ void ApplyScreenTone(MainInterpreter& m, bool overlay, bool reset) {
 void DrawScreenFlash(MainInterpreter& m) {
   if (m.flashRemaining <= 0) return;
   const WorldDrawCalls& draw = WorldDrawSeam.Get();
-  draw.setBlendModeAndParam(kBlendAlpha, m.flashRemaining * 255 / m.flashTotal);
+  draw.setBlendModeAndParam(kBlendAlpha, m.flashRemaining * 255 / Divisor(m.flashTotal));
   draw.setBrightColor(kWhite, kWhite, kWhite);
   draw.fillBox(0, 0, kScreenWidth, kScreenHeight, m.flashColour[0], m.flashColour[1], m.flashColour[2]);
 }
