@@ -5,21 +5,16 @@
 // time of the frame's transition (the thread's, so other processes on a
 // loaded machine do not count), and "x_memcpy" that time over a memcpy of
 // the frame's bytes, measured in the same run.
+#include "bench/bench_game_screen.h"
 #include "bench/ratio_timing.h"
-#include "engine/core/file_table.h"
 #include "engine/graphics/memimg.h"
 #include "engine/graphics/screen_device.h"
-#include "game/core/game_state.h"
 #include "game/data/records/database.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
 #include "game/display/screen_effects.h"
 #include "tests/support/image_writers.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/started_screen.h"
-#include "tests/support/temp_game_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +25,6 @@
 namespace {
 
 enum TransitionKind { kPlainFade = 0, kRuleWipe = 1 };
-
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 // A rule graphic of diagonal grey ramps, every level present.
 RgbaPicture RuleRamps() {
@@ -65,67 +55,58 @@ void FillSeeded(MEMIMG& image, int bits, uint32_t seed) {
 void BM_TransitionFrame(benchmark::State& state) {
   const int bits = static_cast<int>(state.range(0));
   const auto kind = static_cast<TransitionKind>(state.range(1));
-  RecordingHooks hooks;
-  RecordingBanner banner;
-  TempGameFolder folder;
-  InstallFileFunctionTable(nullptr);
-  BuildGameState();
-  {
-    StartedScreen screen(bits);
-    if (!screen.Started()) {
-      state.SkipWithError("no software screen");
-      TearDownGameState();
-      return;
-    }
-    SystemState& system = *TheSystemState;
-    RecreateScreenBuffers(system);
-    folder.Write(DataFolder + "Rule\\ramps.png", PngFile(RuleRamps(), PngOptions{}));
-    Database& db = *TheSystemDatabase;
-    if (db.contents.size() < 12) db.contents.resize(12);
-    db.contents[11].itemCodes = {2000};
-    db.contents[11].rows.resize(1);
-    db.contents[11].rows[0].texts = {"Rule\\ramps.png"};
-    // Plain: 255 frames at counter 128 give alpha 128; the wipe: 2 frames
-    // at counter 1 give border level 128.
-    SetTransitionGraphic(system, kind == kRuleWipe ? 0 : -1, kind == kRuleWipe ? 2 : 255, false);
-    if (kind == kRuleWipe && system.ruleGraph < 0) {
-      state.SkipWithError("no rule graphic");
-      TearDownGameState();
-      return;
-    }
-    MEMIMG& back = screen.BackImage();
-    FillSeeded(back, bits, 1);
-    CaptureScreen(system.capturedScreen);
-    FillSeeded(back, bits, 2);
-    const size_t bytes = static_cast<size_t>(back.pitch) * 480;
-    std::vector<uint8_t> copy(back.pixels, back.pixels + bytes);
+  BenchGameScreen game(bits);
+  if (!game.Started()) {
+    state.SkipWithError("no software screen");
+    return;
+  }
+  SystemState& system = *TheSystemState;
+  RecreateScreenBuffers(system);
+  game.Folder().Write(DataFolder + "Rule\\ramps.png", PngFile(RuleRamps(), PngOptions{}));
+  Database& db = *TheSystemDatabase;
+  if (db.contents.size() < 12) db.contents.resize(12);
+  db.contents[11].itemCodes = {2000};
+  db.contents[11].rows.resize(1);
+  db.contents[11].rows[0].texts = {"Rule\\ramps.png"};
+  // Plain: 255 frames at counter 128 give alpha 128; the wipe: 2 frames at
+  // counter 1 give border level 128.
+  SetTransitionGraphic(system, kind == kRuleWipe ? 0 : -1, kind == kRuleWipe ? 2 : 255, false);
+  if (kind == kRuleWipe && system.ruleGraph < 0) {
+    state.SkipWithError("no rule graphic");
+    return;
+  }
+  MEMIMG& back = ScreenDevice.backImage;
+  FillSeeded(back, bits, 1);
+  CaptureScreen(system.capturedScreen);
+  FillSeeded(back, bits, 2);
+  const size_t bytes = static_cast<size_t>(back.pitch) * 480;
+  std::vector<uint8_t> copy(back.pixels, back.pixels + bytes);
+  const auto start = [&] {
     system.transitionActive = 1;
     system.transitionCounter = kind == kRuleWipe ? 1 : 128;
-    DrawTransition(system);
-    if (std::memcmp(copy.data(), back.pixels, bytes) == 0) {
-      state.SkipWithError("the transition drew nothing");
-      TearDownGameState();
-      return;
-    }
-
-    std::vector<double> ours, reference;
-    for (auto _ : state) {
-      system.transitionActive = 1;
-      system.transitionCounter = kind == kRuleWipe ? 1 : 128;
-      const double start = ThreadCpuSeconds();
-      DrawTransition(system);
-      const double middle = ThreadCpuSeconds();
-      std::memcpy(copy.data(), back.pixels, bytes);
-      benchmark::DoNotOptimize(copy.data());
-      const double end = ThreadCpuSeconds();
-      ours.push_back(middle - start);
-      reference.push_back(end - middle);
-    }
-    const double frame = Median(ours);
-    state.counters["ms"] = frame * 1e3;
-    state.counters["x_memcpy"] = frame / std::max(Median(reference), 1e-9);
+  };
+  start();
+  DrawTransition(system);
+  if (std::memcmp(copy.data(), back.pixels, bytes) == 0) {
+    state.SkipWithError("the transition drew nothing");
+    return;
   }
-  TearDownGameState();
+
+  std::vector<double> ours, reference;
+  for (auto _ : state) {
+    start();
+    const double begin = ThreadCpuSeconds();
+    DrawTransition(system);
+    const double middle = ThreadCpuSeconds();
+    std::memcpy(copy.data(), back.pixels, bytes);
+    benchmark::DoNotOptimize(copy.data());
+    const double end = ThreadCpuSeconds();
+    ours.push_back(middle - begin);
+    reference.push_back(end - middle);
+  }
+  const double frame = MedianOf(ours);
+  state.counters["ms"] = frame * 1e3;
+  state.counters["x_memcpy"] = frame / std::max(MedianOf(reference), 1e-9);
 }
 
 }  // namespace

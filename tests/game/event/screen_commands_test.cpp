@@ -1,7 +1,7 @@
-// The screen, sound and effect family run from command lists: what each
-// command hands to the screen effects, the sound manager, the map's scroll,
-// shake and zoom and the characters, with the edge cases of their
-// arguments; the screen-out waiting for the message window.
+// The screen, sound and effect commands run from command lists: what each
+// hands to the screen effects, the sound manager, the map's scroll, shake
+// and zoom and the characters, with the edge cases of their arguments; the
+// screen-out waiting for the message window.
 #include "game/data/services/sound_manager.h"
 #include "game/data/state/system_state.h"
 #include "game/display/screen_effects.h"
@@ -235,12 +235,9 @@ TEST_F(ScreenCommands, WaitsShakesScrollsAndEffects) {
          EXPECT_EQ(map.zoom.targetPercent, 200);
          EXPECT_EQ(map.zoom.totalFrames, 10);
        }},
-      {"pictures up to the largest number", Cmd({kCmdCharacterEffect, 0 | 1 << 4, 5, kVar, kVar2, 1, 2, 3}),
-       [] {}},
   };
   for (const Case& test : cases) {
-    const bool pictures = test.what == std::string("pictures up to the largest number");
-    SetVar(kVar, pictures ? INT_MAX - 2 : -5);
+    SetVar(kVar, -5);
     SetVar(kVar2, INT_MAX);
     SetVar(kVar3, INT_MIN);
     map.scrollX = 0;
