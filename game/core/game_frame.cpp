@@ -128,7 +128,7 @@ void RunFrame(GameScene& scene) {
   scene.pixelScrollY = TheMapState->scrollY / 4;
   const float drawRatio = FrameDrawRatio();
   scene.drawAccumulator += drawRatio;
-  if (!scene.drawPermission || !(scene.drawAccumulator > 1.0f) || system.screenOut) return;
+  if (!scene.drawPermission || !(scene.drawAccumulator > 1.0f) || system.hidden) return;
   DrawFrame(scene, drawRatio);
 }
 

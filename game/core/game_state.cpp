@@ -19,6 +19,7 @@
 #include "game/display/display_objects.h"
 #include "game/display/picture_image_cache.h"
 #include "game/display/picture_list.h"
+#include "game/display/screen_effects.h"
 #include "game/display/text_resources.h"
 #include "game/event/event_objects.h"
 #include "game/event/save_slots.h"
@@ -69,6 +70,7 @@ void BuildGameState() {
   FillWorldLink();
   FillWorldInterpreterLinks();
   FillPictureLayerLink();
+  FillScreenToneLink();
   built = true;
 }
 

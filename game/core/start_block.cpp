@@ -61,10 +61,10 @@ void ResetReplay() {
 void ResetGameObjects() {
   SystemState& system = *TheSystemState;
   // The fresh record takes over the work graphs just made for it.
-  const int32_t workGraph1 = system.workGraph1, workGraph2 = system.workGraph2;
+  const int32_t capturedScreen = system.capturedScreen, frozenScreen = system.frozenScreen;
   system = MakeSystemState();
-  system.workGraph1 = workGraph1;
-  system.workGraph2 = workGraph2;
+  system.capturedScreen = capturedScreen;
+  system.frozenScreen = frozenScreen;
   if (TestPlayFlag) system.titleInformationLevel = 1;
   ResetVariableStore(*TheVariableStore, *TheCommonEventList);
   *TheMainInterpreter = MainInterpreter(*TheCommonEventList);

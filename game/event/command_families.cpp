@@ -14,4 +14,5 @@ void RegisterCommandFamilies(CommandTable& table) {
   RegisterEndingCommands(table);
   RegisterPictureCommands(table);
   RegisterCharacterEffectCommand(table);
+  RegisterScreenCommands(table);
 }

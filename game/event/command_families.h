@@ -20,3 +20,4 @@ void RegisterCharacterCommands(CommandTable& table);     // forced move routes a
 void RegisterEndingCommands(CommandTable& table);        // ending and erasing events, title, game end
 void RegisterPictureCommands(CommandTable& table);       // pictures
 void RegisterCharacterEffectCommand(CommandTable& table); // effects on pictures, characters, the map
+void RegisterScreenCommands(CommandTable& table);        // screen effects, sounds, waits, shake, scroll

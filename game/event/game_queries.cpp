@@ -15,7 +15,8 @@ int32_t CurrentSceneNumber() { return TheSystemState->sceneNumber; }
 bool GameStateReplaced() { return TheSystemState->restartFlag != 0; }
 
 bool TransitionHoldsInterpreters() {
-  return TheSystemState->transitionActive != 0 && TheMainInterpreter->transitionFlag != 0;
+  const SystemState& state = *TheSystemState;
+  return state.transitionActive != 0 && state.waitForTransition != 0;
 }
 
 bool ScrollWaitHolds() {

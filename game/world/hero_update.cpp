@@ -36,7 +36,7 @@ void SetShadowNumber(Character& character, uint8_t number) {
 bool HeroMayAct(const Hero& hero) {
   const SystemState& system = *TheSystemState;
   const MainInterpreter& main = *TheMainInterpreter;
-  const bool transitionHolds = system.transitionActive != 0 && main.transitionFlag != 0;
+  const bool transitionHolds = system.transitionActive != 0 && system.waitForTransition != 0;
   return !IsInterpreterRunning(main) && !hero.forcedRoute && system.windowBusy == 0 && !transitionHolds;
 }
 

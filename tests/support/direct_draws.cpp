@@ -67,6 +67,12 @@ void DirectDraws::Replay(MEMIMG* target) const {
                                static_cast<float>(c.call.reals[0]), a[3], a[4], nullptr);
         }
         break;
+      case DrawCallKind::kFillBox:
+      case DrawCallKind::kBlendGraph:
+      case DrawCallKind::kCopyScreen:
+        // The screen's effects over the frame have no direct blit here: the
+        // frames replayed are the map's and the pictures'.
+        break;
     }
   }
 }

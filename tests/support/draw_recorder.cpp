@@ -32,6 +32,19 @@ int Bright(int r, int g, int b) {
   return passOn ? WorldDrawSeam.Real().setBrightColor(r, g, b) : 0;
 }
 
+int FillBox(int x1, int y1, int x2, int y2, int r, int g, int b) {
+  calls.push_back({DrawCallKind::kFillBox, {x1, y1, x2, y2, r, g, b}});
+  return passOn ? WorldDrawSeam.Real().fillBox(x1, y1, x2, y2, r, g, b) : 0;
+}
+int BlendGraph(int x, int y, int graph, int transparent, int blendGraph, int border, int range) {
+  calls.push_back({DrawCallKind::kBlendGraph, {x, y, graph, transparent, blendGraph, border, range}});
+  return passOn ? WorldDrawSeam.Real().drawWithBlendGraph(x, y, graph, transparent, blendGraph, border, range) : 0;
+}
+int CopyScreen(int x1, int y1, int x2, int y2, int graph, int flag) {
+  calls.push_back({DrawCallKind::kCopyScreen, {x1, y1, x2, y2, graph, flag}});
+  return passOn ? WorldDrawSeam.Real().copyScreenArea(x1, y1, x2, y2, graph, flag) : 0;
+}
+
 }  // namespace
 
 int RecordedDrawCall::graph() const {
@@ -40,14 +53,16 @@ int RecordedDrawCall::graph() const {
     case DrawCallKind::kStretched: return args[4];
     case DrawCallKind::kPart: return args[6];
     case DrawCallKind::kRotated: return args[2];
+    case DrawCallKind::kBlendGraph: return args[2];
+    case DrawCallKind::kCopyScreen: return args[4];
     default: return -1;
   }
 }
 
 std::string RecordedDrawCall::Text() const {
-  auto list = [this](size_t n) {
+  auto list = [this](size_t n, size_t from = 0) {
     std::string text;
-    for (size_t i = 0; i < n; ++i) text += (i ? "," : "") + std::to_string(args[i]);
+    for (size_t i = from; i < n; ++i) text += (i > from ? "," : "") + std::to_string(args[i]);
     return text;
   };
   switch (kind) {
@@ -61,6 +76,9 @@ std::string RecordedDrawCall::Text() const {
     }
     case DrawCallKind::kBlend: return "blend " + list(2);
     case DrawCallKind::kBright: return "bright " + list(3);
+    case DrawCallKind::kFillBox: return "box " + list(4) + " " + list(7, 4);
+    case DrawCallKind::kBlendGraph: return "rule " + list(2) + " border " + list(7, 5);
+    case DrawCallKind::kCopyScreen: return "copy " + list(4);
   }
   return "";
 }
@@ -75,6 +93,9 @@ DrawRecorder::DrawRecorder(bool pass) {
                                        .drawRotated = Rotated,
                                        .setBlendModeAndParam = Blend,
                                        .setBrightColor = Bright,
+                                       .fillBox = FillBox,
+                                       .drawWithBlendGraph = BlendGraph,
+                                       .copyScreenArea = CopyScreen,
                                    });
 }
 
@@ -88,7 +109,7 @@ const std::vector<RecordedDrawCall>& DrawRecorder::Calls() const { return calls;
 std::vector<RecordedDrawCall> DrawRecorder::Draws() const {
   std::vector<RecordedDrawCall> draws;
   for (const RecordedDrawCall& call : calls)
-    if (call.kind != DrawCallKind::kBlend && call.kind != DrawCallKind::kBright)
+    if (call.kind != DrawCallKind::kBlend && call.kind != DrawCallKind::kBright && call.kind != DrawCallKind::kCopyScreen)
       draws.push_back(call);
   return draws;
 }

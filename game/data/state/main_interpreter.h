@@ -31,10 +31,14 @@ struct MainInterpreter : EventInterpreter {
   int32_t choiceX = -1, choiceY = -1;    // sysvars 3, 4
   int32_t choiceSettings[3] = {-1, -1, -1};  // sysvars 17-19
   int32_t choiceStartRow = 0;        // sysvar 7
-  int16_t toneCurrent[3] = {}, toneTarget[3] = {}, toneStart[3] = {};
-  int16_t toneFramesLeft = -1, toneFramesTotal = -1;
+  // The screen's effects (game/display/screen_effects.h): the colour tone
+  // red, green, blue now, at the end and at the start of a change, the
+  // updates left of the change (-1 none) and its length; the flash colour,
+  // the ticks it still shows and its length.
+  int16_t tone[3] = {}, toneTarget[3] = {}, toneStart[3] = {};
+  int16_t toneRemaining = -1, toneTotal = -1;
   int16_t flashColour[3] = {};
-  int16_t flashFramesLeft = -1, flashFramesTotal = -1;
+  int16_t flashRemaining = -1, flashTotal = -1;
   int32_t holdsSaveData = 0;         // sysvar 24; not saved
   int32_t frameSkip = 0;             // sysvar 33
   int32_t textSize = 22;             // sysvar 8
@@ -48,7 +52,7 @@ struct MainInterpreter : EventInterpreter {
   uint8_t autoMovesAllowed = 0;     // map events and the hero keep moving while an event runs
   int16_t messageCentreX = 320;      // sysvar 5
   int16_t messageOffsetY = 137;      // sysvar 6
-  uint8_t screenUpdatesOn = 1;       // not saved
+  uint8_t screenUpdatesOn = 1;       // the map is shown, not the frozen screen; not saved
   int16_t followerSpacing = 2;       // sysvar 37
   int32_t textEntryResult = 0;       // sysvar 39; not saved
   int16_t entryFieldX = 150, entryFieldY = 400;  // sysvars 40, 41
@@ -59,6 +63,8 @@ struct MainInterpreter : EventInterpreter {
   int32_t scrollLock = 0;
   int32_t codedTextSetting = 0;      // sysvar 21
   int32_t windowSetting = 0;         // sysvar 73
+  // The transition setting (graphic number, -1 a plain fade; frames; the
+  // wait flag), kept for a save: a load hands it to the system state again.
   int32_t transitionNumber = -1;
   int32_t transitionFrames = 20;
   uint8_t transitionFlag = 0;

@@ -27,7 +27,10 @@ struct SystemState {
   // waits while it is not empty.
   std::string pendingMessageText;
   std::string textC;
-  std::string transitionGraphicName;
+  // The screen transition (the screen-out and screen-in commands, drawn by
+  // the display's screen effects): the data folder and the rule graphic's
+  // file name, empty for a plain fade.
+  std::string ruleFileName;
   std::string pendingChoiceText;
   int32_t messageOwnerMode = -1;  // 1: the owner is paused until the window closes
   int32_t messageValue = 99;
@@ -42,7 +45,7 @@ struct SystemState {
   uint8_t windowBusy = 0;           // a message or choice window is up
   uint8_t otherFlags1[4] = {};
   uint8_t transferPending = 0;
-  uint8_t transitionActive = 0;
+  uint8_t transitionActive = 0;     // a screen-in transition is drawing
   uint8_t otherFlags2[2] = {};
   int32_t transferMap = 0, transferX = 0, transferY = 0;  // x, y in tiles
   int32_t transferDirection = 0;
@@ -54,17 +57,22 @@ struct SystemState {
   // command came with the message), and that choice has closed.
   uint8_t messageHeld = 0;
   uint8_t messageCloseHeld = 0;
-  uint8_t screenOut = 0;            // nothing is drawn while set
-  uint8_t waitFlag = 0;             // the hero and the interpreter wait while set
-  uint8_t plainTransition = 1;      // the transition fades without a rule graphic
-  int32_t transitionCounter = 20;
+  uint8_t hidden = 0;               // set by the screen-out command: nothing is drawn
+  // While the transition is active interpreters run no commands and the
+  // hero takes no input; set with the transition's graphic, cleared when it
+  // ends.
+  uint8_t waitForTransition = 0;
+  uint8_t plainFade = 1;            // the transition fades without a rule graphic
+  int32_t transitionCounter = 20;   // counts down by the frame step, not below -10
   int32_t transitionFrames = 20;
   int32_t ruleGraph = 0;
-  // The two screen-size work graphs; -1 until the start block makes them
-  // (RecreateScreenBuffers), which needs the library.
-  int32_t workGraph1 = -1;
+  // The two screen-size work graphs: the screen captured by the screen-out
+  // command, and the still picture shown while the map is frozen; -1 until
+  // the start block makes them (RecreateScreenBuffers), which needs the
+  // library.
+  int32_t capturedScreen = -1;
   uint8_t restartFlag = 0;          // a load replaced the game: the next frame rebuilds
-  int32_t workGraph2 = -1;
+  int32_t frozenScreen = -1;
   int32_t otherInt6 = 0;
   int32_t messageStateValue = 0;    // system variable 12: 1 while a message is open
   uint8_t allShown = 0;             // the message window shows all its text

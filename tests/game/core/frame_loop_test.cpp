@@ -238,7 +238,7 @@ TEST_F(FrameLoop, UpdatesAndDrawingRunInTheirOrder) {
       {"normal", nullptr, Concat({firstTransfer, normal}), normal, normal},
       {"screen out",
        [](int pass, const std::string& step) {
-         if (step == "updateHero") TheSystemState->screenOut = pass == 2;
+         if (step == "updateHero") TheSystemState->hidden = pass == 2;
        },
        Concat({firstTransfer, normal}), Concat({updates, windowsAndEffects}), normal},
       {"a load into the running game",

@@ -74,7 +74,7 @@ MainInterpreter BusyInterpreter() {
   m.playSeconds = 3;
   m.messageNumber = 7;
   m.choiceSettings[0] = 12;
-  m.toneCurrent[1] = -15;
+  m.tone[1] = -15;
   m.partyTexts = {"a", "bb"};
   m.messagePrefix = "twenty-five";
   return m;

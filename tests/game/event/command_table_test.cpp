@@ -104,6 +104,9 @@ const std::set<int32_t> kBuilt = {
     kCmdAllowAutoMoves, kCmdHoldAutoMoves, kCmdEndEvent, kCmdEraseEvent, kCmdToTitle, kCmdEndGame,
     // pictures, effects
     kCmdPicture, kCmdCharacterEffect,
+    // screen effects, sounds, waits, shake, scroll
+    kCmdSound, kCmdColorTone, kCmdTransitionSetting, kCmdScreenOut, kCmdScreenIn, kCmdFreezeScreen,
+    kCmdUnfreezeScreen, kCmdWait, kCmdScreenShake, kCmdScrollMap,
 };
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "game/data/state/data_objects.h"
 #include "game/data/records/game_info.h"
 #include "game/data/state/main_interpreter.h"
+#include "game/data/services/input_state.h"
+#include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"
+#include "game/display/screen_effects.h"
 #include "game/event/interpreter_frame.h"
 #include "game/world/character_movement.h"
 #include "game/world/hero_update.h"
@@ -16,6 +19,7 @@
 #include "game/world/tileset.h"
 #include "game/world/world_up_links.h"
 #include "tests/game/world/world_test_files.h"
+#include "tests/support/draw_recorder.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
 
@@ -224,4 +228,61 @@ TEST_F(EventsOnTheMap, TheMapUpdateRunsParallelPagesAndCommonEventsThroughTheGam
   WorldInterpreterLinks->runInterpreterFrame(lone);
   EXPECT_TRUE(IsInterpreterRunning(lone));
   BuildGameState();
+}
+
+// A transition set with its wait flag holds every interpreter and the hero
+// from the screen-in until the transition has ended; one set without it,
+// and a later screen-in after the held one ended, hold none.
+TEST_F(EventsOnTheMap, ATransitionSetWithItsWaitHoldsEveryInterpreterAndTheHeroUntilItEnds) {
+  LoadMapWith({});
+  DrawRecorder recorder(false);
+  TheGameInfo->settings[kSettingMoveDirections] = 8;
+  constexpr int32_t kOuts = 2000011, kOthers = 2000012, kWaitBit = 1 << 16;
+  const auto inc = [](int32_t variable) { return Variable(variable, 0, 1, kPlainA | kPlainB | Assign(1)); };
+  const CommandList withWait = {Cmd({kCmdTransitionSetting, -1, 3 | kWaitBit}), Cmd({kCmdScreenOut}),
+                                Cmd({kCmdScreenIn}), inc(kOuts)};
+  const CommandList again = {Cmd({kCmdScreenOut}), Cmd({kCmdScreenIn}), inc(kOuts)};
+  const CommandList withoutWait = {Cmd({kCmdTransitionSetting, -1, 3}), Cmd({kCmdScreenOut}), Cmd({kCmdScreenIn}),
+                                   inc(kOuts)};
+  // Per frame: the hero stepped, the other interpreter ran.
+  const std::string held = "--,--,--,--,HO", none = "HO";
+  const struct {
+    const char* what;
+    const CommandList& list;
+    std::string frames;
+  } cases[] = {{"set with the wait", withWait, held},
+               {"the wait ended with it", again, none},
+               {"set without the wait", withoutWait, none},
+               {"set with the wait again", withWait, held}};
+  SystemState& state = *TheSystemState;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteIntVariable(*TheVariableStore, kOuts, 0);
+    const CommandList others = {inc(kOthers)};
+    EventInterpreter outAndIn, other;
+    BeginEventList(outAndIn, c.list, -1, 0);
+    Hero& hero = *TheHero;
+    std::string frames;
+    // The frame's order: interpreters, the hero, the transition's counter,
+    // its drawing (which ends it).
+    while (Var(kOuts) == 0 && frames.size() < 40) {
+      if (!IsInterpreterRunning(other)) BeginEventList(other, others, -1, 1);
+      WriteIntVariable(*TheVariableStore, kOthers, 0);
+      Stand(hero, 6, 10);
+      TheInputState->direction8 = 6;
+      RunInterpreterFrame(outAndIn);
+      RunInterpreterFrame(other);
+      UpdateHero(hero);
+      frames += std::string(frames.empty() ? "" : ",") + (hero.x != 6 ? "H" : "-") + (Var(kOthers) ? "O" : "-");
+      StepTransitionCounter(state);
+      DrawTransition(state);
+    }
+    EXPECT_EQ(frames, c.frames);
+    // The next case starts when this transition is over.
+    for (int i = 0; i < 5 && state.transitionActive; ++i) {
+      StepTransitionCounter(state);
+      DrawTransition(state);
+    }
+    EXPECT_FALSE(state.transitionActive);
+  }
 }

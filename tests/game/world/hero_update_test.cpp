@@ -85,11 +85,17 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
       {"a transition that holds the game",
        [] {
          TheSystemState->transitionActive = 1;
-         TheMainInterpreter->transitionFlag = 1;
+         TheSystemState->waitForTransition = 1;
        },
        10, 10},
       {"a transition without its wait flag", [] { TheSystemState->transitionActive = 1; }, 11, 10},
-      {"a transition's wait flag left from one that ended", [] { TheMainInterpreter->transitionFlag = 1; }, 11, 10},
+      {"a transition's wait flag left from one that ended", [] { TheSystemState->waitForTransition = 1; }, 11, 10},
+      {"the saved setting's wait flag: it is the running transition's that holds",
+       [] {
+         TheSystemState->transitionActive = 1;
+         TheMainInterpreter->transitionFlag = 1;
+       },
+       11, 10},
       {"a running event", [this] { RunMainInterpreter(true); }, 10, 10},
       {"a forced route",
        [] { StartForcedMoveRoute(*TheHero, MoveRoute{0, 3, 3, 3, 3, 0, {Step(kMoveWait, {50})}}); }, 10, 10},
@@ -110,6 +116,7 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
     CurrentTestInput() = TestInput();
     TheSystemState->windowBusy = 0;
     TheSystemState->transitionActive = 0;
+    TheSystemState->waitForTransition = 0;
     TheMainInterpreter->transitionFlag = 0;
     *TheInputState = InputState();
     TheInputState->direction8 = 6;

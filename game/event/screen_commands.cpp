@@ -1,0 +1,213 @@
+// The screen, sound and effect family: sounds (140), the colour tone and
+// flash (151), the transition setting, screen out and in (160-162),
+// freezing the map picture (177, 178), waits (180), the screen shake (280)
+// and the map scroll (281); the effects on pictures, characters and the map
+// (290) are character_effect_command.cpp's. Each decodes its command and
+// hands it to the owner of the effect.
+#include "game/data/records/event_command_codes.h"
+#include "game/data/services/sound_manager.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/state/system_state.h"
+#include "game/display/screen_effects.h"
+#include "game/event/command_arguments.h"
+#include "game/event/command_families.h"
+#include "game/event/command_table.h"
+#include "game/event/local_variables.h"
+#include "game/world/hero.h"
+#include "game/world/map_state.h"
+#include "game/world/map_update.h"
+#include "game/world/world_objects.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Command 140, int 1.
+enum SoundOperation : int32_t { kPlay = 0, kLoad = 1, kRelease = 2 };
+constexpr int32_t kNumberFromVariable = 1;
+constexpr int32_t kNoSound = -2;           // no operation
+constexpr int32_t kNoSoundToRelease = -1;  // from a variable: nothing to release
+constexpr size_t kIntsWithStartPosition = 5;
+
+// Command 151, int 1.
+constexpr int32_t kFlashBit = 1 << 24;
+constexpr int32_t kNeutralTone = 100;
+
+// Command 160, int 2.
+constexpr int32_t kTransitionWaitBit = 1 << 16;
+
+// Command 280, int 1 bits 8-11.
+constexpr int32_t kStopShaking = 2;
+
+// Command 281, int 1.
+enum ScrollOperation : int32_t { kScrollByOffset = 0, kScrollToHero = 1, kLockScroll = 2, kUnlockScroll = 3 };
+constexpr int32_t kScrollWaitBit = 1 << 8, kOffsetInPixels = 1 << 9;
+constexpr int32_t kScreenColumns = 20, kScreenRows = 15;
+// The hero 9.5 chips from the left, 7 from the top, in half-chip units.
+constexpr int64_t kHeroColumnHalfChips = 19, kHeroRowHalfChips = 14;
+
+int32_t Bits(int32_t value, int shift, int32_t mask) { return (value >> shift) & mask; }
+int32_t HeldToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+bool CmdSound(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const int32_t setting = args.Int(1);
+  const int32_t operation = Bits(setting, 0, 0xF), kind = Bits(setting, 4, 0xF);
+  int32_t number = Bits(setting, 8, 0xFFFF);
+  if (Bits(setting, 24, 0xF) == kNumberFromVariable) {
+    number = GetLocalIntVariable(interpreter, args.Int(3));
+    if (operation == kRelease && number == kNoSoundToRelease) return true;
+  }
+  switch (operation) {
+    case kPlay:
+      if (number != kNoSound) {
+        const int32_t fade = GetLocalIntVariable(interpreter, args.Int(2));
+        const int32_t position =
+            args.IntCount() < kIntsWithStartPosition ? 0 : GetLocalIntVariable(interpreter, args.Int(4));
+        PlayGameSound(kind, number, fade, position);
+      }
+      break;
+    case kLoad:
+      if (number != kNoSound) SoundControl(kind, number);
+      break;
+    case kRelease: ReleaseCachedSound(kind, number); break;
+    default: break;
+  }
+  return true;
+}
+
+// 0-200 with 100 neutral becomes -255..255.
+int32_t ToneChannel(int32_t setting, int shift) {
+  return (Bits(setting, shift, 0xFF) - kNeutralTone) * 255 / kNeutralTone;
+}
+
+bool CmdColorTone(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const int32_t setting = args.Int(1);
+  const int32_t red = ToneChannel(setting, 0), green = ToneChannel(setting, 8), blue = ToneChannel(setting, 16);
+  MainInterpreter& main = *TheMainInterpreter;
+  if (setting & kFlashBit) {
+    StartScreenFlash(main, red, green, blue, args.Int(2));
+  } else {
+    StartScreenToneChange(main, red, green, blue, args.Int(2));
+  }
+  return true;
+}
+
+bool CmdTransitionSetting(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  MainInterpreter& main = *TheMainInterpreter;
+  main.transitionNumber = args.Int(1);
+  main.transitionFrames = Bits(args.Int(2), 0, 0xFFFF);
+  main.transitionFlag = (args.Int(2) & kTransitionWaitBit) ? 1 : 0;
+  SetTransitionGraphic(*TheSystemState, main.transitionNumber, main.transitionFrames, main.transitionFlag != 0);
+  return true;
+}
+
+bool CmdScreenOut(EventInterpreter&) {
+  SystemState& state = *TheSystemState;
+  if (state.windowBusy || state.transitionActive) return false;
+  state.hidden = 1;
+  CaptureScreen(state.capturedScreen);
+  return true;
+}
+
+bool CmdScreenIn(EventInterpreter& interpreter) {
+  SystemState& state = *TheSystemState;
+  if (!state.hidden) CmdScreenOut(interpreter);
+  if (state.transitionActive) return false;
+  state.hidden = 0;
+  state.transitionActive = 1;
+  state.transitionCounter = state.transitionFrames;
+  return true;
+}
+
+bool CmdFreezeScreen(EventInterpreter&) {
+  TheMainInterpreter->screenUpdatesOn = 0;
+  CaptureScreen(TheSystemState->frozenScreen);
+  return true;
+}
+
+bool CmdUnfreezeScreen(EventInterpreter&) {
+  TheMainInterpreter->screenUpdatesOn = 1;
+  return true;
+}
+
+bool CmdWait(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  interpreter.waitTicks = std::max(GetLocalIntVariable(interpreter, args.Int(1)), 0);
+  return true;
+}
+
+bool CmdScreenShake(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const int32_t setting = args.Int(1);
+  const int32_t axis = Bits(setting, 8, 0xF);
+  if (axis == kStopShaking) {
+    StopScreenShake();
+  } else if (axis < kStopShaking) {
+    StartScreenShake(Bits(setting, 0, 0xF), Bits(setting, 4, 0xF), axis, GetLocalIntVariable(interpreter, args.Int(2)));
+  }
+  return true;
+}
+
+// The scroll that puts the hero 9.5 chips from the left and 7 from the top,
+// kept inside a map that does not loop; quarter pixels.
+int64_t HeroCentredScroll(int64_t halfChips, int64_t centreHalfChips, int64_t chip, bool loops, int32_t mapTiles,
+                          int32_t screenTiles) {
+  const int64_t target = 2 * chip * (halfChips - centreHalfChips);
+  if (loops) return target;
+  const int64_t limit = std::max<int64_t>((int64_t{mapTiles} - screenTiles) * 4 * chip, 0);
+  return std::clamp<int64_t>(target, 0, limit);
+}
+
+bool CmdScrollMap(EventInterpreter& interpreter) {
+  const CommandArguments args(interpreter);
+  const int32_t setting = args.Int(1);
+  const int32_t speed = Bits(setting, 4, 0xF);
+  MapState& map = *TheMapState;
+  const int64_t chip = ChipSize;
+  switch (Bits(setting, 0, 0xF)) {
+    case kScrollByOffset: {
+      // Chips become 4c quarter pixels each, pixels 4; the product is held
+      // at the 32-bit limits.
+      const int64_t unit = (setting & kOffsetInPixels) ? chip : 1;
+      const int64_t h = int64_t{GetLocalIntVariable(interpreter, args.Int(2))} * 2 * chip / unit * 2;
+      const int64_t v = int64_t{GetLocalIntVariable(interpreter, args.Int(3))} * 2 * chip / unit * 2;
+      StartMapScroll(HeldToInt32(h), HeldToInt32(v), speed);
+      TheSystemState->scrollWait = (setting & kScrollWaitBit) ? 1 : 0;
+      break;
+    }
+    case kScrollToHero: {
+      const Hero& hero = *TheHero;
+      const int64_t x = HeroCentredScroll(hero.x, kHeroColumnHalfChips, chip, map.loopX != 0, GetMapWidth(map), kScreenColumns);
+      const int64_t y = HeroCentredScroll(hero.y, kHeroRowHalfChips, chip, map.loopY != 0, GetMapHeight(map), kScreenRows);
+      StartMapScroll(HeldToInt32(x - map.scrollX), HeldToInt32(y - map.scrollY), speed);
+      TheSystemState->scrollWait = (setting & kScrollWaitBit) ? 1 : 0;
+      break;
+    }
+    case kLockScroll: TheMainInterpreter->scrollLock = 1; break;
+    case kUnlockScroll: TheMainInterpreter->scrollLock = 0; break;
+    default: break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RegisterScreenCommands(CommandTable& table) {
+  constexpr CommandKind kOn = CommandKind::kRunsOn, kReturns = CommandKind::kReturns;
+  table.Register(kCmdSound, "CmdSound", kOn, CmdSound);
+  table.Register(kCmdColorTone, "CmdColorTone", kReturns, CmdColorTone);
+  table.Register(kCmdTransitionSetting, "CmdTransitionSetting", kReturns, CmdTransitionSetting);
+  table.Register(kCmdScreenOut, "CmdScreenOut", kReturns, CmdScreenOut);
+  table.Register(kCmdScreenIn, "CmdScreenIn", kReturns, CmdScreenIn);
+  table.Register(kCmdFreezeScreen, "CmdFreezeScreen", kReturns, CmdFreezeScreen);
+  table.Register(kCmdUnfreezeScreen, "CmdUnfreezeScreen", kReturns, CmdUnfreezeScreen);
+  table.Register(kCmdWait, "CmdWait", kReturns, CmdWait);
+  table.Register(kCmdScreenShake, "CmdScreenShake", kReturns, CmdScreenShake);
+  table.Register(kCmdScrollMap, "CmdScrollMap", kReturns, CmdScrollMap);
+}
