@@ -99,8 +99,8 @@ List ShowPictures() {
   file(12, {.x = 496, .y = 16, .pattern = 2, .delay = 20});
   // Cell 4 at (544, 16), pushed 40 right by the offset effect: (584, 16)-(616, 48).
   file(13, {.x = 544, .y = 16, .pattern = 4});
-  // Cell 1 darkened by the tone effect: (496, 56)-(528, 88).
-  file(14, {.x = 496, .y = 56, .pattern = 1});
+  // Cell 1 darkened by the tone effect, by its top-right corner: (496, 56)-(528, 88).
+  file(14, {.x = 528, .y = 56, .pattern = 1, .anchor = kTopRight});
   // Cell 3 at (560, 56), zoomed to 200 % about that point: (560, 56)-(624, 120).
   file(15, {.x = 560, .y = 56, .pattern = 3});
   // Window frames of 56 x 44 in the four blends, left of the path in rows 5-6.

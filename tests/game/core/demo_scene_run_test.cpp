@@ -283,8 +283,9 @@ TEST_F(DemoSceneRun, ImagePicturesShowTheirCellsAtTheirAnchorsZoomsAndTurnsInEve
                                          kStep));
   }
   EXPECT_EQ(turned, 0);
-  // The effects: cell 4 pushed 40 right; cell 1 darkened by a tone of
-  // (50 - 100) x 2.55; cell 3 zoomed to 200 % about its corner (560, 56).
+  // The effects: cell 4 pushed 40 right; cell 1, placed by its top-right
+  // corner (528, 56), darkened by a tone of (50 - 100) x 2.55; cell 3 zoomed
+  // to 200 % about its corner (560, 56).
   EXPECT_EQ(Mismatches(frame, 584, 16, kCell, kCell, cell(4, 584, 16), kStep), 0);
   EXPECT_EQ(Mismatches(frame, 496, 56, kCell, kCell,
                        [](int x, int y) -> std::optional<uint32_t> { return Toned(CellPixel(1, x - 496, y - 56), -127); },
