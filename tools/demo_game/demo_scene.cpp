@@ -42,8 +42,8 @@ EventCommand Show(int32_t number, int32_t kind, const std::string& text, const L
 }
 
 EventCommand Move(int32_t number, const Look& l) {
-  return Cmd({kCmdPicture, Mode(kMove, 0, l.blend, l.anchor, l.zoomMode), number, l.frames, 0, 0, l.pattern,
-              l.opacity, l.x, l.y, l.zoom, l.angle, 0, kNeutral, l.delay});
+  return Cmd({kCmdPicture, Mode(kMove, 0, l.blend, l.anchor, l.zoomMode), number, l.frames, 0, 0, l.pattern, l.opacity,
+              l.x, l.y, l.zoom, l.angle, 0, kNeutral, l.delay});
 }
 
 // Erases the pictures first to last over the frames.
@@ -136,8 +136,15 @@ MapEvent DemoSceneEvent() {
   // a flash effect on picture 14 and a shake of picture 13 (three swings of
   // 2 x 2 updates, 6 pixels across).
   list.push_back(NotePicture(kSceneDelayedAfter, 12, 0));
-  list.push_back(Move(6, {.x = 448, .y = 48, .pattern = kKeep, .opacity = kKeep, .zoom = kKeep, .angle = 0,
-                          .frames = 10, .blend = kKeepBlend, .anchor = kCentre}));
+  list.push_back(Move(6, {.x = 448,
+                          .y = 48,
+                          .pattern = kKeep,
+                          .opacity = kKeep,
+                          .zoom = kKeep,
+                          .angle = 0,
+                          .frames = 10,
+                          .blend = kKeepBlend,
+                          .anchor = kCentre}));
   list.push_back(Erase(3, 3, 10));
   list.push_back(Effect(14, 0, 100, 100, 100, 20));
   list.push_back(Effect(13, 3, 6, 0, 3, 2));

@@ -34,22 +34,22 @@ constexpr int kStep = 8, kBlendStep = 24;
 // The frames checked. The hero steps on the scene's tile in frame 21 and
 // the scene's first commands run in that frame.
 enum SceneFrame : int {
-  kShown = 30,         // every picture settled; the delayed one not yet shown
-  kDelayed = 45,       // the delayed one shown
-  kTurning = 56,       // picture 6 turning back, picture 3 fading, a shake
-  kToned = 75,         // the tone, every channel -127
-  kFlash = 81,         // the flash's first frame: white at 255 x 10 / 11
-  kFlashLater = 85,    // its fifth: 255 x 6 / 11
-  kBeforeFreeze = 100, // the pictures gone, the tone undone
-  kFrozen = 115,       // the still picture while the map scrolls underneath
-  kUnfrozen = 125,     // the map again, two chips further right, the walls in
-  kBeforeOut = 130,    // the last frame before the screen goes out
-  kHidden = 138,       // out: nothing presented
-  kHalfWay = 151,      // the wipe's border at 128 of 255
-  kEnd = 165,          // the second map
+  kShown = 30,          // every picture settled; the delayed one not yet shown
+  kDelayed = 45,        // the delayed one shown
+  kTurning = 56,        // picture 6 turning back, picture 3 fading, a shake
+  kToned = 75,          // the tone, every channel -127
+  kFlash = 81,          // the flash's first frame: white at 255 x 10 / 11
+  kFlashLater = 85,     // its fifth: 255 x 6 / 11
+  kBeforeFreeze = 100,  // the pictures gone, the tone undone
+  kFrozen = 115,        // the still picture while the map scrolls underneath
+  kUnfrozen = 125,      // the map again, two chips further right, the walls in
+  kBeforeOut = 130,     // the last frame before the screen goes out
+  kHidden = 138,        // out: nothing presented
+  kHalfWay = 151,       // the wipe's border at 128 of 255
+  kEnd = 165,           // the second map
 };
-constexpr int kCheckedFrames[] = {kShown,       kDelayed, kTurning,  kToned,     kFlash,  kFlashLater, kBeforeFreeze,
-                                  kFrozen,      kUnfrozen, kBeforeOut, kHidden, kHalfWay, kEnd};
+constexpr int kCheckedFrames[] = {kShown,  kDelayed,  kTurning,   kToned,  kFlash,   kFlashLater, kBeforeFreeze,
+                                  kFrozen, kUnfrozen, kBeforeOut, kHidden, kHalfWay, kEnd};
 
 struct Shot {
   int width = 0, height = 0;
@@ -79,7 +79,9 @@ bool Near(uint32_t a, uint32_t b, int step) {
 // Each channel of a and b through the rule.
 uint32_t PerChannel(uint32_t a, uint32_t b, const std::function<int(int, int)>& rule) {
   uint32_t out = 0;
-  for (int shift : {16, 8, 0}) out |= static_cast<uint32_t>(std::clamp(rule(Channel(a, shift), Channel(b, shift)), 0, 255)) << shift;
+  for (int shift : {16, 8, 0}) {
+    out |= static_cast<uint32_t>(std::clamp(rule(Channel(a, shift), Channel(b, shift)), 0, 255)) << shift;
+  }
   return out;
 }
 
@@ -250,7 +252,9 @@ TEST_F(DemoSceneRun, ImagePicturesShowTheirCellsAtTheirAnchorsZoomsAndTurnsInEve
   const Shot& frame = Frame(kShown);
   ASSERT_EQ(frame.width, 640);
   const auto cell = [](int pattern, int left, int top, int zoom = 1) {
-    return [=](int x, int y) -> std::optional<uint32_t> { return CellPixel(pattern, (x - left) / zoom, (y - top) / zoom); };
+    return [=](int x, int y) -> std::optional<uint32_t> {
+      return CellPixel(pattern, (x - left) / zoom, (y - top) / zoom);
+    };
   };
   const auto blended = [&](int kind, int pattern, int left, int top) {
     return [=, &map](int x, int y) -> std::optional<uint32_t> {
@@ -268,35 +272,39 @@ TEST_F(DemoSceneRun, ImagePicturesShowTheirCellsAtTheirAnchorsZoomsAndTurnsInEve
   EXPECT_EQ(Mismatches(frame, 176, 48, kCell, kCell, blended(2, 3, 176, 48), kBlendStep), 0);
   EXPECT_EQ(Mismatches(frame, 224, 48, kCell, kCell, blended(3, 4, 224, 48), kBlendStep), 0);
   // Cell 1 mirrored left to right over (368, 16)-(400, 48).
-  EXPECT_EQ(Mismatches(frame, 368, 16, kCell, kCell,
-                       [](int x, int y) -> std::optional<uint32_t> { return CellPixel(1, 399 - x, y - 16); }, kStep),
+  EXPECT_EQ(Mismatches(
+                frame, 368, 16, kCell, kCell,
+                [](int x, int y) -> std::optional<uint32_t> { return CellPixel(1, 399 - x, y - 16); }, kStep),
             0);
   // Cell 1 turned a quarter clockwise about (448, 48): its top row runs
   // down the right edge. Whether the turned cell's pixels are sampled at
   // their centres or their corners moves it by a pixel across; either will do.
   int turned = kCell * kCell;
   for (int shift : {0, 1}) {
-    turned = std::min(turned, Mismatches(frame, 432 + shift, 32, kCell, kCell,
-                                         [shift](int x, int y) -> std::optional<uint32_t> {
-                                           return CellPixel(1, y - 32, 463 + shift - x);
-                                         },
-                                         kStep));
+    turned = std::min(
+        turned,
+        Mismatches(
+            frame, 432 + shift, 32, kCell, kCell,
+            [shift](int x, int y) -> std::optional<uint32_t> { return CellPixel(1, y - 32, 463 + shift - x); }, kStep));
   }
   EXPECT_EQ(turned, 0);
   // The effects: cell 4 pushed 40 right; cell 1, placed by its top-right
   // corner (528, 56), darkened by a tone of (50 - 100) x 2.55; cell 3 zoomed
   // to 200 % about its corner (560, 56).
   EXPECT_EQ(Mismatches(frame, 584, 16, kCell, kCell, cell(4, 584, 16), kStep), 0);
-  EXPECT_EQ(Mismatches(frame, 496, 56, kCell, kCell,
-                       [](int x, int y) -> std::optional<uint32_t> { return Toned(CellPixel(1, x - 496, y - 56), -127); },
-                       kBlendStep),
+  EXPECT_EQ(Mismatches(
+                frame, 496, 56, kCell, kCell,
+                [](int x, int y) -> std::optional<uint32_t> { return Toned(CellPixel(1, x - 496, y - 56), -127); },
+                kBlendStep),
             0);
   EXPECT_EQ(Mismatches(frame, 560, 56, 2 * kCell, 2 * kCell, cell(3, 560, 56, 2), kStep), 0);
   // Cell 3 under the characters, at (328, 16).
   EXPECT_EQ(Mismatches(frame, 328, 16, kCell, kCell, cell(3, 328, 16), kStep), 0);
   // The delayed show of cell 2 at (496, 16): the map until its 20 frames
   // have passed, then the cell.
-  EXPECT_EQ(Mismatches(frame, 496, 16, kCell, kCell, [&](int x, int y) { return map.Start(x, y); }, kStep), 0);
+  EXPECT_EQ(Mismatches(
+                frame, 496, 16, kCell, kCell, [&](int x, int y) { return map.Start(x, y); }, kStep),
+            0);
   EXPECT_EQ(Mismatches(Frame(kDelayed), 496, 16, kCell, kCell, cell(2, 496, 16), kStep), 0);
 }
 
@@ -308,13 +316,14 @@ TEST_F(DemoSceneRun, WindowFramesKeepTheirCornerCellsAndStretchTheRestInEveryBle
   for (int kind = 0; kind < 4; ++kind) {
     SCOPED_TRACE(kind);
     const int left = 16 + 64 * kind;
-    EXPECT_EQ(Mismatches(frame, left, kTop, kWidth, kHeight,
-                         [&](int x, int y) -> std::optional<uint32_t> {
-                           const std::optional<uint32_t> under = map.Start(x, y);
-                           if (!under) return std::nullopt;
-                           return Blended(kind, *under, FramePixel(x - left, y - kTop, kWidth, kHeight));
-                         },
-                         kind == 0 ? kStep : kBlendStep),
+    EXPECT_EQ(Mismatches(
+                  frame, left, kTop, kWidth, kHeight,
+                  [&](int x, int y) -> std::optional<uint32_t> {
+                    const std::optional<uint32_t> under = map.Start(x, y);
+                    if (!under) return std::nullopt;
+                    return Blended(kind, *under, FramePixel(x - left, y - kTop, kWidth, kHeight));
+                  },
+                  kind == 0 ? kStep : kBlendStep),
               0);
   }
 }
@@ -384,12 +393,14 @@ TEST_F(DemoSceneRun, TheToneDarkensTheMapButNotThePicturesOfLayerZero) {
   // The grass and the path above the pictures.
   EXPECT_EQ(Mismatches(toned, 0, 0, 640, 16, tonedMap, kBlendStep), 0);
   // Layer 0: cell 1 at 200 %, and the picture turned back to 0, as they are.
-  EXPECT_EQ(Mismatches(toned, 16, 16, 2 * kCell, 2 * kCell,
-                       [](int x, int y) -> std::optional<uint32_t> { return CellPixel(1, (x - 16) / 2, (y - 16) / 2); },
-                       kStep),
-            0);
-  EXPECT_EQ(Mismatches(toned, 432, 32, kCell, kCell,
-                       [](int x, int y) -> std::optional<uint32_t> { return CellPixel(1, x - 432, y - 32); }, kStep),
+  EXPECT_EQ(
+      Mismatches(
+          toned, 16, 16, 2 * kCell, 2 * kCell,
+          [](int x, int y) -> std::optional<uint32_t> { return CellPixel(1, (x - 16) / 2, (y - 16) / 2); }, kStep),
+      0);
+  EXPECT_EQ(Mismatches(
+                toned, 432, 32, kCell, kCell,
+                [](int x, int y) -> std::optional<uint32_t> { return CellPixel(1, x - 432, y - 32); }, kStep),
             0);
   // The erased picture 3 is gone: the toned map.
   EXPECT_EQ(Mismatches(toned, 176, 48, kCell, kCell, tonedMap, kBlendStep), 0);
@@ -401,19 +412,21 @@ TEST_F(DemoSceneRun, TheFlashLaysWhiteOverEverythingFadingByTheFrame) {
     SCOPED_TRACE(frame);
     const Shot& shot = Frame(frame);
     ASSERT_EQ(shot.width, 640);
-    EXPECT_EQ(Mismatches(shot, 0, 0, 640, 16,
-                         [&](int x, int y) -> std::optional<uint32_t> {
-                           const std::optional<uint32_t> under = map.Start(x, y);
-                           if (!under) return std::nullopt;
-                           return UnderWhite(Toned(*under, -127), alpha);
-                         },
-                         kBlendStep),
+    EXPECT_EQ(Mismatches(
+                  shot, 0, 0, 640, 16,
+                  [&](int x, int y) -> std::optional<uint32_t> {
+                    const std::optional<uint32_t> under = map.Start(x, y);
+                    if (!under) return std::nullopt;
+                    return UnderWhite(Toned(*under, -127), alpha);
+                  },
+                  kBlendStep),
               0);
-    EXPECT_EQ(Mismatches(shot, 16, 16, 2 * kCell, 2 * kCell,
-                         [&](int x, int y) -> std::optional<uint32_t> {
-                           return UnderWhite(CellPixel(1, (x - 16) / 2, (y - 16) / 2), alpha);
-                         },
-                         kBlendStep),
+    EXPECT_EQ(Mismatches(
+                  shot, 16, 16, 2 * kCell, 2 * kCell,
+                  [&](int x, int y) -> std::optional<uint32_t> {
+                    return UnderWhite(CellPixel(1, (x - 16) / 2, (y - 16) / 2), alpha);
+                  },
+                  kBlendStep),
               0);
   }
 }
@@ -424,7 +437,9 @@ TEST_F(DemoSceneRun, TheFrozenScreenStaysWhileTheMapScrollsAndChangesUnderIt) {
   EXPECT_EQ(Differing(before, Frame(kFrozen)), 0);
   // Before the freeze: the grass, unscrolled.
   const MapPixels plain;
-  EXPECT_EQ(Mismatches(before, 0, 0, 640, 4 * kChip, [&](int x, int y) { return plain.Start(x, y); }, kStep), 0);
+  EXPECT_EQ(Mismatches(
+                before, 0, 0, 640, 4 * kChip, [&](int x, int y) { return plain.Start(x, y); }, kStep),
+            0);
   // Shown again: scrolled two chips right, walls at chips (12-15, 1-2).
   MapPixels map;
   for (int x = 12; x < 16; ++x) {
@@ -455,8 +470,9 @@ TEST_F(DemoSceneRun, OutHidesTheScreenAndInWipesToTheSecondMapThroughTheRuleGrap
   while (DemoRuleLevel(liveEnd) <= 85) ++liveEnd;
   while (DemoRuleLevel(capturedStart - 1) >= 170) --capturedStart;
   EXPECT_EQ(Mismatches(half, 0, 0, liveEnd, 480, secondMap, kStep), 0);
-  EXPECT_EQ(Mismatches(half, capturedStart, 0, 640 - capturedStart, 480,
-                       [&](int x, int y) -> std::optional<uint32_t> { return before.At(x, y); }, kStep),
+  EXPECT_EQ(Mismatches(
+                half, capturedStart, 0, 640 - capturedStart, 480,
+                [&](int x, int y) -> std::optional<uint32_t> { return before.At(x, y); }, kStep),
             0);
   // Between them the two are mixed: the middle column is neither.
   int mixed = 0;
@@ -484,8 +500,8 @@ TEST_F(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
   EXPECT_EQ(trace[kSceneFreezeFrame] - 1, kBeforeFreeze);
   EXPECT_EQ(trace[kSceneScreenInFrame] + 9, kHalfWay);
   const std::pair<int, uint64_t> kGolden[] = {
-      {kShown, 0xa7e7b2299efb0785},  {kTurning, 0xb76e84eee9203254}, {kToned, 0x876a76ddeeef1b8a},
-      {kFlash, 0x2e9872f384ba090e},  {kFrozen, 0x8572f83110b2d6b6},  {kUnfrozen, 0x91834ce16b003a94},
+      {kShown, 0xa7e7b2299efb0785},   {kTurning, 0xb76e84eee9203254}, {kToned, 0x876a76ddeeef1b8a},
+      {kFlash, 0x2e9872f384ba090e},   {kFrozen, 0x8572f83110b2d6b6},  {kUnfrozen, 0x91834ce16b003a94},
       {kHalfWay, 0x21e852861df90b6e}, {kEnd, 0x69ed5c933761b95d},
   };
   for (const auto& [frame, hash] : kGolden) {
