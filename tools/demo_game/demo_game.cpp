@@ -14,6 +14,7 @@
 #include "tests/support/map_file_writer.h"
 #include "tests/support/tileset_writer.h"
 #include "tools/demo_game/demo_map.h"
+#include "tools/demo_game/demo_scene.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,9 +98,9 @@ void WriteGameIniPart(const std::string& folder) {
 
 // Type 0 names the maps (the start map shows panorama 0, the second none), type 7 holds the
 // start position, type 9 the shadow image, type 10 the window graphics,
-// type 12 the text colours, type 13 the panorama and fog images with their
-// speeds and follow ratios; the other types are empty until the demo has
-// sounds and transitions.
+// type 11 the rule graphic of the scene's wipe, type 12 the text colours,
+// type 13 the panorama and fog images with their speeds and follow ratios;
+// the other types are empty until the demo has sounds.
 void WriteSystemDatabase(const std::string& folder) {
   DbFixture db;
   db.types.push_back(Type("Maps", {"File", "Music", "Sound", "Loop", "Panorama"},
@@ -113,7 +114,7 @@ void WriteSystemDatabase(const std::string& folder) {
   // The message cursor (two frames), the choice skin and the choice cursor.
   db.types.push_back(Type("Window graphics", {"File", "Frames"}, {kText, kNumber}, {{2}, {1}, {1}},
                           {{kMessageCursorFile}, {kChoiceSkinFile}, {kChoiceCursorFile}}));
-  db.types.push_back(Type("Type 11", {}, {}, {}, {}));
+  db.types.push_back(Type("Transition graphics", {"File"}, {kText}, {}, {{kDemoRuleImage}}));
   std::vector<std::vector<int32_t>> colours;
   for (uint32_t rgb : kTextColours) {
     colours.push_back({static_cast<int32_t>(rgb >> 16), static_cast<int32_t>(rgb >> 8 & 0xFF),
@@ -252,9 +253,11 @@ MapEvent TalkingEvent() {
 void WriteStartMap(const std::string& folder) {
   MapFileFixture map = DemoStartMap("Start");
   map.events.push_back(TalkingEvent());
+  map.events.push_back(DemoSceneEvent());
   map.header.eventCount = static_cast<int32_t>(map.events.size());
   Put(folder, std::string("Data/") + kStartMapFile, WriteMapFileFixture(map));
   for (const auto& [name, bytes] : DemoImages()) Put(folder, "Data/" + name, bytes);
+  for (const auto& [name, bytes] : DemoSceneImages()) Put(folder, "Data/" + name, bytes);
 }
 
 void WriteSecondMap(const std::string& folder) {

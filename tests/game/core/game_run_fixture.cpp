@@ -63,6 +63,19 @@ int GameRunTest::Play(HeadlessOptions options) {
   return code;
 }
 
+HeadlessOptions GameRunTest::RecordOrPlayBack(bool record, const std::string& script, const std::string& log,
+                                              int frames) {
+  HeadlessOptions options;
+  options.frames = frames;
+  if (record) {
+    options.script = script;
+    options.replayOut = log;
+  } else {
+    options.replayIn = log;
+  }
+  return options;
+}
+
 int GameRunTest::Play(int frames, const std::string& commandLine) {
   HeadlessOptions options;
   options.frames = frames;

@@ -28,6 +28,9 @@ public:
   // Runs the game folder (the demo game unless the options name one) for
   // the options' frames; the exit code, a recorded process end's included.
   int Play(HeadlessOptions options);
+  // The options of a run of the frames that records the script's input into
+  // the log, or (record false) plays the log back.
+  static HeadlessOptions RecordOrPlayBack(bool record, const std::string& script, const std::string& log, int frames);
   int Play(int frames, const std::string& commandLine = "");
 
   // The message boxes shown so far, "caption | text" in UTF-8.

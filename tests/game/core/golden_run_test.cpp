@@ -191,14 +191,7 @@ protected:
   // dump goes to "NAME.txt".
   std::map<int, Picture> Run(bool record, const std::string& name) {
     FreshDemoGame();
-    HeadlessOptions options;
-    options.frames = kFrames;
-    if (record) {
-      options.script = kWalk;
-      options.replayOut = work_.PathOf("walk.log");
-    } else {
-      options.replayIn = work_.PathOf("walk.log");
-    }
+    HeadlessOptions options = RecordOrPlayBack(record, kWalk, work_.PathOf("walk.log"), kFrames);
     options.variablesOut = work_.PathOf(name + ".txt");
     const auto png = [&](int frame) { return name + "-" + std::to_string(frame) + ".png"; };
     for (const GoldenFrame& golden : kGolden) options.pngFrames[golden.frame] = work_.PathOf(png(golden.frame));
