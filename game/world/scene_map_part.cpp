@@ -52,6 +52,9 @@ void DrawMap(SceneMapPart& part, int32_t pixelScrollX, int32_t pixelScrollY) {
   ApiChooseDrawFilter(0);
   WorldDrawLinks->drawPictureLayer(-1);
   ApiChooseDrawFilter(0);
+  // The pictures draw in colours of their own and leave white behind: the
+  // characters and the chips between them take the tone again.
+  WorldDrawLinks->applyScreenTone(false, false);
   BuildDrawRows(part, *TheMapState);
   for (;;) {
     // The walk reads the scroll after the pass below took the shake off it.

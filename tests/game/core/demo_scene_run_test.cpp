@@ -500,8 +500,8 @@ TEST_F(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
   EXPECT_EQ(trace[kSceneFreezeFrame] - 1, kBeforeFreeze);
   EXPECT_EQ(trace[kSceneScreenInFrame] + 9, kHalfWay);
   const std::pair<int, uint64_t> kGolden[] = {
-      {kShown, 0xa7e7b2299efb0785},   {kTurning, 0xb76e84eee9203254}, {kToned, 0x876a76ddeeef1b8a},
-      {kFlash, 0x2e9872f384ba090e},   {kFrozen, 0x8572f83110b2d6b6},  {kUnfrozen, 0x91834ce16b003a94},
+      {kShown, 0xa7e7b2299efb0785},   {kTurning, 0xb76e84eee9203254}, {kToned, 0x2ee5ed2795e09530},
+      {kFlash, 0xe06ed5f288a38dba},   {kFrozen, 0x8572f83110b2d6b6},  {kUnfrozen, 0x91834ce16b003a94},
       {kHalfWay, 0x21e852861df90b6e}, {kEnd, 0x69ed5c933761b95d},
   };
   for (const auto& [frame, hash] : kGolden) {

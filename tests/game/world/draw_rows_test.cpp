@@ -3,7 +3,9 @@
 // the screen.
 #include "game/world/draw_rows.h"
 #include "game/world/tile_drawing.h"
+#include "game/world/world_up_links.h"
 #include "tests/game/world/map_drawing_fixture.h"
+#include "tests/support/draw_recorder.h"
 
 #include <sstream>
 
@@ -154,6 +156,43 @@ TEST_F(DrawOrder, TheHeroAgainstChipsOfEachPass) {
     const uint32_t expected = c.topOfRowFive != 0 ? c.topOfRowFive : heroColour;
     EXPECT_EQ(Pixel(c.tx * kChip + 16, 5 * kChip + 20), expected) << c.tx << "," << c.ty;
   }
+}
+
+// The screen tone is the bright colour the map and characters are drawn in;
+// the pictures under the characters draw in colours of their own and leave
+// white behind, so the tone is put back before the characters.
+TEST_F(DrawOrder, TheScreenToneReachesTheCharactersOverPicturesUnderThem) {
+  LoadDrawMap(20, 15);
+  GiveHeroASheet();
+  Stand(TheHeroNow(), 2 * 4, 2 * 5);
+  BuildPart();
+  MapDrawDisplay display = WorldDrawLinks.Get();
+  display.applyScreenTone = [](bool, bool reset) {
+    const int level = reset ? 255 : 128;
+    WorldDrawSeam->setBrightColor(level, level, level);
+  };
+  display.drawPictureLayer = [](int32_t) {
+    WorldDrawSeam->setBrightColor(255, 0, 0);
+    WorldDrawSeam->drawAtPoint(0, 0, 1, 1);
+    WorldDrawSeam->setBrightColor(255, 255, 255);
+  };
+  Seam<MapDrawDisplay>::Override toned(WorldDrawLinks, display);
+  DrawRecorder recorder;
+  DrawFrame();
+  // On this map of plain ground every draw after the pictures' is the hero's.
+  std::string bright;
+  bool picturesDrawn = false;
+  int heroDraws = 0;
+  for (const RecordedDrawCall& call : recorder.Calls()) {
+    if (call.kind == DrawCallKind::kBright) bright = call.Text();
+    if (call.kind == DrawCallKind::kBright || call.kind == DrawCallKind::kBlend) continue;
+    if (picturesDrawn) {
+      EXPECT_EQ(bright, "bright 128,128,128") << call.Text();
+      ++heroDraws;
+    }
+    if (call.graph() == 1) picturesDrawn = true;
+  }
+  EXPECT_GT(heroDraws, 0);
 }
 
 }  // namespace
