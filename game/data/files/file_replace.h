@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/seam.h"
-#include "platform/win_types.h"
+#include "platform/files.h"
 
 #include <string>
 #include <string_view>
