@@ -17,8 +17,15 @@ namespace {
 
 struct OpenFile : KernelObject {
   OpenFile(int descriptor, DWORD rights) : KernelObject(Kind::File), fd(descriptor), access(rights) {}
-  ~OpenFile() override { close(fd); }
-  const int fd;
+  ~OpenFile() override { Close(); }
+  // A close that fails still lets go of the descriptor (it is not retried).
+  bool Close() override {
+    if (fd < 0) return true;
+    const int result = close(fd);
+    fd = -1;
+    return result == 0 || errno == EINTR;
+  }
+  int fd;
   const DWORD access;
 };
 

@@ -53,6 +53,20 @@ BOOL CreateDirectoryA(const char* name);
 BOOL RemoveDirectoryA(const char* name);
 // Replaces an existing target in one step (rename over it).
 BOOL MoveFileReplaceA(const char* from, const char* to);
+// Makes the entries of the folder that holds the named file (a file made or
+// renamed there) last through a power cut, as writing a file's own data out
+// does for its bytes. False when the folder cannot be opened or flushed.
+BOOL FlushFolderOfFile(const char* name);
+
+// A 64-bit count in the form the disk-space call reports it.
+struct ULARGE_INTEGER {
+  uint64_t QuadPart;
+};
+// Bytes free to this process, all bytes and all free bytes of the disk that
+// holds the folder (the current folder when null); any output may be null.
+// False when the folder does not exist.
+BOOL GetDiskFreeSpaceExA(const char* folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree);
 DWORD GetFileAttributesA(const char* name);
 
 // The current folder value, as an absolute path with '/' separators. Like the

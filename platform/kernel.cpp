@@ -28,8 +28,9 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
 
 BOOL CloseHandle(HANDLE object) {
   if (!IsRealHandle(object)) return FALSE;
+  const bool closed = object->Close();
   delete object;  // a thread keeps its shared state alive until it ends
-  return TRUE;
+  return closed ? TRUE : FALSE;
 }
 
 void OutputDebugStringA(const char* text) {

@@ -69,7 +69,8 @@ HANDLE CreateThread(ThreadStart start, void* argument, DWORD* threadId);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 
 // Closes an event, a thread handle (the thread goes on), a file or a search;
-// FALSE for null and INVALID_HANDLE_VALUE.
+// FALSE for null and INVALID_HANDLE_VALUE, and for a file whose close
+// reported an error (the handle is gone either way).
 BOOL CloseHandle(HANDLE object);
 
 // Debugger output: goes to the hook of platform/hooks.h.

@@ -9,6 +9,9 @@ struct KernelObject {
   enum class Kind { Event, Thread, File, Search };
   explicit KernelObject(Kind k) : kind(k) {}
   virtual ~KernelObject() = default;
+  // Lets go of what the object holds before it is destroyed; false when that
+  // failed (an open file whose close reported an error).
+  virtual bool Close() { return true; }
   KernelObject(const KernelObject&) = delete;
   KernelObject& operator=(const KernelObject&) = delete;
   const Kind kind;

@@ -174,6 +174,33 @@ TEST_F(Files, DeleteMoveAndFolderOperations) {
   EXPECT_EQ(GetFileAttributesA("save"), INVALID_FILE_ATTRIBUTES);
 }
 
+// What a never-lost write needs besides the file calls: its folder flushed
+// after the rename, the disk's free space, a close that says how it went.
+TEST_F(Files, FolderFlushDiskSpaceAndCheckedClose) {
+  WriteDisk("Save/Save01.sav", "save");
+  EXPECT_TRUE(FlushFolderOfFile("SAVE\\save01.sav"));
+  EXPECT_TRUE(FlushFolderOfFile("Save\\NotYet.sav")) << "the folder of a file still to be made";
+  EXPECT_FALSE(FlushFolderOfFile("Missing\\X.sav"));
+
+  ULARGE_INTEGER free{}, total{}, totalFree{};
+  ASSERT_TRUE(GetDiskFreeSpaceExA("Save", &free, &total, &totalFree));
+  EXPECT_GT(total.QuadPart, 0u);
+  EXPECT_LE(free.QuadPart, totalFree.QuadPart);
+  EXPECT_LE(totalFree.QuadPart, total.QuadPart);
+  ULARGE_INTEGER current{};
+  EXPECT_TRUE(GetDiskFreeSpaceExA(nullptr, &current, nullptr, nullptr)) << "the current folder's disk";
+  EXPECT_GT(current.QuadPart, 0u);
+  EXPECT_FALSE(GetDiskFreeSpaceExA("Missing", &free, nullptr, nullptr));
+
+  HANDLE file = CreateFileA("Save\\Closed.sav", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, "abc", 3, &written));
+  EXPECT_TRUE(FlushFileBuffers(file));
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_EQ(ReadDisk("Save/Closed.sav"), "abc");
+}
+
 TEST_F(Files, TempPathAndUniqueTempFiles) {
   char path[8];
   {

@@ -1,12 +1,12 @@
 #include "game/data/files/game_ini.h"
 
+#include "game/data/files/file_replace.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
 
 namespace {
 
 constexpr const char kGameIniName[] = "Game.ini";
-constexpr const char kGameIniTempName[] = "Game.ini.tmp";
 
 bool ReadWholeFile(const char* name, std::string* text) {
   HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
@@ -45,16 +45,5 @@ int ReadGameIni(int* start, int* softModeFlag, int* windowModeFlag, int* seAndBg
 bool WriteGameIni(int start, int softModeFlag, int frameSkip) {
   GameIniValues values{start, softModeFlag, WindowModeFlag, SEandBGM, frameSkip,
                        Proxy, ProxyPort,    ScreenShotFlag};
-  std::string text = FormatGameIniText(values);
-  HANDLE file = CreateFileA(kGameIniTempName, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written) &&
-            written == text.size() && FlushFileBuffers(file);
-  CloseHandle(file);
-  if (!ok || !MoveFileReplaceA(kGameIniTempName, kGameIniName)) {
-    DeleteFileA(kGameIniTempName);
-    return false;
-  }
-  return true;
+  return ReplaceFileWhole(kGameIniName, FormatGameIniText(values));
 }

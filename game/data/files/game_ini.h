@@ -40,6 +40,7 @@ std::string FormatGameIniText(const GameIniValues& values);
 // values unchanged.
 int ReadGameIni(int* start, int* softModeFlag, int* windowModeFlag, int* seAndBgm, int* frameSkip);
 // Writes "Game.ini" with these values and the current WindowModeFlag,
-// SEandBGM, Proxy, ProxyPort and ScreenShotFlag, through a temporary file
-// renamed over the old one; false when it cannot be written.
+// SEandBGM, Proxy, ProxyPort and ScreenShotFlag, never losing the old file
+// (ReplaceFileWhole, "Game.ini.tmp" on the way); false when it cannot be
+// written.
 bool WriteGameIni(int start, int softModeFlag, int frameSkip);
