@@ -1,0 +1,182 @@
+// The two WAVE kinds: PCM data read as it is, and compressed data converted
+// by the audio compression manager.
+#include "engine/core/sound_decoder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kSourceBytesPerConversion = 2048;
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+bool ReadExactly(SoundDecoder* d, void* to, size_t bytes) {
+  return d->ops.read(to, 1, bytes, d->context) == bytes;
+}
+
+// The stream's size, leaving its position where it was.
+int64_t StreamSize(SoundDecoder* d) {
+  const int at = d->ops.tell(d->context);
+  d->ops.seek(d->context, 0, 2);
+  const int end = d->ops.tell(d->context);
+  d->ops.seek(d->context, at, 0);
+  return end;
+}
+
+// Rate, channels and block align must be set; the bytes a second must fit
+// 32 bits.
+bool UsableFormat(const WAVEFORMATEX& f) {
+  return f.nChannels != 0 && f.nSamplesPerSec != 0 && f.nBlockAlign != 0 &&
+         uint64_t{f.nSamplesPerSec} * f.nBlockAlign <= UINT32_MAX;
+}
+
+// A PCM format the sound buffers play: 1 or 2 channels of 8 or 16 bits in
+// whole frames.
+bool PlayablePcm(const WAVEFORMATEX& f) {
+  return UsableFormat(f) && (f.nChannels == 1 || f.nChannels == 2) &&
+         (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) && f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8;
+}
+
+// A 16-byte "fmt " of PCM states no extra size; its bits come from block
+// align and channels.
+void FixShortPcmFormat(WAVEFORMATEX* f, uint32_t formatSize) {
+  if (f->wFormatTag != WAVE_FORMAT_PCM || formatSize != 16) return;
+  f->cbSize = 0;
+  if (f->nChannels != 0) f->wBitsPerSample = static_cast<WORD>(f->nBlockAlign / f->nChannels * 8);
+}
+
+}  // namespace
+
+int ReadRiffWave(SoundDecoder* d, WAVEFORMATEX** format, uint32_t* formatSize) {
+  const int64_t fileSize = StreamSize(d);
+  uint8_t header[12];
+  if (!ReadExactly(d, header, 12) || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+    return -1;
+  uint8_t chunk[8];
+  if (!ReadExactly(d, chunk, 8) || std::memcmp(chunk, "fmt ", 4) != 0) return -1;
+  const uint32_t size = Le32(chunk + 4);
+  if (size < 16 || size > fileSize - d->ops.tell(d->context)) return -1;
+  auto* block = static_cast<uint8_t*>(std::calloc(std::max<uint32_t>(size, sizeof(WAVEFORMATEX)), 1));
+  if (!block) return -1;
+  if (!ReadExactly(d, block, size)) {
+    std::free(block);
+    return -1;
+  }
+  if (size & 1) d->ops.seek(d->context, 1, 1);
+  for (;;) {
+    if (!ReadExactly(d, chunk, 8)) break;
+    const int64_t body = d->ops.tell(d->context);
+    const uint32_t length = Le32(chunk + 4);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      d->dataStart = body;
+      d->dataSize = std::min<int64_t>(length, fileSize - body);
+      *format = reinterpret_cast<WAVEFORMATEX*>(block);
+      *formatSize = size;
+      return 0;
+    }
+    const int64_t next = body + length + (length & 1);
+    if (next >= fileSize) break;
+    d->ops.seek(d->context, static_cast<int>(next), 0);
+  }
+  std::free(block);
+  return -1;
+}
+
+int OpenPcmWave(SoundDecoder* d) {
+  WAVEFORMATEX* source = nullptr;
+  uint32_t size = 0;
+  if (ReadRiffWave(d, &source, &size) != 0) return -1;
+  WAVEFORMATEX f = *source;
+  std::free(source);
+  if (f.wFormatTag != WAVE_FORMAT_PCM) return -1;
+  FixShortPcmFormat(&f, size);
+  if (size < sizeof(WAVEFORMATEX)) f.cbSize = 0;
+  if (!PlayablePcm(f)) return -1;
+  f.cbSize = 0;
+  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
+  d->kind = kDecoderPcmWave;
+  d->format = f;
+  d->ops.seek(d->context, static_cast<int>(d->dataStart), 0);
+  return 0;
+}
+
+int OpenAcmConversion(SoundDecoder* d) {
+  d->format = WAVEFORMATEX{};
+  d->format.wFormatTag = WAVE_FORMAT_PCM;
+  if (acmFormatSuggest(nullptr, d->acm.source, &d->format, sizeof(WAVEFORMATEX), ACM_FORMATSUGGESTF_WFORMATTAG) !=
+          MMSYSERR_NOERROR ||
+      !PlayablePcm(d->format) || d->dataSize > UINT32_MAX)
+    return -1;
+  d->acm.dataSize = static_cast<DWORD>(d->dataSize);
+  d->acm.data = static_cast<uint8_t*>(std::malloc(std::max<DWORD>(d->acm.dataSize, 1)));
+  if (!d->acm.data) return -1;
+  d->ops.seek(d->context, static_cast<int>(d->dataStart), 0);
+  if (!ReadExactly(d, d->acm.data, d->acm.dataSize)) return -1;
+  d->ops.seek(d->context, static_cast<int>(d->dataStart), 0);
+  d->acm.readPosition = 0;
+  return acmStreamOpen(&d->acm.stream, nullptr, d->acm.source, &d->format, nullptr, 0, 0,
+                       ACM_STREAMOPENF_NONREALTIME) == MMSYSERR_NOERROR
+             ? 0
+             : -1;
+}
+
+int OpenAcmWave(SoundDecoder* d) {
+  WAVEFORMATEX* source = nullptr;
+  uint32_t size = 0;
+  if (ReadRiffWave(d, &source, &size) != 0) return -1;
+  FixShortPcmFormat(source, size);
+  if (size < sizeof(WAVEFORMATEX)) source->cbSize = 0;
+  d->kind = kDecoderAcm;
+  d->acm.source = source;
+  d->acm.totalSamples = -1;
+  // The codec reads the format's extra bytes: the chunk must hold them.
+  if (!UsableFormat(*source) || size < sizeof(WAVEFORMATEX) + source->cbSize || OpenAcmConversion(d) != 0) {
+    CloseAcmDecoder(d);
+    return -1;
+  }
+  return 0;
+}
+
+size_t ConvertAcmBlock(SoundDecoder* d) {
+  if (d->acm.readPosition >= d->acm.dataSize) return 0;
+  ACMSTREAMHEADER header{};
+  header.cbStruct = sizeof header;
+  header.pbSrc = d->acm.data + d->acm.readPosition;
+  header.cbSrcLength = std::min(kSourceBytesPerConversion, d->acm.dataSize - d->acm.readPosition);
+  header.pbDst = d->buffer;
+  header.cbDstLength = static_cast<DWORD>(d->bufferSize);
+  if (acmStreamPrepareHeader(d->acm.stream, &header, 0) != MMSYSERR_NOERROR) {
+    d->acm.readPosition = d->acm.dataSize;
+    return 0;
+  }
+  const MMRESULT converted = acmStreamConvert(d->acm.stream, &header, ACM_STREAMCONVERTF_BLOCKALIGN);
+  acmStreamUnprepareHeader(d->acm.stream, &header, 0);
+  if (converted != MMSYSERR_NOERROR || header.cbDstLengthUsed == 0) {
+    d->acm.readPosition = d->acm.dataSize;
+    return 0;
+  }
+  d->acm.readPosition += std::min(header.cbSrcLengthUsed, d->acm.dataSize - d->acm.readPosition);
+  return header.cbDstLengthUsed;
+}
+
+void RestartAcmStream(SoundDecoder* d) {
+  if (d->acm.stream) acmStreamClose(d->acm.stream, 0);
+  d->acm.stream = nullptr;
+  if (acmStreamOpen(&d->acm.stream, nullptr, d->acm.source, &d->format, nullptr, 0, 0,
+                    ACM_STREAMOPENF_NONREALTIME) != MMSYSERR_NOERROR) {
+    d->acm.stream = nullptr;
+    d->acm.readPosition = d->acm.dataSize;  // nothing more comes
+    return;
+  }
+  d->acm.readPosition = 0;
+}
+
+void CloseAcmDecoder(SoundDecoder* d) {
+  if (d->acm.stream) acmStreamClose(d->acm.stream, 0);
+  std::free(d->acm.source);
+  std::free(d->acm.data);
+  d->acm = {};
+}
