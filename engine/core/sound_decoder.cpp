@@ -168,7 +168,7 @@ int DecodeWholeSound(SoundDecoder* d, uint8_t** pcm, size_t* size, WAVEFORMATEX*
   // The estimate is a bound, not a count: the block grows toward it as the
   // samples come, so a file that claims more than it holds takes no more
   // memory than it delivers.
-  constexpr int64_t kFirstBlock = 1 << 20;
+  constexpr int64_t kFirstBlock = 64 << 10;
   const int64_t estimate = std::max<int64_t>(GetDecoderPcmSize(d), 0);
   SeekSoundDecoder(d, 0);
   size_t capacity = static_cast<size_t>(std::min(estimate, kFirstBlock));
