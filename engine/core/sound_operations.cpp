@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -145,7 +146,7 @@ int SeekSoundMs(int ms, int handle) {
     if (GetSoundBufferStatus(record, slot, &status) != 0) return -1;
     if (status & DSBSTATUS_PLAYING) continue;
     const double bytes = static_cast<double>(record->format.nSamplesPerSec) * ms * 0.001 * record->format.nBlockAlign;
-    return SetSoundBufferPosition(record, slot, static_cast<DWORD>(std::max(bytes, 0.0)));
+    return SetSoundBufferPosition(record, slot, static_cast<DWORD>(std::clamp(bytes, 0.0, double{UINT32_MAX})));
   }
   return -1;
 }

@@ -39,6 +39,18 @@ TEST_F(SoundOperationsTest, APlayedSoundReachesTheOutputOnceAndStops) {
   EXPECT_EQ(IsSoundPlaying(sound), 0);
 }
 
+// Play type 0 returns once the sound has stopped, sleeping 1 ms at a time
+// on the clock.
+TEST_F(SoundOperationsTest, PlayTypeZeroWaitsForTheEnd) {
+  const int sound = Load(4410);  // 100 ms
+  const uint64_t startUs = clock_.NowUs();
+  ASSERT_EQ(PlaySoundHandle(sound, 0, 1), 0);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  EXPECT_GE(clock_.NowUs() - startUs, 100000u);
+  EXPECT_LE(clock_.NowUs() - startUs, 102000u);
+  EXPECT_EQ(KeptLeft(0, 4410), samples_);
+}
+
 TEST_F(SoundOperationsTest, LoopsUntilStoppedAndResumesWhereItStopped) {
   const int sound = Load(300);
   ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
@@ -134,6 +146,11 @@ TEST_F(SoundOperationsTest, SeeksMoveABufferThatIsNotPlaying) {
   EXPECT_EQ(KeptLeft(at, at + 100), Samples(22050, 22150));
   EXPECT_EQ(SeekSoundMs(100, sound), -1);  // its one buffer plays
   EXPECT_EQ(QuerySoundLengthMs(sound), 1000);
+  StopSoundPlayback(sound);
+  // Past either end: no position past 32 bits is asked for.
+  SeekSoundMs(INT32_MAX, sound);
+  EXPECT_EQ(SeekSoundMs(-5, sound), 0);
+  EXPECT_EQ(QuerySoundPlayPositionMs(sound), 0);
 }
 
 TEST_F(SoundOperationsTest, RefusedLoadsLeaveNoHandle) {
