@@ -253,6 +253,17 @@ TEST(SoundDecoder, WaveImageLayout) {
                        std::string(reinterpret_cast<const char*>(&format), 18) + "data" + Le32(100) + pcm);
   const DecodedSound sound = DecodeSoundBytes(bytes);
   EXPECT_EQ(sound.pcm, pcm);
+
+  // Read back whole through a stream.
+  MemoryStream* stream = OpenMemoryStream(bytes.data(), bytes.size());
+  char skipped[7];
+  ReadMemoryStream(skipped, 1, 7, stream);  // the stream stands past its start
+  uint8_t* whole = nullptr;
+  size_t wholeSize = 0;
+  ASSERT_EQ(ReadWholeStream(*GetMemoryStreamOps(), stream, &whole, &wholeSize), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole), wholeSize), bytes);
+  std::free(whole);
+  CloseMemoryStream(stream);
 }
 
 }  // namespace

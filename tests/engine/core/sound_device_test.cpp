@@ -46,7 +46,9 @@ TEST_F(SoundDeviceTest, TheTableHolds4096SoundsAndRefusesStaleHandles) {
     handles.push_back(AddSoundData(-1));
     ASSERT_GE(handles.back(), 0) << i;
   }
-  EXPECT_EQ(handles[5], 0x10000000 | 5 << 16 | 5);
+  // Type 2, the slot, and check values counted on from the first one's.
+  const int firstCheck = (handles[0] >> 16) & 0x7FF;
+  EXPECT_EQ(handles[5], 0x10000000 | ((firstCheck + 5) % 2048) << 16 | 5);
   EXPECT_EQ(AddSoundData(-1), -1);
   EXPECT_TRUE(Logged("サウンドの数が許容量を越えました\n"));
 
