@@ -153,8 +153,12 @@ int64_t GetDecoderPcmSize(SoundDecoder* d) {
   switch (d->kind) {
     case kDecoderPcmWave:
       return d->dataSize;
-    case kDecoderOgg:
-      return (ov_pcm_total(&d->ogg.file, -1) + kOggExtraSamples) * d->format.nBlockAlign;
+    case kDecoderOgg: {
+      // The total comes from the last page's granule position: kept within
+      // what 64 bits of bytes can count.
+      const int64_t samples = std::clamp<int64_t>(ov_pcm_total(&d->ogg.file, -1), 0, int64_t{1} << 48);
+      return (samples + kOggExtraSamples) * d->format.nBlockAlign;
+    }
     default:
       break;
   }
@@ -185,7 +189,7 @@ int DecodeWholeSound(SoundDecoder* d, uint8_t** pcm, size_t* size, WAVEFORMATEX*
       }
       block = grown;
     }
-    const int got = ReadDecodedPcm(d, block + filled, capacity - filled);
+    const int got = ReadDecodedPcm(d, block + filled, std::min<size_t>(capacity - filled, kFirstBlock));
     if (got <= 0) break;
     filled += static_cast<size_t>(got);
   }

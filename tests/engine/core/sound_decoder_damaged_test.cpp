@@ -10,6 +10,7 @@
 #include "tests/support/wave_writer.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <optional>
 
@@ -123,6 +124,36 @@ TEST(SoundDecoderDamaged, FreeFormatMpegAudioIsRefused) {
   const std::string good = EncodeMpegAudio(ToneSamples(4000, 1, 22050), 1, 22050, {.kbps = 64, .infoFrame = false});
   EXPECT_TRUE(DecodeSoundBytes(good).opened);
   EXPECT_FALSE(DecodeSoundBytes(good + mp3).opened);
+}
+
+// The Ogg Vorbis file with its last page's granule position replaced (the
+// page's checksum made right again).
+std::string WithLastGranule(std::string ogg, int64_t granule) {
+  const size_t at = ogg.rfind("OggS");
+  auto* page = reinterpret_cast<unsigned char*>(ogg.data() + at);
+  for (int i = 0; i < 8; ++i) page[6 + i] = static_cast<unsigned char>(static_cast<uint64_t>(granule) >> (8 * i));
+  const long segments = page[26];
+  long body = 0;
+  for (long i = 0; i < segments; ++i) body += page[27 + i];
+  ogg_page header{page, 27 + segments, page + 27 + segments, body};
+  ogg_page_checksum_set(&header);
+  return ogg;
+}
+
+// The length an Ogg Vorbis stream claims comes from its last page: a huge
+// one is taken without overflow, and only the real samples are delivered.
+TEST(SoundDecoderDamaged, OggVorbisClaimingAHugeLength) {
+  const std::string ogg = EncodeOggVorbis(ToneSamples(3000, 1, 11025), 1, 11025, 0.0f);
+  const std::vector<int16_t> reference = ReferenceOggDecode(ogg);
+  for (int64_t granule : {INT64_MAX, INT64_MAX - 44100, int64_t{1} << 40, int64_t{-2}}) {
+    SCOPED_TRACE(granule);
+    AllocationWatch watch;
+    const DecodedSound sound = DecodeSoundBytes(WithLastGranule(ogg, granule));
+    EXPECT_LT(watch.Largest(), size_t{1} << 20);
+    if (!sound.opened) continue;
+    EXPECT_GE(sound.pcmSize, 0);
+    EXPECT_LE(sound.pcm.size(), reference.size() * 2 + 4096 * 2);
+  }
 }
 
 struct SoundKind {
