@@ -108,8 +108,7 @@ void SeekSoundDecoder(SoundDecoder* d, int64_t sample) {
       break;
   }
   if (target < d->position) {
-    RestartAcmStream(d);
-    d->position = 0;
+    RewindAcmDecoder(d, target);
     d->valid = 0;
     d->offset = 0;
   }

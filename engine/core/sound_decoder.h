@@ -30,10 +30,14 @@ struct SoundDecoder {
   struct {
     WAVEFORMATEX* source;  // the source format block with its extra bytes
     HACMSTREAM stream;
+    HACMSTREAM lookStream;  // kept decoded up to the look-ahead target
     uint8_t* data;  // the compressed data, copied
     DWORD dataSize;
     DWORD readPosition;
     int64_t totalSamples;  // -1 when unknown (compressed WAVE)
+    DWORD lookReadPosition;
+    int64_t lookProduced;  // PCM bytes the look-ahead stream gave
+    uint8_t* lookBuffer;
   } acm;
   struct {
     int opened;
@@ -44,6 +48,11 @@ struct SoundDecoder {
   size_t valid;
   size_t offset;
   int64_t position;  // PCM bytes delivered since the data start
+  // Compressed data: the PCM byte offset up to which a second conversion is
+  // kept decoded (about 10 KB short of it), so that a seek back there (a
+  // loop point) swaps the conversions instead of decoding from the start.
+  // 0: none.
+  int64_t lookAheadTarget;
 };
 
 // 0, or -1 when no kind takes the stream (nothing is left allocated).
@@ -88,7 +97,10 @@ int OpenAcmConversion(SoundDecoder* decoder);
 size_t ConvertAcmBlock(SoundDecoder* decoder);
 size_t ReadOggPcm(SoundDecoder* decoder);
 void SeekOggDecoder(SoundDecoder* decoder, int64_t sample);
-void RestartAcmStream(SoundDecoder* decoder);
+// Seeks compressed data back to PCM byte `target` (below the position):
+// from the look-ahead conversion when it reached no further than the
+// target, else from the start. The decode buffer is emptied.
+void RewindAcmDecoder(SoundDecoder* decoder, int64_t target);
 void CloseAcmDecoder(SoundDecoder* decoder);
 
 // MPEG audio frame headers.

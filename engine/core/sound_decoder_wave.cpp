@@ -10,6 +10,8 @@
 namespace {
 
 constexpr DWORD kSourceBytesPerConversion = 2048;
+// The look-ahead conversion stops this many PCM bytes short of its target.
+constexpr int64_t kLookAheadSlack = 10240;
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -46,6 +48,16 @@ void FixShortPcmFormat(WAVEFORMATEX* f, uint32_t formatSize) {
   if (f->wFormatTag != WAVE_FORMAT_PCM || formatSize != 16) return;
   f->cbSize = 0;
   if (f->nChannels != 0) f->wBitsPerSample = static_cast<WORD>(f->nBlockAlign / f->nChannels * 8);
+}
+
+// A fresh conversion at the start of the data (null when it cannot open).
+HACMSTREAM Reopen(SoundDecoder* d, HACMSTREAM stream) {
+  if (stream) acmStreamClose(stream, 0);
+  HACMSTREAM fresh = nullptr;
+  if (acmStreamOpen(&fresh, nullptr, d->acm.source, &d->format, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) !=
+      MMSYSERR_NOERROR)
+    return nullptr;
+  return fresh;
 }
 
 }  // namespace
@@ -117,10 +129,9 @@ int OpenAcmConversion(SoundDecoder* d) {
   if (!ReadExactly(d, d->acm.data, d->acm.dataSize)) return -1;
   d->ops.seek(d->context, static_cast<int>(d->dataStart), 0);
   d->acm.readPosition = 0;
-  return acmStreamOpen(&d->acm.stream, nullptr, d->acm.source, &d->format, nullptr, 0, 0,
-                       ACM_STREAMOPENF_NONREALTIME) == MMSYSERR_NOERROR
-             ? 0
-             : -1;
+  d->acm.stream = Reopen(d, nullptr);
+  d->acm.lookStream = Reopen(d, nullptr);
+  return d->acm.stream && d->acm.lookStream ? 0 : -1;
 }
 
 int OpenAcmWave(SoundDecoder* d) {
@@ -140,43 +151,77 @@ int OpenAcmWave(SoundDecoder* d) {
   return 0;
 }
 
-size_t ConvertAcmBlock(SoundDecoder* d) {
-  if (d->acm.readPosition >= d->acm.dataSize) return 0;
+namespace {
+
+// One conversion of at most 2048 source bytes from *read into to (at most
+// room bytes): the bytes made, 0 when nothing came (the source is then
+// taken as used up).
+DWORD Convert(SoundDecoder* d, HACMSTREAM stream, DWORD* read, uint8_t* to, DWORD room) {
+  if (!stream || *read >= d->acm.dataSize) return 0;
   ACMSTREAMHEADER header{};
   header.cbStruct = sizeof header;
-  header.pbSrc = d->acm.data + d->acm.readPosition;
-  header.cbSrcLength = std::min(kSourceBytesPerConversion, d->acm.dataSize - d->acm.readPosition);
-  header.pbDst = d->buffer;
-  header.cbDstLength = static_cast<DWORD>(d->bufferSize);
-  if (acmStreamPrepareHeader(d->acm.stream, &header, 0) != MMSYSERR_NOERROR) {
-    d->acm.readPosition = d->acm.dataSize;
-    return 0;
+  header.pbSrc = d->acm.data + *read;
+  header.cbSrcLength = std::min(kSourceBytesPerConversion, d->acm.dataSize - *read);
+  header.pbDst = to;
+  header.cbDstLength = room;
+  MMRESULT converted = acmStreamPrepareHeader(stream, &header, 0);
+  if (converted == MMSYSERR_NOERROR) {
+    converted = acmStreamConvert(stream, &header, ACM_STREAMCONVERTF_BLOCKALIGN);
+    acmStreamUnprepareHeader(stream, &header, 0);
   }
-  const MMRESULT converted = acmStreamConvert(d->acm.stream, &header, ACM_STREAMCONVERTF_BLOCKALIGN);
-  acmStreamUnprepareHeader(d->acm.stream, &header, 0);
   if (converted != MMSYSERR_NOERROR || header.cbDstLengthUsed == 0) {
-    d->acm.readPosition = d->acm.dataSize;
+    *read = d->acm.dataSize;
     return 0;
   }
-  d->acm.readPosition += std::min(header.cbSrcLengthUsed, d->acm.dataSize - d->acm.readPosition);
+  *read += std::min(header.cbSrcLengthUsed, d->acm.dataSize - *read);
   return header.cbDstLengthUsed;
 }
 
-void RestartAcmStream(SoundDecoder* d) {
-  if (d->acm.stream) acmStreamClose(d->acm.stream, 0);
-  d->acm.stream = nullptr;
-  if (acmStreamOpen(&d->acm.stream, nullptr, d->acm.source, &d->format, nullptr, 0, 0,
-                    ACM_STREAMOPENF_NONREALTIME) != MMSYSERR_NOERROR) {
-    d->acm.stream = nullptr;
-    d->acm.readPosition = d->acm.dataSize;  // nothing more comes
+// Moves the look-ahead conversion one step toward its target.
+void StepLookAhead(SoundDecoder* d) {
+  const int64_t target = d->lookAheadTarget;
+  if (d->acm.lookProduced == target) return;
+  if (d->acm.lookProduced > target) {
+    d->acm.lookStream = Reopen(d, d->acm.lookStream);
+    d->acm.lookProduced = 0;
+    d->acm.lookReadPosition = 0;
+  }
+  if (target - d->acm.lookProduced <= kLookAheadSlack) return;
+  if (!d->acm.lookBuffer) d->acm.lookBuffer = static_cast<uint8_t*>(std::malloc(d->bufferSize));
+  if (!d->acm.lookBuffer) return;
+  const auto room = static_cast<DWORD>(std::min<int64_t>(static_cast<int64_t>(d->bufferSize), target - d->acm.lookProduced));
+  d->acm.lookProduced += Convert(d, d->acm.lookStream, &d->acm.lookReadPosition, d->acm.lookBuffer, room);
+}
+
+}  // namespace
+
+size_t ConvertAcmBlock(SoundDecoder* d) {
+  StepLookAhead(d);
+  return Convert(d, d->acm.stream, &d->acm.readPosition, d->buffer, static_cast<DWORD>(d->bufferSize));
+}
+
+void RewindAcmDecoder(SoundDecoder* d, int64_t target) {
+  if (d->acm.lookStream && target >= d->acm.lookProduced) {
+    // The look-ahead conversion carries on from where it stands; the old
+    // main one starts over as the look-ahead.
+    std::swap(d->acm.stream, d->acm.lookStream);
+    d->acm.readPosition = d->acm.lookReadPosition;
+    d->position = d->acm.lookProduced;
+    d->acm.lookStream = Reopen(d, d->acm.lookStream);
+    d->acm.lookProduced = 0;
+    d->acm.lookReadPosition = 0;
     return;
   }
+  d->acm.stream = Reopen(d, d->acm.stream);
   d->acm.readPosition = 0;
+  d->position = 0;
 }
 
 void CloseAcmDecoder(SoundDecoder* d) {
   if (d->acm.stream) acmStreamClose(d->acm.stream, 0);
+  if (d->acm.lookStream) acmStreamClose(d->acm.lookStream, 0);
   std::free(d->acm.source);
   std::free(d->acm.data);
+  std::free(d->acm.lookBuffer);
   d->acm = {};
 }

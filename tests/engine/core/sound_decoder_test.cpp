@@ -224,6 +224,57 @@ TEST(SoundDecoder, SeeksLandOnTheSample) {
   }
 }
 
+// With a look-ahead target (a loop point), a second conversion is kept
+// decoded to within 10 KB of it while the sound plays; the seek back there at
+// the end takes it over instead of decoding from the start, every round.
+TEST(SoundDecoder, CompressedLoopPointsSeekBackThroughTheLookAhead) {
+  const std::vector<int16_t> tone = ToneSamples(60000, 2, 22050);
+  const EncodedSound ima = EncodeImaAdpcm(tone, 2, 22050, 512);
+  const EncodedSound adpcm = EncodeMsAdpcm(tone, 2, 22050, 512);
+  const std::string mp3 = EncodeMpegAudio(ToneSamples(60000, 2, 44100), 2, 44100);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<int16_t> whole;
+  } cases[] = {{"IMA ADPCM", WaveFile(ima.format, ima.data), ima.decoded},
+               {"block ADPCM", WaveFile(adpcm.format, adpcm.data), adpcm.decoded},
+               {"MPEG audio", mp3, ReferenceMpegDecode(mp3, 2, 44100)}};
+  constexpr int64_t kLoop = 25000;  // samples
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryStream* stream = OpenMemoryStream(c.bytes.data(), c.bytes.size());
+    SoundDecoder decoder;
+    ASSERT_EQ(OpenSoundDecoder(*GetMemoryStreamOps(), stream, &decoder), 0);
+    decoder.lookAheadTarget = kLoop * 4;
+    const std::vector<int16_t> fromLoop(c.whole.begin() + kLoop * 2, c.whole.end());
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      std::vector<int16_t> got(round == 0 ? c.whole.size() : fromLoop.size() + 8);
+      const int bytes = ReadDecodedPcm(&decoder, got.data(), got.size() * 2);
+      got.resize(static_cast<size_t>(bytes) / 2);
+      EXPECT_EQ(got, round == 0 ? c.whole : fromLoop);
+      EXPECT_LE(decoder.acm.lookProduced, kLoop * 4);
+      EXPECT_LE(kLoop * 4 - decoder.acm.lookProduced, 10240);
+      SeekSoundDecoder(&decoder, kLoop);
+      // Taken over, it starts again from the beginning (and has made a step
+      // or two while the seek decoded forward).
+      EXPECT_LT(decoder.acm.lookProduced, kLoop * 4 - 10240);
+    }
+    // A target moved back restarts the look-ahead; a seek before what it
+    // made starts the main conversion over.
+    decoder.lookAheadTarget = 2000 * 4;
+    std::vector<uint8_t> step(decoder.bufferSize + 16);  // at least one decode step
+    ReadDecodedPcm(&decoder, step.data(), step.size());
+    EXPECT_LE(decoder.acm.lookProduced, 2000 * 4);
+    int16_t some[8];
+    SeekSoundDecoder(&decoder, 10);
+    ASSERT_EQ(ReadDecodedPcm(&decoder, some, sizeof some), static_cast<int>(sizeof some));
+    EXPECT_EQ(std::vector<int16_t>(some, some + 8), std::vector<int16_t>(c.whole.begin() + 20, c.whole.begin() + 28));
+    CloseSoundDecoder(&decoder);
+    CloseMemoryStream(stream);
+  }
+}
+
 TEST(SoundDecoder, ReadsEndWithTheDataUntilASeek) {
   const std::string data = Pcm16Bytes(ToneSamples(10, 1, 8000));
   const std::string file = WaveFile(PcmFormatChunkBody(1, 8000, 16, true), data);
