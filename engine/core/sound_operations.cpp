@@ -178,6 +178,8 @@ int SetSoundLoopPointMs(int ms, int handle) {
   return FindSound(handle) ? 0 : -1;
 }
 
+int64_t SoundLoopPointSample(int ms, uint32_t rate) { return int64_t{std::max(ms, 0)} * rate / 1000; }
+
 int SelectSoundLoadType(int type) {
   if (type < 0 || type > 3) return -1;
   TheSoundDevice().loadType = type;

@@ -31,4 +31,7 @@ int64_t QuerySoundLengthSamples(int handle);
 int QuerySoundLengthMs(int handle);
 // 0 for a valid handle (a loop point acts on stream sounds only).
 int SetSoundLoopPointMs(int ms, int handle);
+// The sample a loop point of ms milliseconds names at rate (truncated; the
+// product in 64 bits; negative ms as 0).
+int64_t SoundLoopPointSample(int ms, uint32_t rate);
 int SelectSoundLoadType(int type);

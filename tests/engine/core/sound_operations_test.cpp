@@ -182,4 +182,17 @@ TEST_F(SoundOperationsTest, ASoundThatDecodesToNothingIsRefused) {
   EXPECT_EQ(ApiLoadSoundFile(good.data(), static_cast<int>(good.size()), 1, -1) & 0xFFFF, 0);
 }
 
+// A loop point's ms x rate takes 64 bits: past about 97 s at 44.1 kHz it
+// would wrap in 32.
+TEST(SoundLoopPoint, MillisecondsTimesRateDoNotWrap) {
+  const struct {
+    int ms;
+    uint32_t rate;
+    int64_t sample;
+  } cases[] = {{0, 44100, 0},           {1000, 44100, 44100},       {97391, 44100, 4294943},
+               {97392, 44100, 4294987}, {100000, 44100, 4410000},   {3600000, 48000, 172800000},
+               {1, 22050, 22},          {-5, 44100, 0},             {INT32_MAX, 44100, int64_t{INT32_MAX} * 44100 / 1000}};
+  for (const auto& c : cases) EXPECT_EQ(SoundLoopPointSample(c.ms, c.rate), c.sample) << c.ms << " ms at " << c.rate;
+}
+
 }  // namespace
