@@ -156,6 +156,23 @@ TEST(SoundDecoderDamaged, OggVorbisClaimingAHugeLength) {
   }
 }
 
+// A page damaged in the middle of the stream is a hole: the read passes over
+// it and goes on to the end, as libvorbisfile's own loop does.
+TEST(SoundDecoderDamaged, OggVorbisReadsOnPastAHole) {
+  const std::string ogg = EncodeOggVorbis(ToneSamples(200000, 2, 22050), 2, 22050, 0.8f);
+  std::vector<size_t> pages;
+  for (size_t at = ogg.find("OggS"); at != std::string::npos; at = ogg.find("OggS", at + 1)) pages.push_back(at);
+  ASSERT_GE(pages.size(), 6u);
+  std::string damaged = ogg;
+  const size_t middle = pages[pages.size() / 2];
+  damaged[(middle + pages[pages.size() / 2 + 1]) / 2] ^= 0x55;  // its checksum no longer holds
+  const std::vector<int16_t> reference = ReferenceOggDecode(damaged);
+  ASSERT_LT(reference.size(), ReferenceOggDecode(ogg).size());
+  const DecodedSound sound = DecodeSoundBytes(damaged);
+  ASSERT_TRUE(sound.opened);
+  EXPECT_EQ(Samples16(sound.pcm), reference);
+}
+
 struct SoundKind {
   const char* name;
   std::string bytes;
