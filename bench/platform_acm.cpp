@@ -8,7 +8,7 @@
 #include "tests/support/mpeg_audio_fixture.h"
 #include "tests/support/wave_writer.h"
 
-#include "bench/ratio_timing.h"
+#include "bench/cpu_ratio.h"
 
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
@@ -80,17 +80,8 @@ size_t PlainMpg123(const std::string& bytes) {
 void BM_AcmMpegAudio30s(benchmark::State& state) {
   const std::string& bytes = Mp3();
   if (ThroughAcm(bytes) != PlainMpg123(bytes)) state.SkipWithError("the decodes differ in length");
-  double ours = 0, plain = 0;
-  for (auto _ : state) {
-    const double start = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(ThroughAcm(bytes));
-    const double middle = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(PlainMpg123(bytes));
-    ours += middle - start;
-    plain += ThreadCpuSeconds() - middle;
-  }
-  state.counters["x_plain_mpg123"] = ours / plain;
-  state.counters["x_realtime"] = ours / static_cast<double>(state.iterations()) / kSeconds;
+  TimeAgainstPlain(
+      state, [&] { return ThroughAcm(bytes); }, [&] { return PlainMpg123(bytes); }, "x_plain_mpg123", kSeconds);
 }
 BENCHMARK(BM_AcmMpegAudio30s)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@ KARU_BUILD_PACKAGES=(
   xfonts-base   # the X server's fonts: without them no message box can be drawn on it
   libmpg123-dev   # MPEG audio for the compression manager stand-in
   libmp3lame-dev  # tests: MPEG audio fixtures encoded from generated tones
+  libvorbis-dev libogg-dev  # Ogg Vorbis sounds (libvorbisfile); tests encode theirs with libvorbisenc
 )
 
 karu_missing_packages() {

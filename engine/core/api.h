@@ -96,6 +96,36 @@ int ApiSetTextEntryColors(int64_t color1, int64_t color2, int64_t color3, int64_
                           int64_t color6, int64_t color7, int64_t color8, int64_t color9, int64_t color10,
                           int64_t color11, int64_t color12);
 
+// --- Sounds ---------------------------------------------------------------
+// WAVE (PCM or compressed), MP3 and Ogg Vorbis file images become sound
+// handles. Every entry returns -1 for a bad handle or when no sound device
+// started (the game then runs silent).
+// A new handle for the image (freed by the caller at will) with up to 10
+// buffers played in turn, or -1 (refused files are logged).
+int ApiLoadSoundFile(const void* image, int size, int bufferCount, int shareHandle);
+int ApiLoadSoundFileSimple(const void* image, int size, int shareHandle);
+int ApiDeleteSound(int handle);
+int ApiDeleteAllSounds();
+// playType 0 waits until it stops, 1 returns at once, 3 loops; fromTop 1
+// restarts from the start even while playing.
+int ApiPlaySoundHandle(int handle, int playType, int fromTop);
+int ApiStopSoundPlayback(int handle);
+// 1 playing, 0 not.
+int ApiIsSoundPlaying(int handle);
+// 0..255, as 1000 x log10(volume / 255) hundredths of a decibel.
+int ApiSetHandleVolume(int volume, int handle);
+// Hz; -1 the sound's own rate.
+int ApiApplySoundFrequency(int frequency, int handle);
+// The sound's own rate, whatever frequency it plays at.
+int ApiQuerySoundFrequency(int handle);
+// Moves a buffer that is not playing; -1 when every buffer plays.
+int ApiSeekSoundMs(int ms, int handle);
+int ApiQuerySoundPlayPositionMs(int handle);
+int ApiQuerySoundLengthMs(int handle);
+int ApiSetSoundLoopPointMs(int ms, int handle);
+// 0 (the default) for the sounds loaded next; -1 outside 0..3.
+int ApiSelectSoundLoadType(int type);
+
 // --- Log ------------------------------------------------------------------
 // flag 0 switches the log file and debugger output off (EnableLogOutput).
 int ApiEnableLogOutput(int flag);

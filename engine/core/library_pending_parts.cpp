@@ -4,6 +4,4 @@ int ClearHttpTransferTable() { return 0; }
 int DeleteAllHttpTransfers() { return 0; }
 int EndNetwork() { return 0; }
 
-int InitSoundSystem() { return 0; }
-int EndSoundSystem() { return 0; }
 int ReleaseCurrentMusic() { return 0; }

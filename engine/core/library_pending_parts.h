@@ -1,6 +1,5 @@
 // Steps of the library's start-up and end that belong to parts not built
-// yet: the network layer and the sound device with its sounds, stream sounds
-// and music. Each is a step that does nothing and succeeds; the part that
+// yet: the network layer and the music playing. Each is a step that does nothing and succeeds; the part that
 // comes replaces its steps here.
 #pragma once
 
@@ -10,9 +9,6 @@ int ClearHttpTransferTable();
 int DeleteAllHttpTransfers();
 int EndNetwork();
 
-// Sound: the DirectSound device started after the input devices (start-up
-// goes on whatever it gives) and ended after them, its sounds and stream
-// sounds with it; the music playing released before the graphics end.
-int InitSoundSystem();
-int EndSoundSystem();
+// The music playing, released before the graphics end (no music handle is
+// ever made).
 int ReleaseCurrentMusic();

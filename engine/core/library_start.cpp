@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/on_screen_log.h"
+#include "engine/core/sound_device.h"
 #include "engine/core/system_record.h"
 #include "engine/core/text_entry.h"
 #include "engine/core/text_routines.h"

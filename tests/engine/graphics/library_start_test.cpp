@@ -8,6 +8,7 @@
 #include "engine/core/input_texts.h"
 #include "engine/core/library_links.h"
 #include "engine/core/library_texts.h"
+#include "engine/core/sound_texts.h"
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
 #include "engine/core/window_texts.h"
@@ -24,6 +25,7 @@
 #include "platform/window_injection.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_hooks.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_game_folder.h"
 
 #include <fcntl.h>
@@ -133,6 +135,7 @@ protected:
 };
 
 TEST_F(LibraryStart, StartsAndEndsInOrderWithAFirstFrameInBlack) {
+  const ScopedEnvironment headlessSound("SDL_AUDIODRIVER", "dummy");
   const std::string startFolder = CurrentFolderName();
   ASSERT_EQ(ApiInitLibrary(), 0);
   ExpectInOrder({
@@ -147,6 +150,8 @@ TEST_F(LibraryStart, StartsAndEndsInOrderWithAFirstFrameInBlack) {
       kLogCreatingWindowed,
       kLogImeDisabled,
       kLogInputStart,
+      kLogSoundInit,
+      kLogSoundInitDone,
       kMsgDDInitStart,
       std::string("\t") + kMsgGraphicsInitStart,
   });
@@ -181,7 +186,8 @@ TEST_F(LibraryStart, StartsAndEndsInOrderWithAFirstFrameInBlack) {
   const size_t endsFrom = Log().size();
   ASSERT_EQ(ApiEndLibrary(), 0);
   const std::string end = Log().substr(endsFrom);
-  const std::vector<std::string> endOrder = {kMsgDDEndStart, kLogDirectInputEnded, kLogWindowClosing, kLogComEnd};
+  const std::vector<std::string> endOrder = {kMsgDDEndStart, kLogDirectInputEnded, kLogSoundEndDone,
+                                             kLogWindowClosing, kLogComEnd};
   size_t at = 0;
   for (const std::string& text : endOrder) {
     const size_t found = end.find(text, at);

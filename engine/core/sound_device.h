@@ -1,0 +1,83 @@
+// The library's sound device and its table of sound handles: the device
+// started at library start-up and ended at its end, one SoundRecord per
+// handle, and the slot operations every sound operation makes on the
+// record's buffers.
+#pragma once
+
+#include "platform/dsound.h"
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kSoundSlots = 4096;
+constexpr int kSoundBuffersPerHandle = 10;
+
+// Kinds of buffers a handle gets.
+constexpr int kSoundKindNormal = 0;
+constexpr int kSoundKindStream = 1;
+
+// One play slot of a handle.
+struct SoundBuffer {
+  int inUse;
+  IDirectSoundBuffer* buffer;
+};
+
+struct SoundRecord {
+  int32_t check;
+  SoundBuffer buffers[kSoundBuffersPerHandle];
+  WAVEFORMATEX format;   // the decoded PCM's format
+  int stream;            // 0 a normal sound, 1 a stream sound
+  int streamPlayType;
+  size_t pcmSize;        // normal sounds: the whole decoded sound, kept
+  uint8_t* pcm;
+  int bufferCount;       // 1..10
+  int lastPlayed;        // the buffer the round robin played last
+};
+
+// The device, null when not started; the sound load type (0..3) and the
+// sample width of Ogg Vorbis PCM (2).
+struct SoundDevice {
+  IDirectSound* device;
+  IDirectSoundBuffer* primary;
+  IDirectSoundBuffer* silent;
+  int loadType;
+  int sampleWidth;
+};
+SoundDevice& TheSoundDevice();
+
+// 0, or -1 when the device was started already or cannot be made (the
+// library then runs silent). Logs each step.
+int InitSoundSystem();
+// 0, or -1 without a device. Deletes every sound first.
+int EndSoundSystem();
+
+// The record of a valid sound handle while the device exists, else null.
+SoundRecord* FindSound(int handle);
+// handle -1: a new zeroed record; its handle, or -1 (table full, logged).
+int AddSoundData(int handle);
+// Stops and deletes the sound: 0, or -1 for a bad handle.
+int DeleteSound(int handle);
+// 0, or -1 without a device.
+int DeleteAllSounds();
+
+// Makes the buffers of a handle: kind normal makes the first from the format
+// and size (a failure to make it ends the program) and duplicates it up to
+// count buffers, as many as succeed; the record's buffer count is what was
+// made. Returns 0, or -1 for a bad handle or kind.
+int CreateSoundBuffers(const WAVEFORMATEX& format, DWORD bytes, int kind, int count, int handle);
+
+// Slot operations on one buffer of a record: 0, or -1 when the slot is not in
+// use (CreateSoundBufferSlot: in use) or the buffer call failed.
+int CreateSoundBufferSlot(SoundRecord* record, int slot, const DSBUFFERDESC& desc);
+int DuplicateSoundBufferSlot(SoundRecord* record, int slot, int original);
+int ReleaseSoundBufferSlot(SoundRecord* record, int slot);
+int PlaySoundBufferSlot(SoundRecord* record, int slot, int loop);
+int StopSoundBufferSlot(SoundRecord* record, int slot);
+int GetSoundBufferStatus(SoundRecord* record, int slot, DWORD* status);
+int GetSoundBufferPosition(SoundRecord* record, int slot, DWORD* play);
+int LockSoundBufferSlot(SoundRecord* record, int slot, DWORD offset, DWORD bytes, void** region1, DWORD* bytes1,
+                        void** region2, DWORD* bytes2);
+int UnlockSoundBufferSlot(SoundRecord* record, int slot, void* region1, DWORD bytes1, void* region2, DWORD bytes2);
+int SetSoundBufferFrequency(SoundRecord* record, int slot, DWORD frequency);
+int SetSoundBufferVolume(SoundRecord* record, int slot, LONG volume);
+int SetSoundBufferPosition(SoundRecord* record, int slot, DWORD offset);

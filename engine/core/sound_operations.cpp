@@ -1,0 +1,187 @@
+#include "engine/core/sound_operations.h"
+
+#include "engine/core/log.h"
+#include "engine/core/message_pump.h"
+#include "engine/core/sound_decoder.h"
+#include "engine/core/sound_device.h"
+#include "engine/core/sound_texts.h"
+#include "platform/kernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Decodes the image into the record's PCM and format: 0, or -1 (logged).
+int DecodeImage(const void* image, size_t size, SoundRecord* record) {
+  MemoryStream* stream = OpenMemoryStream(image, size);
+  if (!stream) return WriteLogText(kLogSoundToPcmFailed);
+  SoundDecoder decoder;
+  if (OpenSoundDecoder(*GetMemoryStreamOps(), stream, &decoder) != 0) {
+    CloseMemoryStream(stream);
+    return WriteLogText(kLogSoundToPcmFailed);
+  }
+  const int decoded = DecodeWholeSound(&decoder, &record->pcm, &record->pcmSize, &record->format);
+  CloseSoundDecoder(&decoder);
+  CloseMemoryStream(stream);
+  if (decoded != 0) return WriteLogText(kLogSoundPcmNoMemory);
+  // No buffer holds a sound without one whole sample frame: such a file is
+  // refused here instead of failing the buffer's creation.
+  if (record->pcmSize < record->format.nBlockAlign || record->pcmSize > DSBSIZE_MAX)
+    return WriteLogText(kLogSoundToPcmFailed);
+  return 0;
+}
+
+int CopyPcmIntoBuffers(SoundRecord* record) {
+  const auto bytes = static_cast<DWORD>(record->pcmSize);
+  for (int slot = 0; slot < record->bufferCount; ++slot) {
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD firstBytes = 0, secondBytes = 0;
+    if (LockSoundBufferSlot(record, slot, 0, bytes, &first, &firstBytes, &second, &secondBytes) != 0)
+      return WriteLogText(kLogSoundTransferFailed1);
+    std::memcpy(first, record->pcm, firstBytes);
+    if (second) std::memcpy(second, record->pcm + firstBytes, secondBytes);
+    if (UnlockSoundBufferSlot(record, slot, first, firstBytes, second, secondBytes) != 0)
+      return WriteLogText(kLogSoundTransferFailed2);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int LoadSoundFile(const void* image, size_t size, int bufferCount, int shareHandle) {
+  (void)shareHandle;  // only stream sounds share
+  if (!TheSoundDevice().device || bufferCount > kSoundBuffersPerHandle) return -1;
+  if (TheSoundDevice().loadType != 0) return -1;
+  const int handle = AddSoundData(-1);
+  if (handle < 0) return -1;
+  SoundRecord* record = FindSound(handle);
+  if (DecodeImage(image, size, record) != 0 ||
+      CreateSoundBuffers(record->format, static_cast<DWORD>(record->pcmSize), kSoundKindNormal, bufferCount,
+                         handle) != 0 ||
+      CopyPcmIntoBuffers(record) != 0) {
+    DeleteSound(handle);
+    return -1;
+  }
+  return handle;
+}
+
+int PlaySoundHandle(int handle, int playType, int fromTop) {
+  SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  DWORD cursor = 0;
+  GetSoundBufferPosition(record, record->lastPlayed, &cursor);
+  const int next = record->lastPlayed + 1 >= record->bufferCount ? 0 : record->lastPlayed + 1;
+  record->lastPlayed = next;
+  DWORD status = 0;
+  if (GetSoundBufferStatus(record, next, &status) != 0) return -1;
+  if (status & DSBSTATUS_PLAYING) {
+    if (!fromTop) return 0;
+    StopSoundBufferSlot(record, next);
+  }
+  SetSoundBufferPosition(record, next, fromTop ? 0 : cursor);
+  if (PlaySoundBufferSlot(record, next, playType == 3) != 0) return -1;
+  if (playType == 0)
+    while (ProcessMessage() == 0 && IsSoundPlaying(handle) == 1) Sleep(1);
+  return 0;
+}
+
+int StopSoundPlayback(int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  for (int slot = 0; slot < record->bufferCount; ++slot) {
+    DWORD status = 0;
+    if (GetSoundBufferStatus(record, slot, &status) != 0) return -1;
+    if (status & DSBSTATUS_PLAYING) StopSoundBufferSlot(record, slot);
+  }
+  return 0;
+}
+
+int IsSoundPlaying(int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  for (int slot = 0; slot < record->bufferCount; ++slot) {
+    DWORD status = 0;
+    if (GetSoundBufferStatus(record, slot, &status) == 0 && (status & DSBSTATUS_PLAYING)) return 1;
+  }
+  return 0;
+}
+
+long SoundVolumeToHundredthsDb(int volume) {
+  if (volume <= 0) return DSBVOLUME_MIN;
+  const double db = 1000.0 * std::log10(std::min(volume, 255) / 255.0);
+  return std::max(static_cast<long>(db), static_cast<long>(DSBVOLUME_MIN));
+}
+
+int SetHandleVolume(int volume, int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  const LONG v = static_cast<LONG>(SoundVolumeToHundredthsDb(volume));
+  for (int slot = 0; slot < record->bufferCount; ++slot) SetSoundBufferVolume(record, slot, v);
+  return 0;
+}
+
+int ApplySoundFrequency(int frequency, int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  const DWORD f = frequency == -1 ? DSBFREQUENCY_ORIGINAL : static_cast<DWORD>(frequency);
+  for (int slot = 0; slot < record->bufferCount; ++slot) SetSoundBufferFrequency(record, slot, f);
+  return 0;
+}
+
+int QuerySoundFrequency(int handle) {
+  const SoundRecord* record = FindSound(handle);
+  return record ? static_cast<int>(record->format.nSamplesPerSec) : -1;
+}
+
+int SeekSoundMs(int ms, int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  for (int slot = 0; slot < record->bufferCount; ++slot) {
+    DWORD status = 0;
+    if (GetSoundBufferStatus(record, slot, &status) != 0) return -1;
+    if (status & DSBSTATUS_PLAYING) continue;
+    const double bytes = static_cast<double>(record->format.nSamplesPerSec) * ms * 0.001 * record->format.nBlockAlign;
+    return SetSoundBufferPosition(record, slot, static_cast<DWORD>(std::clamp(bytes, 0.0, double{UINT32_MAX})));
+  }
+  return -1;
+}
+
+int QuerySoundPlayPositionMs(int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  DWORD cursor = 0;
+  if (GetSoundBufferPosition(record, record->lastPlayed, &cursor) != 0) cursor = 0;
+  const uint64_t bytesPerSecond = uint64_t{record->format.nBlockAlign} * record->format.nSamplesPerSec;
+  return static_cast<int>(uint64_t{cursor} * 1000 / bytesPerSecond);
+}
+
+int64_t QuerySoundLengthSamples(int handle) {
+  const SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  return static_cast<int64_t>(record->pcmSize / record->format.nBlockAlign);
+}
+
+int QuerySoundLengthMs(int handle) {
+  const SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  return static_cast<int>(QuerySoundLengthSamples(handle) * 1000 / record->format.nSamplesPerSec);
+}
+
+int SetSoundLoopPointMs(int ms, int handle) {
+  // Loop points take effect on stream sounds only, which are not built yet.
+  (void)ms;
+  return FindSound(handle) ? 0 : -1;
+}
+
+int64_t SoundLoopPointSample(int ms, uint32_t rate) { return int64_t{std::max(ms, 0)} * rate / 1000; }
+
+int SelectSoundLoadType(int type) {
+  if (type < 0 || type > 3) return -1;
+  TheSoundDevice().loadType = type;
+  return 0;
+}
