@@ -81,7 +81,9 @@ TEST_F(ChoiceWindowTest, KeySequencesGiveTheBranchResultAndSystemVariable20) {
     EXPECT_EQ(choice_->open, c.result == 0);
     if (c.result != 0) {
       // A close request ends the update before the variable is set.
-      if (!c.steps.back().closeRequest) EXPECT_EQ(Variable20(), c.variable20);
+      if (!c.steps.back().closeRequest) {
+        EXPECT_EQ(Variable20(), c.variable20);
+      }
       Frame();
       EXPECT_EQ(Variable20(), -1) << "the next update";
     } else {

@@ -140,7 +140,9 @@ TEST_F(ScreenEffects, APlainTransitionFadesTheCapturedScreenOutAndEnds) {
     ++frames;
     for (const RecordedDrawCall& call : recorder_->Calls()) {
       if (call.kind == DrawCallKind::kBlend && call.args[0] == 1) alphas.push_back(call.args[1]);
-      if (call.kind == DrawCallKind::kAtPoint) EXPECT_EQ(call.Text(), "point 0,0") << call.graph();
+      if (call.kind == DrawCallKind::kAtPoint) {
+        EXPECT_EQ(call.Text(), "point 0,0") << call.graph();
+      }
     }
     EXPECT_EQ(s.waitForTransition != 0, s.transitionActive != 0) << frames;
   }
