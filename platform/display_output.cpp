@@ -60,8 +60,7 @@ bool EnsureRenderer(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Renderer* renderer = SDL_GetRenderer(window);
   // Headless drivers draw in software (no GL stack is loaded for them).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool headless = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  const bool headless = IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
   if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!renderer && !headless) renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -60,6 +60,8 @@ void DropQueuedMessages(HWND window);
 // needs it. True when it runs and the calling thread is that thread.
 bool EnsureVideo();
 bool OnVideoThread();
+// The offscreen or dummy driver of headless runs (false for null).
+bool IsHeadlessVideoDriver(const char* driver);
 // Ends SDL video once no window is left.
 void EndVideoWhenUnused();
 

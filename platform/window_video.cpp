@@ -27,16 +27,17 @@ bool EnsureVideo() {
   return true;
 }
 
-bool HeadlessVideoDriverNamed() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
+bool IsHeadlessVideoDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
+
+bool HeadlessVideoDriverNamed() { return IsHeadlessVideoDriver(std::getenv("SDL_VIDEODRIVER")); }
 
 bool DisplayFound() {
   if (HeadlessVideoDriverNamed()) return true;
   if (!EnsureVideo()) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+  if (driver && !IsHeadlessVideoDriver(driver)) return true;
   EndVideoWhenUnused();
   return false;
 }

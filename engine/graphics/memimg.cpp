@@ -56,9 +56,9 @@ int BytesPerPixelOf(int type, int palette, int alpha) {
 
 // Pixel x of a row with alpha as the run table sees it: its alpha byte
 // (32-bit pixels of type 1 keep it in byte 3, those of type 0 in byte 2).
-template <int Bytes, int AlphaByte>
-uint8_t AlphaRunClass(const uint8_t* row, int x, uint32_t) {
-  const uint8_t alpha = row[x * Bytes + AlphaByte];
+template <int AlphaByte>
+uint8_t AlphaRunClass(const uint8_t* row, int x) {
+  const uint8_t alpha = row[x * 4 + AlphaByte];
   if (alpha == 0) return kRunTransparent;
   return alpha == 255 ? kRunOpaque : kRunTranslucent;
 }
@@ -129,17 +129,17 @@ void WriteKeyRunTable(const MEMIMG& image, uint8_t* out) {
   }
 }
 
-// Each row as runs of at most 64 pixels of one class, then the row's end.
-template <uint8_t (*Classify)(const uint8_t*, int, uint32_t)>
-void WriteRunTable(const MEMIMG& image, uint8_t* out) {
-  const uint32_t key = image.transparentColor;
+// Images with alpha: each row as runs of at most 64 pixels of one class,
+// then the row's end.
+template <int AlphaByte>
+void WriteAlphaRunTable(const MEMIMG& image, uint8_t* out) {
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* row = image.pixels + static_cast<intptr_t>(y) * image.pitch;
     int x = 0;
     while (x < image.width) {
-      const uint8_t kind = Classify(row, x, key);
+      const uint8_t kind = AlphaRunClass<AlphaByte>(row, x);
       int length = 1;
-      while (length < 64 && x + length < image.width && Classify(row, x + length, key) == kind) ++length;
+      while (length < 64 && x + length < image.width && AlphaRunClass<AlphaByte>(row, x + length) == kind) ++length;
       *out++ = static_cast<uint8_t>((length - 1) | (kind << 6));
       x += length;
     }
@@ -306,9 +306,9 @@ int BuildMemImgRunTable(MEMIMG* image) {
     WriteKeyRunTable<uint8_t>(*image, image->runTable);
   } else if (image->alphaFlag) {
     if (image->pixelType == 1) {
-      WriteRunTable<AlphaRunClass<4, 3>>(*image, image->runTable);
+      WriteAlphaRunTable<3>(*image, image->runTable);
     } else {
-      WriteRunTable<AlphaRunClass<4, 2>>(*image, image->runTable);
+      WriteAlphaRunTable<2>(*image, image->runTable);
     }
   } else if (image->pixelType == 1) {
     WriteKeyRunTable<uint32_t>(*image, image->runTable);
