@@ -7,9 +7,7 @@
 // of the same blits, recorded from that frame, issued straight to the
 // software renderer (memory images of the same graphs, the same blend and
 // bright colour).
-#include "engine/core/file_table.h"
 #include "engine/graphics/screen_device.h"
-#include "game/core/game_state.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
 #include "game/data/records/game_info.h"
@@ -25,9 +23,6 @@
 #include "tests/support/draw_recorder.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/map_file_writer.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/started_screen.h"
 #include "tests/support/temp_game_folder.h"
 #include "tests/support/tileset_writer.h"
 #include "bench/bench_game_screen.h"
@@ -44,7 +39,6 @@ namespace {
 
 constexpr int kWalkers = 30;
 constexpr int32_t kWidth = 40, kHeight = 30;
-
 
 // A picture of seeded colours; every seventh pixel black (transparent) when
 // keyed.

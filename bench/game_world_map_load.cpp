@@ -20,12 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
 namespace {
-
 
 double SecondsOf(auto&& work) {
   const auto start = std::chrono::steady_clock::now();

@@ -65,7 +65,6 @@ void SpriteImage(int graph, int bits, MEMIMG* out) {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-
 // Each round draws one frame through the API and the same frame with the
 // blits alone, so both meet the same load; the figure is the quotient of
 // their medians.

@@ -20,7 +20,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -104,7 +103,6 @@ private:
 };
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 
 // x_floor of the 32-bit present of each mode, for the 16-bit figure of the
 // same mode (the 32-bit cases run first; both ratios share the floor).

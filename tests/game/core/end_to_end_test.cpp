@@ -7,6 +7,7 @@
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/support/png_reader.h"
 #include "tests/game/core/step_recorder.h"
+#include "tests/support/child_process.h"
 #include "tests/support/deep_folder.h"
 #include "tests/support/game_dat_writer.h"
 #include "tests/support/wait_until.h"
@@ -14,17 +15,13 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-extern char** environ;
+#include <iostream>
 
 namespace {
 
@@ -37,47 +34,6 @@ constexpr int kTextStep = kScreenStep + 16;
 
 const std::string kStartingCaption = "起動中です、この処理にはしばらく時間がかかることがあります";
 std::string TitleCaption(const std::string& title) { return "『" + title + "』 　　KARU RPGエディター <F8:情報変更>"; }
-
-// A child process with a private folder for its window lock, so that runs
-// of other tests at the same time never meet it as a second start.
-class Child {
-public:
-  Child(const std::vector<std::string>& args, const std::string& lockFolder) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      if (std::string(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(*e);
-    }
-    env.push_back("XDG_RUNTIME_DIR=" + lockFolder);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    started_ = posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0;
-  }
-  ~Child() {
-    if (started_ && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  void Terminate() const { kill(pid_, SIGTERM); }
-  // The exit code, or -1 when it has not ended within two minutes.
-  int Wait() {
-    int status = 0;
-    const bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::minutes(2));
-    if (!ended) return -1;
-    ended_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  bool Started() const { return started_; }
-
-private:
-  pid_t pid_ = 0;
-  bool started_ = false;
-  bool ended_ = false;
-};
 
 std::string ReadAt(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -117,14 +73,21 @@ public:
     WriteDemoGame(folder);
     return folder;
   }
-  int RunTool(std::vector<std::string> args) {
-    Child child(args, locks_.Path());
+  // Runs a tool to its end. Each child gets a private folder for its window
+  // lock, so that runs of other tests at the same time never meet it as a
+  // second start; what it writes goes to output_ (its errors are shown
+  // when it fails).
+  int RunTool(const std::vector<std::string>& args) {
+    ChildProcess child(args, {{"XDG_RUNTIME_DIR", locks_.Path()}}, output_.Path());
     EXPECT_TRUE(child.Started());
-    return child.Wait();
+    const int code = child.Wait();
+    if (code != 0) std::cerr << child.Errors();
+    return code;
   }
   std::string Path(const std::string& name) const { return work_.Path() + "/" + name; }
 
   TempFolder work_;
+  TempFolder output_;
 };
 
 StepRecorder recorder;
@@ -161,7 +124,8 @@ TEST_F(EndToEnd, ThePlayerPlaysUntilItIsEnded) {
   for (const std::string& folder : {Folder(), fixture, DeepFolder()}) {
     SCOPED_TRACE(folder);
     const std::string log = folder + "/Log.txt";
-    Child player({KARU_PLAYER_PATH, folder, "Test_Of_Main"}, locks_.Path());
+    ChildProcess player({KARU_PLAYER_PATH, folder, "Test_Of_Main"}, {{"XDG_RUNTIME_DIR", locks_.Path()}},
+                        output_.Path());
     ASSERT_TRUE(player.Started());
     // Test play writes its progress lines; the start block's line comes
     // once the game runs.
