@@ -13,25 +13,6 @@
 
 namespace {
 
-// The "fmt " body of MPEG audio in a WAVE: the 18 bytes and the 12 bytes of
-// the MPEG fields.
-std::string MpegFormatBody(int channels, uint32_t rate, int kbps) {
-  WaveFormatFields fields;
-  fields.tag = 0x55;
-  fields.channels = static_cast<uint16_t>(channels);
-  fields.rate = rate;
-  fields.averageBytes = static_cast<uint32_t>(kbps * 1000 / 8);
-  fields.blockAlign = 1;
-  fields.bits = 0;
-  std::string extra;
-  extra += std::string("\x01\x00", 2);          // ID: MPEG
-  extra += Le32Bytes(2);                        // flags
-  extra += std::string("\xA1\x01", 2);          // block size 417
-  extra += std::string("\x01\x00", 2);          // frames per block
-  extra += std::string("\xB1\x05", 2);          // codec delay
-  return FormatChunkBody(fields, true, extra);
-}
-
 struct PcmCase {
   const char* name;
   int channels;
@@ -117,7 +98,7 @@ TEST(SoundDecoder, MpegAudioRawAndInWaveGivesEveryFramesSamples) {
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {{"raw", mp3}, {"tagged", tagged}, {"in a WAVE", WaveFile(MpegFormatBody(2, 44100, 128), mp3)}};
+  } cases[] = {{"raw", mp3}, {"tagged", tagged}, {"in a WAVE", WaveFile(MpegFormatBody(2, 44100), mp3)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const DecodedSound sound = DecodeSoundBytes(c.bytes);
