@@ -198,6 +198,18 @@ int DecodeWholeSound(SoundDecoder* d, uint8_t** pcm, size_t* size, WAVEFORMATEX*
   return 0;
 }
 
+bool ReadDecoderBytes(SoundDecoder* d, void* to, size_t bytes) {
+  return d->ops.read(to, 1, bytes, d->context) == bytes;
+}
+
+int64_t DecoderStreamSize(SoundDecoder* d) {
+  const int at = d->ops.tell(d->context);
+  d->ops.seek(d->context, 0, 2);
+  const int end = d->ops.tell(d->context);
+  d->ops.seek(d->context, at, 0);
+  return end;
+}
+
 int ReadWholeStream(const StreamOps& ops, void* context, uint8_t** data, size_t* size) {
   ops.seek(context, 0, 2);
   const int end = ops.tell(context);

@@ -79,6 +79,10 @@ int BuildWaveImage(const void* format, uint32_t formatSize, const void* pcm, uin
                    size_t* imageSize);
 
 // --- Per kind (sound_decoder_*.cpp).
+// Reads exactly `bytes` from the decoder's stream; false when fewer came.
+bool ReadDecoderBytes(SoundDecoder* decoder, void* to, size_t bytes);
+// The stream's size, leaving its position where it was.
+int64_t DecoderStreamSize(SoundDecoder* decoder);
 // The RIFF walk shared by both WAVE kinds: the "fmt " chunk first, then the
 // "data" chunk. The format block is allocated (malloc) at its chunk's size
 // and at least 18 bytes; the data size is clamped to the bytes present.

@@ -19,12 +19,10 @@ constexpr int kBitrates[2][3][15] = {
      {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}}};
 constexpr int kRates[3] = {44100, 48000, 32000};
 
-bool ReadExactly(SoundDecoder* d, void* to, size_t bytes) { return d->ops.read(to, 1, bytes, d->context) == bytes; }
-
 // The end of the ID3v2 tag at the stream's start (0 without one).
 int64_t SkipId3v2(SoundDecoder* d) {
   uint8_t tag[10];
-  if (!ReadExactly(d, tag, 10) || std::memcmp(tag, "ID3", 3) != 0) return 0;
+  if (!ReadDecoderBytes(d, tag, 10) || std::memcmp(tag, "ID3", 3) != 0) return 0;
   const int64_t size = (tag[6] & 0x7F) << 21 | (tag[7] & 0x7F) << 14 | (tag[8] & 0x7F) << 7 | (tag[9] & 0x7F);
   return 10 + size + (tag[3] == 4 && (tag[5] & 0x10) ? 10 : 0);
 }
@@ -45,7 +43,7 @@ int WalkFrames(SoundDecoder* d, int64_t from, int64_t audioEnd, FrameWalk* walk)
   uint8_t previous = 0;
   uint8_t byte = 0;
   bool havePrevious = false;
-  while (at < audioEnd && ReadExactly(d, &byte, 1)) {
+  while (at < audioEnd && ReadDecoderBytes(d, &byte, 1)) {
     ++at;
     if (!(havePrevious && previous == 0xFF && byte >= 0xF0)) {
       previous = byte;
@@ -53,7 +51,7 @@ int WalkFrames(SoundDecoder* d, int64_t from, int64_t audioEnd, FrameWalk* walk)
       continue;
     }
     uint8_t header[4] = {0xFF, byte, 0, 0};
-    if (!ReadExactly(d, header + 2, 2)) break;
+    if (!ReadDecoderBytes(d, header + 2, 2)) break;
     MpegFrame frame{};
     if (ParseMpegFrameHeader(header, &frame) != 0) return -1;
     const int64_t offset = at - 2;
@@ -104,15 +102,13 @@ int ParseMpegFrameHeader(const uint8_t b[4], MpegFrame* f) {
 }
 
 int OpenMp3(SoundDecoder* d) {
-  d->ops.seek(d->context, 0, 2);
-  const int64_t size = d->ops.tell(d->context);
-  d->ops.seek(d->context, 0, 0);
+  const int64_t size = DecoderStreamSize(d);
   const int64_t audioStart = SkipId3v2(d);
   int64_t audioEnd = size;
   if (size >= 129) {
     uint8_t tag[3];
     d->ops.seek(d->context, static_cast<int>(size - 128), 0);
-    if (ReadExactly(d, tag, 3) && std::memcmp(tag, "TAG", 3) == 0) audioEnd = size - 128;
+    if (ReadDecoderBytes(d, tag, 3) && std::memcmp(tag, "TAG", 3) == 0) audioEnd = size - 128;
   }
   FrameWalk walk;
   if (WalkFrames(d, audioStart, audioEnd, &walk) != 0) return -1;

@@ -15,19 +15,6 @@ constexpr int64_t kLookAheadSlack = 10240;
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
-bool ReadExactly(SoundDecoder* d, void* to, size_t bytes) {
-  return d->ops.read(to, 1, bytes, d->context) == bytes;
-}
-
-// The stream's size, leaving its position where it was.
-int64_t StreamSize(SoundDecoder* d) {
-  const int at = d->ops.tell(d->context);
-  d->ops.seek(d->context, 0, 2);
-  const int end = d->ops.tell(d->context);
-  d->ops.seek(d->context, at, 0);
-  return end;
-}
-
 // Rate, channels and block align must be set; the bytes a second must fit
 // 32 bits.
 bool UsableFormat(const WAVEFORMATEX& f) {
@@ -63,23 +50,23 @@ HACMSTREAM Reopen(SoundDecoder* d, HACMSTREAM stream) {
 }  // namespace
 
 int ReadRiffWave(SoundDecoder* d, WAVEFORMATEX** format, uint32_t* formatSize) {
-  const int64_t fileSize = StreamSize(d);
+  const int64_t fileSize = DecoderStreamSize(d);
   uint8_t header[12];
-  if (!ReadExactly(d, header, 12) || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+  if (!ReadDecoderBytes(d, header, 12) || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
     return -1;
   uint8_t chunk[8];
-  if (!ReadExactly(d, chunk, 8) || std::memcmp(chunk, "fmt ", 4) != 0) return -1;
+  if (!ReadDecoderBytes(d, chunk, 8) || std::memcmp(chunk, "fmt ", 4) != 0) return -1;
   const uint32_t size = Le32(chunk + 4);
   if (size < 16 || size > fileSize - d->ops.tell(d->context)) return -1;
   auto* block = static_cast<uint8_t*>(std::calloc(std::max<uint32_t>(size, sizeof(WAVEFORMATEX)), 1));
   if (!block) return -1;
-  if (!ReadExactly(d, block, size)) {
+  if (!ReadDecoderBytes(d, block, size)) {
     std::free(block);
     return -1;
   }
   if (size & 1) d->ops.seek(d->context, 1, 1);
   for (;;) {
-    if (!ReadExactly(d, chunk, 8)) break;
+    if (!ReadDecoderBytes(d, chunk, 8)) break;
     const int64_t body = d->ops.tell(d->context);
     const uint32_t length = Le32(chunk + 4);
     if (std::memcmp(chunk, "data", 4) == 0) {
@@ -126,7 +113,7 @@ int OpenAcmConversion(SoundDecoder* d) {
   d->acm.data = static_cast<uint8_t*>(std::malloc(std::max<DWORD>(d->acm.dataSize, 1)));
   if (!d->acm.data) return -1;
   d->ops.seek(d->context, static_cast<int>(d->dataStart), 0);
-  if (!ReadExactly(d, d->acm.data, d->acm.dataSize)) return -1;
+  if (!ReadDecoderBytes(d, d->acm.data, d->acm.dataSize)) return -1;
   d->ops.seek(d->context, static_cast<int>(d->dataStart), 0);
   d->acm.readPosition = 0;
   d->acm.stream = Reopen(d, nullptr);

@@ -1,8 +1,5 @@
 #include "tests/platform/acm_fixture.h"
 
-#include "tests/support/byte_writer.h"
-#include "tests/support/wave_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,20 +13,6 @@ std::vector<uint8_t> FormatBlock(const std::string& formatBody) {
 
 const WAVEFORMATEX& AsFormat(const std::vector<uint8_t>& block) {
   return *reinterpret_cast<const WAVEFORMATEX*>(block.data());
-}
-
-std::string MpegFormatBody(int channels, uint32_t rate, uint16_t extraBytes) {
-  ByteWriter extra;
-  extra.U16(MPEGLAYER3_ID_MPEG);
-  extra.U32(0);
-  extra.U16(417);  // a frame's bytes
-  extra.U16(1);
-  extra.U16(700);
-  std::string bytes = extra.Take();
-  bytes.resize(extraBytes);
-  return FormatChunkBody({.tag = WAVE_FORMAT_MPEGLAYER3, .channels = static_cast<uint16_t>(channels), .rate = rate,
-                          .averageBytes = 16000, .blockAlign = 1, .bits = 0},
-                         true, bytes);
 }
 
 AcmDecodeResult AcmDecode(const std::string& formatBody, const std::string& data, size_t destinationBytes) {

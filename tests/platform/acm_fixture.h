@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/acm.h"
+#include "tests/support/mpeg_audio_fixture.h"
 
 #include <cstdint>
 #include <string>
@@ -13,9 +14,6 @@
 // The format block of a "fmt " body (a 16-byte body gets extra size 0).
 std::vector<uint8_t> FormatBlock(const std::string& formatBody);
 const WAVEFORMATEX& AsFormat(const std::vector<uint8_t>& block);
-
-// The "fmt " body a decoder builds for raw MPEG audio, as WAV files hold it too.
-std::string MpegFormatBody(int channels, uint32_t rate, uint16_t extraBytes = MPEGLAYER3_WFX_EXTRA_BYTES);
 
 struct AcmDecodeResult {
   MMRESULT opened = MMSYSERR_NOERROR;  // of acmFormatSuggest, then acmStreamOpen

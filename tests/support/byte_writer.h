@@ -34,5 +34,12 @@ private:
   std::string bytes_;
 };
 
+// The 4 little-endian bytes of v, for fixtures spelled as strings.
+inline std::string Le32Bytes(uint32_t v) {
+  ByteWriter bytes;
+  bytes.U32(v);
+  return bytes.Take();
+}
+
 // Writes bytes to a disk path (creating its folders); throws on failure.
 void WriteFixtureFile(const std::string& diskPath, std::string_view bytes);

@@ -1,5 +1,8 @@
 #include "tests/support/mpeg_audio_fixture.h"
 
+#include "tests/support/byte_writer.h"
+#include "tests/support/wave_writer.h"
+
 #include <lame/lame.h>
 #include <mpg123.h>
 
@@ -86,4 +89,22 @@ std::vector<int16_t> ReferenceMpegDecode(const std::string& bytes, int channels,
   }
   mpg123_delete(decoder);
   return samples;
+}
+
+std::string MpegFormatBody(int channels, uint32_t rate, uint16_t extraBytes) {
+  ByteWriter extra;
+  extra.U16(MPEGLAYER3_ID_MPEG);
+  extra.U32(0);
+  extra.U16(417);  // a frame's bytes
+  extra.U16(1);
+  extra.U16(700);
+  std::string bytes = extra.Take();
+  bytes.resize(extraBytes);
+  return FormatChunkBody({.tag = WAVE_FORMAT_MPEGLAYER3,
+                          .channels = static_cast<uint16_t>(channels),
+                          .rate = rate,
+                          .averageBytes = 16000,
+                          .blockAlign = 1,
+                          .bits = 0},
+                         true, bytes);
 }

@@ -2,6 +2,8 @@
 // plain decode of the same bytes gives, to check decoders against.
 #pragma once
 
+#include "platform/wave_format.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,3 +25,7 @@ int64_t CountMpegAudioFrameSamples(const std::string& bytes);
 // The samples of the whole of bytes fed to libmpg123 at once, with nothing
 // trimmed and an info frame decoded as audio.
 std::vector<int16_t> ReferenceMpegDecode(const std::string& bytes, int channels, uint32_t rate);
+
+// The "fmt " body a decoder builds for raw MPEG audio, as WAVE files hold it
+// too; extraBytes cuts or pads its MPEG fields.
+std::string MpegFormatBody(int channels, uint32_t rate, uint16_t extraBytes = MPEGLAYER3_WFX_EXTRA_BYTES);

@@ -3,6 +3,7 @@
 // never a crash, a hang, a read past the file or a runaway allocation.
 #include "engine/core/sound_decoder.h"
 #include "tests/engine/core/sound_fixture.h"
+#include "tests/support/byte_writer.h"
 #include "tests/support/mpeg_audio_fixture.h"
 #include "tests/support/mutation_run.h"
 #include "tests/support/ogg_vorbis_fixture.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-std::string Le32(uint32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-  return s;
-}
-
 // 16-bit mono samples whose bytes hold no 0xFF, so no MPEG frame sync is
 // found in them when a WAVE is refused and the file tried as MPEG audio.
 std::string RampBytes(int frames) {
@@ -34,7 +29,7 @@ std::string RampBytes(int frames) {
 std::string RawWave(const std::string& formatSizeField, const std::string& formatBody, const std::string& dataSizeField,
                     const std::string& data, const std::string& between = "") {
   const std::string body = "WAVEfmt " + formatSizeField + formatBody + between + "data" + dataSizeField + data;
-  return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
+  return "RIFF" + Le32Bytes(static_cast<uint32_t>(body.size())) + body;
 }
 
 WaveFormatFields MonoPcm16() {
@@ -61,40 +56,40 @@ TEST(SoundDecoderDamaged, HostileSizesAndFormatsAreRefusedOrClipped) {
     std::string file;
     std::optional<std::string> pcm;  // nullopt: refused
   } cases[] = {
-      {"sound as written", RawWave(Le32(16), body16, Le32(800), data), data},
-      {"fmt of 14 bytes", RawWave(Le32(14), body16.substr(0, 14), Le32(800), data), std::nullopt},
-      {"fmt of 0 bytes", RawWave(Le32(0), "", Le32(800), data), std::nullopt},
-      {"fmt past the file", RawWave(Le32(0x7FFFFFF0), body16, Le32(800), data), std::nullopt},
-      {"fmt of 4 GiB - 1", RawWave(Le32(0xFFFFFFFF), body16, Le32(800), data), std::nullopt},
-      {"data past the file", RawWave(Le32(16), body16, Le32(100000), data), data},
-      {"data of 4 GiB - 1", RawWave(Le32(16), body16, Le32(0xFFFFFFFF), data), data},
-      {"data of 2 GiB", RawWave(Le32(16), body16, Le32(0x80000000), data), data},
-      {"chunk before data past the file", RawWave(Le32(16), body16, Le32(800), data, "LIST" + Le32(0xFFFFFFF0)),
+      {"sound as written", RawWave(Le32Bytes(16), body16, Le32Bytes(800), data), data},
+      {"fmt of 14 bytes", RawWave(Le32Bytes(14), body16.substr(0, 14), Le32Bytes(800), data), std::nullopt},
+      {"fmt of 0 bytes", RawWave(Le32Bytes(0), "", Le32Bytes(800), data), std::nullopt},
+      {"fmt past the file", RawWave(Le32Bytes(0x7FFFFFF0), body16, Le32Bytes(800), data), std::nullopt},
+      {"fmt of 4 GiB - 1", RawWave(Le32Bytes(0xFFFFFFFF), body16, Le32Bytes(800), data), std::nullopt},
+      {"data past the file", RawWave(Le32Bytes(16), body16, Le32Bytes(100000), data), data},
+      {"data of 4 GiB - 1", RawWave(Le32Bytes(16), body16, Le32Bytes(0xFFFFFFFF), data), data},
+      {"data of 2 GiB", RawWave(Le32Bytes(16), body16, Le32Bytes(0x80000000), data), data},
+      {"chunk before data past the file",
+       RawWave(Le32Bytes(16), body16, Le32Bytes(800), data, "LIST" + Le32Bytes(0xFFFFFFF0)), std::nullopt},
+      {"0 channels", RawWave(Le32Bytes(18), withFields([](auto& f) { f.channels = 0; }), Le32Bytes(800), data),
        std::nullopt},
-      {"0 channels", RawWave(Le32(18), withFields([](auto& f) { f.channels = 0; }), Le32(800), data), std::nullopt},
       {"0 channels, 16-byte fmt",
-       RawWave(Le32(16), withFields([](auto& f) { f.channels = 0; }).substr(0, 16), Le32(800), data), std::nullopt},
-      {"rate 0", RawWave(Le32(18), withFields([](auto& f) { f.rate = 0; }), Le32(800), data), std::nullopt},
-      {"block align 0", RawWave(Le32(18), withFields([](auto& f) { f.blockAlign = 0; }), Le32(800), data),
+       RawWave(Le32Bytes(16), withFields([](auto& f) { f.channels = 0; }).substr(0, 16), Le32Bytes(800), data),
        std::nullopt},
-      {"3 channels", RawWave(Le32(18), withFields([](auto& f) { f.channels = 3; }), Le32(800), data), std::nullopt},
-      {"24 bits", RawWave(Le32(18), withFields([](auto& f) { f.bits = 24; }), Le32(800), data), std::nullopt},
+      {"rate 0", RawWave(Le32Bytes(18), withFields([](auto& f) { f.rate = 0; }), Le32Bytes(800), data), std::nullopt},
+      {"block align 0", RawWave(Le32Bytes(18), withFields([](auto& f) { f.blockAlign = 0; }), Le32Bytes(800), data),
+       std::nullopt},
+      {"3 channels", RawWave(Le32Bytes(18), withFields([](auto& f) { f.channels = 3; }), Le32Bytes(800), data),
+       std::nullopt},
+      {"24 bits", RawWave(Le32Bytes(18), withFields([](auto& f) { f.bits = 24; }), Le32Bytes(800), data), std::nullopt},
       {"block align against the bits",
-       RawWave(Le32(18), withFields([](auto& f) { f.blockAlign = 3; }), Le32(800), data), std::nullopt},
+       RawWave(Le32Bytes(18), withFields([](auto& f) { f.blockAlign = 3; }), Le32Bytes(800), data), std::nullopt},
       {"rate x block align past 32 bits",
-       RawWave(Le32(18), withFields([](auto& f) {
-                 f.rate = 0xFFFFFFF0;
-               }),
-               Le32(800), data),
-       std::nullopt},
+       RawWave(Le32Bytes(18), withFields([](auto& f) { f.rate = 0xFFFFFFF0; }), Le32Bytes(800), data), std::nullopt},
       {"bytes a second 0 (taken from rate and block align)",
-       RawWave(Le32(18), withFields([](auto& f) { f.averageBytes = 0; }), Le32(800), data), data},
+       RawWave(Le32Bytes(18), withFields([](auto& f) { f.averageBytes = 0; }), Le32Bytes(800), data), data},
       {"IMA ADPCM, rate 0",
-       RawWave(Le32(static_cast<uint32_t>(imaFormat.size())), imaFormat.substr(0, 4) + Le32(0) + imaFormat.substr(8),
-               Le32(800), data),
+       RawWave(Le32Bytes(static_cast<uint32_t>(imaFormat.size())),
+               imaFormat.substr(0, 4) + Le32Bytes(0) + imaFormat.substr(8), Le32Bytes(800), data),
        std::nullopt},
       {"IMA ADPCM, extra size past its chunk",
-       RawWave(Le32(static_cast<uint32_t>(imaHugeExtra.size())), imaHugeExtra, Le32(800), data), std::nullopt},
+       RawWave(Le32Bytes(static_cast<uint32_t>(imaHugeExtra.size())), imaHugeExtra, Le32Bytes(800), data),
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

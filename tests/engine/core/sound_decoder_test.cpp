@@ -3,6 +3,7 @@
 // libvorbisfile's own decodes of the same bytes.
 #include "engine/core/sound_decoder.h"
 #include "tests/engine/core/sound_fixture.h"
+#include "tests/support/byte_writer.h"
 #include "tests/support/mpeg_audio_fixture.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 #include "tests/support/sound_encoders.h"
@@ -11,31 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Le32(uint32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-  return s;
-}
-
-// The "fmt " body of MPEG audio in a WAVE: the 18 bytes and the 12 bytes of
-// the MPEG fields.
-std::string MpegFormatBody(int channels, uint32_t rate, int kbps) {
-  WaveFormatFields fields;
-  fields.tag = 0x55;
-  fields.channels = static_cast<uint16_t>(channels);
-  fields.rate = rate;
-  fields.averageBytes = static_cast<uint32_t>(kbps * 1000 / 8);
-  fields.blockAlign = 1;
-  fields.bits = 0;
-  std::string extra;
-  extra += std::string("\x01\x00", 2);          // ID: MPEG
-  extra += Le32(2);                             // flags
-  extra += std::string("\xA1\x01", 2);          // block size 417
-  extra += std::string("\x01\x00", 2);          // frames per block
-  extra += std::string("\xB1\x05", 2);          // codec delay
-  return FormatChunkBody(fields, true, extra);
-}
 
 struct PcmCase {
   const char* name;
@@ -122,7 +98,7 @@ TEST(SoundDecoder, MpegAudioRawAndInWaveGivesEveryFramesSamples) {
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {{"raw", mp3}, {"tagged", tagged}, {"in a WAVE", WaveFile(MpegFormatBody(2, 44100, 128), mp3)}};
+  } cases[] = {{"raw", mp3}, {"tagged", tagged}, {"in a WAVE", WaveFile(MpegFormatBody(2, 44100), mp3)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const DecodedSound sound = DecodeSoundBytes(c.bytes);
@@ -300,8 +276,8 @@ TEST(SoundDecoder, WaveImageLayout) {
   ASSERT_EQ(BuildWaveImage(&format, 18, pcm.data(), static_cast<uint32_t>(pcm.size()), &image, &size), 0);
   const std::string bytes(reinterpret_cast<const char*>(image), size);
   std::free(image);
-  EXPECT_EQ(bytes, "RIFF" + Le32(18 + 100 + 20) + "WAVEfmt " + Le32(18) +
-                       std::string(reinterpret_cast<const char*>(&format), 18) + "data" + Le32(100) + pcm);
+  EXPECT_EQ(bytes, "RIFF" + Le32Bytes(18 + 100 + 20) + "WAVEfmt " + Le32Bytes(18) +
+                       std::string(reinterpret_cast<const char*>(&format), 18) + "data" + Le32Bytes(100) + pcm);
   const DecodedSound sound = DecodeSoundBytes(bytes);
   EXPECT_EQ(sound.pcm, pcm);
 
