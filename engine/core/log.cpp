@@ -140,17 +140,34 @@ int WriteLogText(const char* text) {
   return -1;
 }
 
-int WriteLogFormat(const char* format, ...) {
+namespace {
+
+int WriteLogFormatV(bool endLine, const char* format, va_list args) {
   // Room for the line end behind the longest text.
   char buffer[1024];
+  int length = FormatStringV(buffer, sizeof buffer - 1, format, args);
+  if (length < 0) length = 0;
+  if (endLine) buffer[length++] = '\n';
+  buffer[length] = '\0';
+  return WriteLogText(buffer);
+}
+
+}  // namespace
+
+int WriteLogFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int length = FormatStringV(buffer, sizeof buffer - 1, format, args);
+  const int result = WriteLogFormatV(true, format, args);
   va_end(args);
-  if (length < 0) length = 0;
-  buffer[length] = '\n';
-  buffer[length + 1] = '\0';
-  return WriteLogText(buffer);
+  return result;
+}
+
+int WriteLogFormatOpen(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int result = WriteLogFormatV(false, format, args);
+  va_end(args);
+  return result;
 }
 
 int IncreaseLogIndent() {

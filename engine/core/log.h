@@ -17,6 +17,8 @@ int WriteLogText(const char* text);
 // Formats into 1024 bytes (longer results are cut), appends "\n" and writes
 // the result with WriteLogText. Returns -1.
 int WriteLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same without the "\n": the line stays open for the next text.
+int WriteLogFormatOpen(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // One TAB more (returns 0); one TAB fewer unless at 0 (returns 0).
 int IncreaseLogIndent();
 int DecreaseLogIndent();

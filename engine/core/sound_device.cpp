@@ -6,8 +6,6 @@
 #include "engine/core/sound_texts.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -20,21 +18,10 @@ void ReleaseDevice() {
   g_device.device = nullptr;
 }
 
-// Writes a formatted text without ending its line.
-void WriteLogPart(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void WriteLogPart(const char* format, ...) {
-  char text[1024];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  WriteLogText(text);
-}
-
 const char* OkOrNo(DWORD flags, DWORD flag) { return (flags & flag) ? "OK" : "NO"; }
 
 BOOL LogSoundDevice(void*, const char* description, const char* module, void*) {
-  WriteLogPart(kLogSoundDevice, module, description);
+  WriteLogFormatOpen(kLogSoundDevice, module, description);
   return TRUE;
 }
 
@@ -86,19 +73,19 @@ void LogDeviceReport() {
   IncreaseLogIndent();
   DirectSoundEnumerateA(LogSoundDevice, nullptr);
   DecreaseLogIndent();
-  WriteLogPart(kLogSoundRates, caps.dwMaxSecondarySampleRate * 0.001, caps.dwMinSecondarySampleRate * 0.001);
-  WriteLogPart(kLogSoundMemory, caps.dwTotalHwMemBytes / 1024.0, caps.dwFreeHwMemBytes / 1024.0);
+  WriteLogFormatOpen(kLogSoundRates, caps.dwMaxSecondarySampleRate * 0.001, caps.dwMinSecondarySampleRate * 0.001);
+  WriteLogFormatOpen(kLogSoundMemory, caps.dwTotalHwMemBytes / 1024.0, caps.dwFreeHwMemBytes / 1024.0);
   WriteLogText(kLogSoundPrecisions);
   IncreaseLogIndent();
-  WriteLogPart(kLogSoundPrimaryBits, OkOrNo(caps.dwFlags, DSCAPS_PRIMARY16BIT), OkOrNo(caps.dwFlags, DSCAPS_PRIMARY8BIT));
-  WriteLogPart(kLogSoundSecondaryBits, OkOrNo(caps.dwFlags, DSCAPS_SECONDARY16BIT),
+  WriteLogFormatOpen(kLogSoundPrimaryBits, OkOrNo(caps.dwFlags, DSCAPS_PRIMARY16BIT), OkOrNo(caps.dwFlags, DSCAPS_PRIMARY8BIT));
+  WriteLogFormatOpen(kLogSoundSecondaryBits, OkOrNo(caps.dwFlags, DSCAPS_SECONDARY16BIT),
                OkOrNo(caps.dwFlags, DSCAPS_SECONDARY8BIT));
   DecreaseLogIndent();
   WriteLogText(kLogSoundChannels);
   IncreaseLogIndent();
-  WriteLogPart(kLogSoundPrimaryChannels, OkOrNo(caps.dwFlags, DSCAPS_PRIMARYMONO),
+  WriteLogFormatOpen(kLogSoundPrimaryChannels, OkOrNo(caps.dwFlags, DSCAPS_PRIMARYMONO),
                OkOrNo(caps.dwFlags, DSCAPS_PRIMARYSTEREO));
-  WriteLogPart(kLogSoundSecondaryChannels, OkOrNo(caps.dwFlags, DSCAPS_SECONDARYMONO),
+  WriteLogFormatOpen(kLogSoundSecondaryChannels, OkOrNo(caps.dwFlags, DSCAPS_SECONDARYMONO),
                OkOrNo(caps.dwFlags, DSCAPS_SECONDARYSTEREO));
   DecreaseLogIndent();
 }
