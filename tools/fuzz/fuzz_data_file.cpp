@@ -8,27 +8,12 @@
 #include "game/data/state/main_interpreter.h"
 #include "game/data/files/save_buffer.h"
 #include "game/data/variables/variable_store.h"
-#include "platform/hooks.h"
+#include "tools/fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-struct Exit {};
-
-void InstallQuietHooks() {
-  static const bool installed = [] {
-    PlatformHooksSeam.Set({
-        .messageBox = [](const char*, const char*, unsigned) { return IDOK; },
-        .exitProcess = [](int) { throw Exit{}; },
-        .debugOutput = [](const char*) {},
-        .waitForKey = [](int (*)()) { return 0; },
-    });
-    return true;
-  }();
-  (void)installed;
-}
 
 void ReadRecord(uint8_t kind, DataFileBuffer& file) {
   switch (kind % 8) {
@@ -90,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.buffer.assign(data + 1, data + size);
   try {
     ReadRecord(data[0], file);
-  } catch (const Exit&) {
+  } catch (const FuzzExit&) {
   }
   return 0;
 }

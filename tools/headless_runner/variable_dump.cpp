@@ -13,7 +13,7 @@ using namespace variable_ids;
 namespace {
 
 constexpr int32_t kSystemVariableCount = 99, kSystemStringCount = 28;
-constexpr int32_t kCommonSlots = 100, kMaxCommonEvents = (kCommonSelfLast - kCommonSelfFirst + 1) / kCommonSlots;
+constexpr int32_t kMaxCommonEvents = (kCommonSelfLast - kCommonSelfFirst + 1) / kCommonSelfNumbers;
 
 std::string Escaped(const std::string& text) {
   std::string escaped;
@@ -59,8 +59,8 @@ std::string FormatVariableStore(VariableStore& store) {
   for (int32_t n = 0; n < kSystemStringCount; ++n) TextLine(dump, kSystemStringFirst + n, GetSystemString(store, n));
   const size_t commons = std::max(store.commonSelfNumbers.size(), store.commonSelfTexts.size());
   for (int32_t common = 0; common < static_cast<int32_t>(commons) && common < kMaxCommonEvents; ++common) {
-    for (int32_t slot = 0; slot < kCommonSlots; ++slot) {
-      const int32_t id = kCommonSelfFirst + common * kCommonSlots + slot;
+    for (int32_t slot = 0; slot < kCommonSelfNumbers; ++slot) {
+      const int32_t id = kCommonSelfFirst + common * kCommonSelfNumbers + slot;
       if (IsCommonTextSlot(slot)) TextLine(dump, id, *ReadOwnText(store, id));
       else Line(dump, id, ReadCommonSelfNumber(store, id));
     }

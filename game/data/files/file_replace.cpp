@@ -10,6 +10,9 @@
 
 namespace {
 
+// The temporary file's name for a target.
+std::string TemporaryFileName(const std::string& target) { return target + ".tmp"; }
+
 // Closes the temporary file when a step ends the write by unwinding (a
 // killed process lets go of its files too); a checked close takes it first.
 struct OpenTemporary {
@@ -46,8 +49,6 @@ constinit Seam<FileReplaceSteps> FileReplaceSeam{{
     .moveFile = MoveFileReplaceA,
     .flushFolder = FlushFolderOfFile,
 }};
-
-std::string TemporaryFileName(const std::string& target) { return target + ".tmp"; }
 
 bool ReplaceFileWhole(const std::string& target, std::string_view bytes) {
   const FileReplaceSteps& steps = FileReplaceSeam.Get();

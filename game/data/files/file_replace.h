@@ -26,9 +26,6 @@ struct FileReplaceSteps {
 };
 extern constinit Seam<FileReplaceSteps> FileReplaceSeam;
 
-// The temporary file's name for a target.
-std::string TemporaryFileName(const std::string& target);
-
 // Writes the bytes as the whole file of the target name. True when the new
 // file is in place (a folder that could not be flushed after the rename is
 // logged; the file is whole under its name either way). False, with the
