@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-void ResetPicture(Picture& picture) { picture = Picture(); }
-
 int32_t PictureValue(const PicturePair& pair, int32_t remaining, int32_t total) {
   const int64_t moved =
       (int64_t{pair.start} - pair.target) * std::max(remaining, 0) / std::max(total, 1);
@@ -34,9 +32,8 @@ int32_t ReadPictureValue(const Picture& picture, int32_t kind) {
   }
 }
 
-bool StepPictureTimer(Picture& picture) {
+void StepPictureTimer(Picture& picture) {
   picture.remaining = static_cast<int32_t>(std::max<int64_t>(int64_t{picture.remaining} - FrameStep, -1));
-  return true;
 }
 
 int32_t ToneOfPackedChannel(int32_t channel) { return static_cast<int32_t>((channel - 100) * 2.55); }

@@ -43,7 +43,6 @@ struct Picture {
   // Handles of the whole image and of its cells, owned by the picture image
   // cache; 0 and none while no image is attached.
   int32_t image = 0;
-  int32_t imageAtShowStart = 0;
   TextRenderState textState;  // a string picture's text
   std::vector<int32_t> cells;
   std::string previousFileName;
@@ -90,9 +89,6 @@ struct Picture {
   bool operator==(const Picture&) const = default;
 };
 
-// Every field back to its default, the delayed commands emptied.
-void ResetPicture(Picture& picture);
-
 // The value rule: target + (start - target) x max(remaining, 0) /
 // max(total, 1), truncated toward zero. The product and quotient are taken
 // in 64 bits; a result past the 32-bit range wraps as a 32-bit sum would.
@@ -107,8 +103,8 @@ inline int32_t ValueNow(const Picture& picture, const PicturePair& pair) {
 // zoom X is exactly 100); -1 for any other kind.
 int32_t ReadPictureValue(const Picture& picture, int32_t kind);
 
-// remaining -= the frame step, held at -1 (settled). True.
-bool StepPictureTimer(Picture& picture);
+// remaining -= the frame step, held at -1 (settled).
+void StepPictureTimer(Picture& picture);
 
 // Channel 0 red, 1 green, 2 blue of a packed colour.
 inline int32_t PackedChannel(int32_t packed, int channel) { return packed >> (16 - 8 * channel) & 0xFF; }

@@ -24,8 +24,6 @@ constexpr char kSplitTooLargeFormat[] =
     "\x95\xAA\x8A\x84\x90\x94\x82\xAA\x89\xE6\x91\x9C\x83T\x83" "C\x83Y\x82\xE6\x82\xE8\x91\xE5\x82\xAB\x82\xB7"
     "\x82\xAC\x82\xDC\x82\xB7\x81I \x89\xA1%d\x95\xAA\x8A\x84 \x8F" "c%d\x95\xAA\x8A\x84  \x83T\x83" "C\x83YX=%d Y=%d";
 
-constexpr int32_t kWindowSplit = 3;
-
 std::string DataPath(const std::string& fileName) { return "Data\\" + fileName; }
 
 // The message box of a file that cannot be read; none for an empty name or
@@ -113,6 +111,18 @@ bool PictureControl(PictureImageCache& cache, Picture& picture, const std::strin
   return true;
 }
 
+bool ReattachPictureImage(PictureImageCache& cache, Picture& picture) {
+  if (!picture.windowPicture) {
+    return PictureControl(cache, picture, picture.currentFileName, picture.sizeX, picture.sizeY);
+  }
+  const int32_t width = picture.sizeX, height = picture.sizeY;
+  const bool attached =
+      PictureControl(cache, picture, picture.currentFileName, kWindowPictureSplit, kWindowPictureSplit);
+  picture.sizeX = width;
+  picture.sizeY = height;
+  return attached;
+}
+
 void RePictureControl(PictureImageCache& cache, PictureList& list) {
   for (PictureImageEntry& entry : cache.entries) {
     const int32_t image = DecodePictureFile(entry.fileName);
@@ -125,15 +135,7 @@ void RePictureControl(PictureImageCache& cache, PictureList& list) {
     CutEntry(entry, false);
   }
   for (Picture& picture : list.pictures) {
-    if (picture.currentFileName.empty()) continue;
-    if (picture.windowPicture) {
-      const int32_t width = picture.sizeX, height = picture.sizeY;
-      PictureControl(cache, picture, picture.currentFileName, kWindowSplit, kWindowSplit);
-      picture.sizeX = width;
-      picture.sizeY = height;
-    } else {
-      PictureControl(cache, picture, picture.currentFileName, picture.sizeX, picture.sizeY);
-    }
+    if (!picture.currentFileName.empty()) ReattachPictureImage(cache, picture);
   }
 }
 

@@ -30,6 +30,9 @@ struct PictureImageCache {
   std::vector<PictureImageEntry> entries;  // in load order; lookups from the front
 };
 
+// The split a window picture's frame image is cut with: nine cells.
+constexpr int32_t kWindowPictureSplit = 3;
+
 // Attaches the entry of (file name, split) to the picture, loading and
 // cutting the file first when there is none: the picture takes the image,
 // the cells, their size (the old size kept as the previous one) and the
@@ -39,6 +42,10 @@ struct PictureImageCache {
 // image shows a banner and cuts the image whole.
 bool PictureControl(PictureImageCache& cache, Picture& picture, const std::string& fileName, int32_t splitX,
                     int32_t splitY);
+
+// Attaches the picture's own file again with the split it shows (a window
+// picture its frame split, keeping its window size). As PictureControl.
+bool ReattachPictureImage(PictureImageCache& cache, Picture& picture);
 
 // After a device loss: every entry decoded again from its file and cut as
 // before, then every picture of the list that names a file attached again

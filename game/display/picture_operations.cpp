@@ -26,7 +26,6 @@ constexpr char kDelayNote[] =
 
 // Kinds of delayed command.
 constexpr int32_t kDelayedText = 1, kDelayedMove = 2, kDelayedErase = 3;
-constexpr int32_t kWindowSplit = 3;
 
 bool IsKeep(int32_t value) { return value == kPictureKeepValue; }
 
@@ -170,10 +169,10 @@ void SetPictureFromFile(PictureList& list, Picture& picture, const std::string& 
   }
   picture.hidden = picture.erasing = picture.remove = picture.stringPicture = 0;
   picture.windowPicture = type == kWindowPicture ? 1 : 0;
-  picture.imageAtShowStart = picture.image;
+  const int32_t imageAtShowStart = picture.image;
 
   PictureImageCache& cache = *ThePictureImageCache;
-  const bool attached = picture.windowPicture ? PictureControl(cache, picture, fileName, kWindowSplit, kWindowSplit)
+  const bool attached = picture.windowPicture ? PictureControl(cache, picture, fileName, kWindowPictureSplit, kWindowPictureSplit)
                                               : PictureControl(cache, picture, fileName, sizeX, sizeY);
   if (!attached) {
     picture.remove = 1;
@@ -191,7 +190,7 @@ void SetPictureFromFile(PictureList& list, Picture& picture, const std::string& 
   CaptureStarts(picture, false);
   picture.previousAnchor = picture.anchor;
   TargetPosition(picture, v);
-  if (picture.imageAtShowStart != 0) {
+  if (imageAtShowStart != 0) {
     // The start corner stays where it was while the anchor changes.
     int64_t s = 0, t = 0;
     AddAnchorShift(picture.previousAnchor, 1, picture, s, t);
@@ -204,7 +203,7 @@ void SetPictureFromFile(PictureList& list, Picture& picture, const std::string& 
   TargetValues(picture, v);
   picture.anchor = static_cast<int16_t>(v.anchor);
   TargetColour(picture, v.colour);
-  if (picture.imageAtShowStart == 0) {
+  if (imageAtShowStart == 0) {
     StartFromArguments(picture, v);
   } else {
     picture.previousAnchor = picture.anchor;
@@ -233,7 +232,7 @@ void SetPictureFromText(PictureList& list, Picture& picture, const std::string& 
   }
   picture.previousFileName.clear();
   picture.currentFileName.clear();
-  picture.image = picture.imageAtShowStart = 0;
+  picture.image = 0;
 
   CaptureStarts(picture, false);
   if (picture.remaining <= 0) picture.opacity.start = 0;

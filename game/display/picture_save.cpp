@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int16_t kFirstVersionWithEffects = 105;
-constexpr int32_t kWindowSplit = 3;
 
 // The smallest record of a picture: the fixed fields, a text of no bytes
 // (its zero) and, from version 105, the effects.
@@ -74,14 +73,7 @@ void Attach(Picture& picture) {
     MeasureCodedText(picture.textState, &picture.cellWidth, &picture.cellHeight);
     return;
   }
-  if (picture.windowPicture) {
-    const int32_t width = picture.sizeX, height = picture.sizeY;
-    PictureControl(*ThePictureImageCache, picture, picture.currentFileName, kWindowSplit, kWindowSplit);
-    picture.sizeX = width;
-    picture.sizeY = height;
-  } else {
-    PictureControl(*ThePictureImageCache, picture, picture.currentFileName, picture.sizeX, picture.sizeY);
-  }
+  ReattachPictureImage(*ThePictureImageCache, picture);
   if (picture.image != -1) picture.hidden = 0;
 }
 

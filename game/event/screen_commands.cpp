@@ -18,10 +18,10 @@
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/map_update.h"
+#include "game/world/world_arithmetic.h"
 #include "game/world/world_objects.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -50,7 +50,6 @@ constexpr int32_t kScreenColumns = 20, kScreenRows = 15;
 constexpr int64_t kHeroColumnHalfChips = 19, kHeroRowHalfChips = 14;
 
 int32_t Bits(int32_t value, int shift, int32_t mask) { return (value >> shift) & mask; }
-int32_t HeldToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 bool CmdSound(EventInterpreter& interpreter) {
   const CommandArguments args(interpreter);
@@ -177,7 +176,7 @@ bool CmdScrollMap(EventInterpreter& interpreter) {
       const int64_t unit = (setting & kOffsetInPixels) ? chip : 1;
       const int64_t h = int64_t{GetLocalIntVariable(interpreter, args.Int(2))} * 2 * chip / unit * 2;
       const int64_t v = int64_t{GetLocalIntVariable(interpreter, args.Int(3))} * 2 * chip / unit * 2;
-      StartMapScroll(HeldToInt32(h), HeldToInt32(v), speed);
+      StartMapScroll(HoldInt32(h), HoldInt32(v), speed);
       TheSystemState->scrollWait = (setting & kScrollWaitBit) ? 1 : 0;
       break;
     }
@@ -185,7 +184,7 @@ bool CmdScrollMap(EventInterpreter& interpreter) {
       const Hero& hero = *TheHero;
       const int64_t x = HeroCentredScroll(hero.x, kHeroColumnHalfChips, chip, map.loopX != 0, GetMapWidth(map), kScreenColumns);
       const int64_t y = HeroCentredScroll(hero.y, kHeroRowHalfChips, chip, map.loopY != 0, GetMapHeight(map), kScreenRows);
-      StartMapScroll(HeldToInt32(x - map.scrollX), HeldToInt32(y - map.scrollY), speed);
+      StartMapScroll(HoldInt32(x - map.scrollX), HoldInt32(y - map.scrollY), speed);
       TheSystemState->scrollWait = (setting & kScrollWaitBit) ? 1 : 0;
       break;
     }

@@ -1,6 +1,7 @@
 #include "tools/demo_game/demo_scene.h"
 
 #include "game/data/records/event_command_codes.h"
+#include "game/display/picture.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/image_writers.h"
@@ -17,12 +18,12 @@ using List = std::vector<EventCommand>;
 // zoom mode.
 enum Operation : int32_t { kShow = 0, kMove = 1, kErase = 2 };
 enum Kind : int32_t { kFile = 0, kText = 2, kWindow = 3 };
-enum Blend : int32_t { kAlpha = 0, kAdditive = 1, kSubtractive = 2, kMultiplicative = 3, kKeepBlend = 15 };
+enum Blend : int32_t { kAlpha = 0, kAdditive = 1, kSubtractive = 2, kMultiplicative = 3, kKeepBlend = kPictureKeepBlend };
 enum Anchor : int32_t { kTopLeft = 0, kCentre = 1, kBottomLeft = 2, kTopRight = 3, kBottomRight = 4 };
 constexpr int32_t kZoomXOnly = 2;  // zoom mode: the zoom Y stays 100
 constexpr int32_t kRangeBit = 1 << 24;
-constexpr int32_t kKeep = -1000000;
-constexpr int32_t kNeutral = 100 << 16 | 100 << 8 | 100;  // packed colour, no tone
+constexpr int32_t kKeep = kPictureKeepValue;
+constexpr int32_t kNeutral = kNeutralPackedColour;  // no tone
 
 int32_t Mode(int32_t operation, int32_t kind, int32_t blend, int32_t anchor, int32_t zoomMode = 0) {
   return operation | kind << 4 | blend << 8 | anchor << 12 | zoomMode << 20;

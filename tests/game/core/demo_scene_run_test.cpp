@@ -8,6 +8,7 @@
 // are not, the flash, the frozen screen, the hidden screen, the rule wipe
 // half way. A golden trace of picture values and frame hashes is kept here.
 #include "tests/game/core/game_run_fixture.h"
+#include "tests/game/core/screen_pixels.h"
 #include "tests/support/png_reader.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
@@ -24,8 +25,7 @@ constexpr char kWalkUp[] = "5 keydown Up\n21 keyup Up\n";
 constexpr int kFrames = 170;
 constexpr int kChip = 32, kCell = kDemoCellSize;
 // The played time in the bottom right corner of a played-back frame is
-// left out of every comparison.
-constexpr int kTextLeft = 520, kTextTop = 456;
+// left out of every comparison (InTextCorner).
 // A channel of the game's 16-bit screen lies within this of the 8-bit value
 // drawn. A blend works on the two values already cut to the screen's 5 or 6
 // bits and cuts its result again: within three steps of 8.
@@ -65,16 +65,7 @@ Shot Decode(const std::string& bytes) {
   return Shot{pixels.width, pixels.height, std::move(pixels.bytes)};
 }
 
-bool InTextCorner(int x, int y) { return x >= kTextLeft && y >= kTextTop; }
-
 int Channel(uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); }
-
-bool Near(uint32_t a, uint32_t b, int step) {
-  for (int shift : {16, 8, 0}) {
-    if (std::abs(Channel(a, shift) - Channel(b, shift)) > step) return false;
-  }
-  return true;
-}
 
 // Each channel of a and b through the rule.
 uint32_t PerChannel(uint32_t a, uint32_t b, const std::function<int(int, int)>& rule) {

@@ -5,6 +5,7 @@
 #include "platform/sjis.h"
 #include "platform/window_internal.h"
 #include "tests/game/core/game_run_fixture.h"
+#include "tests/game/core/screen_pixels.h"
 #include "tests/support/png_reader.h"
 #include "tests/game/core/step_recorder.h"
 #include "tests/support/child_process.h"
@@ -136,14 +137,6 @@ TEST_F(EndToEnd, ThePlayerPlaysUntilItIsEnded) {
     EXPECT_NE(ReadAt(log).find("Alloc memory dump"), std::string::npos);
     EXPECT_EQ(ReadAt(folder + "/Game.ini").substr(0, 8), "Start=0\r");
   }
-}
-
-// Whether two 16-bit screen colours agree within a step of each channel.
-bool Near(uint32_t a, uint32_t b, int step) {
-  for (int shift : {16, 8, 0}) {
-    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > step) return false;
-  }
-  return true;
 }
 
 TEST_F(EndToEnd, TheRunnerShowsTheMapThePlayedTimeAndTheScreenshotNotice) {

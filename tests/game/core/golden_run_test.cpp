@@ -7,6 +7,7 @@
 // and the view's scroll put them, against a golden trace of positions and
 // frame hashes kept here.
 #include "tests/game/core/game_run_fixture.h"
+#include "tests/game/core/screen_pixels.h"
 #include "tests/support/png_reader.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
@@ -36,8 +37,8 @@ constexpr char kWalk[] =
     "105 keydown Down\n105 keydown Right\n113 keyup Down\n113 keyup Right\n";
 constexpr int kFrames = 130;
 // A played-back run writes its played time in the bottom right corner; a
-// recording run does not. Frames are compared and hashed outside it.
-constexpr int kTextLeft = 520, kTextTop = 456;
+// recording run does not. Frames are compared and hashed outside it
+// (InTextCorner).
 // The cells of a facing on the demo's eight-direction sheets: the row, and
 // the first of its three pattern columns (the straight half or the
 // diagonal one).
@@ -68,13 +69,6 @@ Picture DemoSheet(const std::string& name) {
   return Picture{};
 }
 
-bool Near(uint32_t a, uint32_t b, int step) {
-  for (int shift : {16, 8, 0}) {
-    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > step) return false;
-  }
-  return true;
-}
-
 // The demo's fog lays its mist over parts of the screen at opacity 100 of
 // 255; blended at 16 bits, so the mixed colour is looser.
 constexpr uint32_t kMist = 0xDCDCE6;
@@ -97,7 +91,6 @@ bool Shows(uint32_t screen, uint32_t drawn) {
 // The sheet's own transparent colour, or a pixel its PNG leaves clear.
 bool Clear(uint32_t pixel) { return (pixel >> 24) == 0 || (pixel & 0xFFFFFF) == 0xFE00FE; }
 
-bool InTextCorner(int x, int y) { return x >= kTextLeft && y >= kTextTop; }
 
 // FNV-1a over the frame's colours outside the text corner.
 uint64_t FrameHash(const Picture& frame) {
