@@ -1,9 +1,23 @@
-// The outside MIDI player that plays MIDI background music. None is found
-// on this platform yet: the game then plays without MIDI.
+// The outside MIDI player that plays MIDI background music, reached through
+// one forwarder per entry point. None is found on this platform yet: every
+// forwarder fails (-1) or does nothing, and the game plays without MIDI.
 #pragma once
+
+#include <cstdint>
 
 // Chooses the player's output device (-1 the default, -1000 the other; the
 // second argument 0). 0 when the player is ready; -1 when there is none.
 int SetMidiDevice(int device, int flag);
+// Registers a song's file image under a list number (background music row
+// + 1); the flag is 1.
+int LoadMidiIntoList(const void* image, int32_t size, int flag, int32_t listNumber);
+// Plays the song of a list number, looping, from startMs; the flag is 1.
+int PlayMidi(int flag, int32_t listNumber, int32_t startMs);
+// Stops playback.
+void StopMidi();
+// Output level in hundredths of a decibel, -2500 (silent) to 0.
+void SetMidiMasterVolume(int32_t volume);
+// Speed depth: 0 normal, -100 half speed, 50 double.
+void SetMidiTempo(int32_t depth);
 // Releases the player, when one was loaded.
 void ReleaseMidiDll();
