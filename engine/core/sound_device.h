@@ -26,6 +26,7 @@ struct SoundBuffer {
 };
 
 constexpr int kStreamSourcesPerSound = 3;
+constexpr int kStreamRestartsQueued = 16;
 
 // One source of a stream sound: its own copy of a sound file (kind 2) or a
 // WAVE image of the file decoded whole (kind 0), decoded while it plays.
@@ -58,8 +59,12 @@ struct StreamState {
   int64_t totalSamples;
   int64_t played;  // PCM bytes played, restarting where a looped sequence wraps
   int64_t lastCursor;
-  int primed, draining, loopRestartPending, completed;
-  int64_t endPosition, cursorAtEnd, loopRestartPosition;
+  int primed, draining, loopRestartPending, completed;  // loopRestartPending: restarts queued
+  int64_t endPosition, cursorAtEnd;
+  // Where the looped sequence restarts in the ring, oldest first: the
+  // played bytes count from there once the cursor passes. A short sequence
+  // restarts several times within the queued seconds.
+  int64_t loopRestartPosition[kStreamRestartsQueued];
   HandleListNode node;  // in the device's stream list
 };
 constexpr int64_t kStreamRingUnfilled = -800;

@@ -49,6 +49,16 @@ void BeginDraining(Fill& fill) {
   s.taken = 0;
 }
 
+// Past the queue's room the oldest restart goes: the position is then
+// counted from a later one.
+void QueueRestart(StreamState& s, int64_t position) {
+  if (s.loopRestartPending == kStreamRestartsQueued) {
+    std::copy(s.loopRestartPosition + 1, s.loopRestartPosition + kStreamRestartsQueued, s.loopRestartPosition);
+    --s.loopRestartPending;
+  }
+  s.loopRestartPosition[s.loopRestartPending++] = position;
+}
+
 // The current source has ended: its next repeat from the loop start, the
 // next source, or the sequence's end (wrapping at play type 3, else
 // draining).
@@ -66,8 +76,7 @@ void AdvanceStreamSource(Fill& fill) {
         BeginDraining(fill);
         return;
       }
-      s.loopRestartPending = 1;
-      s.loopRestartPosition = WritePoint(fill);
+      QueueRestart(s, WritePoint(fill));
     }
   }
   StreamSource& next = s.sources[s.current];
@@ -119,9 +128,14 @@ void UpdateStreamPlayedBytes(SoundRecord* record, int64_t cursor) {
   StreamState& s = record->s;
   if (cursor == s.lastCursor) return;
   const int64_t moved = Distance(s.lastCursor, cursor, s.ringSize);
-  if (s.loopRestartPending && Distance(s.lastCursor, s.loopRestartPosition, s.ringSize) <= moved) {
-    s.played = Distance(s.loopRestartPosition, cursor, s.ringSize);
-    s.loopRestartPending = 0;
+  int passed = 0;
+  while (passed < s.loopRestartPending &&
+         Distance(s.lastCursor, s.loopRestartPosition[passed], s.ringSize) <= moved)
+    ++passed;
+  if (passed > 0) {
+    s.played = Distance(s.loopRestartPosition[passed - 1], cursor, s.ringSize);
+    std::copy(s.loopRestartPosition + passed, s.loopRestartPosition + s.loopRestartPending, s.loopRestartPosition);
+    s.loopRestartPending -= passed;
   } else {
     s.played += moved;
   }

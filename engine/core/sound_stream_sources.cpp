@@ -123,6 +123,11 @@ int AddSreamSound(const StreamOps& ops, void* context, int repeatCount, int hand
   }
   source.repeatCount = repeatCount;
   ++s.sourceCount;
+  // A ring primed (and perhaps drained) without this source is stale: the
+  // next play starts the longer sequence from its start.
+  s.primed = s.completed = s.draining = s.loopRestartPending = 0;
+  s.current = s.repeat = 0;
+  s.taken = s.played = 0;
   s.totalSamples = 0;
   for (int i = 0; i < s.sourceCount; ++i)
     s.totalSamples += GetDecoderPcmSize(&s.sources[i].decoder) / record->format.nBlockAlign;
