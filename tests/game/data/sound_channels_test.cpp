@@ -4,6 +4,7 @@
 // speeds, the Ogg Vorbis offset and the gate of "SEandBGM".
 #include "engine/core/api.h"
 #include "game/data/files/game_ini.h"
+#include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
 #include "platform/sjis.h"
@@ -204,6 +205,61 @@ TEST_F(SoundChannels, OggVorbisRowsTakeTheirPaddingOffTheLength) {
   }
   EXPECT_EQ(GetSoundValue(1), -1);
   EXPECT_TRUE(banner_.Banners().empty());
+
+  PlayGameSound(kSoundBgm, 1, 0, 0);
+  EXPECT_EQ(GetSoundValue(1), 1);
+  EXPECT_EQ(GetSoundValue(3), 0);
+  TheSoundManager->currentBgmIsMidi = true;
+  EXPECT_EQ(GetSoundValue(3), -1) << "no position while MIDI music plays";
+  EXPECT_EQ(GetSoundValue(5), -1);
+}
+
+// With the MIDI player available, BGM rows naming ".mid" or ".MID" files
+// are registered with it once, and such music never becomes a sound handle.
+TEST_F(SoundChannels, MidiRowsGoToTheMidiPlayer) {
+  MidiAvailable = 1;
+  PutFile("song.mid", "MThd");
+  SetRows(kSoundBgm, {{"song.mid"}, {"gone.MID"}, {"left.wav"}});
+  PlayGameSound(kSoundBgm, 0, 3, 0);
+  ASSERT_EQ(banner_.Banners().size(), 1u);
+  EXPECT_EQ(banner_.Banners()[0].lines[1], Utf8ToSjis("■SoundControl error:ファイル ｼｽﾃﾑDBﾀｲﾌﾟ1-1:") +
+                                               "Data\\gone.MID" + Utf8ToSjis(" が見つかりません\n"));
+  EXPECT_EQ(TheSoundManager->midiFlags, (std::vector<uint8_t>{1, 0, 0}));
+  EXPECT_TRUE(TheSoundManager->scanned);
+  EXPECT_TRUE(TheSoundManager->currentBgmIsMidi);
+  EXPECT_EQ(Cached(kSoundBgm, 0), 0);
+  EXPECT_EQ(GetSoundValue(3), -1);
+  EXPECT_EQ(Frames(2), Left({0, 0}));
+  PlayGameSound(kSoundBgm, 2, 3, 0);
+  EXPECT_EQ(banner_.Banners().size(), 1u) << "scanned once";
+  EXPECT_FALSE(TheSoundManager->currentBgmIsMidi);
+  EXPECT_EQ(Frames(5), Left({0, 25, 50, 75, 100}));
+}
+
+// A map change releases what neither plays nor waits to play; a release of
+// everything leaves no sound behind.
+TEST_F(SoundChannels, ReleasingKeepsWhatPlaysAndWhatIsQueued) {
+  PutFile("short.wav", ConstantWave(100, true, true));
+  SetRows(kSoundSe, {{"short.wav"}, {"short.wav"}});
+  Settle(kSoundBgm, 0);
+  SoundControl(kSoundBgm, 1);
+  SoundControl(kSoundBgs, 1);
+  PlayGameSound(kSoundSe, 0, 0, 0);
+  Frames(10);
+  PlayGameSound(kSoundSe, 1, 50, 0);
+  const int32_t music = Cached(kSoundBgm, 0);
+  ReleaseSounds(0);
+  EXPECT_EQ(Cached(kSoundBgm, 0), music);
+  EXPECT_EQ(Cached(kSoundBgm, 1), 0);
+  EXPECT_EQ(Cached(kSoundBgs, 1), 0);
+  EXPECT_EQ(Cached(kSoundSe, 0), 0);
+  EXPECT_GT(Cached(kSoundSe, 1), 0);
+  EXPECT_EQ(Frame().first, 100);
+
+  ReleaseSounds(1);
+  for (int32_t kind : {kSoundBgm, kSoundBgs, kSoundSe}) EXPECT_TRUE(TheSoundManager->handleCaches[kind].empty());
+  EXPECT_EQ(ApiIsSoundPlaying(music), -1);
+  EXPECT_EQ(Frame().first, 0);
 }
 
 // "SEandBGM": 0 nothing, 1 effects only, 2 music only, 3 both. A muted
