@@ -9,6 +9,8 @@
 #include "game/data/variables/variable_store.h"
 #include "platform/sjis.h"
 #include "tests/game/data/sound_manager_fixture.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/game_archives.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 #include "tests/support/wave_writer.h"
 
@@ -212,6 +214,23 @@ TEST_F(SoundChannels, OggVorbisRowsTakeTheirPaddingOffTheLength) {
   TheSoundManager->currentBgmIsMidi = true;
   EXPECT_EQ(GetSoundValue(3), -1) << "no position while MIDI music plays";
   EXPECT_EQ(GetSoundValue(5), -1);
+}
+
+// A game whose data folder is packed into an archive plays from it.
+TEST_F(SoundChannels, ArchivedFilesPlay) {
+  SwitchOnGameArchives();
+  ArchiveWriter writer({.version = 3, .keyString = std::string(kGameArchiveKey)});
+  writer.AddFile("packed.wav", ConstantWave(5000, true, false), true);
+  writer.AddFile("effect.wav", ConstantWave(500, false, true), false);
+  folder_.Write("Data.karu", writer.Build());
+  SetRows(kSoundBgm, {{"packed.wav"}});
+  SetRows(kSoundSe, {{"effect.wav"}});
+  PlayGameSound(kSoundBgm, 0, 0, 0);
+  PlayGameSound(kSoundSe, 0, 0, 0);
+  Frame();
+  EXPECT_EQ(Frame(), HeardVolumes(100, 100));
+  EXPECT_TRUE(banner_.Banners().empty());
+  SwitchOffGameArchives();
 }
 
 // With the MIDI player available, BGM rows naming ".mid" or ".MID" files
