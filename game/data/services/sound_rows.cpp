@@ -52,9 +52,14 @@ bool IsSoundEffectQueued(const SoundManager& manager, int32_t handle) {
                      [&](const QueuedSoundEffect& entry) { return entry.handle == handle; });
 }
 
-int32_t FadeShare(int64_t value, int32_t part, int32_t whole) {
-  if (whole <= 0) return 0;
-  return ToInt(value * part / whole);
+int32_t FadingOut(int64_t value, int32_t left, int32_t total) {
+  if (total <= 0) return 0;
+  return ToInt(value * left / total);
+}
+
+int32_t FadingIn(int64_t value, int32_t left, int32_t total) {
+  if (total <= 0) return ToInt(value);
+  return ToInt(value * (int64_t{total} - left) / total);
 }
 
 int32_t SpeedFrequency(int32_t handle, int32_t speedPercent) {

@@ -28,9 +28,12 @@ int32_t CachedSoundHandle(const SoundManager& manager, int32_t kind, int32_t num
 // Whether an entry of the SE queue holds the handle.
 bool IsSoundEffectQueued(const SoundManager& manager, int32_t handle);
 
-// value x part / whole, truncated toward zero, in 64 bits and cut to the int
-// range; 0 when whole is not above 0 (a fade of no length is over).
-int32_t FadeShare(int64_t value, int32_t part, int32_t whole);
+// What a fade with left of total ticks to go gives of value: fading out
+// value x left / total, fading in value x (total - left) / total, truncated
+// toward zero, in 64 bits and cut to the int range. A fade of no length
+// (total not above 0, from a negative tick count) is over: 0 out, value in.
+int32_t FadingOut(int64_t value, int32_t left, int32_t total);
+int32_t FadingIn(int64_t value, int32_t left, int32_t total);
 
 // The frequency for a speed in percent: the sound's own rate x speed / 100,
 // or the own rate (-1) for speed 0.

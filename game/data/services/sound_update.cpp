@@ -29,13 +29,13 @@ void StepFadeCounter(SoundChannel& channel) {
 void FadeOutMidi(const SoundChannel& bgm) {
   const int32_t left = bgm.ticksLeft, total = bgm.totalTicks;
   const int64_t start = (int64_t{bgm.startVolume} - 100) * kMidiVolumeStep;
-  SetMidiMasterVolume(static_cast<int32_t>(start - FadeShare(kMidiSilentDrop, total - left, total)));
+  SetMidiMasterVolume(static_cast<int32_t>(start - FadingIn(kMidiSilentDrop, left, total)));
   if (left == 0) StopMidi();
 }
 
 void FadeInMidi(SoundManager& manager) {
   const SoundChannel& bgm = manager.bgm;
-  const int64_t reached = FadeShare(bgm.targetVolume, bgm.totalTicks - bgm.ticksLeft, bgm.totalTicks);
+  const int64_t reached = FadingIn(bgm.targetVolume, bgm.ticksLeft, bgm.totalTicks);
   SetMidiMasterVolume(static_cast<int32_t>((reached - 100) * kMidiVolumeStep));
   if (manager.midiSpeedCountdown >= 0 && --manager.midiSpeedCountdown == 0) {
     SetMidiTempo(MidiSpeedDepth(bgm.speedPercent));
@@ -43,12 +43,11 @@ void FadeInMidi(SoundManager& manager) {
 }
 
 void FadeOutPrevious(const SoundChannel& channel) {
-  ApiSetHandleVolume(FadeShare(channel.startVolume, channel.ticksLeft, channel.totalTicks), channel.previousHandle);
+  ApiSetHandleVolume(FadingOut(channel.startVolume, channel.ticksLeft, channel.totalTicks), channel.previousHandle);
 }
 
 void FadeInCurrent(const SoundChannel& channel) {
-  ApiSetHandleVolume(FadeShare(channel.targetVolume, channel.totalTicks - channel.ticksLeft, channel.totalTicks),
-                     channel.currentHandle);
+  ApiSetHandleVolume(FadingIn(channel.targetVolume, channel.ticksLeft, channel.totalTicks), channel.currentHandle);
 }
 
 void FadeBgm(SoundManager& manager) {
