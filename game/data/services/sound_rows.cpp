@@ -26,6 +26,7 @@ int32_t ToInt(int64_t value) {
 SoundRow ReadSoundRow(int32_t kind, int32_t number) {
   const Database& db = *TheSystemDatabase;
   const int32_t type = SoundType(kind);
+  if (number < 0 || number >= SoundRowCount(kind)) return {};
   return {GetDbText(db, type, number, kFileContent), GetDbInt(db, type, number, kVolumeContent),
           GetDbInt(db, type, number, kSpeedContent), GetDbInt(db, type, number, kExtraContent)};
 }

@@ -11,10 +11,12 @@ struct SoundManager;
 // A sound's row: system database type kind + 1, row number.
 struct SoundRow {
   std::string fileName;  // content 0, relative to the data folder
-  int32_t volume;        // content 1; 0 means 100
-  int32_t speed;         // content 2; 0 means the sound's own
-  int32_t extra;         // content 3: the loop point in ms, an SE's release value
+  int32_t volume = 0;    // content 1; 0 means 100
+  int32_t speed = 0;     // content 2; 0 means the sound's own
+  int32_t extra = 0;     // content 3: the loop point in ms, an SE's release value
 };
+// A number without a row reads as an empty row (no file: nothing plays, no
+// banner), not as one database banner per content.
 SoundRow ReadSoundRow(int32_t kind, int32_t number);
 // Rows of the kind's type; 0 when the type has none.
 int32_t SoundRowCount(int32_t kind);

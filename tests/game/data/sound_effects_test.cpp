@@ -124,6 +124,9 @@ TEST_F(SoundEffects, AMissingFileShowsItsBannerAnEmptyNameNothing) {
                                  "none.wav" + Utf8ToSjis(" が見つかりません\n"));
   EXPECT_EQ(banner.lines[2], "");
   EXPECT_EQ(HeardOnTheLeft(Frames(5)).first, -1);
+  PlayGameSound(kSoundSe, 2, 0, 0);
+  PlayGameSound(kSoundSe, 60000, 0, 0);
+  EXPECT_EQ(banner_.Banners().size(), 1u) << "a number without a row plays nothing, silently";
 }
 
 // Content 3 above 0: the effect is released once it has played.
