@@ -1,6 +1,7 @@
 // Stream sounds heard through the kept output: what their sources give, in
 // which order, with which repeats and loop points, refilled by the pump.
 #include "tests/engine/core/sound_stream_fixture.h"
+#include "tests/support/ogg_vorbis_fixture.h"
 
 namespace {
 
@@ -121,6 +122,48 @@ TEST_F(StreamSoundTest, FromTopRestartsAndOtherwiseResumes) {
   at = Frame();
   RunPumping(44100);
   EXPECT_EQ(KeptLeft(at, at + 44100), Slice(samples, 0, 44100));
+}
+
+}  // namespace
+
+namespace {
+
+// Sources that give nothing on a whole pass (an empty one looped; a loop
+// point inside the 44,100 samples an Ogg Vorbis stream counts past its
+// data) end the sound as its end does: what data there is, then silence,
+// and the ring stops. Nothing goes round for ever under the lock.
+TEST_F(StreamSoundTest, APassOverSourcesThatGiveNothingDrains) {
+  const std::vector<int16_t> tone = ToneSamples(22050, 1, 44100);
+  const std::string ogg = EncodeOggVorbis(tone, 1, 44100);
+  const std::vector<int16_t> oggPcm = ReferenceOggDecode(ogg);
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    int loopPointMs;  // -1 none
+    std::vector<int16_t> heard;
+  } cases[] = {
+      {"an empty source looped", {MonoWave({})}, -1, {}},
+      {"three empty sources looped", {MonoWave({}), MonoWave({}), MonoWave({})}, -1, {}},
+      {"a loop point past the Ogg data", {ogg}, 1000, oggPcm},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sound = LoadStream(c.files[0]);
+    ASSERT_GE(sound, 0);
+    for (size_t i = 1; i < c.files.size(); ++i)
+      ASSERT_EQ(AddStreamFromMemory(c.files[i].data(), c.files[i].size(), 0, sound, 2, -1), 0);
+    if (c.loopPointMs >= 0) {
+      ASSERT_GT(QuerySoundLengthMs(sound), c.loopPointMs);
+      ASSERT_EQ(SetSoundLoopPointMs(c.loopPointMs, sound), 0);
+    }
+    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    const uint64_t at = Frame();
+    RunPumping(c.heard.size() + 20 * kPumpFrames);
+    EXPECT_EQ(KeptLeft(at, at + c.heard.size()), c.heard);
+    EXPECT_EQ(KeptLeft(at + c.heard.size(), Frame()), Silence(Frame() - at - c.heard.size()));
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+    EXPECT_EQ(DeleteSound(sound), 0);
+  }
 }
 
 }  // namespace
