@@ -167,3 +167,91 @@ TEST_F(StreamSoundTest, APassOverSourcesThatGiveNothingDrains) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sound loaded with another's handle plays through that sound's ring:
+// one plays at a time, the other stopping; the owner deleted while shared
+// stays until the last sharer goes.
+TEST_F(StreamSoundTest, SharingARingAndTheDeferredDelete) {
+  const std::vector<int16_t> a = Noise(2 * 44100, 9), b = Noise(8 * 44100, 10);
+  const int owner = LoadStream(MonoWave(a));
+  const int sharer = LoadStream(MonoWave(b), owner);
+  ASSERT_GE(sharer, 0);
+  EXPECT_EQ(FindSound(sharer)->s.shareHandle, owner);
+  EXPECT_EQ(FindSound(sharer)->buffers[0].inUse, 0);  // no ring of its own
+  EXPECT_EQ(FindSound(owner)->s.shareCount, 1);
+  // Another format cannot share: its own ring.
+  const int stereo = LoadAs(2, WaveFile(PcmFormatChunkBody(2, 44100, 16, true), Pcm16Bytes(Noise(8820, 11))), owner);
+  EXPECT_EQ(FindSound(stereo)->s.shareHandle, -1);
+
+  ASSERT_EQ(PlaySoundHandle(sharer, 3, 1), 0);
+  uint64_t at = Frame();
+  RunPumping(66150);
+  EXPECT_EQ(KeptLeft(at, at + 66150), Slice(b, 0, 66150));
+  EXPECT_EQ(IsSoundPlaying(sharer), 1);
+  ASSERT_EQ(PlaySoundHandle(owner, 1, 0), 0);  // takes the ring: the sharer stops
+  EXPECT_EQ(IsSoundPlaying(sharer), 0);
+  EXPECT_EQ(IsSoundPlaying(owner), 1);
+  at = Frame();
+  RunPumping(2 * 44100 + 10 * kPumpFrames);
+  EXPECT_EQ(KeptLeft(at, at + 2 * 44100), a);  // from its own start, not the sharer's data
+  EXPECT_EQ(KeptLeft(at + 2 * 44100, Frame()), Silence(Frame() - at - 2 * 44100));
+  ASSERT_EQ(PlaySoundHandle(sharer, 1, 0), 0);  // the sharer again, from where it was heard
+  at = Frame();
+  RunPumping(22050);
+  EXPECT_EQ(KeptLeft(at, at + 22050), Slice(b, 66150, 88200));
+
+  EXPECT_EQ(DeleteSound(owner), 0);  // deferred: the sharer plays on through it
+  ASSERT_NE(FindSound(owner), nullptr);
+  EXPECT_EQ(FindSound(owner)->s.pendingDelete, 1);
+  EXPECT_EQ(IsSoundPlaying(sharer), 1);
+  EXPECT_EQ(DeleteSound(sharer), 0);  // the last sharer takes the owner with it
+  EXPECT_EQ(FindSound(sharer), nullptr);
+  EXPECT_EQ(FindSound(owner), nullptr);
+  EXPECT_EQ(IsSoundPlaying(owner), -1);
+  RunPumping(2000);
+  EXPECT_EQ(KeptLeft(Frame() - 1000, Frame()), Silence(1000));
+}
+
+// Loop points: from the next repeat on, the source plays from the loop
+// point for ever, sample-exact; a normal sound becomes a stream sound for
+// it under its own handle.
+TEST_F(StreamSoundTest, LoopPointsRepeatFromTheirSample) {
+  const std::vector<int16_t> samples = Noise(88200, 12);  // 2 s
+  const std::string file = MonoWave(samples);
+  for (int loadType : {0, 2}) {
+    SCOPED_TRACE(loadType);
+    const int sound = LoadAs(loadType, file);
+    EXPECT_EQ(SetSoundLoopPointMs(2000, sound), 0);  // at the length: nothing changes
+    EXPECT_EQ(FindSound(sound)->stream, loadType == 0 ? 0 : 1);
+    ASSERT_EQ(SetSoundLoopPointMs(1250, sound), 0);
+    EXPECT_EQ(FindSound(sound)->stream, 1);
+    EXPECT_EQ(QuerySoundLengthMs(sound), 2000);
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);  // play type 1: the loop point still repeats
+    const uint64_t at = Frame();
+    const std::vector<int16_t> tail = Slice(samples, 55125, 88200);
+    RunPumping(88200 + 4 * tail.size());
+    EXPECT_EQ(KeptLeft(at, at + 88200 + 4 * tail.size()), Joined({samples, tail, tail, tail, tail}));
+    EXPECT_EQ(QuerySoundPlayPositionMs(sound), 2000);  // the played time stops at the length
+    EXPECT_EQ(DeleteSound(sound), 0);
+  }
+}
+
+// A loop point past 97 s: ms x rate passes 32 bits and still names its
+// sample.
+TEST_F(StreamSoundTest, ALoopPointPastNinetySevenSeconds) {
+  const std::vector<int16_t> samples = Noise(99 * 44100, 13);
+  const int sound = LoadStream(MonoWave(samples));
+  ASSERT_EQ(SetSoundLoopPointMs(98000, sound), 0);
+  ASSERT_EQ(SeekSoundMs(97500, sound), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, 3, 0), 0);
+  const uint64_t at = Frame();
+  RunPumping(3 * 44100);
+  const size_t loopStart = 98 * 44100, seekTo = 97 * 44100 + 22050;
+  EXPECT_EQ(KeptLeft(at, at + 3 * 44100),
+            Joined({Slice(samples, seekTo, samples.size()), Slice(samples, loopStart, samples.size()),
+                    Slice(samples, loopStart, loopStart + 22050)}));
+}
+
+}  // namespace
