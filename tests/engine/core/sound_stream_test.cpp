@@ -3,6 +3,8 @@
 #include "tests/engine/core/sound_stream_fixture.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 
+#include <cmath>
+
 namespace {
 
 // Load types 1-3 make a primed stream sound; played once, it drains: its
@@ -252,6 +254,89 @@ TEST_F(StreamSoundTest, ALoopPointPastNinetySevenSeconds) {
   EXPECT_EQ(KeptLeft(at, at + 3 * 44100),
             Joined({Slice(samples, seekTo, samples.size()), Slice(samples, loopStart, samples.size()),
                     Slice(samples, loopStart, loopStart + 22050)}));
+}
+
+}  // namespace
+
+namespace {
+
+// Volume and frequency act on the ring a stream sound plays through; at
+// twice its rate the refills keep up with a ring emptied twice as fast.
+TEST_F(StreamSoundTest, VolumeAndFrequencyActOnTheRing) {
+  const std::vector<int16_t> samples = Noise(8 * 44100, 14);
+  const int sound = LoadStream(MonoWave(samples));
+  ASSERT_EQ(SetHandleVolume(128, sound), 0);  // -299: gain 0.7083
+  ASSERT_EQ(ApplySoundFrequency(88200, sound), 0);
+  EXPECT_EQ(QuerySoundFrequency(sound), 44100);
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  const uint64_t at = Frame();
+  RunPumping(samples.size() / 2 + 10 * kPumpFrames);
+  const auto gain = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, -299 / 2000.0)));
+  std::vector<int16_t> expected;
+  for (size_t i = 0; i < samples.size(); i += 2) expected.push_back(static_cast<int16_t>((samples[i] * gain + 32768) >> 16));
+  EXPECT_EQ(KeptLeft(at, at + expected.size()), expected);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+}
+
+TEST_F(StreamSoundTest, RefusalsLeaveNothingBehind) {
+  const std::vector<int16_t> a = Noise(22050, 15), b = Noise(11025, 16);
+  const std::string fileA = MonoWave(a), fileB = MonoWave(b);
+  EXPECT_EQ(SelectSoundLoadType(4), -1);
+  EXPECT_EQ(SelectSoundLoadType(-1), -1);
+  EXPECT_EQ(TheSoundDevice().loadType, 0);
+  EXPECT_EQ(LoadStream("not a sound at all"), -1);
+  EXPECT_TRUE(Logged("音声データのオープンに失敗しました"));
+  EXPECT_TRUE(Logged("ＷＡＶファイルのストリームイメージのセットアップに失敗しました \n"));
+  EXPECT_EQ(LoadAs(1, "not a sound at all"), -1);
+  EXPECT_TRUE(Logged("音声データの変換に失敗しました"));
+
+  const int sound = LoadStream(fileA);
+  EXPECT_EQ(sound & 0xFFFF, 0);  // the failed loads left no handle
+  const std::string stereo = WaveFile(PcmFormatChunkBody(2, 44100, 16, true), Pcm16Bytes(Noise(2000, 17)));
+  EXPECT_EQ(AddStreamFromMemory(stereo.data(), stereo.size(), 0, sound, 2, -1), -1);
+  EXPECT_TRUE(Logged("フォーマットの違う音声データは同時に使うことは出来ません"));
+  ASSERT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), 0);
+  ASSERT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), 0);
+  EXPECT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), -1);
+  EXPECT_TRUE(Logged("ストリーム風サウンドの制御データ領域がいっぱいです\n"));
+  EXPECT_EQ(SetSoundLoopPointMs(100, sound), 0);  // answers 0, changes nothing
+  EXPECT_TRUE(Logged("二つ以上の音声ファイルから作成されたサウンドハンドルにループポイントを指定する事は出来ません\n"));
+  EXPECT_EQ(QuerySoundLengthMs(sound), 1000);
+
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  EXPECT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), -1);
+  EXPECT_TRUE(Logged("既に再生中のストリームサウンドデータにデータを追加しようとしました\n"));
+  EXPECT_EQ(SeekSoundMs(100, sound), -1);  // plays: the ring would loop stale data
+  const uint64_t at = Frame();
+  RunPumping(44100 + 10 * kPumpFrames);
+  EXPECT_EQ(KeptLeft(at, at + 44100), Joined({a, b, b}));  // the sources taken play as they were
+
+  EXPECT_EQ(DeleteSound(sound), 0);
+  const int deleted = sound;
+  for (int bad : {-1, 0, deleted, deleted + 1}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(PlaySoundHandle(bad, 1, 1), -1);
+    EXPECT_EQ(StopSoundPlayback(bad), -1);
+    EXPECT_EQ(IsSoundPlaying(bad), -1);
+    EXPECT_EQ(SetHandleVolume(100, bad), -1);
+    EXPECT_EQ(ApplySoundFrequency(22050, bad), -1);
+    EXPECT_EQ(QuerySoundFrequency(bad), -1);
+    EXPECT_EQ(SeekSoundMs(0, bad), -1);
+    EXPECT_EQ(QuerySoundPlayPositionMs(bad), -1);
+    EXPECT_EQ(QuerySoundLengthMs(bad), -1);
+    EXPECT_EQ(SetSoundLoopPointMs(0, bad), -1);
+    EXPECT_EQ(DeleteSound(bad), -1);
+    EXPECT_EQ(AddStreamFromMemory(fileA.data(), fileA.size(), 0, bad, 2, -1), -1);
+    EXPECT_EQ(StartStreamSound(bad), -1);
+    EXPECT_EQ(RefillStreamSound(bad), -1);
+  }
+  // A share handle that names no stream sound: a ring of its own.
+  const int normal = LoadAs(0, fileA);
+  const int own = LoadStream(fileA, normal);
+  EXPECT_EQ(FindSound(own)->s.shareHandle, -1);
+  EXPECT_EQ(FindSound(own)->buffers[0].inUse, 1);
+  EndSoundSystem();
+  EXPECT_EQ(StepStreamSounds(), -1);
 }
 
 }  // namespace
