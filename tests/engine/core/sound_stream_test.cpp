@@ -4,6 +4,7 @@
 #include "tests/support/ogg_vorbis_fixture.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -337,6 +338,30 @@ TEST_F(StreamSoundTest, RefusalsLeaveNothingBehind) {
   EXPECT_EQ(FindSound(own)->buffers[0].inUse, 1);
   EndSoundSystem();
   EXPECT_EQ(StepStreamSounds(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A "data" chunk that ends inside a sample frame: the stray bytes are not
+// played, so whatever follows in the ring (the next round, the next source)
+// stays on whole frames instead of turning into noise.
+TEST_F(StreamSoundTest, DataEndingInsideAFrameKeepsTheRingOnWholeFrames) {
+  for (const char* stray : {"\x11", "\x11\x22\x33"}) {
+    SCOPED_TRACE(std::strlen(stray));
+    const std::vector<int16_t> stereo = Noise(2 * 15000, 18);
+    const std::string file = WaveFile(PcmFormatChunkBody(2, 44100, 16, true), Pcm16Bytes(stereo) + stray);
+    const int sound = LoadStream(file);
+    ASSERT_EQ(QuerySoundLengthSamples(sound), 15000);
+    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    const uint64_t at = Frame();
+    RunPumping(45000);
+    std::vector<int16_t> left;
+    for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+    EXPECT_EQ(KeptLeft(at, at + 45000), Joined({left, left, left}));
+    EXPECT_EQ(DeleteSound(sound), 0);
+  }
 }
 
 }  // namespace
