@@ -124,7 +124,7 @@ int WriteRing(SoundRecord* owner, Fill& fill, int64_t bytes) {
   return 0;
 }
 
-void UpdateStreamPlayedBytes(SoundRecord* record, int64_t cursor) {
+void CountPlayedBytes(SoundRecord* record, int64_t cursor) {
   StreamState& s = record->s;
   if (cursor == s.lastCursor) return;
   const int64_t moved = Distance(s.lastCursor, cursor, s.ringSize);
@@ -150,7 +150,7 @@ void UpdateStreamPlayedBytes(int handle, SoundRecord* record) {
   SoundRecord* owner = StreamRingOwner(record);
   DWORD cursor = 0;
   if (!owner || !HoldsRing(handle, owner) || GetSoundBufferPosition(owner, 0, &cursor) != 0) return;
-  UpdateStreamPlayedBytes(record, cursor);
+  CountPlayedBytes(record, cursor);
 }
 
 int StartStreamSound(int handle) {
@@ -184,7 +184,7 @@ int RefillStreamSound(int handle) {
   if (!s.primed || !HoldsRing(handle, owner)) return 0;
   DWORD cursor = 0, status = 0;
   if (GetSoundBufferPosition(owner, 0, &cursor) != 0 || GetSoundBufferStatus(owner, 0, &status) != 0) return -1;
-  UpdateStreamPlayedBytes(record, cursor);
+  CountPlayedBytes(record, cursor);
   const int blockAlign = record->format.nBlockAlign;
   const int64_t second = record->format.nAvgBytesPerSec;
   const int64_t ring = s.ringSize;
