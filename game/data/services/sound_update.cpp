@@ -16,8 +16,11 @@ constexpr int kPlayOnceBack = 1;
 constexpr int32_t kMidiVolumeStep = 25;    // hundredths of a decibel per percent
 constexpr int32_t kMidiSilentDrop = 2500;  // from full to silent
 
+// The last step of a fade: no ticks left (below 0 for a fade of no length).
+bool FadeEnds(const SoundChannel& channel) { return channel.ticksLeft <= 0; }
+
 void StepFadeCounter(SoundChannel& channel) {
-  if (channel.ticksLeft <= 0) {
+  if (FadeEnds(channel)) {
     channel.ticksLeft = -1;
   } else {
     channel.ticksLeft = std::max(channel.ticksLeft - FrameStep, 0);
@@ -30,7 +33,7 @@ void FadeOutMidi(const SoundChannel& bgm) {
   const int32_t left = bgm.ticksLeft, total = bgm.totalTicks;
   const int64_t start = (int64_t{bgm.startVolume} - 100) * kMidiVolumeStep;
   SetMidiMasterVolume(static_cast<int32_t>(start - FadingIn(kMidiSilentDrop, left, total)));
-  if (left == 0) StopMidi();
+  if (FadeEnds(bgm)) StopMidi();
 }
 
 void FadeInMidi(SoundManager& manager) {
@@ -65,7 +68,7 @@ void FadeBgm(SoundManager& manager) {
       FadeOutMidi(bgm);
     } else {
       FadeOutPrevious(bgm);
-      if (bgm.ticksLeft == 0) ReleaseSoundHandle(kSoundBgm, bgm.previousHandle);
+      if (FadeEnds(bgm)) ReleaseSoundHandle(kSoundBgm, bgm.previousHandle);
     }
     if (manager.currentBgmIsMidi) {
       FadeInMidi(manager);
@@ -81,7 +84,7 @@ void FadeBgs(SoundManager& manager) {
   if (bgs.ticksLeft == -1) return;
   FadeOutPrevious(bgs);
   FadeInCurrent(bgs);
-  if (bgs.ticksLeft == 0) ReleaseSoundHandle(kSoundBgs, bgs.previousHandle);
+  if (FadeEnds(bgs)) ReleaseSoundHandle(kSoundBgs, bgs.previousHandle);
   StepFadeCounter(bgs);
 }
 

@@ -109,6 +109,24 @@ TEST_F(SoundChannels, TheOldMusicIsReleasedOnceItHasFadedOut) {
   EXPECT_EQ(ApiIsSoundPlaying(old), -1) << "deleted";
 }
 
+// A fade of no length (a tick count of -1 or less) is over at the first
+// update: the old sound is released there, not left playing silently.
+TEST_F(SoundChannels, AFadeOfNoLengthReleasesTheOldSoundAtOnce) {
+  for (int32_t kind : {kSoundBgm, kSoundBgs}) {
+    for (int32_t ticks : {-1, -5}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " ticks " << ticks);
+      Settle(kind, 0);
+      const int32_t old = Cached(kind, 0);
+      PlayGameSound(kind, 1, ticks, 0);
+      Frame();
+      EXPECT_EQ(Cached(kind, 0), 0);
+      EXPECT_EQ(ApiIsSoundPlaying(old), -1) << "deleted";
+      PlayGameSound(kind, -1, 0, 0);
+      Frames(2);
+    }
+  }
+}
+
 // A music whose file is missing: the banner, and the old music fades out as
 // for a stop; nothing is left for a later stop to do.
 TEST_F(SoundChannels, AMissingMusicFileFadesTheOldOneOut) {
