@@ -74,13 +74,12 @@ void LimitLoadedSoundEffects(SoundManager& manager, int32_t justLoaded) {
   }
 }
 
-// Every request stamps its row, SEs included, so the SE limit finds the
-// least recently used.
+// Every SE request stamps its row, so the SE limit finds the least recently
+// used. (Nothing reads a stamp of BGM or BGS: they are not kept.)
 void StampUse(SoundManager& manager, int32_t kind, int32_t number) {
-  if (kind == kSoundBgs) return;
-  auto& stamps = kind == kSoundBgm ? manager.bgmUseStamps : manager.seUseStamps;
+  if (kind != kSoundSe) return;
   manager.useCounter = manager.useCounter == std::numeric_limits<int32_t>::max() ? 1 : manager.useCounter + 1;
-  stamps[number] = manager.useCounter;
+  manager.seUseStamps[number] = manager.useCounter;
 }
 
 }  // namespace

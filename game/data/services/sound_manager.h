@@ -43,9 +43,9 @@ struct SoundManager {
   std::map<int32_t, int32_t> handleCaches[3];
   SoundChannel bgm, bgs;
   std::vector<QueuedSoundEffect> seQueue;
-  // Use stamps by sound number; the least recently used SE is released
+  // SE use stamps by sound number; the least recently used SE is released
   // when more than 30 are loaded.
-  std::map<int32_t, int32_t> bgmUseStamps, seUseStamps;
+  std::map<int32_t, int32_t> seUseStamps;
   int32_t useCounter = 0;
   // Per BGM row: 1 when its file is registered with the MIDI player.
   std::vector<uint8_t> midiFlags;
