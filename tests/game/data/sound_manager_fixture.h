@@ -40,7 +40,7 @@ protected:
   // Writes a file into the data folder.
   void PutFile(const std::string& name, const std::string& bytes) const;
   // A 44.1 kHz stereo WAVE of ms milliseconds holding kLevel on the left,
-  // the right or both channels, and one holding a ramp (sample i = i % 30000).
+  // the right or both channels.
   static std::string ConstantWave(int ms, bool left, bool right);
 
   // One game frame: UpdateSound, then the output runs 1/60 s. The volumes
