@@ -1,6 +1,8 @@
 // Stream sounds heard through the kept output: what their sources give, in
 // which order, with which repeats and loop points, refilled by the pump.
+#include "tests/engine/core/small_sounds.h"
 #include "tests/engine/core/sound_stream_fixture.h"
+#include "tests/support/mutation_run.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 
 #include <cmath>
@@ -361,6 +363,59 @@ TEST_F(StreamSoundTest, DataEndingInsideAFrameKeepsTheRingOnWholeFrames) {
     for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
     EXPECT_EQ(KeptLeft(at, at + 45000), Joined({left, left, left}));
     EXPECT_EQ(DeleteSound(sound), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged files of every kind streamed with a loop point, sought, played
+// and deleted: they load or are refused, and none crashes or hangs while
+// its sources are decoded piece by piece and sought back to the loop.
+TEST_F(StreamSoundTest, SeededMutantsStreamOrAreRefused) {
+  // A format no buffer takes ends the program by design, at any load: not
+  // the matter of this run.
+  auto bufferTakes = [](const std::string& bytes) {
+    MemoryStream* stream = OpenMemoryStream(bytes.data(), bytes.size());
+    SoundDecoder decoder;
+    bool takes = false;
+    if (OpenSoundDecoder(*GetMemoryStreamOps(), stream, &decoder) == 0) {
+      const DWORD rate = GetDecoderFormat(decoder).nSamplesPerSec;
+      takes = rate >= DSBFREQUENCY_MIN && rate <= DSBFREQUENCY_MAX;
+      CloseSoundDecoder(&decoder);
+    }
+    CloseMemoryStream(stream);
+    return takes;
+  };
+  uint32_t seed = 2610;
+  for (const SoundKind& kind : SmallSounds()) {
+    SCOPED_TRACE(kind.name);
+    MutationLimits limits;
+    limits.mutants = 60;
+    limits.largestPerInputByte = 400;
+    limits.heldPerInputByte = 2048;
+    limits.cappedBytes = size_t{6} * 200000 * 4;  // a six-second ring of the largest format
+    const MutantCase streamed{
+        [](const Mutant&) { ResetKeptSoundOutput(); },
+        [&](const Mutant& mutant) {
+          if (!bufferTakes(mutant.bytes)) return MutantOutcome::kRefused;
+          const int sound = LoadStream(mutant.bytes);
+          if (sound < 0) return MutantOutcome::kRefused;
+          const int length = QuerySoundLengthMs(sound);
+          SetSoundLoopPointMs(length / 2, sound);
+          PlaySoundHandle(sound, 3, 1);
+          RunPumping(22050);
+          StopSoundPlayback(sound);
+          SeekSoundMs(length / 3, sound);
+          PlaySoundHandle(sound, 1, 0);
+          RunPumping(11025);
+          EXPECT_LE(QuerySoundPlayPositionMs(sound), std::max(length, 0)) << mutant.what;
+          EXPECT_EQ(DeleteSound(sound), 0) << mutant.what;
+          return MutantOutcome::kLoaded;
+        }};
+    const MutationTally tally = RunMutants(kind.bytes, seed++, streamed, limits);
+    EXPECT_GT(tally.loaded, 0);
   }
 }
 
