@@ -37,6 +37,21 @@ TEST_F(StreamSoundTest, LoadTypesOneToThreeStreamAndDrainAtTheEnd) {
   }
 }
 
+// An 8-bit stream drains to its own silence (128), which the output hears
+// as 0.
+TEST_F(StreamSoundTest, AnEightBitStreamDrainsToSilence) {
+  const std::vector<int16_t> noise = Noise(44100, 19);
+  const int sound = LoadStream(WaveFile(PcmFormatChunkBody(1, 44100, 8, true), Pcm8Bytes(noise)));
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  const uint64_t at = Frame();
+  RunPumping(44100 + 20 * kPumpFrames);
+  std::vector<int16_t> heard;
+  for (int16_t s : noise) heard.push_back(static_cast<int16_t>((s >> 8) * 256));
+  EXPECT_EQ(KeptLeft(at, at + 44100), heard);
+  EXPECT_EQ(KeptLeft(at + 44100, Frame()), Silence(Frame() - at - 44100));
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+}
+
 // Play type 3 wraps the sequence to its start, past the ring's six seconds
 // too; the position counts from each restart.
 TEST_F(StreamSoundTest, PlayTypeThreeWrapsToTheStart) {
@@ -56,13 +71,28 @@ TEST_F(StreamSoundTest, PlayTypeThreeWrapsToTheStart) {
 // Refills that come 2.9 s apart still find a tenth of a second queued: the
 // output has no gap and no sample twice.
 TEST_F(StreamSoundTest, RefillsLateByAlmostThreeSecondsLeaveNoSeam) {
-  const std::vector<int16_t> samples = Noise(20 * 44100, 3);
-  const int sound = LoadStream(MonoWave(samples));
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
-  const uint64_t at = Frame();
-  RunPumping(samples.size() + 3 * 44100, 127890);  // 2.9 s
-  EXPECT_EQ(KeptLeft(at, at + samples.size()), samples);
-  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  {
+    SCOPED_TRACE("played once");
+    const std::vector<int16_t> samples = Noise(20 * 44100, 3);
+    const int sound = LoadStream(MonoWave(samples));
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    const uint64_t at = Frame();
+    RunPumping(samples.size() + 3 * 44100, 127890);  // 2.9 s
+    EXPECT_EQ(KeptLeft(at, at + samples.size()), samples);
+    EXPECT_EQ(KeptLeft(at + samples.size(), Frame()), Silence(Frame() - at - samples.size()));
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+  }
+  {
+    SCOPED_TRACE("looped from a loop point");
+    const std::vector<int16_t> samples = Noise(7 * 44100, 20);
+    const int sound = LoadStream(MonoWave(samples));
+    ASSERT_EQ(SetSoundLoopPointMs(2000, sound), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    const uint64_t at = Frame();
+    RunPumping(7 * 44100 + 5 * 5 * 44100, 127890);
+    const std::vector<int16_t> tail = Slice(samples, 2 * 44100, samples.size());
+    EXPECT_EQ(KeptLeft(at, at + 32 * 44100), Joined({samples, tail, tail, tail, tail, tail}));
+  }
 }
 
 // Three sources of one handle play in turn, each as often as its repeat
@@ -158,6 +188,8 @@ TEST_F(StreamSoundTest, APassOverSourcesThatGiveNothingDrains) {
     for (size_t i = 1; i < c.files.size(); ++i)
       ASSERT_EQ(AddStreamFromMemory(c.files[i].data(), c.files[i].size(), 0, sound, 2, -1), 0);
     if (c.loopPointMs >= 0) {
+      // An Ogg Vorbis source counts 44,100 samples past its data.
+      EXPECT_EQ(QuerySoundLengthSamples(sound), OggVorbisTotalSamples(ogg) + 44100);
       ASSERT_GT(QuerySoundLengthMs(sound), c.loopPointMs);
       ASSERT_EQ(SetSoundLoopPointMs(c.loopPointMs, sound), 0);
     }
