@@ -211,7 +211,7 @@ namespace {
 // one plays at a time, the other stopping; the owner deleted while shared
 // stays until the last sharer goes.
 TEST_F(StreamSoundTest, SharingARingAndTheDeferredDelete) {
-  const std::vector<int16_t> a = Noise(2 * 44100, 9), b = Noise(8 * 44100, 10);
+  const std::vector<int16_t> a = Noise(2 * 44100, 9), b = Noise(2 * 44100, 10);
   const int owner = LoadStream(MonoWave(a));
   const int sharer = LoadStream(MonoWave(b), owner);
   ASSERT_GE(sharer, 0);
@@ -234,10 +234,13 @@ TEST_F(StreamSoundTest, SharingARingAndTheDeferredDelete) {
   RunPumping(2 * 44100 + 10 * kPumpFrames);
   EXPECT_EQ(KeptLeft(at, at + 2 * 44100), a);  // from its own start, not the sharer's data
   EXPECT_EQ(KeptLeft(at + 2 * 44100, Frame()), Silence(Frame() - at - 2 * 44100));
-  ASSERT_EQ(PlaySoundHandle(sharer, 1, 0), 0);  // the sharer again, from where it was heard
+  // The sharer again, from exactly where it was heard: what it had queued
+  // (across its wrap) was kept, and its position counts on.
+  ASSERT_EQ(PlaySoundHandle(sharer, 3, 0), 0);
   at = Frame();
-  RunPumping(22050);
-  EXPECT_EQ(KeptLeft(at, at + 22050), Slice(b, 66150, 88200));
+  RunPumping(44100);
+  EXPECT_EQ(KeptLeft(at, at + 44100), Joined({Slice(b, 66150, 88200), Slice(b, 0, 22050)}));
+  EXPECT_EQ(QuerySoundPlayPositionMs(sharer), 500);
 
   EXPECT_EQ(DeleteSound(owner), 0);  // deferred: the sharer plays on through it
   ASSERT_NE(FindSound(owner), nullptr);
@@ -249,6 +252,24 @@ TEST_F(StreamSoundTest, SharingARingAndTheDeferredDelete) {
   EXPECT_EQ(IsSoundPlaying(owner), -1);
   RunPumping(2000);
   EXPECT_EQ(KeptLeft(Frame() - 1000, Frame()), Silence(1000));
+}
+
+// A sound that has to give up its ring while draining keeps its end: at
+// its next play the rest of its data comes, then silence, and it stops.
+TEST_F(StreamSoundTest, ARingTakenDuringTheDrainKeepsTheEnd) {
+  const std::vector<int16_t> a = Noise(2 * 44100, 21), b = Noise(44100, 22);
+  const int owner = LoadStream(MonoWave(a));
+  const int sharer = LoadStream(MonoWave(b), owner);
+  ASSERT_EQ(PlaySoundHandle(sharer, 1, 1), 0);  // its one second drains from the first fill on
+  RunPumping(39690);
+  ASSERT_EQ(PlaySoundHandle(owner, 1, 1), 0);
+  RunPumping(22050);
+  ASSERT_EQ(PlaySoundHandle(sharer, 1, 0), 0);
+  const uint64_t at = Frame();
+  RunPumping(4410 + 20 * kPumpFrames);
+  EXPECT_EQ(KeptLeft(at, at + 4410), Slice(b, 39690, 44100));
+  EXPECT_EQ(KeptLeft(at + 4410, Frame()), Silence(Frame() - at - 4410));
+  EXPECT_EQ(IsSoundPlaying(sharer), 0);
 }
 
 // Loop points: from the next repeat on, the source plays from the loop
