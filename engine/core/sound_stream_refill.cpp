@@ -211,7 +211,8 @@ int RefillStreamSound(int handle) {
   const bool playing = status & DSBSTATUS_PLAYING;
   if (first) {
     if (playing) return -1;
-    bytes = Aligned(4 * second, blockAlign);
+    // Four seconds, or all that was kept when it is more.
+    bytes = std::max(Aligned(4 * second, blockAlign), s.carryBytes);
   } else if (!s.draining && !playing) {
     return 0;
   } else {

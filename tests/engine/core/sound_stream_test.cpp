@@ -238,8 +238,8 @@ TEST_F(StreamSoundTest, SharingARingAndTheDeferredDelete) {
   // (across its wrap) was kept, and its position counts on.
   ASSERT_EQ(PlaySoundHandle(sharer, 3, 0), 0);
   at = Frame();
-  RunPumping(44100);
-  EXPECT_EQ(KeptLeft(at, at + 44100), Joined({Slice(b, 66150, 88200), Slice(b, 0, 22050)}));
+  RunPumping(5 * 44100);
+  EXPECT_EQ(KeptLeft(at, at + 5 * 44100), Joined({Slice(b, 66150, 88200), b, b, Slice(b, 0, 22050)}));
   EXPECT_EQ(QuerySoundPlayPositionMs(sharer), 500);
 
   EXPECT_EQ(DeleteSound(owner), 0);  // deferred: the sharer plays on through it
