@@ -31,7 +31,7 @@ int AddStreamFromMemory(const void* image, size_t size, int repeatCount, int han
 SoundRecord* StreamRingOwner(SoundRecord* record);
 // Makes the handle the user of its ring: the ring's owner, or null when the
 // ring is gone or another sound uses it and force is 0 (with force 1 that
-// sound is stopped first).
+// sound is stopped first and yields the ring).
 SoundRecord* ClaimStreamBuffer(int handle, SoundRecord* record, int force);
 
 // Primes the sound: the ring from its start holds the first four seconds
