@@ -180,6 +180,9 @@ int StartStreamSound(int handle) {
   s.limit = -1;
   if (!s.carry) s.draining = 0;  // a kept drain goes on after the kept bytes
   s.lastCursor = 0;
+  // From the very start of the sequence nothing has been heard yet: a sound
+  // that ended stands there again and counts anew.
+  if (s.current == 0 && s.repeat == 0 && s.taken == 0 && !s.carry) s.played = 0;
   SeekSoundDecoder(&s.sources[s.current].decoder, s.taken / record->format.nBlockAlign);
   s.primed = 1;
   owner->s.dataHolder = handle;

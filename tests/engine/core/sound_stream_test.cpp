@@ -159,6 +159,24 @@ TEST_F(StreamSoundTest, FromTopRestartsAndOtherwiseResumes) {
   EXPECT_EQ(KeptLeft(at, at + 44100), Slice(samples, 0, 44100));
 }
 
+// A stream that has drained stands at its start: played again without
+// fromTop it plays from its first sample, and its position counts from 0
+// again instead of staying at the length.
+TEST_F(StreamSoundTest, AnEndedStreamPlaysAgainFromItsStart) {
+  const std::vector<int16_t> samples = Noise(44100, 23);
+  const int sound = LoadStream(MonoWave(samples));
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  RunPumping(44100 + 20 * kPumpFrames);
+  ASSERT_EQ(IsSoundPlaying(sound), 0);
+  EXPECT_EQ(QuerySoundPlayPositionMs(sound), 1000);
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);
+  EXPECT_EQ(QuerySoundPlayPositionMs(sound), 0);
+  const uint64_t at = Frame();
+  RunPumping(22050);
+  EXPECT_EQ(KeptLeft(at, at + 22050), Slice(samples, 0, 22050));
+  EXPECT_EQ(QuerySoundPlayPositionMs(sound), 500);
+}
+
 }  // namespace
 
 namespace {
