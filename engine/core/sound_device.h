@@ -65,6 +65,10 @@ struct StreamState {
   // played bytes count from there once the cursor passes. A short sequence
   // restarts several times within the queued seconds.
   int64_t loopRestartPosition[kStreamRestartsQueued];
+  // What was written into the ring and not yet heard when another sound
+  // took the ring (malloc): written first when this sound is primed again.
+  uint8_t* carry;
+  int64_t carryBytes;
   HandleListNode node;  // in the device's stream list
 };
 constexpr int64_t kStreamRingUnfilled = -800;

@@ -31,7 +31,7 @@ int AddStreamFromMemory(const void* image, size_t size, int repeatCount, int han
 SoundRecord* StreamRingOwner(SoundRecord* record);
 // Makes the handle the user of its ring: the ring's owner, or null when the
 // ring is gone or another sound uses it and force is 0 (with force 1 that
-// sound is stopped first).
+// sound is stopped first and yields the ring).
 SoundRecord* ClaimStreamBuffer(int handle, SoundRecord* record, int force);
 
 // Primes the sound: the ring from its start holds the first four seconds
@@ -69,9 +69,12 @@ int RefillStreamSound(int handle);
 // Brings the count of bytes played up to the ring's cursor, when the ring
 // holds this sound's data.
 void UpdateStreamPlayedBytes(int handle, SoundRecord* record);
-// The sound's data leaves the ring (another sound takes it): it is primed
-// again at its next play, from where it was heard.
+// The sound's data leaves the ring (another sound takes it): what it had
+// queued and not yet heard is kept, and it is primed again at its next
+// play from exactly where it was heard.
 void YieldStreamRing(int handle);
+// Forgets what a sound kept of its ring (its position changed).
+void DiscardStreamCarry(StreamState& s);
 // Refills every stream sound; 0, or -1 without a device.
 int StepStreamSounds();
 

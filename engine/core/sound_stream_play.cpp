@@ -28,6 +28,7 @@ void ResetToStart(StreamState& s) {
   s.repeat = 0;
   s.current = 0;
   s.primed = 0;
+  DiscardStreamCarry(s);
 }
 
 // PCM bytes of a source without the decoder's allowance past the end of an
@@ -139,6 +140,7 @@ int SeekStreamSoundMs(int ms, int handle) {
   s.played = int64_t{f.nAvgBytesPerSec} * at / 1000;
   s.taken = int64_t{f.nSamplesPerSec} * remaining / 1000 * f.nBlockAlign;
   s.primed = 0;
+  DiscardStreamCarry(s);
   return 0;
 }
 

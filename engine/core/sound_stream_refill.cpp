@@ -3,6 +3,7 @@
 #include "engine/core/sound_stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -24,6 +25,8 @@ struct Fill {
   int64_t cursor;
   int64_t written;
   int emptyEnds;
+  const uint8_t* carry;  // the kept bytes a first fill writes before all else
+  int64_t carryLeft;
 };
 
 int64_t WritePoint(const Fill& fill) { return (fill.start + fill.written) % fill.record->s.ringSize; }
@@ -86,6 +89,15 @@ void AdvanceStreamSource(Fill& fill) {
 
 void FillRegion(Fill& fill, uint8_t* to, int64_t bytes) {
   StreamState& s = fill.record->s;
+  if (fill.carryLeft > 0) {
+    const int64_t n = std::min(bytes, fill.carryLeft);
+    std::memcpy(to, fill.carry, static_cast<size_t>(n));
+    fill.carry += n;
+    fill.carryLeft -= n;
+    fill.written += n;
+    to += n;
+    bytes -= n;
+  }
   while (bytes > 0) {
     if (s.draining) {
       std::memset(to, SilenceByte(fill.record->format), static_cast<size_t>(bytes));
@@ -166,8 +178,11 @@ int StartStreamSound(int handle) {
   SetSoundBufferPosition(owner, 0, 0);
   s.write = kStreamRingUnfilled;
   s.limit = -1;
-  s.draining = 0;
+  if (!s.carry) s.draining = 0;  // a kept drain goes on after the kept bytes
   s.lastCursor = 0;
+  // From the very start of the sequence nothing has been heard yet: a sound
+  // that ended stands there again and counts anew.
+  if (s.current == 0 && s.repeat == 0 && s.taken == 0 && !s.carry) s.played = 0;
   SeekSoundDecoder(&s.sources[s.current].decoder, s.taken / record->format.nBlockAlign);
   s.primed = 1;
   owner->s.dataHolder = handle;
@@ -196,20 +211,26 @@ int RefillStreamSound(int handle) {
   }
   const bool first = s.write == kStreamRingUnfilled;
   int64_t bytes = 0;
-  if (!s.draining && !(status & DSBSTATUS_PLAYING)) {
-    if (!first) return 0;
-    bytes = Aligned(4 * second, blockAlign);
+  const bool playing = status & DSBSTATUS_PLAYING;
+  if (first) {
+    if (playing) return -1;
+    // Four seconds, or all that was kept when it is more.
+    bytes = std::max(Aligned(4 * second, blockAlign), s.carryBytes);
+  } else if (!s.draining && !playing) {
+    return 0;
   } else {
     // Only while the cursor is within the last four seconds written; then
     // up to three seconds queued, an eighth of a second more beyond that.
-    if (first || Distance(s.limit, cursor, ring) > Distance(s.limit, s.write, ring)) return -1;
+    if (Distance(s.limit, cursor, ring) > Distance(s.limit, s.write, ring)) return -1;
     const int64_t queued = Distance(cursor, s.write, ring) * 128 / second;
     bytes = queued >= kQueuedTarget ? Aligned(second / 8, blockAlign)
                                     : Aligned((kQueuedTarget - queued) * second / 128, blockAlign);
   }
   if (bytes <= 0) return 0;
-  Fill fill{record, first ? 0 : s.write, static_cast<int64_t>(cursor), 0, 0};
-  if (WriteRing(owner, fill, bytes) != 0) return -1;
+  Fill fill{record, first ? 0 : s.write, static_cast<int64_t>(cursor), 0, 0, s.carry, first ? s.carryBytes : 0};
+  const int written = WriteRing(owner, fill, bytes);
+  if (first) DiscardStreamCarry(s);
+  if (written != 0) return -1;
   s.write = ((first ? 0 : s.write) + bytes) % ring;
   s.limit = Distance(4 * second, s.write, ring);
   return 0;
@@ -224,15 +245,47 @@ void YieldStreamRing(int handle) {
   owner->s.dataHolder = -1;
   if (!s.primed) return;
   s.primed = 0;
-  s.loopRestartPending = 0;
-  if (s.draining) {  // its data had ended: it stands at its start again
-    s.draining = 0;
+  DiscardStreamCarry(s);
+  const int64_t ring = s.ringSize;
+  if (s.draining && Distance(s.cursorAtEnd, cursor, ring) > Distance(s.cursorAtEnd, s.endPosition, ring)) {
+    s.draining = 0;  // all of it was heard: it stands at its start again
     return;
   }
-  // What was written but not heard is written again: back by the queue,
-  // within the current source.
-  const int64_t queued = s.write == kStreamRingUnfilled ? 0 : Distance(cursor, s.write, s.ringSize);
-  s.taken = queued <= s.taken ? s.taken - queued : 0;
+  // The bytes between the cursor and the write point: at most a little
+  // over four seconds; more means the cursor ran past the write point into
+  // stale bytes, and nothing of the sound waits there.
+  const int64_t ahead = s.write == kStreamRingUnfilled ? 0 : Distance(cursor, s.write, ring);
+  const int64_t queued = ahead <= 5 * int64_t{record->format.nAvgBytesPerSec} ? ahead : 0;
+  int kept = 0;
+  for (int i = 0; i < s.loopRestartPending; ++i) {
+    const int64_t at = Distance(cursor, s.loopRestartPosition[i], ring);
+    if (at < queued) s.loopRestartPosition[kept++] = at;
+  }
+  s.loopRestartPending = kept;
+  if (s.draining) {
+    s.endPosition = Distance(cursor, s.endPosition, ring);
+    s.cursorAtEnd = 0;
+  }
+  if (queued == 0) return;
+  s.carry = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(queued)));
+  void* first = nullptr;
+  void* second = nullptr;
+  DWORD firstBytes = 0, secondBytes = 0;
+  if (!s.carry || LockSoundBufferSlot(owner, 0, cursor, static_cast<DWORD>(queued), &first, &firstBytes, &second,
+                                      &secondBytes) != 0) {
+    DiscardStreamCarry(s);
+    return;
+  }
+  std::memcpy(s.carry, first, firstBytes);
+  if (second) std::memcpy(s.carry + firstBytes, second, secondBytes);
+  UnlockSoundBufferSlot(owner, 0, first, firstBytes, second, secondBytes);
+  s.carryBytes = firstBytes + (second ? secondBytes : 0);
+}
+
+void DiscardStreamCarry(StreamState& s) {
+  std::free(s.carry);
+  s.carry = nullptr;
+  s.carryBytes = 0;
 }
 
 int StepStreamSounds() {

@@ -133,6 +133,7 @@ int AddSreamSound(const StreamOps& ops, void* context, int repeatCount, int hand
   s.primed = s.completed = s.draining = s.loopRestartPending = 0;
   s.current = s.repeat = 0;
   s.taken = s.played = 0;
+  DiscardStreamCarry(s);
   s.totalSamples = 0;
   for (int i = 0; i < s.sourceCount; ++i)
     s.totalSamples += GetDecoderPcmSize(&s.sources[i].decoder) / record->format.nBlockAlign;
@@ -171,6 +172,7 @@ int ReleaseStreamSound(int handle, SoundRecord* record) {
     return 1;
   }
   RemoveFromHandleList(&s.node);
+  DiscardStreamCarry(s);
   for (int i = 0; i < s.sourceCount; ++i) CloseSource(s.sources[i]);
   s.sourceCount = 0;
   ReleaseSoundBufferSlot(record, 0);
