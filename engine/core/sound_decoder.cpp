@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/sound_texts.h"
+#include "platform/dsound.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,6 +52,14 @@ int OpenSoundDecoder(const StreamOps& ops, void* context, SoundDecoder* decoder)
     }
   }
   if (!opened) return -1;
+  // A rate no sound buffer plays is refused here, where every kind of file
+  // comes through, rather than failing the buffer's creation later.
+  const DWORD rate = decoder->format.nSamplesPerSec;
+  if (rate < DSBFREQUENCY_MIN || rate > DSBFREQUENCY_MAX) {
+    decoder->open = 1;
+    CloseSoundDecoder(decoder);
+    return -1;
+  }
   decoder->bufferSize = DecodeBufferSize(*decoder);
   decoder->buffer = static_cast<uint8_t*>(std::malloc(std::max<size_t>(decoder->bufferSize, 1)));
   decoder->open = 1;

@@ -37,6 +37,20 @@ TEST_F(StreamSoundTest, LoadTypesOneToThreeStreamAndDrainAtTheEnd) {
   }
 }
 
+// A rate no sound buffer plays is refused at the load, whatever the load
+// type, with the log line of a file that does not decode: the game goes on.
+TEST_F(StreamSoundTest, ARateNoBufferPlaysIsRefusedAtTheLoad) {
+  const std::vector<int16_t> samples = Noise(4410, 3);
+  for (uint32_t rate : {50u, 99u, 200001u, 1000000u}) {
+    for (int loadType : {0, 1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz, load type " << loadType);
+      EXPECT_EQ(LoadAs(loadType, MonoWave(samples, rate)), -1);
+      EXPECT_TRUE(Logged("音声ファイルのＰＣＭへの変換に失敗しました"));
+    }
+  }
+  for (uint32_t rate : {100u, 200000u}) EXPECT_GE(LoadAs(2, MonoWave(samples, rate)), 0) << rate;
+}
+
 // An 8-bit stream drains to its own silence (128), which the output hears
 // as 0.
 TEST_F(StreamSoundTest, AnEightBitStreamDrainsToSilence) {
@@ -445,20 +459,6 @@ namespace {
 // and deleted: they load or are refused, and none crashes or hangs while
 // its sources are decoded piece by piece and sought back to the loop.
 TEST_F(StreamSoundTest, SeededMutantsStreamOrAreRefused) {
-  // A format no buffer takes ends the program by design, at any load: not
-  // the matter of this run.
-  auto bufferTakes = [](const std::string& bytes) {
-    MemoryStream* stream = OpenMemoryStream(bytes.data(), bytes.size());
-    SoundDecoder decoder;
-    bool takes = false;
-    if (OpenSoundDecoder(*GetMemoryStreamOps(), stream, &decoder) == 0) {
-      const DWORD rate = GetDecoderFormat(decoder).nSamplesPerSec;
-      takes = rate >= DSBFREQUENCY_MIN && rate <= DSBFREQUENCY_MAX;
-      CloseSoundDecoder(&decoder);
-    }
-    CloseMemoryStream(stream);
-    return takes;
-  };
   uint32_t seed = 2610;
   for (const SoundKind& kind : SmallSounds()) {
     SCOPED_TRACE(kind.name);
@@ -470,7 +470,6 @@ TEST_F(StreamSoundTest, SeededMutantsStreamOrAreRefused) {
     const MutantCase streamed{
         [](const Mutant&) { ResetKeptSoundOutput(); },
         [&](const Mutant& mutant) {
-          if (!bufferTakes(mutant.bytes)) return MutantOutcome::kRefused;
           const int sound = LoadStream(mutant.bytes);
           if (sound < 0) return MutantOutcome::kRefused;
           const int length = QuerySoundLengthMs(sound);
