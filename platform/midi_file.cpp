@@ -1,0 +1,162 @@
+#include "platform/midi_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kLastTick = 0x7FFFFFFF;  // the synthesiser counts ticks in an int
+
+// Reads within [at, end); every read fails once past it.
+struct ByteCursor {
+  const uint8_t* at;
+  const uint8_t* end;
+
+  size_t Left() const { return static_cast<size_t>(end - at); }
+  bool Byte(uint8_t& value) {
+    if (at == end) return false;
+    value = *at++;
+    return true;
+  }
+  bool BigEndian(int count, uint32_t& value) {
+    if (Left() < static_cast<size_t>(count)) return false;
+    value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | *at++;
+    return true;
+  }
+  // A variable-length quantity: at most four bytes of seven bits.
+  bool Quantity(uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      uint8_t byte;
+      if (!Byte(byte)) return false;
+      value = value << 7 | (byte & 0x7F);
+      if (!(byte & 0x80)) return true;
+    }
+    return false;
+  }
+  bool Skip(size_t count) {
+    if (Left() < count) return false;
+    at += count;
+    return true;
+  }
+  bool Tag(const char* tag) {
+    if (Left() < 4 || std::memcmp(at, tag, 4) != 0) return false;
+    at += 4;
+    return true;
+  }
+};
+
+// Data bytes that follow a channel status.
+int DataBytesOf(uint8_t status) {
+  const uint8_t kind = status & 0xF0;
+  return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+}
+
+// Walks one track's events; false when one is damaged. Adds its tempo
+// changes and moves endTick to its end.
+bool WalkTrack(ByteCursor track, MidiSongTiming& timing) {
+  uint64_t tick = 0;
+  uint8_t running = 0;
+  while (track.Left() > 0) {
+    uint32_t delta;
+    uint8_t status;
+    if (!track.Quantity(delta) || !track.Byte(status)) return false;
+    tick += delta;
+    if (tick > kLastTick) return false;
+    if (status < 0x80) {
+      if (running == 0) return false;
+      if (!track.Skip(static_cast<size_t>(DataBytesOf(running) - 1))) return false;
+    } else if (status < 0xF0) {
+      running = status;
+      if (!track.Skip(static_cast<size_t>(DataBytesOf(status)))) return false;
+    } else if (status == 0xF0 || status == 0xF7) {
+      uint32_t length;
+      if (!track.Quantity(length) || !track.Skip(length)) return false;
+    } else if (status == 0xFF) {
+      uint8_t type;
+      uint32_t length;
+      if (!track.Byte(type) || !track.Quantity(length) || track.Left() < length) return false;
+      if (type == 0x51 && length == 3) {
+        ByteCursor data{track.at, track.at + 3};
+        uint32_t microseconds;
+        data.BigEndian(3, microseconds);
+        if (microseconds == 0) return false;
+        timing.tempos.push_back({static_cast<uint32_t>(tick), microseconds});
+      }
+      track.Skip(length);
+      if (type == 0x2F) break;  // the track's end: bytes after it are not events
+    } else {
+      return false;
+    }
+  }
+  timing.endTick = std::max(timing.endTick, static_cast<uint32_t>(tick));
+  return true;
+}
+
+}  // namespace
+
+std::optional<MidiSongTiming> ReadMidiSongTiming(const uint8_t* bytes, size_t size) {
+  if (!bytes) return std::nullopt;
+  ByteCursor file{bytes, bytes + size};
+  uint32_t headerSize, format, tracks, division;
+  if (!file.Tag("MThd") || !file.BigEndian(4, headerSize) || headerSize < 6 || headerSize > file.Left()) {
+    return std::nullopt;
+  }
+  ByteCursor header{file.at, file.at + headerSize};
+  file.Skip(headerSize);
+  header.BigEndian(2, format);
+  header.BigEndian(2, tracks);
+  header.BigEndian(2, division);
+  if (format > 2 || (division & 0x8000) || division == 0) return std::nullopt;
+
+  MidiSongTiming timing;
+  timing.ticksPerQuarter = static_cast<int>(division);
+  uint32_t walked = 0;
+  while (walked < tracks) {
+    uint32_t chunkSize;
+    const bool isTrack = file.Tag("MTrk");
+    if (!isTrack && !file.Skip(4)) return std::nullopt;
+    if (!file.BigEndian(4, chunkSize) || chunkSize > file.Left()) return std::nullopt;
+    if (isTrack) {
+      if (!WalkTrack(ByteCursor{file.at, file.at + chunkSize}, timing)) return std::nullopt;
+      ++walked;
+    }
+    file.Skip(chunkSize);
+  }
+  // Tempo changes of all tracks in tick order; at one tick the last read wins.
+  std::stable_sort(timing.tempos.begin(), timing.tempos.end(),
+                   [](const MidiTempoChange& a, const MidiTempoChange& b) { return a.tick < b.tick; });
+  if (timing.tempos.empty() || timing.tempos.front().tick != 0)
+    timing.tempos.insert(timing.tempos.begin(), MidiTempoChange{});
+  return timing;
+}
+
+uint64_t MidiSongTiming::MicrosecondsAtTick(uint32_t tick) const {
+  uint64_t microseconds = 0;
+  for (size_t i = 0; i < tempos.size() && tempos[i].tick < tick; ++i) {
+    const uint32_t until = i + 1 < tempos.size() ? std::min(tempos[i + 1].tick, tick) : tick;
+    // Ticks and microseconds a quarter both under 2^31 and 2^24: the product fits 64 bits.
+    microseconds += uint64_t{until - tempos[i].tick} * tempos[i].microsecondsPerQuarter / ticksPerQuarter;
+  }
+  return microseconds;
+}
+
+uint32_t MidiSongTiming::TickAtMs(uint64_t ms) const {
+  // Microseconds; times a tick count a quarter it fits 64 bits.
+  const uint64_t target = std::min<uint64_t>(ms, uint64_t{1} << 31) * 1000;
+  uint64_t reached = 0;  // microseconds at the start of tempo i
+  for (size_t i = 0; i < tempos.size(); ++i) {
+    const uint32_t from = tempos[i].tick;
+    const uint32_t until = i + 1 < tempos.size() ? tempos[i + 1].tick : endTick;
+    if (from >= endTick) break;
+    const uint64_t span = uint64_t{until - from} * tempos[i].microsecondsPerQuarter / ticksPerQuarter;
+    if (reached + span > target) {
+      const uint64_t ticks =
+          (target - reached) * static_cast<uint64_t>(ticksPerQuarter) / tempos[i].microsecondsPerQuarter;
+      return static_cast<uint32_t>(std::min<uint64_t>(from + ticks, until));
+    }
+    reached += span;
+  }
+  return endTick;
+}

@@ -1,0 +1,110 @@
+// Standard MIDI files read for the MIDI player: the song's timing from its
+// tempo changes, and damaged files refused without reading past their bytes.
+#include "platform/midi_file.h"
+#include "tests/support/smf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::optional<MidiSongTiming> Read(const std::string& file) {
+  // A copy of exactly the file's size, so a read past it is seen by the sanitizer.
+  const std::vector<uint8_t> bytes(file.begin(), file.end());
+  return ReadMidiSongTiming(bytes.data(), bytes.size());
+}
+
+// 480 ticks a quarter; 120 beats a minute (1 ms = 0.96 ticks) for the first
+// two seconds, then 240 (1 ms = 1.92 ticks) from tick 1920 in another track.
+std::string TwoTempoSong() {
+  SmfTrack conductor;
+  conductor.Tempo(0, 500000).Tempo(1920, 250000).Marker(1920, "faster");
+  SmfTrack notes;
+  notes.Program(0, 0, 0).Note(960, 96, 0, 60).Note(2880, 96, 0, 64).End(3840);
+  return SmfFile(1, 480, {conductor, notes});
+}
+
+TEST(MidiFileTest, TimeInTheSongFollowsEveryTempoChange) {
+  const std::optional<MidiSongTiming> timing = Read(TwoTempoSong());
+  ASSERT_TRUE(timing);
+  EXPECT_EQ(timing->ticksPerQuarter, 480);
+  EXPECT_EQ(timing->endTick, 3840u);
+  EXPECT_EQ(timing->LengthMs(), 3000u);  // 2 s at 120, then 1920 ticks at 240
+  const struct {
+    uint64_t ms;
+    uint32_t tick;
+  } cases[] = {{0, 0},       {1000, 960},  {1999, 1919}, {2000, 1920},
+               {2500, 2880}, {2999, 3838}, {3000, 3840}, {99999, 3840}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(timing->TickAtMs(c.ms), c.tick) << c.ms;
+    if (c.ms <= 3000) {
+      EXPECT_LE(timing->MicrosecondsAtTick(c.tick) / 1000, c.ms) << c.ms;
+    }
+  }
+  EXPECT_EQ(timing->MicrosecondsAtTick(2880), 2500000u);
+}
+
+TEST(MidiFileTest, ASongWithoutTempoPlaysAt120AndFormatZeroIsOneTrack) {
+  SmfTrack track;
+  track.Note(0, 480, 0, 60).End(1920);
+  const std::optional<MidiSongTiming> timing = Read(SmfFile(0, 96, {track}));
+  ASSERT_TRUE(timing);
+  ASSERT_EQ(timing->tempos.size(), 1u);
+  EXPECT_EQ(timing->tempos[0].microsecondsPerQuarter, 500000u);
+  EXPECT_EQ(timing->LengthMs(), 10000u);  // 20 quarters of half a second
+}
+
+TEST(MidiFileTest, OtherChunksRunningStatusAndBytesAfterTheEndOfATrackAreRead) {
+  const std::string events = SmfQuantity(0) + "\x90\x3C\x64" + SmfQuantity(100) + std::string("\x3C\x00", 2) +
+                             SmfQuantity(0) + "\xF0" + SmfQuantity(3) + "\x7E\x7F\xF7" + SmfQuantity(20) +
+                             std::string("\xFF\x2F\x00", 3) + "\x99\x99";
+  const std::string file = SmfFile(0, 480, {}).replace(10, 2, SmfBigEndian(1, 2)) + "XTRA" + SmfBigEndian(3, 4) +
+                           "abc" + "MTrk" + SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events;
+  const std::optional<MidiSongTiming> timing = Read(file);
+  ASSERT_TRUE(timing);
+  EXPECT_EQ(timing->endTick, 120u);
+}
+
+// Every truncation of a good file, and files damaged one way each: refused,
+// never read past their end.
+TEST(MidiFileTest, DamagedFilesAreRefused) {
+  const std::string good = TwoTempoSong();
+  ASSERT_TRUE(Read(good));
+  for (size_t size = 0; size < good.size(); ++size) EXPECT_FALSE(Read(good.substr(0, size))) << size;
+
+  const auto oneTrack = [](const std::string& events) {
+    return "MThd" + SmfBigEndian(6, 4) + SmfBigEndian(0, 2) + SmfBigEndian(1, 2) + SmfBigEndian(480, 2) + "MTrk" +
+           SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events;
+  };
+  const std::string end("\x00\xFF\x2F\x00", 4);
+  std::string longest("\x00\x90\x3C\x64", 4);  // nine of the longest delta times: past 2^31 ticks
+  for (int i = 0; i < 9; ++i) longest += SmfQuantity(0x0FFFFFFF) + std::string("\x80\x3C\x00", 3);
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"no header", "MTrk" + good.substr(4)},
+      {"a header under 6 bytes", "MThd" + SmfBigEndian(4, 4) + good.substr(8)},
+      {"a header past the file", "MThd" + SmfBigEndian(0xFFFFFFF0u, 4) + good.substr(8)},
+      {"format 3", good.substr(0, 8) + SmfBigEndian(3, 2) + good.substr(10)},
+      {"time-code division", good.substr(0, 12) + "\xE7\x28" + good.substr(14)},
+      {"division 0", good.substr(0, 12) + std::string(2, '\0') + good.substr(14)},
+      {"more tracks counted than present", good.substr(0, 10) + SmfBigEndian(3, 2) + good.substr(12)},
+      {"a chunk past the file", oneTrack(end).replace(18, 4, SmfBigEndian(0x7FFFFFFF, 4))},
+      {"a five-byte quantity", oneTrack("\x81\x81\x81\x81\x01\x90\x3C\x64" + end)},
+      {"a quantity cut by the chunk's end", oneTrack(std::string("\x00\x90\x3C\x64\x81", 5))},
+      {"a data byte without running status", oneTrack(std::string("\x00\x3C\x64", 3) + end)},
+      {"a note cut by the chunk's end", oneTrack(std::string("\x00\x90\x3C", 3))},
+      {"a system status no file holds", oneTrack(std::string("\x00\xF4", 2) + end)},
+      {"a meta event past its chunk", oneTrack(std::string("\x00\xFF\x01\x40text", 8))},
+      {"an exclusive past its chunk", oneTrack(std::string("\x00\xF0\x10\x7E", 4))},
+      {"a tempo of 0", oneTrack(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + end)},
+      {"a song past 2^31 - 1 ticks", oneTrack(longest + end)},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(Read(c.file)) << c.what;
+  EXPECT_FALSE(ReadMidiSongTiming(nullptr, 0));
+}
+
+}  // namespace
