@@ -3,10 +3,13 @@
 #include "engine/core/library_handle.h"
 #include "engine/core/library_start.h"
 #include "engine/core/log.h"
+#include "engine/core/sound_stream.h"
 #include "engine/core/sound_texts.h"
+#include "engine/core/window_links.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -103,6 +106,24 @@ bool SlotInUse(const SoundRecord* record, int slot) {
 
 int Result(HRESULT hr) { return hr == DS_OK ? 0 : -1; }
 
+void RunStreamRefills() { StepStreamSounds(); }
+
+// The message pump refills the stream sounds while the device lives.
+void LinkStreamRefills(bool on) {
+  WindowPumpParts links = WindowPumpLinks.Get();
+  links.stepStreamSounds = on ? RunStreamRefills : nullptr;
+  WindowPumpLinks.Set(links);
+}
+
+void ReleaseNormalSound(SoundRecord* record) {
+  for (int slot = 0; slot < record->bufferCount; ++slot) {
+    StopSoundBufferSlot(record, slot);
+    ReleaseSoundBufferSlot(record, slot);
+  }
+  std::free(record->pcm);
+  record->pcm = nullptr;
+}
+
 }  // namespace
 
 SoundDevice& TheSoundDevice() { return g_device; }
@@ -139,6 +160,8 @@ int InitSoundSystem() {
   StartSilentBuffer();
   g_device.loadType = 0;
   g_device.sampleWidth = 2;
+  InitHandleList(&g_device.streamHead, &g_device.streamTail);
+  LinkStreamRefills(true);
   LogDeviceReport();
   WriteLogText(kLogSoundInitDone);
   DeleteAllSounds();
@@ -148,6 +171,7 @@ int InitSoundSystem() {
 int EndSoundSystem() {
   if (!g_device.device) return -1;
   DeleteAllSounds();
+  LinkStreamRefills(false);
   StopAndRelease(g_device.primary);
   StopAndRelease(g_device.silent);
   ReleaseDevice();
@@ -167,14 +191,26 @@ int AddSoundData(int handle) {
   return g_sounds.Occupy(slot, record, &record->check);
 }
 
+int ResetSoundRecord(int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record || record->stream) return -1;
+  ReleaseNormalSound(record);
+  const int32_t check = record->check;
+  std::memset(static_cast<void*>(record), 0, sizeof *record);
+  record->check = check;
+  return 0;
+}
+
 int DeleteSound(int handle) {
   SoundRecord* record = FindSound(handle);
   if (!record) return -1;
-  for (int slot = 0; slot < record->bufferCount; ++slot) {
-    StopSoundBufferSlot(record, slot);
-    ReleaseSoundBufferSlot(record, slot);
+  if (record->stream) {
+    StopStreamSound(handle);
+    // Other sounds still playing through its ring keep it until they go.
+    if (ReleaseStreamSound(handle, record) != 0) return 0;
+  } else {
+    ReleaseNormalSound(record);
   }
-  std::free(record->pcm);
   std::free(record);
   g_sounds.Vacate(LibraryHandleSlot(handle));
   return 0;
@@ -191,8 +227,19 @@ int DeleteAllSounds() {
 
 int CreateSoundBuffers(const WAVEFORMATEX& format, DWORD bytes, int kind, int count, int handle) {
   SoundRecord* record = FindSound(handle);
-  if (!record || kind != kSoundKindNormal) return -1;
+  if (!record || (kind != kSoundKindNormal && kind != kSoundKindStream)) return -1;
   WAVEFORMATEX f = format;
+  if (kind == kSoundKindStream) {
+    const DSBUFFERDESC ring{sizeof(DSBUFFERDESC),
+                            DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME |
+                                DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_STATIC,
+                            StreamRingBytes(format), 0, &f};
+    if (CreateSoundBufferSlot(record, 0, ring) != 0) EndWithError(kErrorStreamBufferCreate);
+    record->bufferCount = 1;
+    record->stream = kind;
+    AddToHandleList(&g_device.streamHead, &record->s.node, handle, record);
+    return 0;
+  }
   DSBUFFERDESC desc{sizeof(DSBUFFERDESC),
                     DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY |
                         DSBCAPS_STATIC,

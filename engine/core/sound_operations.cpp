@@ -4,6 +4,7 @@
 #include "engine/core/message_pump.h"
 #include "engine/core/sound_decoder.h"
 #include "engine/core/sound_device.h"
+#include "engine/core/sound_stream.h"
 #include "engine/core/sound_texts.h"
 #include "platform/kernel.h"
 
@@ -51,14 +52,38 @@ int CopyPcmIntoBuffers(SoundRecord* record) {
   return 0;
 }
 
+// The buffers a volume or frequency applies to: a normal sound's own, a
+// stream sound's ring (which a sharing sound borrows).
+template <typename Apply>
+void ForEachBuffer(SoundRecord* record, Apply apply) {
+  if (record->stream) {
+    if (SoundRecord* owner = StreamRingOwner(record)) apply(owner, 0);
+    return;
+  }
+  for (int slot = 0; slot < record->bufferCount; ++slot) apply(record, slot);
+}
+
+// Load types 1-3: a stream sound of one source, primed. Load type 1 streams
+// the file decoded whole, 2 and 3 keep the file's bytes and decode them as
+// it plays.
+int LoadStreamSound(const void* image, size_t size, int shareHandle, int handle) {
+  const int kind = TheSoundDevice().loadType == 1 ? 0 : 2;
+  if (AddStreamFromMemory(image, size, 0, handle, kind, shareHandle) != 0) return -1;
+  StartStreamSound(handle);
+  return 0;
+}
+
 }  // namespace
 
 int LoadSoundFile(const void* image, size_t size, int bufferCount, int shareHandle) {
-  (void)shareHandle;  // only stream sounds share
   if (!TheSoundDevice().device || bufferCount > kSoundBuffersPerHandle) return -1;
-  if (TheSoundDevice().loadType != 0) return -1;
   const int handle = AddSoundData(-1);
   if (handle < 0) return -1;
+  if (TheSoundDevice().loadType != 0) {
+    if (LoadStreamSound(image, size, shareHandle, handle) == 0) return handle;
+    DeleteSound(handle);
+    return -1;
+  }
   SoundRecord* record = FindSound(handle);
   if (DecodeImage(image, size, record) != 0 ||
       CreateSoundBuffers(record->format, static_cast<DWORD>(record->pcmSize), kSoundKindNormal, bufferCount,
@@ -73,6 +98,7 @@ int LoadSoundFile(const void* image, size_t size, int bufferCount, int shareHand
 int PlaySoundHandle(int handle, int playType, int fromTop) {
   SoundRecord* record = FindSound(handle);
   if (!record) return -1;
+  if (record->stream) return PlayStreamSound(handle, playType, fromTop);
   DWORD cursor = 0;
   GetSoundBufferPosition(record, record->lastPlayed, &cursor);
   const int next = record->lastPlayed + 1 >= record->bufferCount ? 0 : record->lastPlayed + 1;
@@ -93,6 +119,7 @@ int PlaySoundHandle(int handle, int playType, int fromTop) {
 int StopSoundPlayback(int handle) {
   SoundRecord* record = FindSound(handle);
   if (!record) return -1;
+  if (record->stream) return StopStreamSound(handle);
   for (int slot = 0; slot < record->bufferCount; ++slot) {
     DWORD status = 0;
     if (GetSoundBufferStatus(record, slot, &status) != 0) return -1;
@@ -104,6 +131,7 @@ int StopSoundPlayback(int handle) {
 int IsSoundPlaying(int handle) {
   SoundRecord* record = FindSound(handle);
   if (!record) return -1;
+  if (record->stream) return IsStreamPlaying(handle);
   for (int slot = 0; slot < record->bufferCount; ++slot) {
     DWORD status = 0;
     if (GetSoundBufferStatus(record, slot, &status) == 0 && (status & DSBSTATUS_PLAYING)) return 1;
@@ -121,7 +149,7 @@ int SetHandleVolume(int volume, int handle) {
   SoundRecord* record = FindSound(handle);
   if (!record) return -1;
   const LONG v = static_cast<LONG>(SoundVolumeToHundredthsDb(volume));
-  for (int slot = 0; slot < record->bufferCount; ++slot) SetSoundBufferVolume(record, slot, v);
+  ForEachBuffer(record, [v](SoundRecord* r, int slot) { SetSoundBufferVolume(r, slot, v); });
   return 0;
 }
 
@@ -129,7 +157,7 @@ int ApplySoundFrequency(int frequency, int handle) {
   SoundRecord* record = FindSound(handle);
   if (!record) return -1;
   const DWORD f = frequency == -1 ? DSBFREQUENCY_ORIGINAL : static_cast<DWORD>(frequency);
-  for (int slot = 0; slot < record->bufferCount; ++slot) SetSoundBufferFrequency(record, slot, f);
+  ForEachBuffer(record, [f](SoundRecord* r, int slot) { SetSoundBufferFrequency(r, slot, f); });
   return 0;
 }
 
@@ -141,6 +169,7 @@ int QuerySoundFrequency(int handle) {
 int SeekSoundMs(int ms, int handle) {
   SoundRecord* record = FindSound(handle);
   if (!record) return -1;
+  if (record->stream) return SeekStreamSoundMs(ms, handle);
   for (int slot = 0; slot < record->bufferCount; ++slot) {
     DWORD status = 0;
     if (GetSoundBufferStatus(record, slot, &status) != 0) return -1;
@@ -154,6 +183,7 @@ int SeekSoundMs(int ms, int handle) {
 int QuerySoundPlayPositionMs(int handle) {
   SoundRecord* record = FindSound(handle);
   if (!record) return -1;
+  if (record->stream) return QueryStreamPlayPositionMs(handle);
   DWORD cursor = 0;
   if (GetSoundBufferPosition(record, record->lastPlayed, &cursor) != 0) cursor = 0;
   const uint64_t bytesPerSecond = uint64_t{record->format.nBlockAlign} * record->format.nSamplesPerSec;
@@ -163,6 +193,7 @@ int QuerySoundPlayPositionMs(int handle) {
 int64_t QuerySoundLengthSamples(int handle) {
   const SoundRecord* record = FindSound(handle);
   if (!record) return -1;
+  if (record->stream) return record->s.totalSamples;
   return static_cast<int64_t>(record->pcmSize / record->format.nBlockAlign);
 }
 
@@ -173,9 +204,10 @@ int QuerySoundLengthMs(int handle) {
 }
 
 int SetSoundLoopPointMs(int ms, int handle) {
-  // Loop points take effect on stream sounds only, which are not built yet.
-  (void)ms;
-  return FindSound(handle) ? 0 : -1;
+  const SoundRecord* record = FindSound(handle);
+  if (!record) return -1;
+  SetStreamLoopPoint(SoundLoopPointSample(ms, record->format.nSamplesPerSec), handle);
+  return 0;
 }
 
 int64_t SoundLoopPointSample(int ms, uint32_t rate) { return int64_t{std::max(ms, 0)} * rate / 1000; }

@@ -9,8 +9,8 @@
 
 // A new handle for the file image (which the caller may free on return), or
 // -1: no device, more than 10 buffers, a file no decoder takes or one that
-// decodes to nothing (each logged). Load types other than 0 make stream
-// sounds, which are not built: -1.
+// decodes to nothing (each logged). Load types 1-3 make a primed stream
+// sound of one source, playing through shareHandle's ring when it can.
 int LoadSoundFile(const void* image, size_t size, int bufferCount, int shareHandle);
 // Play types: 0 waits until the sound has stopped, 1 returns at once, 3
 // loops; fromTop 1 restarts the next buffer from 0 even when it plays.
@@ -29,7 +29,9 @@ int SeekSoundMs(int ms, int handle);
 int QuerySoundPlayPositionMs(int handle);
 int64_t QuerySoundLengthSamples(int handle);
 int QuerySoundLengthMs(int handle);
-// 0 for a valid handle (a loop point acts on stream sounds only).
+// 0 for a valid handle: from the next repeat on the sound plays from the
+// loop point for ever (a normal sound becomes a stream sound for it); a
+// loop point at or past the length changes nothing.
 int SetSoundLoopPointMs(int ms, int handle);
 // The sample a loop point of ms milliseconds names at rate (truncated; the
 // product in 64 bits; negative ms as 0).

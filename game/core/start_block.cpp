@@ -41,7 +41,7 @@ constexpr int kBackScreen = -2;
 void ResetSound() {
   for (int32_t kind : {kSoundBgm, kSoundBgs, kSoundSe}) PlayGameSound(kind, -1, 0, 0);
   for (int i = 0; i < 3; ++i) UpdateSound();
-  // ApiDeleteAllSounds(0) comes with the sound layer.
+  ApiDeleteAllSounds();
   *TheSoundManager = SoundManager();
   UpdateSound();
 }

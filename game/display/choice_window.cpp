@@ -40,7 +40,7 @@ int32_t NextRow(const ChoiceWindow& window, int32_t row, int32_t count, int32_t 
   return row;
 }
 
-void PlayChoiceSound(int32_t number) { PlayGameSound(kSoundSe, number, 0, 0); }
+void PlayChoiceSound(int32_t number) { SoundRequestSeam->playGameSound(kSoundSe, number, 0, 0); }
 
 // Closes with the row; the sound of decide (17) or cancel (19).
 void CloseWith(ChoiceWindow& window, int32_t row, int32_t sound) {

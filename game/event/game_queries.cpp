@@ -46,7 +46,6 @@ bool PendingTransferMap(int32_t* map) {
 }
 
 int32_t GetPictureValue(int32_t picture, int32_t code) { return GetPictureInfo(*ThePictureList, picture, code); }
-int32_t GetSoundValue(int32_t) { return -1; }
 int32_t GetMouseValue(int32_t code) {
   const InputState& input = *TheInputState;
   switch (code) {

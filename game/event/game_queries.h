@@ -26,9 +26,6 @@ bool PendingTransferMap(int32_t* map);
 // A picture's value by code (0 x, 1 y, 2 width, 3 height, 4 pattern,
 // 5 opacity, 6 angle, 7 zoom); -1 for a missing picture or code.
 int32_t GetPictureValue(int32_t picture, int32_t code);
-// 1 and 2 the background music and sound numbers, 3-6 their play positions
-// and times in milliseconds; -1 when nothing plays.
-int32_t GetSoundValue(int32_t code);
 // 7-9 the left, right and middle buttons (2 pressed in this frame, 1 held),
 // 10 the wheel, 11 and 12 the movement since the last frame; 0 for other
 // codes.

@@ -66,13 +66,13 @@ bool CmdSound(EventInterpreter& interpreter) {
         const int32_t fade = GetLocalIntVariable(interpreter, args.Int(2));
         const int32_t position =
             args.IntCount() < kIntsWithStartPosition ? 0 : GetLocalIntVariable(interpreter, args.Int(4));
-        PlayGameSound(kind, number, fade, position);
+        SoundRequestSeam->playGameSound(kind, number, fade, position);
       }
       break;
     case kLoad:
-      if (number != kNoSound) SoundControl(kind, number);
+      if (number != kNoSound) SoundRequestSeam->soundControl(kind, number);
       break;
-    case kRelease: ReleaseCachedSound(kind, number); break;
+    case kRelease: SoundRequestSeam->releaseCachedSound(kind, number); break;
     default: break;
   }
   return true;

@@ -17,6 +17,7 @@
 #include "game/event/game_queries.h"
 #include "game/event/local_variables.h"
 #include "game/event/variable_arithmetic.h"
+#include "game/data/services/sound_manager.h"
 #include "game/data/state/game_values.h"
 #include "game/world/character_movement.h"
 #include "game/world/character_tick.h"

@@ -1,4 +1,23 @@
 #include "game/world/map_sounds.h"
 
-// Plays nothing until the sound manager plays sounds.
-void PlayMapSounds(const MapState&) {}
+#include "game/data/records/database.h"
+#include "game/data/services/sound_manager.h"
+#include "game/data/state/data_objects.h"
+#include "game/world/map_state.h"
+
+namespace {
+
+constexpr int32_t kMapSettingsType = 0;  // of the system database, a row per map
+constexpr int32_t kBgmContent = 1, kBgsContent = 2;
+constexpr int32_t kUnchanged = -2;
+constexpr int32_t kMapSoundFade = 5;
+
+}  // namespace
+
+void PlayMapSounds(const MapState& state) {
+  const Database& db = *TheSystemDatabase;
+  const int32_t bgm = GetDbInt(db, kMapSettingsType, state.mapId, kBgmContent);
+  const int32_t bgs = GetDbInt(db, kMapSettingsType, state.mapId, kBgsContent);
+  if (bgm != kUnchanged) PlayGameSound(kSoundBgm, bgm, kMapSoundFade, 0);
+  if (bgs != kUnchanged) PlayGameSound(kSoundBgs, bgs, kMapSoundFade, 0);
+}

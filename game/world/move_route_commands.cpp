@@ -78,7 +78,7 @@ void CarryOutMoveCommand(Character& c, EventCharacter* event, const MoveCommand&
       c.graphicName = GetDbText(*TheSystemDatabase, kCharacterGraphicsType, ValueOf(command, 0), 0);
       return;
     case kMoveOpacity: c.opacity = static_cast<int16_t>(ValueOf(command, 0)); return;
-    case kMoveSoundEffect: return PlayGameSound(kSoundSe, ValueOf(command, 0), 1, 0);
+    case kMoveSoundEffect: return SoundRequestSeam->playGameSound(kSoundSe, ValueOf(command, 0), 1, 0);
     case kMoveWait: c.routeWait = ValueOf(command, 0); return;
     case kMoveHalfTileSteps: c.stepSize = 1; return;
     case kMoveWholeTileSteps: c.stepSize = 2; return;

@@ -1,7 +1,7 @@
 // The system variables 0-98 and the system strings. Most are fields of the
 // main interpreter the store is linked to; the map, the hero's movement and
 // the characters' graphic names come from the world, the mouse from the
-// input state and the library.
+// input state and the library, 95-98 from the sound manager.
 #include "engine/core/api.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/services/frame_skip.h"
@@ -9,6 +9,7 @@
 #include "game/data/state/game_values.h"
 #include "game/data/services/input_state.h"
 #include "game/data/services/key_assignment.h"
+#include "game/data/services/sound_manager.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"
@@ -155,6 +156,7 @@ int32_t GetSystemVariable(VariableStore& store, int32_t number) {
       const size_t slot = static_cast<size_t>(number - 87);
       return slot < m.followerShadowNumbers.size() ? m.followerShadowNumbers[slot] : -1;
     }
+    case 95: case 96: case 97: case 98: return GetSoundSystemVariable(number);
     default: return -1;
   }
 }
@@ -187,6 +189,7 @@ void SetSystemVariable(VariableStore& store, int32_t number, int32_t value) {
       if (slot < m.followerShadowNumbers.size()) m.followerShadowNumbers[slot] = value;
       break;
     }
+    case 95: case 96: case 97: case 98: SetSoundSystemVariable(number, value); break;
     default: break;
   }
 }

@@ -9,6 +9,7 @@
 #include "game/world/map_state.h"
 #include "tests/game/event/event_test.h"
 #include "tests/support/draw_recorder.h"
+#include "tests/support/sound_request_recorder.h"
 
 #include <climits>
 #include <functional>
@@ -21,10 +22,6 @@ constexpr int32_t kVar = 2000001, kVar2 = 2000002, kVar3 = 2000003, kDone = 2000
 
 class ScreenCommands : public EventTest {
 protected:
-  void SetUp() override {
-    EventTest::SetUp();
-    TheSoundManager->requests.clear();
-  }
   // Runs the commands and a last one that marks the list as run through.
   EventInterpreter& RunThrough(CommandList list) {
     list_ = std::move(list);
@@ -36,6 +33,7 @@ protected:
 
   CommandList list_;
   DrawRecorder recorder_{false};
+  SoundRequestRecorder sounds_;
 };
 
 EventCommand Sound(int32_t setting, std::vector<int32_t> more = {}) {
@@ -74,9 +72,9 @@ TEST_F(ScreenCommands, SoundsArePlayedLoadedAndReleasedByKindAndNumber) {
   for (const auto& c : cases) {
     SetVar(kVar, 20);
     SetVar(kVar2, -4);
-    TheSoundManager->requests.clear();
+    sounds_.Clear();
     RunThrough({c.command});
-    EXPECT_EQ(TheSoundManager->requests, c.calls) << c.what;
+    EXPECT_EQ(sounds_.Requests(), c.calls) << c.what;
     EXPECT_EQ(Var(kDone), 1) << c.what << ": the list runs on";
   }
 }

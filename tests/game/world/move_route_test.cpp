@@ -3,12 +3,12 @@
 // the moving character; forced routes put aside, restored and saved; the
 // route index at its 16-bit limit.
 #include "game/data/records/database.h"
-#include "game/data/services/sound_manager.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/variables/variable_store.h"
 #include "game/world/world_arithmetic.h"
 #include "game/world/world_objects.h"
 #include "tests/game/world/world_play.h"
+#include "tests/support/sound_request_recorder.h"
 
 #include <functional>
 
@@ -40,6 +40,7 @@ enum class After { kRetry, kAdvance, kRunOn };
 // followed by a variable write; "event" runs it as the event's own route,
 // "plain" as a forced route would.
 TEST_F(MoveRoutes, EveryCommandOnce) {
+  SoundRequestRecorder sounds;
   struct Case {
     const char* name;
     MoveCommand command;
@@ -153,10 +154,10 @@ TEST_F(MoveRoutes, EveryCommandOnce) {
       {"45 opacity", Step(45, {2000003}), false, After::kRunOn, [](EventCharacter& e) { EXPECT_EQ(e.opacity, 77); },
        [](EventCharacter&) { WriteIntVariable(*TheVariableStore, 2000003, 77); }},
       {"46 sound effect", Step(46, {12}), true, After::kRunOn,
-       [](EventCharacter&) {
-         EXPECT_EQ(TheSoundManager->requests, (std::vector<SoundRequest>{{SoundEntry::kPlay, kSoundSe, 12, 1, 0}}));
+       [&sounds](EventCharacter&) {
+         EXPECT_EQ(sounds.Requests(), (std::vector<SoundRequest>{{SoundEntry::kPlay, kSoundSe, 12, 1, 0}}));
        },
-       [](EventCharacter&) { TheSoundManager->requests.clear(); }},
+       [&sounds](EventCharacter&) { sounds.Clear(); }},
       {"47 wait: the call ends", Step(47, {30}), false, After::kAdvance,
        [](EventCharacter& e) { EXPECT_EQ(e.routeWait, 30); }},
       {"47 wait of 0: no pause", Step(47, {0}), true, After::kRunOn, nothing},

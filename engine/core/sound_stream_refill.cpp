@@ -1,0 +1,223 @@
+// Stream sounds' ring: priming, the refills the message pump runs, the
+// sources' sequence and the count of bytes played.
+#include "engine/core/sound_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kQueuedTarget = 384;  // three seconds, in 1/128 s
+
+int64_t Distance(int64_t from, int64_t to, int64_t ring) { return ((to - from) % ring + ring) % ring; }
+
+int64_t Aligned(int64_t bytes, int blockAlign) { return bytes / blockAlign * blockAlign; }
+
+uint8_t SilenceByte(const WAVEFORMATEX& f) { return f.wBitsPerSample == 8 ? 0x80 : 0; }
+
+// One refill's writing: the sound, where in the ring it started, the cursor
+// read at its start, the bytes written so far and the sources ended in a
+// row without a byte from any of them.
+struct Fill {
+  SoundRecord* record;
+  int64_t start;
+  int64_t cursor;
+  int64_t written;
+  int emptyEnds;
+};
+
+int64_t WritePoint(const Fill& fill) { return (fill.start + fill.written) % fill.record->s.ringSize; }
+
+// The ends that make one pass over the sequence: every play of every
+// source, a source repeated forever counted once.
+int PassLength(const StreamState& s) {
+  int ends = 0;
+  for (int i = 0; i < s.sourceCount; ++i) ends += s.sources[i].repeatCount < 0 ? 1 : s.sources[i].repeatCount + 1;
+  return ends;
+}
+
+// The data has ended: silence follows until the cursor passes this point.
+// The sequence stands at its start again for the next play.
+void BeginDraining(Fill& fill) {
+  StreamState& s = fill.record->s;
+  s.completed = 1;
+  s.draining = 1;
+  s.endPosition = WritePoint(fill);
+  s.cursorAtEnd = fill.cursor;
+  s.current = 0;
+  s.repeat = 0;
+  s.taken = 0;
+}
+
+// Past the queue's room the oldest restart goes: the position is then
+// counted from a later one.
+void QueueRestart(StreamState& s, int64_t position) {
+  if (s.loopRestartPending == kStreamRestartsQueued) {
+    std::copy(s.loopRestartPosition + 1, s.loopRestartPosition + kStreamRestartsQueued, s.loopRestartPosition);
+    --s.loopRestartPending;
+  }
+  s.loopRestartPosition[s.loopRestartPending++] = position;
+}
+
+// The current source has ended: its next repeat from the loop start, the
+// next source, or the sequence's end (wrapping at play type 3, else
+// draining).
+void AdvanceStreamSource(Fill& fill) {
+  SoundRecord* record = fill.record;
+  StreamState& s = record->s;
+  ++s.repeat;
+  const int repeatCount = s.sources[s.current].repeatCount;
+  if (repeatCount != -1 && s.repeat > repeatCount) {
+    s.repeat = 0;
+    if (++s.current >= s.sourceCount) {
+      s.completed = 1;
+      s.current = 0;
+      if (record->streamPlayType != 3) {
+        BeginDraining(fill);
+        return;
+      }
+      QueueRestart(s, WritePoint(fill));
+    }
+  }
+  StreamSource& next = s.sources[s.current];
+  s.taken = s.repeat > 0 ? next.loopStart * record->format.nBlockAlign : 0;
+  SeekSoundDecoder(&next.decoder, s.taken / record->format.nBlockAlign);
+}
+
+void FillRegion(Fill& fill, uint8_t* to, int64_t bytes) {
+  StreamState& s = fill.record->s;
+  while (bytes > 0) {
+    if (s.draining) {
+      std::memset(to, SilenceByte(fill.record->format), static_cast<size_t>(bytes));
+      fill.written += bytes;
+      return;
+    }
+    const int got = ReadDecodedPcm(&s.sources[s.current].decoder, to, static_cast<size_t>(bytes));
+    if (got > 0) {
+      to += got;
+      bytes -= got;
+      s.taken += got;
+      fill.written += got;
+      fill.emptyEnds = 0;
+      continue;
+    }
+    // A whole pass over the sources gave nothing (empty sources, a loop
+    // start past the data): the sound ends here instead of going round
+    // for ever.
+    if (++fill.emptyEnds > PassLength(s)) BeginDraining(fill);
+    else AdvanceStreamSource(fill);
+  }
+}
+
+// Writes bytes at the ring offset: PCM from the sources, silence once the
+// data has ended. 0, or -1 when the ring cannot be locked.
+int WriteRing(SoundRecord* owner, Fill& fill, int64_t bytes) {
+  void* first = nullptr;
+  void* second = nullptr;
+  DWORD firstBytes = 0, secondBytes = 0;
+  if (LockSoundBufferSlot(owner, 0, static_cast<DWORD>(fill.start), static_cast<DWORD>(bytes), &first, &firstBytes,
+                          &second, &secondBytes) != 0)
+    return -1;
+  FillRegion(fill, static_cast<uint8_t*>(first), firstBytes);
+  if (second) FillRegion(fill, static_cast<uint8_t*>(second), secondBytes);
+  UnlockSoundBufferSlot(owner, 0, first, firstBytes, second, secondBytes);
+  return 0;
+}
+
+void UpdateStreamPlayedBytes(SoundRecord* record, int64_t cursor) {
+  StreamState& s = record->s;
+  if (cursor == s.lastCursor) return;
+  const int64_t moved = Distance(s.lastCursor, cursor, s.ringSize);
+  int passed = 0;
+  while (passed < s.loopRestartPending &&
+         Distance(s.lastCursor, s.loopRestartPosition[passed], s.ringSize) <= moved)
+    ++passed;
+  if (passed > 0) {
+    s.played = Distance(s.loopRestartPosition[passed - 1], cursor, s.ringSize);
+    std::copy(s.loopRestartPosition + passed, s.loopRestartPosition + s.loopRestartPending, s.loopRestartPosition);
+    s.loopRestartPending -= passed;
+  } else {
+    s.played += moved;
+  }
+  s.lastCursor = cursor;
+}
+
+bool HoldsRing(int handle, SoundRecord* owner) { return owner->s.dataHolder == handle; }
+
+}  // namespace
+
+void UpdateStreamPlayedBytes(int handle, SoundRecord* record) {
+  SoundRecord* owner = StreamRingOwner(record);
+  DWORD cursor = 0;
+  if (!owner || !HoldsRing(handle, owner) || GetSoundBufferPosition(owner, 0, &cursor) != 0) return;
+  UpdateStreamPlayedBytes(record, cursor);
+}
+
+int StartStreamSound(int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record || !record->stream) return -1;
+  SoundRecord* owner = ClaimStreamBuffer(handle, record, 0);
+  DWORD status = 0;
+  if (!owner || GetSoundBufferStatus(owner, 0, &status) != 0 || (status & DSBSTATUS_PLAYING)) return 0;
+  StreamState& s = record->s;
+  // A ring that another sound has written since must be filled again.
+  if (s.primed && HoldsRing(handle, owner)) return 0;
+  SetSoundBufferPosition(owner, 0, 0);
+  s.write = kStreamRingUnfilled;
+  s.limit = -1;
+  s.draining = 0;
+  s.lastCursor = 0;
+  SeekSoundDecoder(&s.sources[s.current].decoder, s.taken / record->format.nBlockAlign);
+  s.primed = 1;
+  owner->s.dataHolder = handle;
+  RefillStreamSound(handle);
+  return 0;
+}
+
+int RefillStreamSound(int handle) {
+  SoundRecord* record = FindSound(handle);
+  if (!record || !record->stream) return -1;
+  SoundRecord* owner = ClaimStreamBuffer(handle, record, 0);
+  if (!owner) return -1;
+  StreamState& s = record->s;
+  if (!s.primed || !HoldsRing(handle, owner)) return 0;
+  DWORD cursor = 0, status = 0;
+  if (GetSoundBufferPosition(owner, 0, &cursor) != 0 || GetSoundBufferStatus(owner, 0, &status) != 0) return -1;
+  UpdateStreamPlayedBytes(record, cursor);
+  const int blockAlign = record->format.nBlockAlign;
+  const int64_t second = record->format.nAvgBytesPerSec;
+  const int64_t ring = s.ringSize;
+  if (s.draining && Distance(s.cursorAtEnd, cursor, ring) > Distance(s.cursorAtEnd, s.endPosition, ring)) {
+    StopSoundBufferSlot(owner, 0);
+    s.draining = 0;
+    s.primed = 0;  // the next play starts the sequence again
+    return 0;
+  }
+  const bool first = s.write == kStreamRingUnfilled;
+  int64_t bytes = 0;
+  if (!s.draining && !(status & DSBSTATUS_PLAYING)) {
+    if (!first) return 0;
+    bytes = Aligned(4 * second, blockAlign);
+  } else {
+    // Only while the cursor is within the last four seconds written; then
+    // up to three seconds queued, an eighth of a second more beyond that.
+    if (first || Distance(s.limit, cursor, ring) > Distance(s.limit, s.write, ring)) return -1;
+    const int64_t queued = Distance(cursor, s.write, ring) * 128 / second;
+    bytes = queued >= kQueuedTarget ? Aligned(second / 8, blockAlign)
+                                    : Aligned((kQueuedTarget - queued) * second / 128, blockAlign);
+  }
+  if (bytes <= 0) return 0;
+  Fill fill{record, first ? 0 : s.write, static_cast<int64_t>(cursor), 0, 0};
+  if (WriteRing(owner, fill, bytes) != 0) return -1;
+  s.write = ((first ? 0 : s.write) + bytes) % ring;
+  s.limit = Distance(4 * second, s.write, ring);
+  return 0;
+}
+
+int StepStreamSounds() {
+  SoundDevice& device = TheSoundDevice();
+  if (!device.device) return -1;
+  for (HandleListNode* node = device.streamHead.next; node && node != &device.streamTail; node = node->next)
+    RefillStreamSound(node->handle);
+  return 0;
+}

@@ -1,0 +1,198 @@
+// The sound manager's cache: loading a row's file into a library sound
+// handle, the SE limit, releasing cached sounds, and the scan of the rows'
+// file names for Ogg Vorbis and MIDI files.
+#include "engine/core/api.h"
+#include "game/data/records/game_text.h"
+#include "game/data/services/error_banner.h"
+#include "game/data/services/midi_player.h"
+#include "game/data/services/sound_manager.h"
+#include "game/data/services/sound_rows.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/game_values.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "■SoundControl error:ファイル ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません\n"
+constexpr char kSoundFileMissingFormat[] =
+    "\x81\xA1SoundControl error:\x83t\x83@\x83" "C\x83\x8B \xBC\xBD\xC3\xD1" "DB\xC0\xB2\xCC\xDF%d-%d:%s "
+    "\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
+
+// Load types of the library's sound operations.
+constexpr int kLoadDecoded = 0, kLoadStreamed = 2;
+constexpr int kSoundEffectBuffers = 5;
+constexpr int kNoShare = -1;
+constexpr int32_t kRefused = -1;
+
+void ShowSoundFileMissing(int32_t kind, int32_t number, const std::string& path) {
+  ShowErrorBanner(kFileReadErrorCaption, FormatGameText(kSoundFileMissingFormat, kind + 1, number, path.c_str()), "");
+}
+
+// The whole file through the library's files (archives included); false
+// when it cannot be opened or read.
+bool ReadSoundFile(const std::string& path, std::vector<char>& image) {
+  const int file = ApiOpenLibraryFile(path.c_str(), 0);
+  if (file == 0) return false;
+  const int size = ApiGetFileSizeByName(path.c_str());
+  bool ok = size >= 0;
+  if (ok) {
+    image.assign(static_cast<size_t>(size), 0);
+    ok = size == 0 || ApiReadLibraryFile(image.data(), image.size(), file) != 0;
+  }
+  ApiCloseLibraryFile(file);
+  return ok;
+}
+
+// MPEG audio files (a frame header FF FB or FF F3, or an ID3 tag) are not
+// played.
+bool IsRefusedMpegAudio(const std::vector<char>& image) {
+  const auto byte = [&](size_t at) { return at < image.size() ? static_cast<uint8_t>(image[at]) : -1; };
+  if (byte(0) == 0xFF && (byte(1) == 0xFB || byte(1) == 0xF3)) return true;
+  return byte(0) == 'I' && byte(1) == 'D' && byte(2) == '3';
+}
+
+// Stops and deletes the handle; its cache entry is cleared by the caller.
+void DeleteCachedSound(int32_t handle) {
+  ApiStopSoundPlayback(handle);
+  ApiDeleteSound(handle);
+}
+
+bool IsCurrentChannelSound(const SoundManager& manager, int32_t handle) {
+  return handle == manager.bgm.currentHandle || handle == manager.bgs.currentHandle;
+}
+
+// More than the limit of SEs loaded: the least recently requested ones that
+// neither play nor wait in the queue are released, never the one just
+// loaded.
+void LimitLoadedSoundEffects(SoundManager& manager, int32_t justLoaded) {
+  auto& cache = manager.handleCaches[kSoundSe];
+  size_t loaded = static_cast<size_t>(
+      std::count_if(cache.begin(), cache.end(), [](const auto& entry) { return entry.second > 0; }));
+  while (loaded > kMaxLoadedSoundEffects) {
+    int32_t oldest = -1, oldestStamp = std::numeric_limits<int32_t>::max();
+    for (const auto& [number, handle] : cache) {
+      if (handle <= 0 || number == justLoaded || IsSoundEffectQueued(manager, handle) || ApiIsSoundPlaying(handle) == 1) continue;
+      const auto stamp = manager.seUseStamps.find(number);
+      const int32_t used = stamp == manager.seUseStamps.end() ? 0 : stamp->second;
+      if (oldest < 0 || used < oldestStamp) {
+        oldest = number;
+        oldestStamp = used;
+      }
+    }
+    if (oldest < 0 || !ReleaseCachedSound(kSoundSe, oldest)) return;
+    --loaded;
+  }
+}
+
+// Every request stamps its row, SEs included, so the SE limit finds the
+// least recently used.
+void StampUse(SoundManager& manager, int32_t kind, int32_t number) {
+  if (kind == kSoundBgs) return;
+  auto& stamps = kind == kSoundBgm ? manager.bgmUseStamps : manager.seUseStamps;
+  manager.useCounter = manager.useCounter == std::numeric_limits<int32_t>::max() ? 1 : manager.useCounter + 1;
+  stamps[number] = manager.useCounter;
+}
+
+}  // namespace
+
+void SoundControl(int32_t kind, int32_t number) {
+  if (number < 0 || !SoundKindAudible(kind)) return;
+  SoundManager& manager = *TheSoundManager;
+  StampUse(manager, kind, number);
+  ApiSelectSoundLoadType(kind == kSoundSe ? kLoadDecoded : kLoadStreamed);
+  if (CachedSoundHandle(manager, kind, number) != 0) return;
+  const SoundRow row = ReadSoundRow(kind, number);
+  const std::string path = DataFolder + row.fileName;
+  std::vector<char> image;
+  if (!ReadSoundFile(path, image)) {
+    if (!row.fileName.empty()) ShowSoundFileMissing(kind, number, path);
+    return;
+  }
+  auto& cache = manager.handleCaches[kind];
+  if (IsRefusedMpegAudio(image)) {
+    cache[number] = kRefused;
+    return;
+  }
+  const int size = static_cast<int>(image.size());
+  cache[number] = kind == kSoundSe ? ApiLoadSoundFile(image.data(), size, kSoundEffectBuffers, kNoShare)
+                                   : ApiLoadSoundFileSimple(image.data(), size, kNoShare);
+  if (kind == kSoundSe) LimitLoadedSoundEffects(manager, number);
+}
+
+bool ReleaseCachedSound(int32_t kind, int32_t number) {
+  if (number < 0 || kind < kSoundBgm || kind > kSoundSe) return false;
+  SoundManager& manager = *TheSoundManager;
+  auto& cache = manager.handleCaches[kind];
+  const auto entry = cache.find(number);
+  if (entry == cache.end() || entry->second == 0 || IsCurrentChannelSound(manager, entry->second)) return false;
+  DeleteCachedSound(entry->second);
+  cache.erase(entry);
+  return true;
+}
+
+void ReleaseSoundHandle(int32_t kind, int32_t handle) {
+  if (handle <= 0 || kind < kSoundBgm || kind > kSoundSe) return;
+  SoundManager& manager = *TheSoundManager;
+  if ((kind == kSoundBgm && handle == manager.bgm.currentHandle) ||
+      (kind == kSoundBgs && handle == manager.bgs.currentHandle))
+    return;
+  auto& cache = manager.handleCaches[kind];
+  for (auto entry = cache.begin(); entry != cache.end(); ++entry) {
+    if (entry->second != handle) continue;
+    DeleteCachedSound(handle);
+    cache.erase(entry);
+    return;
+  }
+}
+
+void ReleaseSounds(int32_t all) {
+  SoundManager& manager = *TheSoundManager;
+  for (int32_t kind : {kSoundBgm, kSoundBgs, kSoundSe}) {
+    auto& cache = manager.handleCaches[kind];
+    for (auto entry = cache.begin(); entry != cache.end();) {
+      const int32_t handle = entry->second;
+      const bool release =
+          handle != 0 && (all || (ApiIsSoundPlaying(handle) != 1 && !(kind == kSoundSe && IsSoundEffectQueued(manager, handle))));
+      if (!release) {
+        ++entry;
+        continue;
+      }
+      DeleteCachedSound(handle);
+      entry = cache.erase(entry);
+    }
+  }
+  if (all) ApiDeleteAllSounds();
+}
+
+void ScanSoundFiles() {
+  SoundManager& manager = *TheSoundManager;
+  const int32_t bgmRows = SoundRowCount(kSoundBgm), bgsRows = SoundRowCount(kSoundBgs);
+  manager.midiFlags.assign(static_cast<size_t>(bgmRows), 0);
+  manager.bgmOggFlags.assign(static_cast<size_t>(bgmRows), 0);
+  manager.bgsOggFlags.assign(static_cast<size_t>(bgsRows), 0);
+  std::vector<std::string> bgmNames;
+  for (int32_t row = 0; row < bgmRows; ++row) {
+    bgmNames.push_back(ReadSoundRow(kSoundBgm, row).fileName);
+    manager.bgmOggFlags[static_cast<size_t>(row)] = HasSoundExtension(bgmNames.back(), ".ogg", ".OGG");
+  }
+  for (int32_t row = 0; row < bgsRows; ++row) {
+    manager.bgsOggFlags[static_cast<size_t>(row)] = HasSoundExtension(ReadSoundRow(kSoundBgs, row).fileName, ".ogg", ".OGG");
+  }
+  if (!MidiAvailable) return;
+  for (int32_t row = 0; row < bgmRows; ++row) {
+    const std::string path = "Data\\" + bgmNames[static_cast<size_t>(row)];
+    if (!HasSoundExtension(path, ".mid", ".MID")) continue;
+    std::vector<char> image;
+    if (!ReadSoundFile(path, image)) {
+      ShowSoundFileMissing(kSoundBgm, row, path);
+      continue;
+    }
+    LoadMidiIntoList(image.data(), static_cast<int32_t>(image.size()), 1, row + 1);
+    manager.midiFlags[static_cast<size_t>(row)] = 1;
+  }
+  manager.scanned = true;
+}
