@@ -53,26 +53,63 @@ int DataBytesOf(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-// Walks one track's events; false when one is damaged. Adds its tempo
-// changes and moves endTick to its end.
-bool WalkTrack(ByteCursor track, MidiSongTiming& timing) {
+// Copies count data bytes, each below 0x80 (a status byte among them is
+// damage).
+bool CopyDataBytes(ByteCursor& track, int count, std::string& out) {
+  for (int i = 0; i < count; ++i) {
+    uint8_t byte;
+    if (!track.Byte(byte) || byte >= 0x80) return false;
+    out += static_cast<char>(byte);
+  }
+  return true;
+}
+
+void PutQuantity(uint32_t value, std::string& out) {
+  char bytes[4];
+  int n = 0;
+  do {
+    bytes[n++] = static_cast<char>(value & 0x7F);
+    value >>= 7;
+  } while (value != 0);
+  while (n > 1) out += static_cast<char>(bytes[--n] | 0x80);
+  out += bytes[0];
+}
+
+void PutBigEndian(uint32_t value, int count, std::string& out) {
+  for (int i = count - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i));
+}
+
+// Walks one track's events, writing them into events with every status
+// byte spelled out and an end of track last; false when one is damaged.
+// Adds its tempo changes and moves endTick to its end.
+bool WalkTrack(ByteCursor track, MidiSongTiming& timing, std::string& events) {
   uint64_t tick = 0;
   uint8_t running = 0;
-  while (track.Left() > 0) {
+  bool ended = false;
+  while (!ended && track.Left() > 0) {
     uint32_t delta;
     uint8_t status;
     if (!track.Quantity(delta) || !track.Byte(status)) return false;
     tick += delta;
     if (tick > kLastTick) return false;
+    PutQuantity(delta, events);
     if (status < 0x80) {
+      // A data byte first: the running status's message, this byte its first.
       if (running == 0) return false;
-      if (!track.Skip(static_cast<size_t>(DataBytesOf(running) - 1))) return false;
+      events += static_cast<char>(running);
+      events += static_cast<char>(status);
+      if (!CopyDataBytes(track, DataBytesOf(running) - 1, events)) return false;
     } else if (status < 0xF0) {
       running = status;
-      if (!track.Skip(static_cast<size_t>(DataBytesOf(status)))) return false;
+      events += static_cast<char>(status);
+      if (!CopyDataBytes(track, DataBytesOf(status), events)) return false;
     } else if (status == 0xF0 || status == 0xF7) {
       uint32_t length;
-      if (!track.Quantity(length) || !track.Skip(length)) return false;
+      if (!track.Quantity(length) || track.Left() < length) return false;
+      events += static_cast<char>(status);
+      PutQuantity(length, events);
+      events.append(reinterpret_cast<const char*>(track.at), length);
+      track.Skip(length);
     } else if (status == 0xFF) {
       uint8_t type;
       uint32_t length;
@@ -84,11 +121,20 @@ bool WalkTrack(ByteCursor track, MidiSongTiming& timing) {
         if (microseconds == 0) return false;
         timing.tempos.push_back({static_cast<uint32_t>(tick), microseconds});
       }
+      // The track's end: bytes after it are not events.
+      ended = type == 0x2F;
+      events += static_cast<char>(status);
+      events += static_cast<char>(type);
+      PutQuantity(length, events);
+      events.append(reinterpret_cast<const char*>(track.at), length);
       track.Skip(length);
-      if (type == 0x2F) break;  // the track's end: bytes after it are not events
     } else {
       return false;
     }
+  }
+  if (!ended) {
+    PutQuantity(0, events);
+    for (const uint8_t byte : {0xFF, 0x2F, 0x00}) events += static_cast<char>(byte);  // end of track
   }
   timing.endTick = std::max(timing.endTick, static_cast<uint32_t>(tick));
   return true;
@@ -96,7 +142,7 @@ bool WalkTrack(ByteCursor track, MidiSongTiming& timing) {
 
 }  // namespace
 
-std::optional<MidiSongTiming> ReadMidiSongTiming(const uint8_t* bytes, size_t size) {
+std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size) {
   if (!bytes) return std::nullopt;
   ByteCursor file{bytes, bytes + size};
   uint32_t headerSize, format, tracks, division;
@@ -108,10 +154,16 @@ std::optional<MidiSongTiming> ReadMidiSongTiming(const uint8_t* bytes, size_t si
   header.BigEndian(2, format);
   header.BigEndian(2, tracks);
   header.BigEndian(2, division);
-  if (format > 2 || (division & 0x8000) || division == 0) return std::nullopt;
+  if (format > 2 || tracks == 0 || (division & 0x8000) || division == 0) return std::nullopt;
 
-  MidiSongTiming timing;
+  MidiSong song;
+  MidiSongTiming& timing = song.timing;
   timing.ticksPerQuarter = static_cast<int>(division);
+  song.file = "MThd";
+  PutBigEndian(6, 4, song.file);
+  PutBigEndian(format, 2, song.file);
+  PutBigEndian(tracks, 2, song.file);
+  PutBigEndian(division, 2, song.file);
   uint32_t walked = 0;
   while (walked < tracks) {
     uint32_t chunkSize;
@@ -119,17 +171,23 @@ std::optional<MidiSongTiming> ReadMidiSongTiming(const uint8_t* bytes, size_t si
     if (!isTrack && !file.Skip(4)) return std::nullopt;
     if (!file.BigEndian(4, chunkSize) || chunkSize > file.Left()) return std::nullopt;
     if (isTrack) {
-      if (!WalkTrack(ByteCursor{file.at, file.at + chunkSize}, timing)) return std::nullopt;
+      std::string events;
+      if (!WalkTrack(ByteCursor{file.at, file.at + chunkSize}, timing, events)) return std::nullopt;
+      song.file += "MTrk";
+      PutBigEndian(static_cast<uint32_t>(events.size()), 4, song.file);
+      song.file += events;
       ++walked;
     }
     file.Skip(chunkSize);
   }
+  // A song of no length would loop without end at one moment.
+  if (timing.endTick == 0) return std::nullopt;
   // Tempo changes of all tracks in tick order; at one tick the last read wins.
   std::stable_sort(timing.tempos.begin(), timing.tempos.end(),
                    [](const MidiTempoChange& a, const MidiTempoChange& b) { return a.tick < b.tick; });
   if (timing.tempos.empty() || timing.tempos.front().tick != 0)
     timing.tempos.insert(timing.tempos.begin(), MidiTempoChange{});
-  return timing;
+  return song;
 }
 
 uint64_t MidiSongTiming::MicrosecondsAtTick(uint32_t tick) const {

@@ -18,11 +18,6 @@ const char* DebianSoundFont() { return "/usr/share/sounds/sf2/default-GM.sf2"; }
 
 constexpr int32_t kSilentVolume = -2500;
 
-struct Song {
-  std::vector<uint8_t> bytes;
-  MidiSongTiming timing;
-};
-
 // The synthesiser and what it plays. Read and changed with the mixer locked
 // once it is attached to the mixer.
 struct Synthesiser {
@@ -30,7 +25,7 @@ struct Synthesiser {
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;  // the song that plays; none while stopped
   RenderVoice voice;
-  std::map<int32_t, Song> songs;
+  std::map<int32_t, MidiSong> songs;
   int32_t depth = 0;
   std::vector<float> left, right;
 
@@ -147,12 +142,11 @@ int MidiPlayerSetDevice(int, int) { return MidiPlayerLoaded() ? 0 : -1; }
 int MidiPlayerReadList(const void* image, int32_t size, int, int32_t listNumber) {
   if (size < 0) return -1;
   const auto* bytes = static_cast<const uint8_t*>(image);
-  std::optional<MidiSongTiming> timing = ReadMidiSongTiming(bytes, static_cast<size_t>(size));
-  if (!timing) return -1;
-  Song song{std::vector<uint8_t>(bytes, bytes + size), std::move(*timing)};
+  std::optional<MidiSong> song = ReadMidiSong(bytes, static_cast<size_t>(size));
+  if (!song) return -1;
   const auto lock = LockSoundMixer();
   if (!TheSynthesiser) return -1;
-  TheSynthesiser->songs[listNumber] = std::move(song);
+  TheSynthesiser->songs[listNumber] = std::move(*song);
   return 0;
 }
 
@@ -162,11 +156,11 @@ int MidiPlayerPlay(int, int32_t listNumber, int32_t startMs) {
   Synthesiser& s = *TheSynthesiser;
   const auto found = s.songs.find(listNumber);
   if (found == s.songs.end()) return -1;
-  const Song& song = found->second;
+  const MidiSong& song = found->second;
   StopSong(s);
   s.player = new_fluid_player(s.synth);
   if (!s.player) return -1;
-  if (fluid_player_add_mem(s.player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
+  if (fluid_player_add_mem(s.player, song.file.data(), song.file.size()) != FLUID_OK) {
     StopSong(s);
     return -1;
   }

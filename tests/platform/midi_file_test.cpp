@@ -10,10 +10,15 @@
 
 namespace {
 
-std::optional<MidiSongTiming> Read(const std::string& file) {
+std::optional<MidiSong> ReadSong(const std::string& file) {
   // A copy of exactly the file's size, so a read past it is seen by the sanitizer.
   const std::vector<uint8_t> bytes(file.begin(), file.end());
-  return ReadMidiSongTiming(bytes.data(), bytes.size());
+  return ReadMidiSong(bytes.data(), bytes.size());
+}
+
+std::optional<MidiSongTiming> Read(const std::string& file) {
+  std::optional<MidiSong> song = ReadSong(file);
+  return song ? std::optional(song->timing) : std::nullopt;
 }
 
 // 480 ticks a quarter; 120 beats a minute (1 ms = 0.96 ticks) for the first
@@ -56,15 +61,38 @@ TEST(MidiFileTest, ASongWithoutTempoPlaysAt120AndFormatZeroIsOneTrack) {
   EXPECT_EQ(timing->LengthMs(), 10000u);  // 20 quarters of half a second
 }
 
-TEST(MidiFileTest, OtherChunksRunningStatusAndBytesAfterTheEndOfATrackAreRead) {
-  const std::string events = SmfQuantity(0) + "\x90\x3C\x64" + SmfQuantity(100) + std::string("\x3C\x00", 2) +
-                             SmfQuantity(0) + "\xF0" + SmfQuantity(3) + "\x7E\x7F\xF7" + SmfQuantity(20) +
-                             std::string("\xFF\x2F\x00", 3) + "\x99\x99";
-  const std::string file = SmfFile(0, 480, {}).replace(10, 2, SmfBigEndian(1, 2)) + "XTRA" + SmfBigEndian(3, 4) +
-                           "abc" + "MTrk" + SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events;
-  const std::optional<MidiSongTiming> timing = Read(file);
-  ASSERT_TRUE(timing);
-  EXPECT_EQ(timing->endTick, 120u);
+// The synthesiser reads the song written again: running status spelled out
+// (after exclusive and meta events too), other chunks and bytes after a
+// track's end left out, a missing end of track added.
+TEST(MidiFileTest, TheSongIsWrittenAgainInItsPlainestForm) {
+  const auto track = [](const std::string& events) {
+    return "MTrk" + SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events;
+  };
+  const std::string runningStatus = std::string("\x00\x90\x3C\x64", 4) + SmfQuantity(100) + std::string("\x3C\x00", 2) +
+                                    SmfQuantity(0) + "\xF0" + SmfQuantity(3) + "\x7E\x7F\xF7" + SmfQuantity(10) +
+                                    std::string("\x40\x50", 2) +
+                                    std::string(
+                                        "\x00\xFF\x01\x01"
+                                        "a",
+                                        5) +
+                                    std::string("\x0A\x40\x00", 3) + std::string("\x14\xFF\x2F\x00", 4) + "\x99\x99";
+  const std::string noEnd("\x00\xC1\x05\x83\x60\x91\x3C\x64", 8);
+  const std::string header = SmfFile(1, 480, {}).replace(10, 2, SmfBigEndian(2, 2));
+  const std::string file = header + "XTRA" + SmfBigEndian(3, 4) + "abc" + track(runningStatus) + track(noEnd);
+
+  const std::optional<MidiSong> song = ReadSong(file);
+  ASSERT_TRUE(song);
+  EXPECT_EQ(song->timing.endTick, 480u);
+  const std::string plain = std::string("\x00\x90\x3C\x64", 4) + SmfQuantity(100) + std::string("\x90\x3C\x00", 3) +
+                            SmfQuantity(0) + "\xF0" + SmfQuantity(3) + "\x7E\x7F\xF7" + SmfQuantity(10) +
+                            std::string("\x90\x40\x50", 3) +
+                            std::string(
+                                "\x00\xFF\x01\x01"
+                                "a",
+                                5) +
+                            std::string("\x0A\x90\x40\x00", 4) + std::string("\x14\xFF\x2F\x00", 4);
+  EXPECT_EQ(song->file, header + track(plain) + track(noEnd + std::string("\x00\xFF\x2F\x00", 4)));
+  EXPECT_EQ(ReadSong(song->file)->file, song->file);
 }
 
 // Every truncation of a good file, and files damaged one way each: refused,
@@ -91,11 +119,16 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
       {"format 3", good.substr(0, 8) + SmfBigEndian(3, 2) + good.substr(10)},
       {"time-code division", good.substr(0, 12) + "\xE7\x28" + good.substr(14)},
       {"division 0", good.substr(0, 12) + std::string(2, '\0') + good.substr(14)},
+      {"no track", good.substr(0, 10) + SmfBigEndian(0, 2) + good.substr(12)},
+      {"a song of no length", oneTrack("\x00\x90\x3C\x64\x00\x80\x3C\x00" + end)},
       {"more tracks counted than present", good.substr(0, 10) + SmfBigEndian(3, 2) + good.substr(12)},
       {"a chunk past the file", oneTrack(end).replace(18, 4, SmfBigEndian(0x7FFFFFFF, 4))},
       {"a five-byte quantity", oneTrack("\x81\x81\x81\x81\x01\x90\x3C\x64" + end)},
       {"a quantity cut by the chunk's end", oneTrack(std::string("\x00\x90\x3C\x64\x81", 5))},
       {"a data byte without running status", oneTrack(std::string("\x00\x3C\x64", 3) + end)},
+      {"a status byte among the data", oneTrack(std::string("\x00\x90\x3C\x94", 4) + end)},
+      {"running status of a status byte among the data",
+       oneTrack(std::string("\x00\x90\x3C\x64\x00\x3C\x80", 7) + end)},
       {"a note cut by the chunk's end", oneTrack(std::string("\x00\x90\x3C", 3))},
       {"a system status no file holds", oneTrack(std::string("\x00\xF4", 2) + end)},
       {"a meta event past its chunk", oneTrack(std::string("\x00\xFF\x01\x40text", 8))},
@@ -104,7 +137,7 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
       {"a song past 2^31 - 1 ticks", oneTrack(longest + end)},
   };
   for (const auto& c : cases) EXPECT_FALSE(Read(c.file)) << c.what;
-  EXPECT_FALSE(ReadMidiSongTiming(nullptr, 0));
+  EXPECT_FALSE(ReadMidiSong(nullptr, 0));
 }
 
 }  // namespace

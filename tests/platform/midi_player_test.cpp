@@ -4,6 +4,7 @@
 #include "platform/midi_player.h"
 #include "platform/sound_output.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/mutation_run.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/smf_writer.h"
 
@@ -201,6 +202,49 @@ TEST_F(MidiPlayerTest, SongsAreKeptByListNumberAndBadOnesRefused) {
   ASSERT_EQ(MidiPlayerPlay(1, 1, 0), 0);
   RunMs(500);
   EXPECT_NEAR(OnsetMs(Left(), 0), 300, kOnsetSlackMs);
+}
+
+// Running status that goes on after meta events (as some files have it):
+// both notes sound, the first cut at 100 ms.
+TEST_F(MidiPlayerTest, RunningStatusAfterMetaEventsPlays) {
+  const std::string events = std::string("\x00\x90\x3C\x7F", 4) + SmfQuantity(TickOfMs(50)) +
+                             "\xFF\x01\x01"
+                             "a" +
+                             SmfQuantity(TickOfMs(50)) + std::string("\x3C\x00", 2) + SmfQuantity(TickOfMs(900)) +
+                             "\xFF\x06\x01"
+                             "b" +
+                             std::string("\x00\x40\x7F", 3) + SmfQuantity(TickOfMs(200)) + std::string("\x40\x00", 2) +
+                             SmfQuantity(TickOfMs(800)) + std::string("\xFF\x2F\x00", 3);
+  Register(5, SmfFile(0, 480, {}).replace(10, 2, SmfBigEndian(1, 2)) + "MTrk" +
+                  SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events);
+  ASSERT_EQ(MidiPlayerPlay(1, 5, 0), 0);
+  RunMs(1500);
+  const std::vector<int16_t> left = Left();
+  EXPECT_NEAR(OnsetMs(left, 0), 0, kOnsetSlackMs);
+  EXPECT_NEAR(OnsetMs(left, 600), 1000, kOnsetSlackMs);
+}
+
+// Whatever the file reader lets through, the synthesiser plays without
+// harm: mutants of a song of two tracks with tempo changes, running status
+// and markers are refused or played for a moment.
+TEST_F(MidiPlayerTest, MutatedSongsAreRefusedOrPlayed) {
+  SmfTrack conductor;
+  conductor.Tempo(0, 500000).Marker(0, "start").Tempo(480, 300000);
+  SmfTrack notes;
+  notes.Program(0, 0, 5).Note(0, 240, 0, 60).Raw(120, std::string("\xB0\x07\x64", 3)).Note(240, 240, 0, 64);
+  notes.Raw(300, std::string("\xF0\x03\x7E\x7F\xF7", 5)).Note(480, 480, 0, 67).End(960);
+  const std::string song = SmfFile(1, 480, {conductor, notes});
+  const MutationTally tally = RunMutants(song, 2611, [this](const Mutant& mutant) {
+    if (MidiPlayerReadList(mutant.bytes.data(), static_cast<int32_t>(mutant.bytes.size()), 1, 1) != 0) {
+      return MutantOutcome::kRefused;
+    }
+    EXPECT_EQ(MidiPlayerPlay(1, 1, 300), 0) << mutant.what;
+    RunMs(40);
+    MidiPlayerStop();
+    return MutantOutcome::kLoaded;
+  });
+  EXPECT_GT(tally.loaded, 0);
+  EXPECT_GT(tally.refused, 0);
 }
 
 TEST(MidiPlayerLoadTest, WithoutItsSoundFontThePlayerDoesNotLoadAndEveryCallFails) {
