@@ -71,9 +71,9 @@ const GoldenSound kGoldenSound[] = {
 
 class DemoSoundRun : public GameRunTest {
 protected:
-  Heard Run(bool record, const std::string& name) {
+  Heard Run(bool record, const std::string& name, const std::string& script = kTalk, int frames = kFrames) {
     FreshDemoGame();
-    HeadlessOptions options = RecordOrPlayBack(record, kTalk, work_.PathOf("talk.log"), kFrames);
+    HeadlessOptions options = RecordOrPlayBack(record, script, work_.PathOf("talk.log"), frames);
     options.soundOut = work_.PathOf(name + ".wav");
     options.soundTraceOut = work_.PathOf(name + ".trace");
     options.variablesOut = work_.PathOf(name + ".txt");
@@ -119,4 +119,27 @@ TEST_F(DemoSoundRun, TheThemeFadesInTheHumPlaysAndTheDecideSoundStartsInTheFrame
     ASSERT_NE(frame, nullptr) << golden.frame;
     EXPECT_EQ(frame->hash, golden.hash) << "frame " << golden.frame << ": 0x" << std::hex << frame->hash;
   }
+}
+
+// Up onto the scene's tile: its page ends with a transfer to the second map,
+// whose music is the MIDI tune. The theme fades out; the tune's second and
+// third notes (E and G, a quarter apart at 100 beats a minute: 36 frames)
+// come from the synthesiser at the tune's own speed.
+TEST_F(DemoSoundRun, OnTheSecondMapTheMidiTunePlaysInItsTime) {
+  constexpr int kSceneFrames = 260;
+  const Heard heard = Run(true, "scene", "5 keydown Up\n21 keyup Up\n", kSceneFrames);
+  constexpr double kE5 = 659.26, kG5 = 783.99, kCSharp5 = 554.37;
+  int theme = kSceneFrames;  // the first frame without the theme's tones
+  for (int f = 100; f < kSceneFrames && theme == kSceneFrames; ++f) {
+    if (heard.Level(f, kDemoThemeFirstHz) < 300 && heard.Level(f, kCSharp5) < 300) theme = f;
+  }
+  ASSERT_LT(theme, 200) << "the theme fades out with the transfer";
+  const auto onset = [&](double hz, int from) {
+    while (from < kSceneFrames && heard.Level(from, hz) < 600) ++from;
+    return from;
+  };
+  const int e = onset(kE5, theme), g = onset(kG5, e + 10);
+  ASSERT_LT(g, kSceneFrames) << "the tune's notes were heard";
+  EXPECT_NEAR(g - e, 36, 2);
+  for (int f = theme; f < kSceneFrames; ++f) EXPECT_LT(heard.Level(f, kDemoThemeFirstHz), 300) << "frame " << f;
 }
