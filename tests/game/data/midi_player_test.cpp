@@ -46,9 +46,11 @@ protected:
   void TearDown() override {
     ReleaseMidiDll();
     CloseSoundOutput();
+    SetCurrentDirectoryA(previousFolder_.c_str());
   }
 
   const ScopedEnvironment driver_{"SDL_AUDIODRIVER", "dummy"};
+  const std::string previousFolder_ = CurrentFolderName();
   FakeClock clock_;
   TempFolder folder_;
   RecordingHooks hooks_;
