@@ -1,11 +1,18 @@
 // Whole sounds decoded as a load decodes them (a memory stream, the sound
-// decoder, the whole PCM in one block) against plain loops of the decoding
+// decoder, the whole PCM in one block), and stream sounds played through
+// their refills (loaded with load type 2, played once, the clock moved 17 ms
+// and the streams refilled until the sound has drained; the headless
+// output mixes what the ring plays), against plain loops of the decoding
 // libraries alone on the same bytes, timed in the same run: 30 s of a
 // 44.1 kHz stereo tone as Ogg Vorbis and as MPEG audio at 128 kbit/s.
 // Counters: "x_plain", the ratio of the two CPU times; "x_realtime", the
 // decode's CPU time over the 30 s it decodes.
 #include "engine/core/sound_decoder.h"
+#include "engine/core/sound_device.h"
+#include "engine/core/sound_operations.h"
+#include "engine/core/sound_stream.h"
 #include "engine/core/streams.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/mpeg_audio_fixture.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 #include "tests/support/wave_writer.h"
@@ -42,6 +49,35 @@ size_t ThroughDecoder(const std::string& bytes) {
   }
   CloseMemoryStream(stream);
   return size;
+}
+
+// The headless device on a clock of the benchmark's own, started once.
+FakeClock& StreamClock() {
+  static FakeClock* clock = [] {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto* made = new FakeClock;
+    InitSoundSystem();
+    return made;
+  }();
+  return *clock;
+}
+
+// Plays the bytes as a stream sound to its end: the PCM bytes its sources
+// gave (the position it reached, in bytes).
+size_t ThroughStreamRefills(const std::string& bytes) {
+  FakeClock& clock = StreamClock();
+  SelectSoundLoadType(2);
+  const int sound = LoadSoundFile(bytes.data(), bytes.size(), 1, -1);
+  SelectSoundLoadType(0);
+  if (sound < 0) return 0;
+  PlaySoundHandle(sound, 1, 1);
+  while (IsSoundPlaying(sound) == 1) {
+    clock.AdvanceMs(17);
+    StepStreamSounds();
+  }
+  const size_t made = static_cast<size_t>(FindSound(sound)->s.played);
+  DeleteSound(sound);
+  return made;
 }
 
 struct Bytes {
@@ -88,16 +124,49 @@ void Compare(benchmark::State& state, const std::string& bytes, size_t (*plain)(
       state, [&] { return ThroughDecoder(bytes); }, [&] { return plain(bytes); }, "x_plain", kSeconds);
 }
 
-void BM_DecodeWholeOggVorbis30s(benchmark::State& state) {
-  static const std::string ogg = EncodeOggVorbis(Tone(), 2, kRate, 0.4f);
-  Compare(state, ogg, PlainOgg);
+// Through the refills the played bytes run on past the data with the
+// silence of the drain: at least the PCM, less than a second more.
+void CompareStream(benchmark::State& state, const std::string& bytes, size_t (*plain)(const std::string&)) {
+  const size_t streamed = ThroughStreamRefills(bytes), pcm = plain(bytes);
+  if (streamed < pcm || streamed > pcm + kRate * 4) state.SkipWithError("the stream played another length");
+  TimeAgainstPlain(
+      state, [&] { return ThroughStreamRefills(bytes); }, [&] { return plain(bytes); }, "x_plain", kSeconds);
 }
+
+const std::string& Ogg() {
+  static const std::string ogg = EncodeOggVorbis(Tone(), 2, kRate, 0.4f);
+  return ogg;
+}
+const std::string& Mp3() {
+  static const std::string mp3 = EncodeMpegAudio(Tone(), 2, kRate, {.kbps = 128});
+  return mp3;
+}
+
+void BM_DecodeWholeOggVorbis30s(benchmark::State& state) { Compare(state, Ogg(), PlainOgg); }
 BENCHMARK(BM_DecodeWholeOggVorbis30s)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeWholeMpegAudio30s(benchmark::State& state) {
-  static const std::string mp3 = EncodeMpegAudio(Tone(), 2, kRate, {.kbps = 128});
-  Compare(state, mp3, PlainMpg123);
-}
+void BM_DecodeWholeMpegAudio30s(benchmark::State& state) { Compare(state, Mp3(), PlainMpg123); }
 BENCHMARK(BM_DecodeWholeMpegAudio30s)->Unit(benchmark::kMillisecond);
+
+void BM_StreamOggVorbis30s(benchmark::State& state) { CompareStream(state, Ogg(), PlainOgg); }
+BENCHMARK(BM_StreamOggVorbis30s)->Unit(benchmark::kMillisecond);
+
+void BM_StreamMpegAudio30s(benchmark::State& state) { CompareStream(state, Mp3(), PlainMpg123); }
+BENCHMARK(BM_StreamMpegAudio30s)->Unit(benchmark::kMillisecond);
+
+// What the refills and the mixing cost beside the decoding: PCM that needs
+// none, against one copy of it.
+const std::string& Wave() {
+  static const std::string wave = WaveFile(PcmFormatChunkBody(2, kRate, 16, true), Pcm16Bytes(Tone()));
+  return wave;
+}
+size_t PlainCopy(const std::string& bytes) {
+  std::vector<char> pcm(bytes.size());
+  std::memcpy(pcm.data(), bytes.data(), bytes.size());
+  benchmark::DoNotOptimize(pcm.data());
+  return Tone().size() * 2;
+}
+void BM_StreamPcmWave30s(benchmark::State& state) { CompareStream(state, Wave(), PlainCopy); }
+BENCHMARK(BM_StreamPcmWave30s)->Unit(benchmark::kMillisecond);
 
 }  // namespace

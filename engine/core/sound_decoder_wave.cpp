@@ -98,6 +98,9 @@ int OpenPcmWave(SoundDecoder* d) {
   f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
   d->kind = kDecoderPcmWave;
   d->format = f;
+  // Whole sample frames only: a stray part frame at the end would shift
+  // whatever a stream plays after it off its frames.
+  d->dataSize -= d->dataSize % f.nBlockAlign;
   d->ops.seek(d->context, static_cast<int>(d->dataStart), 0);
   return 0;
 }

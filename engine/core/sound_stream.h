@@ -69,6 +69,9 @@ int RefillStreamSound(int handle);
 // Brings the count of bytes played up to the ring's cursor, when the ring
 // holds this sound's data.
 void UpdateStreamPlayedBytes(int handle, SoundRecord* record);
+// The sound's data leaves the ring (another sound takes it): it is primed
+// again at its next play, from where it was heard.
+void YieldStreamRing(int handle);
 // Refills every stream sound; 0, or -1 without a device.
 int StepStreamSounds();
 

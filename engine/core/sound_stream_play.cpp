@@ -70,6 +70,7 @@ SoundRecord* ClaimStreamBuffer(int handle, SoundRecord* record, int force) {
   if (user != -1 && user != handle) {
     if (!force) return nullptr;
     StopStreamSound(user);
+    YieldStreamRing(user);
   }
   owner->s.currentUser = handle;
   return owner;
@@ -159,5 +160,7 @@ int SetStreamLoopPoint(int64_t sample, int handle) {
   source.loopStart = sample;
   source.repeatCount = -1;
   source.decoder.lookAheadTarget = sample * record->format.nBlockAlign;
+  // A sound that ended while it was primed starts again with its loop.
+  if (s.completed && IsStreamPlaying(handle) != 1) ResetToStart(s);
   return 0;
 }

@@ -124,7 +124,7 @@ int WriteRing(SoundRecord* owner, Fill& fill, int64_t bytes) {
   return 0;
 }
 
-void UpdateStreamPlayedBytes(SoundRecord* record, int64_t cursor) {
+void CountPlayedBytes(SoundRecord* record, int64_t cursor) {
   StreamState& s = record->s;
   if (cursor == s.lastCursor) return;
   const int64_t moved = Distance(s.lastCursor, cursor, s.ringSize);
@@ -150,7 +150,7 @@ void UpdateStreamPlayedBytes(int handle, SoundRecord* record) {
   SoundRecord* owner = StreamRingOwner(record);
   DWORD cursor = 0;
   if (!owner || !HoldsRing(handle, owner) || GetSoundBufferPosition(owner, 0, &cursor) != 0) return;
-  UpdateStreamPlayedBytes(record, cursor);
+  CountPlayedBytes(record, cursor);
 }
 
 int StartStreamSound(int handle) {
@@ -162,6 +162,7 @@ int StartStreamSound(int handle) {
   StreamState& s = record->s;
   // A ring that another sound has written since must be filled again.
   if (s.primed && HoldsRing(handle, owner)) return 0;
+  if (owner->s.dataHolder != -1 && owner->s.dataHolder != handle) YieldStreamRing(owner->s.dataHolder);
   SetSoundBufferPosition(owner, 0, 0);
   s.write = kStreamRingUnfilled;
   s.limit = -1;
@@ -183,7 +184,7 @@ int RefillStreamSound(int handle) {
   if (!s.primed || !HoldsRing(handle, owner)) return 0;
   DWORD cursor = 0, status = 0;
   if (GetSoundBufferPosition(owner, 0, &cursor) != 0 || GetSoundBufferStatus(owner, 0, &status) != 0) return -1;
-  UpdateStreamPlayedBytes(record, cursor);
+  CountPlayedBytes(record, cursor);
   const int blockAlign = record->format.nBlockAlign;
   const int64_t second = record->format.nAvgBytesPerSec;
   const int64_t ring = s.ringSize;
@@ -212,6 +213,26 @@ int RefillStreamSound(int handle) {
   s.write = ((first ? 0 : s.write) + bytes) % ring;
   s.limit = Distance(4 * second, s.write, ring);
   return 0;
+}
+
+void YieldStreamRing(int handle) {
+  SoundRecord* record = FindSound(handle);
+  SoundRecord* owner = StreamRingOwner(record);
+  DWORD cursor = 0;
+  if (!owner || !HoldsRing(handle, owner) || GetSoundBufferPosition(owner, 0, &cursor) != 0) return;
+  StreamState& s = record->s;
+  owner->s.dataHolder = -1;
+  if (!s.primed) return;
+  s.primed = 0;
+  s.loopRestartPending = 0;
+  if (s.draining) {  // its data had ended: it stands at its start again
+    s.draining = 0;
+    return;
+  }
+  // What was written but not heard is written again: back by the queue,
+  // within the current source.
+  const int64_t queued = s.write == kStreamRingUnfilled ? 0 : Distance(cursor, s.write, s.ringSize);
+  s.taken = queued <= s.taken ? s.taken - queued : 0;
 }
 
 int StepStreamSounds() {

@@ -3,6 +3,7 @@
 #include "engine/core/sound_stream.h"
 #include "engine/core/sound_texts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,7 +97,11 @@ void SetUpRing(int handle, SoundRecord* record, int shareHandle) {
 
 }  // namespace
 
-DWORD StreamRingBytes(const WAVEFORMATEX& format) { return 6 * format.nAvgBytesPerSec; }
+DWORD StreamRingBytes(const WAVEFORMATEX& format) {
+  // A ring past what a buffer may hold is asked for as one byte too many,
+  // so its creation fails instead of wrapping to a small size.
+  return static_cast<DWORD>(std::min<uint64_t>(6 * uint64_t{format.nAvgBytesPerSec}, uint64_t{DSBSIZE_MAX} + 1));
+}
 
 int AddSreamSound(const StreamOps& ops, void* context, int repeatCount, int handle, int kind, int shareHandle) {
   SoundRecord* record = FindSound(handle);

@@ -257,7 +257,7 @@ int RunGame(const std::string& gameFolder, const std::string& commandLine) {
     Reached("scene");
     RunTitleLoop(scene);
 
-    // ApiDeleteAllSounds(0) comes with the sound layer.
+    ApiDeleteAllSounds();
     ApiResetFontSystem();
     LibraryEnding();
     ApiEndLibrary();

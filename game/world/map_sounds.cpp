@@ -18,6 +18,6 @@ void PlayMapSounds(const MapState& state) {
   const Database& db = *TheSystemDatabase;
   const int32_t bgm = GetDbInt(db, kMapSettingsType, state.mapId, kBgmContent);
   const int32_t bgs = GetDbInt(db, kMapSettingsType, state.mapId, kBgsContent);
-  if (bgm != kUnchanged) PlayGameSound(kSoundBgm, bgm, kMapSoundFade, 0);
-  if (bgs != kUnchanged) PlayGameSound(kSoundBgs, bgs, kMapSoundFade, 0);
+  if (bgm != kUnchanged) SoundRequestSeam->playGameSound(kSoundBgm, bgm, kMapSoundFade, 0);
+  if (bgs != kUnchanged) SoundRequestSeam->playGameSound(kSoundBgs, bgs, kMapSoundFade, 0);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 // A request: play (PlayGameSound), load into the cache (SoundControl) or
@@ -18,6 +19,11 @@ struct SoundRequest {
   int32_t ticks = 0, startMs = 0;  // of a play
   bool operator==(const SoundRequest&) const = default;
 };
+// "play 0 12 30 1500" in test failures.
+inline void PrintTo(const SoundRequest& r, std::ostream* out) {
+  static const char* const kNames[] = {"play", "load", "release"};
+  *out << kNames[static_cast<int>(r.entry)] << ' ' << r.kind << ' ' << r.number << ' ' << r.ticks << ' ' << r.startMs;
+}
 
 class SoundRequestRecorder {
 public:

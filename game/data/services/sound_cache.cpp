@@ -2,6 +2,7 @@
 // handle, the SE limit, releasing cached sounds, and the scan of the rows'
 // file names for Ogg Vorbis and MIDI files.
 #include "engine/core/api.h"
+#include "game/data/files/data_file_io.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/error_banner.h"
 #include "game/data/services/midi_player.h"
@@ -32,25 +33,10 @@ void ShowSoundFileMissing(int32_t kind, int32_t number, const std::string& path)
   ShowErrorBanner(kFileReadErrorCaption, FormatGameText(kSoundFileMissingFormat, kind + 1, number, path.c_str()), "");
 }
 
-// The whole file through the library's files (archives included); false
-// when it cannot be opened or read.
-bool ReadSoundFile(const std::string& path, std::vector<char>& image) {
-  const int file = ApiOpenLibraryFile(path.c_str(), 0);
-  if (file == 0) return false;
-  const int size = ApiGetFileSizeByName(path.c_str());
-  bool ok = size >= 0;
-  if (ok) {
-    image.assign(static_cast<size_t>(size), 0);
-    ok = size == 0 || ApiReadLibraryFile(image.data(), image.size(), file) != 0;
-  }
-  ApiCloseLibraryFile(file);
-  return ok;
-}
-
 // MPEG audio files (a frame header FF FB or FF F3, or an ID3 tag) are not
 // played.
-bool IsRefusedMpegAudio(const std::vector<char>& image) {
-  const auto byte = [&](size_t at) { return at < image.size() ? static_cast<uint8_t>(image[at]) : -1; };
+bool IsRefusedMpegAudio(const std::vector<uint8_t>& image) {
+  const auto byte = [&](size_t at) { return at < image.size() ? int{image[at]} : -1; };
   if (byte(0) == 0xFF && (byte(1) == 0xFB || byte(1) == 0xF3)) return true;
   return byte(0) == 'I' && byte(1) == 'D' && byte(2) == '3';
 }
@@ -107,11 +93,12 @@ void SoundControl(int32_t kind, int32_t number) {
   if (CachedSoundHandle(manager, kind, number) != 0) return;
   const SoundRow row = ReadSoundRow(kind, number);
   const std::string path = DataFolder + row.fileName;
-  std::vector<char> image;
-  if (!ReadSoundFile(path, image)) {
+  DataFileBuffer file;
+  if (!ReadWholeDataFile(path.c_str(), file)) {
     if (!row.fileName.empty()) ShowSoundFileMissing(kind, number, path);
     return;
   }
+  const std::vector<uint8_t>& image = file.buffer;
   auto& cache = manager.handleCaches[kind];
   if (IsRefusedMpegAudio(image)) {
     cache[number] = kRefused;
@@ -186,12 +173,12 @@ void ScanSoundFiles() {
   for (int32_t row = 0; row < bgmRows; ++row) {
     const std::string path = "Data\\" + bgmNames[static_cast<size_t>(row)];
     if (!HasSoundExtension(path, ".mid", ".MID")) continue;
-    std::vector<char> image;
-    if (!ReadSoundFile(path, image)) {
+    DataFileBuffer file;
+    if (!ReadWholeDataFile(path.c_str(), file)) {
       ShowSoundFileMissing(kSoundBgm, row, path);
       continue;
     }
-    LoadMidiIntoList(image.data(), static_cast<int32_t>(image.size()), 1, row + 1);
+    LoadMidiIntoList(file.buffer.data(), static_cast<int32_t>(file.buffer.size()), 1, row + 1);
     manager.midiFlags[static_cast<size_t>(row)] = 1;
   }
   manager.scanned = true;

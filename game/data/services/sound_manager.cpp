@@ -8,6 +8,7 @@
 #include "game/data/state/data_objects.h"
 #include "game/data/state/main_interpreter.h"
 
+#include <algorithm>
 #include <limits>
 
 constinit Seam<SoundRequests> SoundRequestSeam{{
@@ -19,7 +20,7 @@ constinit Seam<SoundRequests> SoundRequestSeam{{
 namespace {
 
 constexpr int32_t kStopNumber = 0xFFFF;  // taken as -1
-constexpr int kPlayLooping = 3, kPlayOnceBack = 1;
+constexpr int kPlayLooping = 3;
 constexpr int32_t kMidiSilent = -2500;
 constexpr int32_t kMidiSpeedDelay = 20;    // frames until the MIDI speed is set again
 constexpr int32_t kVolumeChangeTicks = 3;  // the fade of a system-variable volume write
@@ -125,7 +126,8 @@ void PlayBgs(SoundManager& manager, int32_t number, int32_t ticks, int32_t start
 
 void PlaySoundEffect(SoundManager& manager, int32_t number, int32_t delay) {
   if (number >= 0) SoundControl(kSoundSe, number);
-  const int32_t handle = number == -1 ? -1 : CachedSoundHandle(manager, kSoundSe, number);
+  // A refused file's entry (-1) queues as nothing: -1 in the queue stops every SE.
+  const int32_t handle = number == -1 ? -1 : std::max(CachedSoundHandle(manager, kSoundSe, number), 0);
   const SoundRow row = number >= 0 ? ReadSoundRow(kSoundSe, number) : SoundRow{};
   manager.seQueue.push_back({handle, delay, row.extra});
   if (handle <= 0) return;

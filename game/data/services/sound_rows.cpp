@@ -26,6 +26,7 @@ int32_t ToInt(int64_t value) {
 SoundRow ReadSoundRow(int32_t kind, int32_t number) {
   const Database& db = *TheSystemDatabase;
   const int32_t type = SoundType(kind);
+  if (number < 0 || number >= SoundRowCount(kind)) return {};
   return {GetDbText(db, type, number, kFileContent), GetDbInt(db, type, number, kVolumeContent),
           GetDbInt(db, type, number, kSpeedContent), GetDbInt(db, type, number, kExtraContent)};
 }
@@ -52,9 +53,14 @@ bool IsSoundEffectQueued(const SoundManager& manager, int32_t handle) {
                      [&](const QueuedSoundEffect& entry) { return entry.handle == handle; });
 }
 
-int32_t FadeShare(int64_t value, int32_t part, int32_t whole) {
-  if (whole <= 0) return 0;
-  return ToInt(value * part / whole);
+int32_t FadingOut(int64_t value, int32_t left, int32_t total) {
+  if (total <= 0) return 0;
+  return ToInt(value * left / total);
+}
+
+int32_t FadingIn(int64_t value, int32_t left, int32_t total) {
+  if (total <= 0) return ToInt(value);
+  return ToInt(value * (int64_t{total} - left) / total);
 }
 
 int32_t SpeedFrequency(int32_t handle, int32_t speedPercent) {

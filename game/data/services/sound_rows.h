@@ -11,10 +11,12 @@ struct SoundManager;
 // A sound's row: system database type kind + 1, row number.
 struct SoundRow {
   std::string fileName;  // content 0, relative to the data folder
-  int32_t volume;        // content 1; 0 means 100
-  int32_t speed;         // content 2; 0 means the sound's own
-  int32_t extra;         // content 3: the loop point in ms, an SE's release value
+  int32_t volume = 0;    // content 1; 0 means 100
+  int32_t speed = 0;     // content 2; 0 means the sound's own
+  int32_t extra = 0;     // content 3: the loop point in ms, an SE's release value
 };
+// A number without a row reads as an empty row (no file: nothing plays, no
+// banner), not as one database banner per content.
 SoundRow ReadSoundRow(int32_t kind, int32_t number);
 // Rows of the kind's type; 0 when the type has none.
 int32_t SoundRowCount(int32_t kind);
@@ -28,9 +30,12 @@ int32_t CachedSoundHandle(const SoundManager& manager, int32_t kind, int32_t num
 // Whether an entry of the SE queue holds the handle.
 bool IsSoundEffectQueued(const SoundManager& manager, int32_t handle);
 
-// value x part / whole, truncated toward zero, in 64 bits and cut to the int
-// range; 0 when whole is not above 0 (a fade of no length is over).
-int32_t FadeShare(int64_t value, int32_t part, int32_t whole);
+// What a fade with left of total ticks to go gives of value: fading out
+// value x left / total, fading in value x (total - left) / total, truncated
+// toward zero, in 64 bits and cut to the int range. A fade of no length
+// (total not above 0, from a negative tick count) is over: 0 out, value in.
+int32_t FadingOut(int64_t value, int32_t left, int32_t total);
+int32_t FadingIn(int64_t value, int32_t left, int32_t total);
 
 // The frequency for a speed in percent: the sound's own rate x speed / 100,
 // or the own rate (-1) for speed 0.

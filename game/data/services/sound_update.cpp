@@ -16,8 +16,11 @@ constexpr int kPlayOnceBack = 1;
 constexpr int32_t kMidiVolumeStep = 25;    // hundredths of a decibel per percent
 constexpr int32_t kMidiSilentDrop = 2500;  // from full to silent
 
+// The last step of a fade: no ticks left (below 0 for a fade of no length).
+bool FadeEnds(const SoundChannel& channel) { return channel.ticksLeft <= 0; }
+
 void StepFadeCounter(SoundChannel& channel) {
-  if (channel.ticksLeft <= 0) {
+  if (FadeEnds(channel)) {
     channel.ticksLeft = -1;
   } else {
     channel.ticksLeft = std::max(channel.ticksLeft - FrameStep, 0);
@@ -29,13 +32,13 @@ void StepFadeCounter(SoundChannel& channel) {
 void FadeOutMidi(const SoundChannel& bgm) {
   const int32_t left = bgm.ticksLeft, total = bgm.totalTicks;
   const int64_t start = (int64_t{bgm.startVolume} - 100) * kMidiVolumeStep;
-  SetMidiMasterVolume(static_cast<int32_t>(start - FadeShare(kMidiSilentDrop, total - left, total)));
-  if (left == 0) StopMidi();
+  SetMidiMasterVolume(static_cast<int32_t>(start - FadingIn(kMidiSilentDrop, left, total)));
+  if (FadeEnds(bgm)) StopMidi();
 }
 
 void FadeInMidi(SoundManager& manager) {
   const SoundChannel& bgm = manager.bgm;
-  const int64_t reached = FadeShare(bgm.targetVolume, bgm.totalTicks - bgm.ticksLeft, bgm.totalTicks);
+  const int64_t reached = FadingIn(bgm.targetVolume, bgm.ticksLeft, bgm.totalTicks);
   SetMidiMasterVolume(static_cast<int32_t>((reached - 100) * kMidiVolumeStep));
   if (manager.midiSpeedCountdown >= 0 && --manager.midiSpeedCountdown == 0) {
     SetMidiTempo(MidiSpeedDepth(bgm.speedPercent));
@@ -43,12 +46,11 @@ void FadeInMidi(SoundManager& manager) {
 }
 
 void FadeOutPrevious(const SoundChannel& channel) {
-  ApiSetHandleVolume(FadeShare(channel.startVolume, channel.ticksLeft, channel.totalTicks), channel.previousHandle);
+  ApiSetHandleVolume(FadingOut(channel.startVolume, channel.ticksLeft, channel.totalTicks), channel.previousHandle);
 }
 
 void FadeInCurrent(const SoundChannel& channel) {
-  ApiSetHandleVolume(FadeShare(channel.targetVolume, channel.totalTicks - channel.ticksLeft, channel.totalTicks),
-                     channel.currentHandle);
+  ApiSetHandleVolume(FadingIn(channel.targetVolume, channel.ticksLeft, channel.totalTicks), channel.currentHandle);
 }
 
 void FadeBgm(SoundManager& manager) {
@@ -66,7 +68,7 @@ void FadeBgm(SoundManager& manager) {
       FadeOutMidi(bgm);
     } else {
       FadeOutPrevious(bgm);
-      if (bgm.ticksLeft == 0) ReleaseSoundHandle(kSoundBgm, bgm.previousHandle);
+      if (FadeEnds(bgm)) ReleaseSoundHandle(kSoundBgm, bgm.previousHandle);
     }
     if (manager.currentBgmIsMidi) {
       FadeInMidi(manager);
@@ -82,7 +84,7 @@ void FadeBgs(SoundManager& manager) {
   if (bgs.ticksLeft == -1) return;
   FadeOutPrevious(bgs);
   FadeInCurrent(bgs);
-  if (bgs.ticksLeft == 0) ReleaseSoundHandle(kSoundBgs, bgs.previousHandle);
+  if (FadeEnds(bgs)) ReleaseSoundHandle(kSoundBgs, bgs.previousHandle);
   StepFadeCounter(bgs);
 }
 

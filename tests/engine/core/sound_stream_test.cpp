@@ -1,6 +1,10 @@
 // Stream sounds heard through the kept output: what their sources give, in
 // which order, with which repeats and loop points, refilled by the pump.
 #include "tests/engine/core/sound_stream_fixture.h"
+#include "tests/support/ogg_vorbis_fixture.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -121,6 +125,243 @@ TEST_F(StreamSoundTest, FromTopRestartsAndOtherwiseResumes) {
   at = Frame();
   RunPumping(44100);
   EXPECT_EQ(KeptLeft(at, at + 44100), Slice(samples, 0, 44100));
+}
+
+}  // namespace
+
+namespace {
+
+// Sources that give nothing on a whole pass (an empty one looped; a loop
+// point inside the 44,100 samples an Ogg Vorbis stream counts past its
+// data) end the sound as its end does: what data there is, then silence,
+// and the ring stops. Nothing goes round for ever under the lock.
+TEST_F(StreamSoundTest, APassOverSourcesThatGiveNothingDrains) {
+  const std::vector<int16_t> tone = ToneSamples(22050, 1, 44100);
+  const std::string ogg = EncodeOggVorbis(tone, 1, 44100);
+  const std::vector<int16_t> oggPcm = ReferenceOggDecode(ogg);
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    int loopPointMs;  // -1 none
+    std::vector<int16_t> heard;
+  } cases[] = {
+      {"an empty source looped", {MonoWave({})}, -1, {}},
+      {"three empty sources looped", {MonoWave({}), MonoWave({}), MonoWave({})}, -1, {}},
+      {"a loop point past the Ogg data", {ogg}, 1000, oggPcm},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sound = LoadStream(c.files[0]);
+    ASSERT_GE(sound, 0);
+    for (size_t i = 1; i < c.files.size(); ++i)
+      ASSERT_EQ(AddStreamFromMemory(c.files[i].data(), c.files[i].size(), 0, sound, 2, -1), 0);
+    if (c.loopPointMs >= 0) {
+      ASSERT_GT(QuerySoundLengthMs(sound), c.loopPointMs);
+      ASSERT_EQ(SetSoundLoopPointMs(c.loopPointMs, sound), 0);
+    }
+    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    const uint64_t at = Frame();
+    RunPumping(c.heard.size() + 20 * kPumpFrames);
+    EXPECT_EQ(KeptLeft(at, at + c.heard.size()), c.heard);
+    EXPECT_EQ(KeptLeft(at + c.heard.size(), Frame()), Silence(Frame() - at - c.heard.size()));
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+    EXPECT_EQ(DeleteSound(sound), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sound loaded with another's handle plays through that sound's ring:
+// one plays at a time, the other stopping; the owner deleted while shared
+// stays until the last sharer goes.
+TEST_F(StreamSoundTest, SharingARingAndTheDeferredDelete) {
+  const std::vector<int16_t> a = Noise(2 * 44100, 9), b = Noise(8 * 44100, 10);
+  const int owner = LoadStream(MonoWave(a));
+  const int sharer = LoadStream(MonoWave(b), owner);
+  ASSERT_GE(sharer, 0);
+  EXPECT_EQ(FindSound(sharer)->s.shareHandle, owner);
+  EXPECT_EQ(FindSound(sharer)->buffers[0].inUse, 0);  // no ring of its own
+  EXPECT_EQ(FindSound(owner)->s.shareCount, 1);
+  // Another format cannot share: its own ring.
+  const int stereo = LoadAs(2, WaveFile(PcmFormatChunkBody(2, 44100, 16, true), Pcm16Bytes(Noise(8820, 11))), owner);
+  EXPECT_EQ(FindSound(stereo)->s.shareHandle, -1);
+
+  ASSERT_EQ(PlaySoundHandle(sharer, 3, 1), 0);
+  uint64_t at = Frame();
+  RunPumping(66150);
+  EXPECT_EQ(KeptLeft(at, at + 66150), Slice(b, 0, 66150));
+  EXPECT_EQ(IsSoundPlaying(sharer), 1);
+  ASSERT_EQ(PlaySoundHandle(owner, 1, 0), 0);  // takes the ring: the sharer stops
+  EXPECT_EQ(IsSoundPlaying(sharer), 0);
+  EXPECT_EQ(IsSoundPlaying(owner), 1);
+  at = Frame();
+  RunPumping(2 * 44100 + 10 * kPumpFrames);
+  EXPECT_EQ(KeptLeft(at, at + 2 * 44100), a);  // from its own start, not the sharer's data
+  EXPECT_EQ(KeptLeft(at + 2 * 44100, Frame()), Silence(Frame() - at - 2 * 44100));
+  ASSERT_EQ(PlaySoundHandle(sharer, 1, 0), 0);  // the sharer again, from where it was heard
+  at = Frame();
+  RunPumping(22050);
+  EXPECT_EQ(KeptLeft(at, at + 22050), Slice(b, 66150, 88200));
+
+  EXPECT_EQ(DeleteSound(owner), 0);  // deferred: the sharer plays on through it
+  ASSERT_NE(FindSound(owner), nullptr);
+  EXPECT_EQ(FindSound(owner)->s.pendingDelete, 1);
+  EXPECT_EQ(IsSoundPlaying(sharer), 1);
+  EXPECT_EQ(DeleteSound(sharer), 0);  // the last sharer takes the owner with it
+  EXPECT_EQ(FindSound(sharer), nullptr);
+  EXPECT_EQ(FindSound(owner), nullptr);
+  EXPECT_EQ(IsSoundPlaying(owner), -1);
+  RunPumping(2000);
+  EXPECT_EQ(KeptLeft(Frame() - 1000, Frame()), Silence(1000));
+}
+
+// Loop points: from the next repeat on, the source plays from the loop
+// point for ever, sample-exact; a normal sound becomes a stream sound for
+// it under its own handle.
+TEST_F(StreamSoundTest, LoopPointsRepeatFromTheirSample) {
+  const std::vector<int16_t> samples = Noise(88200, 12);  // 2 s
+  const std::string file = MonoWave(samples);
+  for (int loadType : {0, 2}) {
+    SCOPED_TRACE(loadType);
+    const int sound = LoadAs(loadType, file);
+    EXPECT_EQ(SetSoundLoopPointMs(2000, sound), 0);  // at the length: nothing changes
+    EXPECT_EQ(FindSound(sound)->stream, loadType == 0 ? 0 : 1);
+    ASSERT_EQ(SetSoundLoopPointMs(1250, sound), 0);
+    EXPECT_EQ(FindSound(sound)->stream, 1);
+    EXPECT_EQ(QuerySoundLengthMs(sound), 2000);
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);  // play type 1: the loop point still repeats
+    const uint64_t at = Frame();
+    const std::vector<int16_t> tail = Slice(samples, 55125, 88200);
+    RunPumping(88200 + 4 * tail.size());
+    EXPECT_EQ(KeptLeft(at, at + 88200 + 4 * tail.size()), Joined({samples, tail, tail, tail, tail}));
+    EXPECT_EQ(QuerySoundPlayPositionMs(sound), 2000);  // the played time stops at the length
+    EXPECT_EQ(DeleteSound(sound), 0);
+  }
+}
+
+// A loop point past 97 s: ms x rate passes 32 bits and still names its
+// sample.
+TEST_F(StreamSoundTest, ALoopPointPastNinetySevenSeconds) {
+  const std::vector<int16_t> samples = Noise(99 * 44100, 13);
+  const int sound = LoadStream(MonoWave(samples));
+  ASSERT_EQ(SetSoundLoopPointMs(98000, sound), 0);
+  ASSERT_EQ(SeekSoundMs(97500, sound), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, 3, 0), 0);
+  const uint64_t at = Frame();
+  RunPumping(3 * 44100);
+  const size_t loopStart = 98 * 44100, seekTo = 97 * 44100 + 22050;
+  EXPECT_EQ(KeptLeft(at, at + 3 * 44100),
+            Joined({Slice(samples, seekTo, samples.size()), Slice(samples, loopStart, samples.size()),
+                    Slice(samples, loopStart, loopStart + 22050)}));
+}
+
+}  // namespace
+
+namespace {
+
+// Volume and frequency act on the ring a stream sound plays through; at
+// twice its rate the refills keep up with a ring emptied twice as fast.
+TEST_F(StreamSoundTest, VolumeAndFrequencyActOnTheRing) {
+  const std::vector<int16_t> samples = Noise(8 * 44100, 14);
+  const int sound = LoadStream(MonoWave(samples));
+  ASSERT_EQ(SetHandleVolume(128, sound), 0);  // -299: gain 0.7083
+  ASSERT_EQ(ApplySoundFrequency(88200, sound), 0);
+  EXPECT_EQ(QuerySoundFrequency(sound), 44100);
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  const uint64_t at = Frame();
+  RunPumping(samples.size() / 2 + 10 * kPumpFrames);
+  const auto gain = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, -299 / 2000.0)));
+  std::vector<int16_t> expected;
+  for (size_t i = 0; i < samples.size(); i += 2) expected.push_back(static_cast<int16_t>((samples[i] * gain + 32768) >> 16));
+  EXPECT_EQ(KeptLeft(at, at + expected.size()), expected);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+}
+
+TEST_F(StreamSoundTest, RefusalsLeaveNothingBehind) {
+  const std::vector<int16_t> a = Noise(22050, 15), b = Noise(11025, 16);
+  const std::string fileA = MonoWave(a), fileB = MonoWave(b);
+  EXPECT_EQ(SelectSoundLoadType(4), -1);
+  EXPECT_EQ(SelectSoundLoadType(-1), -1);
+  EXPECT_EQ(TheSoundDevice().loadType, 0);
+  EXPECT_EQ(LoadStream("not a sound at all"), -1);
+  EXPECT_TRUE(Logged("音声データのオープンに失敗しました"));
+  EXPECT_TRUE(Logged("ＷＡＶファイルのストリームイメージのセットアップに失敗しました \n"));
+  EXPECT_EQ(LoadAs(1, "not a sound at all"), -1);
+  EXPECT_TRUE(Logged("音声データの変換に失敗しました"));
+
+  const int sound = LoadStream(fileA);
+  EXPECT_EQ(sound & 0xFFFF, 0);  // the failed loads left no handle
+  const std::string stereo = WaveFile(PcmFormatChunkBody(2, 44100, 16, true), Pcm16Bytes(Noise(2000, 17)));
+  EXPECT_EQ(AddStreamFromMemory(stereo.data(), stereo.size(), 0, sound, 2, -1), -1);
+  EXPECT_TRUE(Logged("フォーマットの違う音声データは同時に使うことは出来ません"));
+  ASSERT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), 0);
+  ASSERT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), 0);
+  EXPECT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), -1);
+  EXPECT_TRUE(Logged("ストリーム風サウンドの制御データ領域がいっぱいです\n"));
+  EXPECT_EQ(SetSoundLoopPointMs(100, sound), 0);  // answers 0, changes nothing
+  EXPECT_TRUE(Logged("二つ以上の音声ファイルから作成されたサウンドハンドルにループポイントを指定する事は出来ません\n"));
+  EXPECT_EQ(QuerySoundLengthMs(sound), 1000);
+
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  EXPECT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), -1);
+  EXPECT_TRUE(Logged("既に再生中のストリームサウンドデータにデータを追加しようとしました\n"));
+  EXPECT_EQ(SeekSoundMs(100, sound), -1);  // plays: the ring would loop stale data
+  const uint64_t at = Frame();
+  RunPumping(44100 + 10 * kPumpFrames);
+  EXPECT_EQ(KeptLeft(at, at + 44100), Joined({a, b, b}));  // the sources taken play as they were
+
+  EXPECT_EQ(DeleteSound(sound), 0);
+  const int deleted = sound;
+  for (int bad : {-1, 0, deleted, deleted + 1}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(PlaySoundHandle(bad, 1, 1), -1);
+    EXPECT_EQ(StopSoundPlayback(bad), -1);
+    EXPECT_EQ(IsSoundPlaying(bad), -1);
+    EXPECT_EQ(SetHandleVolume(100, bad), -1);
+    EXPECT_EQ(ApplySoundFrequency(22050, bad), -1);
+    EXPECT_EQ(QuerySoundFrequency(bad), -1);
+    EXPECT_EQ(SeekSoundMs(0, bad), -1);
+    EXPECT_EQ(QuerySoundPlayPositionMs(bad), -1);
+    EXPECT_EQ(QuerySoundLengthMs(bad), -1);
+    EXPECT_EQ(SetSoundLoopPointMs(0, bad), -1);
+    EXPECT_EQ(DeleteSound(bad), -1);
+    EXPECT_EQ(AddStreamFromMemory(fileA.data(), fileA.size(), 0, bad, 2, -1), -1);
+    EXPECT_EQ(StartStreamSound(bad), -1);
+    EXPECT_EQ(RefillStreamSound(bad), -1);
+  }
+  // A share handle that names no stream sound: a ring of its own.
+  const int normal = LoadAs(0, fileA);
+  const int own = LoadStream(fileA, normal);
+  EXPECT_EQ(FindSound(own)->s.shareHandle, -1);
+  EXPECT_EQ(FindSound(own)->buffers[0].inUse, 1);
+  EndSoundSystem();
+  EXPECT_EQ(StepStreamSounds(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A "data" chunk that ends inside a sample frame: the stray bytes are not
+// played, so whatever follows in the ring (the next round, the next source)
+// stays on whole frames instead of turning into noise.
+TEST_F(StreamSoundTest, DataEndingInsideAFrameKeepsTheRingOnWholeFrames) {
+  for (const char* stray : {"\x11", "\x11\x22\x33"}) {
+    SCOPED_TRACE(std::strlen(stray));
+    const std::vector<int16_t> stereo = Noise(2 * 15000, 18);
+    const std::string file = WaveFile(PcmFormatChunkBody(2, 44100, 16, true), Pcm16Bytes(stereo) + stray);
+    const int sound = LoadStream(file);
+    ASSERT_EQ(QuerySoundLengthSamples(sound), 15000);
+    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    const uint64_t at = Frame();
+    RunPumping(45000);
+    std::vector<int16_t> left;
+    for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+    EXPECT_EQ(KeptLeft(at, at + 45000), Joined({left, left, left}));
+    EXPECT_EQ(DeleteSound(sound), 0);
+  }
 }
 
 }  // namespace

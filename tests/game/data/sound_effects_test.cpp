@@ -112,6 +112,33 @@ TEST_F(SoundEffects, MpegAudioIsRefusedSilentlyUnlessItsFramesCarryACheck) {
   EXPECT_TRUE(banner_.Banners().empty());
 }
 
+// A refused file's cache entry is -1, the queue's stop request: a request
+// of it, the first or a later one, must not silence the other effects.
+TEST_F(SoundEffects, ARefusedEffectLeavesTheOthersPlaying) {
+  const std::vector<int16_t> tone = ToneSamples(44100 / 2, 2, 44100);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"MPEG audio", EncodeMpegAudio(tone, 2, 44100, {.infoFrame = false})},
+      {"a WAVE of no samples", WaveFile(PcmFormatChunkBody(2, 44100, 16, true), "")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    PutFile("refused.wav", c.bytes);
+    SetRows(kSoundSe, {{"se1000.wav"}, {"refused.wav"}});
+    PlayGameSound(kSoundSe, 0, 0, 0);
+    EXPECT_EQ(Frame().first, 100);
+    for (int request = 0; request < 2; ++request) {
+      PlayGameSound(kSoundSe, 1, 0, 0);
+      EXPECT_EQ(Cached(kSoundSe, 1), -1);
+      EXPECT_EQ(Frame().first, 100) << "request " << request;
+    }
+    EXPECT_TRUE(TheSoundManager->seQueue.empty());
+  }
+}
+
 TEST_F(SoundEffects, AMissingFileShowsItsBannerAnEmptyNameNothing) {
   SetRows(kSoundSe, {{""}, {"none.wav"}});
   PlayGameSound(kSoundSe, 0, 0, 0);
@@ -124,6 +151,9 @@ TEST_F(SoundEffects, AMissingFileShowsItsBannerAnEmptyNameNothing) {
                                  "none.wav" + Utf8ToSjis(" が見つかりません\n"));
   EXPECT_EQ(banner.lines[2], "");
   EXPECT_EQ(HeardOnTheLeft(Frames(5)).first, -1);
+  PlayGameSound(kSoundSe, 2, 0, 0);
+  PlayGameSound(kSoundSe, 60000, 0, 0);
+  EXPECT_EQ(banner_.Banners().size(), 1u) << "a number without a row plays nothing, silently";
 }
 
 // Content 3 above 0: the effect is released once it has played.
