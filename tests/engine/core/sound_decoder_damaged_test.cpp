@@ -2,6 +2,7 @@
 // offset, and seeded mutants. Each is refused or clipped to what it holds;
 // never a crash, a hang, a read past the file or a runaway allocation.
 #include "engine/core/sound_decoder.h"
+#include "tests/engine/core/small_sounds.h"
 #include "tests/engine/core/sound_fixture.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/mpeg_audio_fixture.h"
@@ -166,29 +167,6 @@ TEST(SoundDecoderDamaged, OggVorbisReadsOnPastAHole) {
   const DecodedSound sound = DecodeSoundBytes(damaged);
   ASSERT_TRUE(sound.opened);
   EXPECT_EQ(Samples16(sound.pcm), reference);
-}
-
-struct SoundKind {
-  const char* name;
-  std::string bytes;
-  std::string pcm;  // the whole file's samples
-};
-
-std::vector<SoundKind> SmallSounds() {
-  const std::vector<int16_t> tone = ToneSamples(1500, 2, 11025);
-  const EncodedSound ima = EncodeImaAdpcm(tone, 2, 11025, 256);
-  const EncodedSound adpcm = EncodeMsAdpcm(tone, 2, 11025, 256);
-  const EncodedSound alaw = EncodeG711(tone, 2, 11025, 6);
-  const std::string mp3 = EncodeMpegAudio(ToneSamples(3000, 1, 22050), 1, 22050, {.kbps = 32});
-  const std::string ogg = EncodeOggVorbis(ToneSamples(3000, 1, 11025), 1, 11025, 0.0f);
-  auto pcmOf = [](const std::vector<int16_t>& s) { return Pcm16Bytes(s); };
-  return {{"PCM", WaveFile(PcmFormatChunkBody(2, 11025, 16, true), Pcm16Bytes(tone), {{"LIST", "odd"}}),
-           Pcm16Bytes(tone)},
-          {"IMA ADPCM", WaveFile(ima.format, ima.data), pcmOf(ima.decoded)},
-          {"block ADPCM", WaveFile(adpcm.format, adpcm.data), pcmOf(adpcm.decoded)},
-          {"A-law", WaveFile(alaw.format, alaw.data), pcmOf(alaw.decoded)},
-          {"MPEG audio", mp3, pcmOf(ReferenceMpegDecode(mp3, 1, 22050))},
-          {"Ogg Vorbis", ogg, pcmOf(ReferenceOggDecode(ogg))}};
 }
 
 // A file cut anywhere is refused, or gives the start of its samples and no

@@ -1,6 +1,8 @@
 // Stream sounds heard through the kept output: what their sources give, in
 // which order, with which repeats and loop points, refilled by the pump.
+#include "tests/engine/core/small_sounds.h"
 #include "tests/engine/core/sound_stream_fixture.h"
+#include "tests/support/mutation_run.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 
 #include <cmath>
@@ -35,6 +37,21 @@ TEST_F(StreamSoundTest, LoadTypesOneToThreeStreamAndDrainAtTheEnd) {
   }
 }
 
+// An 8-bit stream drains to its own silence (128), which the output hears
+// as 0.
+TEST_F(StreamSoundTest, AnEightBitStreamDrainsToSilence) {
+  const std::vector<int16_t> noise = Noise(44100, 19);
+  const int sound = LoadStream(WaveFile(PcmFormatChunkBody(1, 44100, 8, true), Pcm8Bytes(noise)));
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  const uint64_t at = Frame();
+  RunPumping(44100 + 20 * kPumpFrames);
+  std::vector<int16_t> heard;
+  for (int16_t s : noise) heard.push_back(static_cast<int16_t>((s >> 8) * 256));
+  EXPECT_EQ(KeptLeft(at, at + 44100), heard);
+  EXPECT_EQ(KeptLeft(at + 44100, Frame()), Silence(Frame() - at - 44100));
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+}
+
 // Play type 3 wraps the sequence to its start, past the ring's six seconds
 // too; the position counts from each restart.
 TEST_F(StreamSoundTest, PlayTypeThreeWrapsToTheStart) {
@@ -54,13 +71,28 @@ TEST_F(StreamSoundTest, PlayTypeThreeWrapsToTheStart) {
 // Refills that come 2.9 s apart still find a tenth of a second queued: the
 // output has no gap and no sample twice.
 TEST_F(StreamSoundTest, RefillsLateByAlmostThreeSecondsLeaveNoSeam) {
-  const std::vector<int16_t> samples = Noise(20 * 44100, 3);
-  const int sound = LoadStream(MonoWave(samples));
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
-  const uint64_t at = Frame();
-  RunPumping(samples.size() + 3 * 44100, 127890);  // 2.9 s
-  EXPECT_EQ(KeptLeft(at, at + samples.size()), samples);
-  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  {
+    SCOPED_TRACE("played once");
+    const std::vector<int16_t> samples = Noise(20 * 44100, 3);
+    const int sound = LoadStream(MonoWave(samples));
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    const uint64_t at = Frame();
+    RunPumping(samples.size() + 3 * 44100, 127890);  // 2.9 s
+    EXPECT_EQ(KeptLeft(at, at + samples.size()), samples);
+    EXPECT_EQ(KeptLeft(at + samples.size(), Frame()), Silence(Frame() - at - samples.size()));
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+  }
+  {
+    SCOPED_TRACE("looped from a loop point");
+    const std::vector<int16_t> samples = Noise(7 * 44100, 20);
+    const int sound = LoadStream(MonoWave(samples));
+    ASSERT_EQ(SetSoundLoopPointMs(2000, sound), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    const uint64_t at = Frame();
+    RunPumping(7 * 44100 + 5 * 5 * 44100, 127890);
+    const std::vector<int16_t> tail = Slice(samples, 2 * 44100, samples.size());
+    EXPECT_EQ(KeptLeft(at, at + 32 * 44100), Joined({samples, tail, tail, tail, tail, tail}));
+  }
 }
 
 // Three sources of one handle play in turn, each as often as its repeat
@@ -156,6 +188,8 @@ TEST_F(StreamSoundTest, APassOverSourcesThatGiveNothingDrains) {
     for (size_t i = 1; i < c.files.size(); ++i)
       ASSERT_EQ(AddStreamFromMemory(c.files[i].data(), c.files[i].size(), 0, sound, 2, -1), 0);
     if (c.loopPointMs >= 0) {
+      // An Ogg Vorbis source counts 44,100 samples past its data.
+      EXPECT_EQ(QuerySoundLengthSamples(sound), OggVorbisTotalSamples(ogg) + 44100);
       ASSERT_GT(QuerySoundLengthMs(sound), c.loopPointMs);
       ASSERT_EQ(SetSoundLoopPointMs(c.loopPointMs, sound), 0);
     }
@@ -361,6 +395,59 @@ TEST_F(StreamSoundTest, DataEndingInsideAFrameKeepsTheRingOnWholeFrames) {
     for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
     EXPECT_EQ(KeptLeft(at, at + 45000), Joined({left, left, left}));
     EXPECT_EQ(DeleteSound(sound), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged files of every kind streamed with a loop point, sought, played
+// and deleted: they load or are refused, and none crashes or hangs while
+// its sources are decoded piece by piece and sought back to the loop.
+TEST_F(StreamSoundTest, SeededMutantsStreamOrAreRefused) {
+  // A format no buffer takes ends the program by design, at any load: not
+  // the matter of this run.
+  auto bufferTakes = [](const std::string& bytes) {
+    MemoryStream* stream = OpenMemoryStream(bytes.data(), bytes.size());
+    SoundDecoder decoder;
+    bool takes = false;
+    if (OpenSoundDecoder(*GetMemoryStreamOps(), stream, &decoder) == 0) {
+      const DWORD rate = GetDecoderFormat(decoder).nSamplesPerSec;
+      takes = rate >= DSBFREQUENCY_MIN && rate <= DSBFREQUENCY_MAX;
+      CloseSoundDecoder(&decoder);
+    }
+    CloseMemoryStream(stream);
+    return takes;
+  };
+  uint32_t seed = 2610;
+  for (const SoundKind& kind : SmallSounds()) {
+    SCOPED_TRACE(kind.name);
+    MutationLimits limits;
+    limits.mutants = 60;
+    limits.largestPerInputByte = 400;
+    limits.heldPerInputByte = 2048;
+    limits.cappedBytes = size_t{6} * 200000 * 4;  // a six-second ring of the largest format
+    const MutantCase streamed{
+        [](const Mutant&) { ResetKeptSoundOutput(); },
+        [&](const Mutant& mutant) {
+          if (!bufferTakes(mutant.bytes)) return MutantOutcome::kRefused;
+          const int sound = LoadStream(mutant.bytes);
+          if (sound < 0) return MutantOutcome::kRefused;
+          const int length = QuerySoundLengthMs(sound);
+          SetSoundLoopPointMs(length / 2, sound);
+          PlaySoundHandle(sound, 3, 1);
+          RunPumping(22050);
+          StopSoundPlayback(sound);
+          SeekSoundMs(length / 3, sound);
+          PlaySoundHandle(sound, 1, 0);
+          RunPumping(11025);
+          EXPECT_LE(QuerySoundPlayPositionMs(sound), std::max(length, 0)) << mutant.what;
+          EXPECT_EQ(DeleteSound(sound), 0) << mutant.what;
+          return MutantOutcome::kLoaded;
+        }};
+    const MutationTally tally = RunMutants(kind.bytes, seed++, streamed, limits);
+    EXPECT_GT(tally.loaded, 0);
   }
 }
 
