@@ -53,6 +53,19 @@ int DataBytesOf(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
+// The length a meta event of a fixed size must have; -1 for one of any
+// length. The synthesiser stalls for ever on a song with one of these sized
+// otherwise.
+int FixedMetaLength(uint8_t type) {
+  switch (type) {
+    case 0x51: return 3;  // tempo
+    case 0x54: return 5;  // time offset
+    case 0x58: return 4;  // time signature
+    case 0x59: return 2;  // key signature
+    default: return -1;
+  }
+}
+
 // Copies count data bytes, each below 0x80 (a status byte among them is
 // damage).
 bool CopyDataBytes(ByteCursor& track, int count, std::string& out) {
@@ -114,7 +127,9 @@ bool WalkTrack(ByteCursor track, MidiSongTiming& timing, std::string& events) {
       uint8_t type;
       uint32_t length;
       if (!track.Byte(type) || !track.Quantity(length) || track.Left() < length) return false;
-      if (type == 0x51 && length == 3) {
+      const int fixed = FixedMetaLength(type);
+      if (fixed >= 0 && length != static_cast<uint32_t>(fixed)) return false;
+      if (type == 0x51) {
         ByteCursor data{track.at, track.at + 3};
         uint32_t microseconds;
         data.BigEndian(3, microseconds);

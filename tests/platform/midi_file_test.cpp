@@ -107,6 +107,7 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
            SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events;
   };
   const std::string end("\x00\xFF\x2F\x00", 4);
+  const std::string note = std::string("\x00\x90\x3C\x64\x60\x80\x3C\x00", 8) + end;  // a song with a length
   std::string longest("\x00\x90\x3C\x64", 4);  // nine of the longest delta times: past 2^31 ticks
   for (int i = 0; i < 9; ++i) longest += SmfQuantity(0x0FFFFFFF) + std::string("\x80\x3C\x00", 3);
   const struct {
@@ -133,9 +134,17 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
       {"a system status no file holds", oneTrack(std::string("\x00\xF4", 2) + end)},
       {"a meta event past its chunk", oneTrack(std::string("\x00\xFF\x01\x40text", 8))},
       {"an exclusive past its chunk", oneTrack(std::string("\x00\xF0\x10\x7E", 4))},
-      {"a tempo of 0", oneTrack(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + end)},
+      {"a tempo of 0", oneTrack(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + note)},
+      // Meta events of a fixed length given another: the synthesiser would
+      // stall on them for ever.
+      {"a tempo of two bytes", oneTrack(std::string("\x00\xFF\x51\x02\x07\xA1", 6) + note)},
+      {"a tempo of four bytes", oneTrack(std::string("\x00\xFF\x51\x04\x07\xA1\x20\x00", 8) + note)},
+      {"a time offset of three bytes", oneTrack(std::string("\x00\xFF\x54\x03\x00\x00\x00", 7) + note)},
+      {"a time signature of three bytes", oneTrack(std::string("\x00\xFF\x58\x03\x04\x02\x18", 7) + note)},
+      {"a key signature of one byte", oneTrack(std::string("\x00\xFF\x59\x01\x00", 5) + note)},
       {"a song past 2^31 - 1 ticks", oneTrack(longest + end)},
   };
+  ASSERT_TRUE(Read(oneTrack(note)));  // the cases that add to it are refused for their damage
   for (const auto& c : cases) EXPECT_FALSE(Read(c.file)) << c.what;
   EXPECT_FALSE(ReadMidiSong(nullptr, 0));
 }
