@@ -58,6 +58,7 @@ int DataBytesOf(uint8_t status) {
 // otherwise.
 int FixedMetaLength(uint8_t type) {
   switch (type) {
+    case 0x2F: return 0;  // end of track
     case 0x51: return 3;  // tempo
     case 0x54: return 5;  // time offset
     case 0x58: return 4;  // time signature

@@ -45,8 +45,8 @@ struct MidiSong {
 // song that ends at tick 0 (its loop would have no length), a chunk or an
 // event running past its chunk, a data byte with no running status (none
 // at the track's start), a status byte where a data byte belongs, a
-// status byte no file holds (0xF1-0xFE), a tempo, time offset, time
-// signature or key signature of another length than its own, a tempo of 0,
+// status byte no file holds (0xF1-0xFE), an end of track, tempo, time
+// offset, time or key signature of another length than its own, a tempo of 0,
 // time-code division (the synthesiser counts ticks in quarters only) or a
 // song longer than 2^31 - 1 ticks. Chunks of other kinds are passed over.
 std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size);

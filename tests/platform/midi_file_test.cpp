@@ -142,6 +142,8 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
       {"a time offset of three bytes", oneTrack(std::string("\x00\xFF\x54\x03\x00\x00\x00", 7) + note)},
       {"a time signature of three bytes", oneTrack(std::string("\x00\xFF\x58\x03\x04\x02\x18", 7) + note)},
       {"a key signature of one byte", oneTrack(std::string("\x00\xFF\x59\x01\x00", 5) + note)},
+      {"an end of track of one byte",
+       oneTrack(std::string("\x00\x90\x3C\x64\x60\x80\x3C\x00", 8) + std::string("\x00\xFF\x2F\x01\x00", 5))},
       {"a song past 2^31 - 1 ticks", oneTrack(longest + end)},
   };
   ASSERT_TRUE(Read(oneTrack(note)));  // the cases that add to it are refused for their damage
