@@ -127,8 +127,19 @@ void SoundMixer::Attach(MixVoice* voice) { voices_.push_back(voice); }
 
 void SoundMixer::Detach(MixVoice* voice) { std::erase(voices_, voice); }
 
+void SoundMixer::Attach(RenderVoice* voice) { renderVoices_.push_back(voice); }
+
+void SoundMixer::Detach(RenderVoice* voice) { std::erase(renderVoices_, voice); }
+
 void SoundMixer::Mix(int16_t* out, int frames) {
-  sum_.assign(static_cast<size_t>(frames) * kMixChannels, 0);
+  const size_t samples = static_cast<size_t>(frames) * kMixChannels;
+  sum_.assign(samples, 0);
   for (MixVoice* voice : voices_) MixVoiceInto(*voice, sum_.data(), frames);
+  for (RenderVoice* voice : renderVoices_) {
+    if (!voice->playing || !voice->render) continue;
+    rendered_.assign(samples, 0);
+    voice->render(voice->context, rendered_.data(), frames);
+    for (size_t i = 0; i < samples; ++i) sum_[i] += Scaled(rendered_[i], voice->gain);
+  }
   SaturateMix(sum_.data(), out, frames * kMixChannels);
 }

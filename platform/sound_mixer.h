@@ -7,7 +7,8 @@
 // playback rate / 44100 in 32.32 fixed point). A voice at step 1 copies its
 // frames; any other step reads between two frames by linear interpolation.
 // Contributions are rounded, summed in 32 bits and saturated to 16 bits.
-// Mono voices play the same sample on both sides.
+// Mono voices play the same sample on both sides. A render voice (the MIDI
+// synthesiser) makes its frames as they are mixed.
 #pragma once
 
 #include "platform/win_types.h"
@@ -49,6 +50,18 @@ struct MixVoice {
   void SetCursorBytes(uint32_t bytes) { position = uint64_t{bytes / blockAlign} << 32; }
 };
 
+// A voice whose frames are made when they are mixed: Mix calls render for
+// the frames it mixes (stereo 16-bit, interleaved), with the mixer's lock
+// held and only while playing is set, and adds them at gain. render must not
+// lock the mixer nor call anything that does; it may be called for any
+// number of frames at a time.
+struct RenderVoice {
+  void (*render)(void* context, int16_t* out, int frames) = nullptr;
+  void* context = nullptr;
+  int32_t gain = kUnityGain;
+  bool playing = false;
+};
+
 // Q16 gain of a volume in hundredths of a decibel: 10^(V/2000), rounded.
 int32_t GainOfVolume(LONG volume);
 // 32.32 step of a playback rate in Hz.
@@ -70,11 +83,15 @@ public:
   // With the lock held.
   void Attach(MixVoice* voice);
   void Detach(MixVoice* voice);
+  void Attach(RenderVoice* voice);
+  void Detach(RenderVoice* voice);
   // Mixes frames stereo frames into out; with the lock held.
   void Mix(int16_t* out, int frames);
 
 private:
   std::mutex mutex_;
   std::vector<MixVoice*> voices_;
+  std::vector<RenderVoice*> renderVoices_;
   std::vector<int32_t> sum_;
+  std::vector<int16_t> rendered_;
 };

@@ -160,6 +160,12 @@ KeptSound KeptSoundOutput() {
   return KeptSound{.firstFrame = output.keptFirst, .samples = output.kept};
 }
 
+uint64_t SoundOutputFramesMixed() {
+  Output& output = TheOutput();
+  const auto lock = LockSoundMixer();
+  return output.headless ? output.framesMixed : 0;
+}
+
 void ResetKeptSoundOutput() {
   Output& output = TheOutput();
   const auto lock = LockSoundMixer();

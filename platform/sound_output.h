@@ -40,6 +40,10 @@ struct KeptSound {
 };
 // Mixes up to now on the clock first.
 KeptSound KeptSoundOutput();
+// The frames a headless output has mixed since it opened, up to now on the
+// clock (so the index, after firstFrame, of the next kept frame); 0 for no
+// headless output.
+uint64_t SoundOutputFramesMixed();
 void ResetKeptSoundOutput();
 // The kept samples as a 16-bit stereo 44.1 kHz WAVE file; false when it
 // cannot be written.

@@ -14,6 +14,7 @@ KARU_BUILD_PACKAGES=(
   libmpg123-dev   # MPEG audio for the compression manager stand-in
   libmp3lame-dev  # tests: MPEG audio fixtures encoded from generated tones
   libvorbis-dev libogg-dev  # Ogg Vorbis sounds (libvorbisfile); tests encode theirs with libvorbisenc
+  libfluidsynth-dev timgm6mb-soundfont  # the MIDI player's synthesiser and its General MIDI SoundFont
 )
 
 karu_missing_packages() {

@@ -26,6 +26,7 @@ game_platform=(
   platform/system_info.h  # GetVersionExA: the system family the font sizes depend on
   platform/window.h       # GetSystemMetrics: the screen size the window key scales to
   platform/seam.h         # the replaceable tables of functions: upward links and test seams
+  platform/midi_player.h  # the outside MIDI player's entry points: the game loads the player itself
 )
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 failures=()

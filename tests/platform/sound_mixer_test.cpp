@@ -88,4 +88,45 @@ TEST(SoundMixerTest, ALoopingVoiceReadsFromItsLastFrameIntoItsFirst) {
   }
 }
 
+// A render voice counting the frames it was asked for: left = the count so
+// far, right = its negative.
+struct CountingRender {
+  int made = 0;
+  std::vector<int> calls;
+  static void Render(void* context, int16_t* out, int frames) {
+    auto& self = *static_cast<CountingRender*>(context);
+    self.calls.push_back(frames);
+    for (int i = 0; i < frames; ++i, ++self.made) {
+      out[2 * i] = static_cast<int16_t>(self.made * 100);
+      out[2 * i + 1] = static_cast<int16_t>(-self.made * 100);
+    }
+  }
+};
+
+TEST(SoundMixerTest, ARenderVoiceIsAskedForTheMixedFramesAndAddedAtItsGainWhilePlaying) {
+  SoundMixer mixer;
+  std::lock_guard lock(mixer.Mutex());
+  MixVoice pcm = Voice(1, 16, std::vector<int16_t>(64, 1000), 44100, true);
+  CountingRender counter;
+  RenderVoice render{.render = CountingRender::Render, .context = &counter, .gain = GainOfVolume(-602)};
+  mixer.Attach(&pcm);
+  mixer.Attach(&render);
+  std::vector<int16_t> out(2 * 8);
+  mixer.Mix(out.data(), 8);  // not playing: not asked, adds nothing
+  EXPECT_TRUE(counter.calls.empty());
+  EXPECT_EQ(out[0], 1000);
+  render.playing = true;
+  mixer.Mix(out.data(), 5);
+  mixer.Mix(out.data() + 10, 3);
+  EXPECT_EQ(counter.calls, (std::vector<int>{5, 3}));
+  const int32_t gain = render.gain;  // about a half
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(out[2 * i], 1000 + ((i * 100 * gain + 0x8000) >> 16)) << i;
+    EXPECT_EQ(out[2 * i + 1], 1000 + ((-i * 100 * gain + 0x8000) >> 16)) << i;
+  }
+  mixer.Detach(&render);
+  mixer.Mix(out.data(), 8);
+  EXPECT_EQ(counter.calls.size(), 2u);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/tileset_writer.h"
 #include "tools/demo_game/demo_map.h"
 #include "tools/demo_game/demo_scene.h"
+#include "tools/demo_game/demo_sounds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -96,17 +97,33 @@ void WriteGameIniPart(const std::string& folder) {
   Put(folder, "Game.ini", WriteGameIniFixture(values));
 }
 
-// Type 0 names the maps (the start map shows panorama 0, the second none), type 7 holds the
-// start position, type 9 the shadow image, type 10 the window graphics,
-// type 11 the rule graphic of the scene's wipe, type 12 the text colours,
-// type 13 the panorama and fog images with their speeds and follow ratios;
-// the other types are empty until the demo has sounds.
+// A sound type: file, volume, speed, loop point or release value.
+DbFixtureType SoundType(const std::string& name, const std::vector<DemoSoundRow>& rows) {
+  std::vector<std::vector<int32_t>> numbers;
+  std::vector<std::vector<std::string>> texts;
+  for (const DemoSoundRow& row : rows) {
+    numbers.push_back({row.volume, row.speed, row.extra});
+    texts.push_back({row.file});
+  }
+  return Type(name, {"File", "Volume", "Speed", "Loop"}, {kText, kNumber, kNumber + 1, kNumber + 2}, numbers, texts);
+}
+
+// Type 0 names the maps with their music and sound (the start map plays the
+// theme and the hum and shows panorama 0; the second plays the MIDI tune,
+// stops the hum and shows no panorama), types 1-3 the BGM, BGS and SE rows,
+// type 7 holds the start position, type 9 the shadow image, type 10 the
+// window graphics, type 11 the rule graphic of the scene's wipe, type 12 the
+// text colours, type 13 the panorama and fog images with their speeds and
+// follow ratios.
 void WriteSystemDatabase(const std::string& folder) {
   DbFixture db;
-  db.types.push_back(Type("Maps", {"File", "Music", "Sound", "Loop", "Panorama"},
-                          {kText, kNumber, kNumber + 1, kNumber + 2, kNumber + 3}, {{-2, -2, 0, 0}, {-2, -2, 0, -1}},
-                          {{kStartMapFile}, {kSecondMapFile}}));
-  for (int type = 1; type < 7; ++type) db.types.push_back(Type("Type " + std::to_string(type), {}, {}, {}, {}));
+  db.types.push_back(Type(
+      "Maps", {"File", "Music", "Sound", "Loop", "Panorama"}, {kText, kNumber, kNumber + 1, kNumber + 2, kNumber + 3},
+      {{kDemoThemeBgm, kDemoHumBgs, 0, 0}, {kDemoMidiBgm, -1, 0, -1}}, {{kStartMapFile}, {kSecondMapFile}}));
+  db.types.push_back(SoundType("BGM", DemoBgmRows()));
+  db.types.push_back(SoundType("BGS", DemoBgsRows()));
+  db.types.push_back(SoundType("SE", DemoSeRows()));
+  for (int type = 4; type < 7; ++type) db.types.push_back(Type("Type " + std::to_string(type), {}, {}, {}, {}));
   db.types.push_back(Type("Start position", {"Map", "X", "Y"}, {kNumber, kNumber + 1, kNumber + 2},
                           {{kDemoStartMap, kDemoStartX, kDemoStartY}}, {}));
   db.types.push_back(Type("Type 8", {}, {}, {}, {}));
@@ -141,7 +158,7 @@ void WriteVariableDatabase(const std::string& folder) {
 
 // 0: once at the start (automatic while the started flag is 0): gold 100,
 // the two followers' sheets, the fog (image 1, alpha blend, opacity 100),
-// the flag set. 1: every frame (parallel): the frame counter goes up.
+// the choice's decide, cursor and cancel sounds, the flag set. 1: every frame (parallel): the frame counter goes up.
 // 2: called by events to come: 10 more gold.
 void WriteCommonEvents(const std::string& folder) {
   using namespace commands;
@@ -154,12 +171,16 @@ void WriteCommonEvents(const std::string& folder) {
   start.conditionVariable = kDemoStartedVariable;
   start.conditionValue = 0;
   constexpr int32_t kFollowerGraphic = 9900011, kFogNumber = 9000061, kFogBlend = 9000064, kFogOpacity = 9000065;
+  constexpr int32_t kChoiceDecideSound = 9000017, kChoiceCursorSound = 9000018, kChoiceCancelSound = 9000019;
   start.commands = {SetTo(kDemoGoldVariable, 100),
                     Cmd({kCmdStringOperation, kFollowerGraphic, 0, 0}, {kDemoFollowerSheets[0]}),
                     Cmd({kCmdStringOperation, kFollowerGraphic + 1, 0, 0}, {kDemoFollowerSheets[1]}),
                     SetTo(kFogNumber, 1),
                     SetTo(kFogBlend, 0),
                     SetTo(kFogOpacity, 100),
+                    SetTo(kChoiceDecideSound, kDemoDecideSe),
+                    SetTo(kChoiceCursorSound, kDemoCursorSe),
+                    SetTo(kChoiceCancelSound, kDemoCancelSe),
                     SetTo(kDemoStartedVariable, 1),
                     Cmd({kCmdBlank})};
   CommonEvent& counter = events[1].event;
@@ -260,6 +281,10 @@ void WriteStartMap(const std::string& folder) {
   for (const auto& [name, bytes] : DemoSceneImages()) Put(folder, "Data/" + name, bytes);
 }
 
+void WriteSounds(const std::string& folder) {
+  for (const auto& [name, bytes] : DemoSounds()) Put(folder, "Data/" + name, bytes);
+}
+
 void WriteSecondMap(const std::string& folder) {
   Put(folder, std::string("Data/") + kSecondMapFile, WriteMapFileFixture(DemoSecondMap("Second")));
 }
@@ -277,4 +302,5 @@ void WriteDemoGame(const std::string& folder) {
   WriteWindowImages(folder);
   WriteStartMap(folder);
   WriteSecondMap(folder);
+  WriteSounds(folder);
 }

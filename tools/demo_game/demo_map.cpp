@@ -4,6 +4,7 @@
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/image_writers.h"
+#include "tools/demo_game/demo_sounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,8 +241,10 @@ MapFileFixture DemoStartMap(const std::string& name) {
   // event whose page holds until it has run once; a parallel event and one
   // the hero starts by stepping on it.
   MapEvent route = DemoEvent(kDemoRouteEvent, 4, 7, 0, "Chara\\npc.png");
+  // Back at its start it plays its step sound.
   const MoveCommand right = Step(kMoveStepRight), left = Step(kMoveStepLeft);
-  route.pages[0].route = Moving(1, {right, right, right, left, left, left});
+  const MoveCommand step{.code = kMoveSoundEffect, .args = {kDemoStepSe}, .text = ""};
+  route.pages[0].route = Moving(1, {right, right, right, left, left, left, step});
   MapEvent random = DemoEvent(kDemoRandomEvent, 15, 9, 0, "Chara\\npc.png");
   random.pages[0].route = Moving(2);
   MapEvent toward = DemoEvent(kDemoTowardEvent, 24, 10, 4, "Chara\\npc.png");

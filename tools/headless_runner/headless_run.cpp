@@ -6,18 +6,20 @@
 #include "game/core/game_state.h"
 #include "game/core/program_start.h"
 #include "game/core/replay_log.h"
+#include "game/data/services/input_state.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "game/data/services/input_state.h"
 #include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"
 #include "platform/hooks.h"
+#include "platform/sound_output.h"
 #include "platform/window.h"
 #include "platform/window_injection.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless_runner/event_script.h"
 #include "tools/headless_runner/frame_files.h"
+#include "tools/headless_runner/sound_trace.h"
 #include "tools/headless_runner/variable_dump.h"
 
 #include <optional>
@@ -34,12 +36,24 @@ struct Run {
   bool finished = false;
   void (*sampleInput)() = nullptr;  // of the steps the run found
   void (*passBegins)() = nullptr;
+  std::vector<uint64_t> soundBegins;  // output frames mixed as each frame began
 };
 Run* run = nullptr;
 
 void WriteChosenFrame(int frame) {
   const auto found = run->options->pngFrames.find(frame);
   if (found != run->options->pngFrames.end()) WritePresentedFramePng(found->second);
+}
+
+// The kept sound output up to now, and its frames' trace.
+void WriteSound(const HeadlessOptions& options) {
+  if (!options.soundOut.empty() && !SaveKeptSoundOutputWav(options.soundOut)) {
+    throw std::runtime_error("cannot write the sound " + options.soundOut);
+  }
+  if (options.soundTraceOut.empty()) return;
+  const KeptSound kept = KeptSoundOutput();
+  WriteWholeFile(options.soundTraceOut,
+                 FormatSoundTrace(TraceSoundFrames(run->soundBegins, kept.firstFrame, kept.samples)));
 }
 
 // The end of the run: the last frame's picture, the variable store, the
@@ -50,6 +64,7 @@ void Finish() {
   const HeadlessOptions& options = *run->options;
   if (!options.variablesOut.empty()) WriteWholeFile(options.variablesOut, FormatVariableStore(*TheVariableStore));
   if (options.replayIn.empty() && !options.replayOut.empty()) WriteReplayLogFile(options.replayOut, *TheReplayLog);
+  WriteSound(options);
   ReplayPlayback = ReplayStopRequest = false;
   // The quitting pass must not take the last frame's keys again.
   ResetInputState(*TheInputState);
@@ -64,6 +79,7 @@ void PassBeginsOfRun() {
   if (run->frame >= run->options->frames) return Finish();
   WriteChosenFrame(run->frame);
   ++run->frame;
+  run->soundBegins.push_back(SoundOutputFramesMixed());
   // The frame's events; its sampling pumps them.
   run->script.Inject(run->frame);
 }
@@ -148,7 +164,7 @@ private:
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
-  Run state{&options, ReadEventScript(options.script)};
+  Run state{.options = &options, .script = ReadEventScript(options.script), .soundBegins = {}};
   const std::string folder = AbsoluteGameFolder(options.folder);
   if (!SayGameFolderProblem(folder).empty()) return 2;
   RunScope scope(state);

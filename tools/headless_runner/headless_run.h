@@ -20,6 +20,10 @@ struct HeadlessOptions {
   std::string script;       // the event script's text
   std::map<int, std::string> pngFrames;  // frame -> PNG of what was presented after it
   std::string variablesOut; // the variable store at the end, as text
+  // The kept sound output at the end, as a 16-bit stereo 44.1 kHz WAVE
+  // file; and its frames by game frame (sound_trace.h).
+  std::string soundOut;
+  std::string soundTraceOut;
   // The folder of the window locks that the double-start check looks at;
   // "" a fresh private one, removed at the end of the run.
   std::string runTimeFolder;

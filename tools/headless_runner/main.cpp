@@ -6,6 +6,9 @@
 //   --png N:FILE        the picture presented after frame N, as PNG (repeatable)
 //   --variables FILE    the variable store at the end, "ID value" a line
 //                       (variable_dump.h)
+//   --sound FILE        the kept sound output at the end, as a WAVE file
+//   --sound-trace FILE  each frame's sound: "FRAME FIRST COUNT HASH" a line
+//                       (sound_trace.h)
 //   --runtime-folder FOLDER  where the double-start check looks for windows
 //                       (a fresh private folder, removed at the end)
 // Exit code: the player's.
@@ -30,6 +33,8 @@ constexpr char kUsage[] =
     "  --script FILE           SDL events by frame\n"
     "  --png N:FILE            the picture presented after frame N, as PNG (repeatable)\n"
     "  --variables FILE        the variable store at the end, \"ID value\" a line\n"
+    "  --sound FILE            the kept sound output at the end, as a WAVE file\n"
+    "  --sound-trace FILE      each frame's sound: \"FRAME FIRST COUNT HASH\" a line\n"
     "  --runtime-folder FOLDER where the double-start check looks for windows\n"
     "                          (a fresh private folder, removed at the end)\n";
 
@@ -77,6 +82,10 @@ HeadlessOptions ParseArguments(int argc, char** argv) {
       options.pngFrames[*frame] = value.substr(colon + 1);
     } else if (word == "--variables") {
       options.variablesOut = value;
+    } else if (word == "--sound") {
+      options.soundOut = value;
+    } else if (word == "--sound-trace") {
+      options.soundTraceOut = value;
     } else if (word == "--runtime-folder") {
       options.runTimeFolder = value;
     } else {

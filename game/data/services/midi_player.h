@@ -1,17 +1,22 @@
 // The outside MIDI player that plays MIDI background music, reached through
-// one forwarder per entry point. None is found on this platform yet: every
+// one forwarder per entry point. The player is the platform's stand-in
+// (platform/midi_player.h), loaded by the first SetMidiDevice whether or not
+// the game folder holds the player's library; while it is not loaded every
 // forwarder fails (-1) or does nothing, and the game plays without MIDI.
 #pragma once
 
 #include <cstdint>
 
-// Chooses the player's output device (-1 the default, -1000 the other; the
-// second argument 0). 0 when the player is ready; -1 when there is none.
+// Loads the player when it is not loaded (a message box with the library's
+// path when it cannot be), then chooses its output device (-1 the default,
+// -1000 the other; the second argument 0). 0 when the player is ready; -1
+// when there is none.
 int SetMidiDevice(int device, int flag);
 // Registers a song's file image under a list number (background music row
-// + 1); the flag is 1.
+// + 1); the flag is 1. -1 for no player or no MIDI file.
 int LoadMidiIntoList(const void* image, int32_t size, int flag, int32_t listNumber);
 // Plays the song of a list number, looping, from startMs; the flag is 1.
+// -1 for no player or no song under the number.
 int PlayMidi(int flag, int32_t listNumber, int32_t startMs);
 // Stops playback.
 void StopMidi();

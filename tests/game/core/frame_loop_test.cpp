@@ -4,8 +4,8 @@
 // drawing, call by call.
 #include "engine/core/api.h"
 #include "engine/core/main_window.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/files/game_ini.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
 #include "platform/kernel.h"
@@ -14,6 +14,7 @@
 #include "tests/support/game_dat_writer.h"
 #include "tests/support/game_ini_writer.h"
 #include "tools/demo_game/demo_game.h"
+#include "tools/demo_game/demo_sounds.h"
 
 #include <functional>
 #include <set>
@@ -225,9 +226,11 @@ TEST_F(FrameLoop, UpdatesAndDrawingRunInTheirOrder) {
   const std::vector<std::string> firstTransfer = Concat({{"loadMap(0)", "releaseSounds", "playMapSounds"},
                                                          {transferInPlace.begin(), transferInPlace.begin() + 3},
                                                          {"releaseAllGraphics", "gatherFollowers", "sampleInput"}});
+  // The load plays again the map's music and sound that played.
   const std::vector<std::string> afterLoad = {"releaseAllGraphics", "loadChoiceWindowGraphics",
-                                              "loadMessageCursorGraphic", "playGameSound(0,-1,20)",
-                                              "playGameSound(1,-1,20)"};
+                                              "loadMessageCursorGraphic",
+                                              "playGameSound(0," + std::to_string(kDemoThemeBgm) + ",20)",
+                                              "playGameSound(1," + std::to_string(kDemoHumBgs) + ",20)"};
   struct Case {
     const char* name;
     std::function<void(int, const std::string&)> change;  // in pass 2
