@@ -36,7 +36,7 @@ void SaveGame::ShapeLiveGame(int32_t value) {
   WriteTextVariable(store, 3000000 + 2, "text " + std::to_string(value));
   WriteIntVariable(store, 9000000 + 29, value + 2);  // play seconds
   MapState& map = *TheMapState;
-  map.map.tiles[1][2][3] = 1000 + value;
+  if (map.map.tiles[1].Contains(2, 3)) map.map.tiles[1][2][3] = 1000 + value;
   map.scrollX = 4 * value;
   if (!map.eventCharacters.empty()) map.eventCharacters[0].x = 2 * value;
   TheHero->x = 10 + value;
