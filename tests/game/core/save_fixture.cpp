@@ -45,6 +45,15 @@ void SaveGame::ShapeLiveGame(int32_t value) {
   StartScreenToneChange(*TheMainInterpreter, value % 100, 20, 30, 40);
 }
 
+void SaveGame::ShrinkLiveGame() {
+  MapState& map = *TheMapState;
+  map.map.header.width = map.map.header.height = 1;
+  for (TileLayer& layer : map.map.tiles) layer.Resize(1, 1);
+  map.eventCharacters.clear();
+  TheVariableStore->commonSelfNumbers.clear();
+  TheVariableStore->commonSelfTexts.clear();
+}
+
 std::string SaveGame::PlainBody(const GameStateParts& parts) {
   ReplayLog replay = parts.replay;
   SaveBuffer save;

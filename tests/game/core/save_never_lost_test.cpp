@@ -22,14 +22,7 @@ protected:
   void SetUp() override {
     SaveGame::SetUp();
     CreateLogFile();
-    // A small game, so that every byte of its file can be a place to stop:
-    // a map of one tile without events, no common events.
-    MapState& map = *TheMapState;
-    map.map.header.width = map.map.header.height = 1;
-    for (TileLayer& layer : map.map.tiles) layer.Resize(1, 1);
-    map.eventCharacters.clear();
-    TheVariableStore->commonSelfNumbers.clear();
-    TheVariableStore->commonSelfTexts.clear();
+    ShrinkLiveGame();
   }
 
   // Saves the live game under the plan, the replay log kept as it was (the
