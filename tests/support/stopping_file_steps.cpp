@@ -59,6 +59,22 @@ const StopPlan& Planned(const StopPlan& stopPlan) {
 
 }  // namespace
 
+std::vector<StopCase> EveryStopOfAWrite(int64_t bytes) {
+  std::vector<StopCase> cases;
+  for (int64_t k = 0; k < bytes; ++k) {
+    cases.push_back({"full disk after byte " + std::to_string(k), {Stop::kFail, k, ""}, false});
+    cases.push_back({"killed after byte " + std::to_string(k), {Stop::kKill, k, ""}, false});
+  }
+  for (const char* step : {"flush", "close", "move"}) {
+    cases.push_back({std::string("failed at ") + step, {Stop::kFail, -1, step}, false});
+    cases.push_back({std::string("killed at ") + step, {Stop::kKill, -1, step}, false});
+  }
+  cases.push_back({"killed after the rename", {Stop::kKill, -1, "after move"}, true});
+  cases.push_back({"the folder not flushed", {Stop::kFail, -1, "folder"}, true});
+  cases.push_back({"killed before the folder is flushed", {Stop::kKill, -1, "folder"}, true});
+  return cases;
+}
+
 StoppingFileSteps::StoppingFileSteps(const StopPlan& stopPlan)
     : override_((Planned(stopPlan), FileReplaceSeam), kStoppingSteps) {}
 

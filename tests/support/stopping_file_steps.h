@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Killed {};
 
@@ -19,6 +20,17 @@ struct StopPlan {
   int64_t afterByte = -1;   // -1: the data is written whole
   std::string step;         // "flush", "close", "move", "after move", "folder"
 };
+
+// One place a write can stop, and whether the new file is in place after it.
+struct StopCase {
+  std::string what;
+  StopPlan plan;
+  bool newInPlace;
+};
+// Every place a write of so many bytes can stop: a full disk and a kill
+// after each byte, a failure and a kill at each step before the rename, a
+// kill after it and at the folder's flush, and a folder not flushed.
+std::vector<StopCase> EveryStopOfAWrite(int64_t bytes);
 
 // Puts the stopping steps in force for its lifetime, under the plan.
 class StoppingFileSteps {

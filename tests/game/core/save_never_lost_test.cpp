@@ -69,26 +69,8 @@ TEST_F(SaveNeverLost, AStoppedSaveLeavesTheOldFileOrTheNewOneWholeAndLoadable) {
     ASSERT_NE(oldFile, newFile);
     const std::string temporary = target.onDisk + ".tmp";
 
-    struct Case {
-      std::string what;
-      StopPlan plan;
-      bool newInPlace;
-    };
-    std::vector<Case> cases;
-    for (int64_t k = 0; k < static_cast<int64_t>(newFile.size()); ++k) {
-      cases.push_back({"full disk after byte " + std::to_string(k), {Stop::kFail, k, ""}, false});
-      cases.push_back({"killed after byte " + std::to_string(k), {Stop::kKill, k, ""}, false});
-    }
-    for (const char* step : {"flush", "close", "move"}) {
-      cases.push_back({std::string("failed at ") + step, {Stop::kFail, -1, step}, false});
-      cases.push_back({std::string("killed at ") + step, {Stop::kKill, -1, step}, false});
-    }
-    cases.push_back({"killed after the rename", {Stop::kKill, -1, "after move"}, true});
-    cases.push_back({"killed before the folder is flushed", {Stop::kKill, -1, "folder"}, true});
-    cases.push_back({"the folder not flushed", {Stop::kFail, -1, "folder"}, true});
-
     bool oldLoads = false, newLoads = false, leftoverIgnored = false;
-    for (const Case& c : cases) {
+    for (const StopCase& c : EveryStopOfAWrite(static_cast<int64_t>(newFile.size()))) {
       SCOPED_TRACE(c.what);
       folder_.Write(target.onDisk, oldFile);
       const std::optional<bool> result = SaveUnder(target.slot, target.name, c.plan);
