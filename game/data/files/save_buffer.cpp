@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-SaveBuffer TheSaveBuffer;
 int16_t SaveVersion = kCurrentSaveVersion;
 
 namespace {

@@ -11,8 +11,6 @@
 
 using SaveBuffer = DataFileBuffer;
 
-extern SaveBuffer TheSaveBuffer;
-
 // 105 while writing, the stored version while reading; the record readers
 // take the layout of this version.
 extern int16_t SaveVersion;

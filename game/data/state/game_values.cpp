@@ -47,7 +47,6 @@ void ResetGameValues() {
   ErrorLocationCommonEvent = 0;
   ErrorLocationLine = 0;
   DbReadErrorFlag = false;
-  TheSaveBuffer = SaveBuffer();
   SaveVersion = kCurrentSaveVersion;
   ResetGameIniValues();
   ResetGameRandom();

@@ -51,7 +51,7 @@ extern bool GameDataFailed;
 extern bool LibraryRunning;
 
 // Every game-wide value back to its value at process start: the ones above,
-// DbReadErrorFlag, the save buffer and SaveVersion, the Game.ini values and
+// DbReadErrorFlag, SaveVersion, the Game.ini values and
 // both random sources (the game's unseeded, the runtime's at state 1). The
 // game-state routine calls it when it builds and when it tears down.
 void ResetGameValues();

@@ -24,7 +24,7 @@
 #include "game/display/picture_list.h"
 #include "game/display/text_resources.h"
 #include "game/event/event_objects.h"
-#include "game/event/save_slots.h"
+#include "game/core/save_slot_manager.h"
 #include "game/event/scenario_objects.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
@@ -54,7 +54,6 @@ struct StateCopy {
   SystemState system;
   std::vector<int> values;
   std::vector<std::string> texts;
-  std::vector<uint8_t> saveBuffer;
   uint32_t gameRandom, runtimeRandom;
 };
 
@@ -63,10 +62,10 @@ StateCopy CopyOfState() {
   return {*TheReplayLog, *TheVariableStore, *TheGameInfo, *TheInputState, *TheSystemDatabase, *TheUserDatabase, *TheVariableDatabase,
           *TheCommonEventList, *TheMapState, *TheHero, *TheMainInterpreter, *TheSystemState,
           {ChipSize, DisplayScale, FrameStep, InterpreterAbort, TestPlayFlag, MidiAvailable, ErrorLocationMapEvent,
-           ErrorLocationCommonEvent, ErrorLocationLine, DbReadErrorFlag, SaveVersion, TheSaveBuffer.cursor,
+           ErrorLocationCommonEvent, ErrorLocationLine, DbReadErrorFlag, SaveVersion,
            WindowModeFlag, SEandBGM, ScreenShotFlag, TestPlayFlag, ReplayPlayback, ReplayStopRequest,
            SoftModeFlag, FrameSkip},
-          {Proxy, ProxyPort, GameFolder, DataFolder}, TheSaveBuffer.buffer, GameRandom(1),
+          {Proxy, ProxyPort, GameFolder, DataFolder}, GameRandom(1),
           static_cast<uint32_t>(NextRuntimeRandom())};
 }
 
@@ -90,7 +89,6 @@ std::vector<std::string> Differences(const StateCopy& a, const StateCopy& b) {
   check(a.system == b.system, "system state");
   check(a.values == b.values, "game values");
   check(a.texts == b.texts, "proxy and folder strings");
-  check(a.saveBuffer == b.saveBuffer, "save buffer");
   check(a.gameRandom == b.gameRandom, "game random source");
   check(a.runtimeRandom == b.runtimeRandom, "runtime random source");
   return names;
@@ -127,7 +125,6 @@ void ChangeEverything() {
   ErrorLocationLine = 6;
   DbReadErrorFlag = true;
   SaveVersion = 99;
-  TheSaveBuffer.WriteI32(1);
   WindowModeFlag = 0;
   SEandBGM = 1;
   ScreenShotFlag = 0;
@@ -158,7 +155,7 @@ TEST_F(GameStateRoutine, ASecondBuildIsAsFreshAsTheFirst) {
   for (bool tearDownFirst : {true, false}) {
     BuildGameState();
     ChangeEverything();
-    ASSERT_EQ(Differences(CopyOfState(), fresh).size(), 17u) << "every part was changed";
+    ASSERT_EQ(Differences(CopyOfState(), fresh).size(), 16u) << "every part was changed";
     ChangeEverything();
     if (tearDownFirst) TearDownGameState();
     BuildGameState();
@@ -186,7 +183,7 @@ TEST_F(GameStateRoutine, ATornDownStateLeavesNothingBehind) {
   EXPECT_EQ(ErrorLocationLine, 0);
   EXPECT_FALSE(DbReadErrorFlag || InterpreterAbort);
   EXPECT_EQ(SaveVersion, kCurrentSaveVersion);
-  EXPECT_TRUE(TheSaveBuffer.buffer.empty() && Proxy.empty());
+  EXPECT_TRUE(Proxy.empty());
 }
 
 TEST_F(GameStateRoutine, TheObjectsAreLinkedOnceAllExist) {

@@ -9,6 +9,7 @@
 #include "platform/kernel.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/log_folder.h"
+#include "tests/support/stopping_file_steps.h"
 
 #include <string>
 #include <vector>
@@ -21,62 +22,6 @@ constexpr char kTemporaryOnDisk[] = "Save/SaveData03.sav.tmp";
 const std::string kOld = "the old save, whole";
 const std::string kNew = std::string("the new save\0with a zero byte", 29);
 
-// What a killed process does: nothing of the writer runs after it.
-struct Killed {};
-
-enum class Stop { kFail, kKill };
-
-// Where the write stops: after a byte of the data, or at a step.
-struct StopPlan {
-  Stop stop = Stop::kFail;
-  int64_t afterByte = -1;   // -1: the data is written whole
-  std::string step;         // "flush", "close", "move", "after move", "folder"
-};
-
-// Read by the replaced steps, which cannot carry state of their own.
-StopPlan plan;
-int64_t writtenSoFar = 0;
-
-BOOL StoppingWrite(HANDLE file, const void* bytes, DWORD size, DWORD* written) {
-  if (plan.afterByte < 0 || writtenSoFar + size <= plan.afterByte) {
-    writtenSoFar += size;
-    return WriteFile(file, bytes, size, written);
-  }
-  const DWORD allowed = static_cast<DWORD>(plan.afterByte - writtenSoFar);
-  DWORD done = 0;
-  WriteFile(file, bytes, allowed, &done);
-  writtenSoFar += done;
-  if (plan.stop == Stop::kKill) throw Killed{};
-  *written = done;
-  return FALSE;  // the disk is full
-}
-
-// Stops at the planned step, before it runs.
-bool StopsAt(const char* step) {
-  if (plan.step != step) return false;
-  if (plan.stop == Stop::kKill) throw Killed{};
-  return true;
-}
-
-const FileReplaceSteps kStoppingSteps{
-    .writeFile = StoppingWrite,
-    .flushFile = [](HANDLE file) { return StopsAt("flush") ? FALSE : FlushFileBuffers(file); },
-    // The file is let go of either way, as a process that dies lets go of it.
-    .closeFile =
-        [](HANDLE file) {
-          const BOOL closed = CloseHandle(file);
-          return StopsAt("close") ? FALSE : closed;
-        },
-    .moveFile =
-        [](const char* from, const char* to) {
-          if (StopsAt("move")) return FALSE;
-          const BOOL moved = MoveFileReplaceA(from, to);
-          if (plan.step == "after move") throw Killed{};
-          return moved;
-        },
-    .flushFolder = [](const char* name) { return StopsAt("folder") ? FALSE : FlushFolderOfFile(name); },
-};
-
 class FileReplace : public GameState {
 protected:
   void SetUp() override {
@@ -87,9 +32,7 @@ protected:
 
   // Writes kNew under the plan; whether it said true, or was killed.
   std::optional<bool> WriteUnder(const StopPlan& stopPlan) {
-    plan = stopPlan;
-    writtenSoFar = 0;
-    Seam<FileReplaceSteps>::Override stopping(FileReplaceSeam, kStoppingSteps);
+    StoppingFileSteps stopping(stopPlan);
     try {
       return ReplaceFileWhole(kTarget, kNew);
     } catch (const Killed&) {
@@ -102,25 +45,7 @@ protected:
 };
 
 TEST_F(FileReplace, StoppedAnywhereTheOldFileOrTheNewOneIsWhole) {
-  struct Case {
-    std::string what;
-    StopPlan plan;
-    bool newInPlace;
-  };
-  std::vector<Case> cases;
-  for (int64_t k = 0; k < static_cast<int64_t>(kNew.size()); ++k) {
-    cases.push_back({"full disk after byte " + std::to_string(k), {Stop::kFail, k, ""}, false});
-    cases.push_back({"killed after byte " + std::to_string(k), {Stop::kKill, k, ""}, false});
-  }
-  for (const char* step : {"flush", "close", "move"}) {
-    cases.push_back({std::string("failed at ") + step, {Stop::kFail, -1, step}, false});
-    cases.push_back({std::string("killed at ") + step, {Stop::kKill, -1, step}, false});
-  }
-  cases.push_back({"killed after the rename", {Stop::kKill, -1, "after move"}, true});
-  cases.push_back({"the folder not flushed", {Stop::kFail, -1, "folder"}, true});
-  cases.push_back({"killed before the folder is flushed", {Stop::kKill, -1, "folder"}, true});
-
-  for (const Case& c : cases) {
+  for (const StopCase& c : EveryStopOfAWrite(static_cast<int64_t>(kNew.size()))) {
     SCOPED_TRACE(c.what);
     folder_.Write(kTargetOnDisk, kOld);
     const size_t logged = log_.Read().size();
