@@ -5,6 +5,9 @@
 // place until the interpreter step has returned, and are let go of then.
 #include "tests/game/core/save_fixture.h"
 
+#include "game/core/frame_steps.h"
+#include "game/core/game_frame.h"
+#include "game/core/game_scene.h"
 #include "game/data/records/event_command_codes.h"
 #include "game/data/state/common_event_runner.h"
 #include "game/data/state/game_values.h"
@@ -118,6 +121,30 @@ TEST_F(SaveLiveLoad, TheInterpreterThatRanTheLoadStaysUntilItsStepReturns) {
     InterpreterAbort = false;
     TheSystemState->restartFlag = 0;
   }
+}
+
+}  // namespace
+
+namespace {
+
+bool replacedDuringTheStep = false;
+
+TEST_F(SaveLiveLoad, TheFrameLetsTheReplacedPartsGoOnceTheInterpreterStepHasReturned) {
+  GameScene scene;
+  FrameSteps steps = FrameStepsSeam.Get();
+  steps.updateMap = [] {};
+  steps.runMainInterpreter = [] {
+    RunsTheLoad(*TheMainInterpreter);
+    RunInterpreterFrame(*TheMainInterpreter);
+    replacedDuringTheStep = !TheSaveSlotManager->replacedMaps.empty();
+  };
+  Seam<FrameSteps>::Override override(FrameStepsSeam, steps);
+  RunFrame(scene);
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(replacedDuringTheStep);
+  EXPECT_TRUE(TheSaveSlotManager->replacedMaps.empty());
+  EXPECT_TRUE(TheSaveSlotManager->replacedInterpreters.empty());
+  EXPECT_EQ(LiveFields(), saved_);
 }
 
 }  // namespace

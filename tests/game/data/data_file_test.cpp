@@ -1,4 +1,5 @@
 #include "game/data/files/data_file_buffer.h"
+#include "game/data/files/data_file_io.h"
 #include "game/data/files/data_scramble.h"
 #include "game/data/variables/runtime_random.h"
 #include "tests/support/data_file_writer.h"
@@ -6,6 +7,8 @@
 #include "tests/support/recording_hooks.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <random>
 
@@ -110,6 +113,42 @@ TEST(ScrambleDataBuffer, AWrongCheckByteShowsTheBannerAndEndsWithCode1) {
             "\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B");
   EXPECT_EQ(banner.Banners()[0].lines[1], "");
   EXPECT_EQ(banner.Banners()[0].lines[2], "");
+}
+
+// The three key bytes a writer seeded so draws.
+std::array<uint8_t, 3> KeyDraws(uint32_t seed) {
+  SeedRuntimeRandom(seed);
+  std::array<uint8_t, 3> key{};
+  for (uint8_t& k : key) k = static_cast<uint8_t>((NextRuntimeRandom() & 0xFF0) / 16);
+  return key;
+}
+
+TEST(ScrambleNewDataFile, KeysFromTheSeedTheSumOfThePlainBodyAndOneRedrawOfThreeZeroKeys) {
+  const std::string body = "a body to scramble, long enough for every stride";
+  for (uint32_t seed : {12345u, 0u}) {
+    // Seed 0 stands for the seeds whose first three keys are all 0: the
+    // first such seed is searched for, its keys are drawn once more.
+    if (seed == 0) {
+      while (KeyDraws(seed) != std::array<uint8_t, 3>{}) ++seed;
+    }
+    SCOPED_TRACE(seed);
+    DataFileBuffer file;
+    file.Reset(20);
+    file.cursor = 20;
+    file.WriteItem(body.data(), body.size());
+    ScrambleNewDataFile("test", file, kLongDataFileHeaderLayout, seed);
+    std::array<uint8_t, 3> key = KeyDraws(seed);
+    if (key == std::array<uint8_t, 3>{}) {
+      for (uint8_t& k : key) k = static_cast<uint8_t>((NextRuntimeRandom() & 0xFF0) / 16);
+    }
+    EXPECT_EQ((std::array<uint8_t, 3>{file.buffer[0], file.buffer[3], file.buffer[9]}), key);
+    EXPECT_EQ(file.buffer[2], SumDataBytes(reinterpret_cast<const uint8_t*>(body.data()), 0,
+                                           static_cast<int32_t>(body.size())));
+    EXPECT_EQ(file.buffer[6], 0);
+    EXPECT_EQ(file.buffer[8], 0);
+    ASSERT_TRUE(UnscrambleDataFile("test", file, kLongDataFileHeaderLayout));
+    EXPECT_EQ(std::string(file.buffer.begin() + 20, file.buffer.end()), body);
+  }
 }
 
 TEST(DataFileBuffer, ItemsPastTheEndStopTheParseWithoutReadingOutside) {
