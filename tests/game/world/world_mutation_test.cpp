@@ -11,7 +11,6 @@
 #include "tests/support/mutation_run.h"
 #include "tests/support/world_save_writer.h"
 
-#include <filesystem>
 #include <functional>
 
 namespace {
@@ -20,12 +19,9 @@ class WorldMutation : public WorldFiles {
 protected:
   size_t Messages() const { return hooks_.MessageBoxes().size() + banner_.Banners().size(); }
 
-  // Fresh game objects for the next mutant. Building them reads the
-  // tilesets (the save slots' fresh map states): the last mutant's file goes
-  // first, so only the load under test meets a damaged one.
+  // Fresh game objects for the next mutant.
   void NextCase() {
     TearDown();
-    std::filesystem::remove(folder_.PathOf("Data/BasicData/TileSetData.dat"));
     SetUp();
   }
 
