@@ -78,8 +78,7 @@ void SetMemberName(Hero& hero, int32_t m, const std::string& name) {
 // Every follower takes the party's shadow number again.
 void ResetFollowerShadows(Hero& hero, const MainInterpreter& main) {
   for (Character& follower : hero.followers) {
-    if (follower.byteList.empty()) follower.byteList.resize(1);
-    follower.byteList[0] = static_cast<uint8_t>(main.partyShadowNumber);
+    SetShadowNumber(follower, static_cast<uint8_t>(main.partyShadowNumber));
     follower.loadedShadowNumber = -1;
   }
 }
