@@ -25,11 +25,6 @@ namespace {
 // top; in quarter pixels, as multiples of the chip size.
 constexpr int64_t kCentreColumnChips = 38, kCentreRowChips = 28;
 
-void SetShadowNumber(Character& character, uint8_t number) {
-  if (character.byteList.empty()) character.byteList.resize(1);
-  character.byteList[0] = number;
-}
-
 // Nothing holds the hero: no event runs, no forced route, no open message
 // or choice window, no screen transition that was started to hold the game
 // (active, with its wait flag set).
@@ -100,6 +95,11 @@ uint8_t FollowerShadowNumber(const MainInterpreter& main, size_t follower) {
 }
 
 }  // namespace
+
+void SetShadowNumber(Character& character, uint8_t number) {
+  if (character.byteList.empty()) character.byteList.resize(1);
+  character.byteList[0] = number;
+}
 
 void ConstructHero(Hero& hero, const GameInfo& info, const MainInterpreter& interpreter) {
   hero = Hero();

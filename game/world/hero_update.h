@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct Character;
 struct GameInfo;
 struct Hero;
 struct MainInterpreter;
@@ -12,6 +13,10 @@ struct MainInterpreter;
 // sliding on blocked diagonals, the party shadow number, no step history
 // and no route; five followers passing through.
 void ConstructHero(Hero& hero, const GameInfo& info, const MainInterpreter& interpreter);
+
+// Byte 0 of the character's byte list, the shadow number it draws with
+// (a list without bytes gets one).
+void SetShadowNumber(Character& character, uint8_t number);
 
 // The view with tile (tx, ty) 9.5 tiles from the left and 7 from the top,
 // held inside the map on an axis that does not loop.
