@@ -171,6 +171,7 @@ void PutSaveVariableDb(ByteWriter& out, const std::vector<DbFixtureType>& types)
 
 void PutSaveReplay(ByteWriter& out, const SaveReplayFixture& replay) {
   out.U8(replay.form);
+  if (replay.form != 1) return;  // another form holds nothing a reader knows
   out.U32(static_cast<uint32_t>(replay.entries.size()));
   for (const auto& [code, value] : replay.entries) {
     out.U8(code);

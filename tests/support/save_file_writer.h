@@ -103,7 +103,7 @@ struct SavePictureFixture {
 };
 
 struct SaveReplayFixture {
-  uint8_t form = 1;
+  uint8_t form = 1;  // another form is written alone, without entries
   std::vector<std::pair<uint8_t, int32_t>> entries{{250, 1}};  // code, value
 };
 

@@ -149,7 +149,7 @@ SaveFixture BusySave() {
 
   save.variableDb = {MakeDbFixtureType(0, 3, 2, 4), MakeDbFixtureType(1, 1, 0, 2)};
   save.variableDb[1].dataNameMode = 1;
-  save.replay.entries = {{250, 123}, {240, 0}, {7, 0x81}, {251, -5}, {0, 0x10}};
+  save.replay.entries = {{250, 123}, {240, 0}, {7, 0x81}, {251, -5}, {0, 0x10}, {249, 0xFF}, {255, -1}};
   return save;
 }
 
@@ -474,4 +474,57 @@ TEST_F(SaveFileWriter, AScrambledSaveUnscramblesToThePlainBodyWithItsSum) {
   ScrambleDataBuffer("save", bytes.data(), 20, static_cast<int32_t>(bytes.size()), 3, key, 0, nullptr);
   EXPECT_EQ(std::string(bytes.begin() + 20, bytes.end()), plain);
   EXPECT_NE(file.substr(20), plain);
+}
+
+// The game's writers (the move routes' and the database types' file-form
+// writers among them) write what the tests' writer spells, part by part.
+TEST_F(SaveFileWriter, TheGamesWritersWriteTheSameBytes) {
+  SaveFixture save = BusySave();
+  // A read into a slot steps over the tiles: the map keeps its fresh 20 x 15
+  // empty tiles, which is what the game then writes.
+  save.map.width = 20;
+  save.map.height = 15;
+  save.map.tiles.clear();
+  const std::string body = SaveFileBody(save);
+  ReadBack read(body);
+  ASSERT_TRUE(read.Read());
+
+  const auto spelled = [&](auto put) {
+    ByteWriter out;
+    put(out);
+    return out.Take();
+  };
+  const auto written = [&](auto write) {
+    SaveBuffer buffer;
+    write(buffer);
+    return std::string(buffer.buffer.begin(), buffer.buffer.begin() + buffer.cursor);
+  };
+  EXPECT_EQ(written([&](SaveBuffer& b) { SaveMapState(read.map, b); }),
+            spelled([&](ByteWriter& o) { PutSaveMap(o, save.map, 105); }));
+  EXPECT_EQ(written([&](SaveBuffer& b) { WriteMainInterpreterState(read.interpreter, b); }),
+            spelled([&](ByteWriter& o) { PutSaveInterpreter(o, save.interpreter, 105); }));
+  EXPECT_EQ(written([&](SaveBuffer& b) { SaveVariables(read.variables, b); }),
+            spelled([&](ByteWriter& o) { PutSaveVariables(o, save.variables); }));
+  EXPECT_EQ(written([&](SaveBuffer& b) { SaveHero(read.hero, b); }),
+            spelled([&](ByteWriter& o) { PutHeroRecord(o, save.hero); }));
+  EXPECT_EQ(written([&](SaveBuffer& b) { WritePictureList(read.pictures, b); }),
+            spelled([&](ByteWriter& o) { PutSavePictures(o, save.pictures, 105); }));
+  EXPECT_EQ(written([&](SaveBuffer& b) { WriteVariableDb(read.variableDb, b); }),
+            spelled([&](ByteWriter& o) { PutSaveVariableDb(o, save.variableDb); }));
+  EXPECT_EQ(written([&](SaveBuffer& b) { WriteSaveRecord(read.replay, b); }),
+            spelled([&](ByteWriter& o) { PutSaveReplay(o, save.replay); }));
+}
+
+// What the reader does with lists a save holds shorter than a fresh record
+// and with a replay log of a form it does not know.
+TEST_F(SaveFileWriter, ShortListsGrowAndAnUnknownReplayFormLeavesTheLog) {
+  SaveFixture save;
+  save.interpreter.followerShadowNumbers = {7, 8, 9};
+  save.replay.form = 2;
+  ReadBack read(SaveFileBody(save));
+  const ReplayLog fresh = read.replay;
+  ASSERT_TRUE(read.Read());
+  EXPECT_EQ(read.interpreter.followerShadowNumbers, (std::vector<int32_t>{7, 8, 9, -1, -1}));
+  EXPECT_EQ(read.replay.codes, fresh.codes);
+  EXPECT_EQ(read.replay.values, fresh.values);
 }
