@@ -5,5 +5,8 @@
 #include "game/data/state/game_object.h"
 
 struct ReplayLog;
+struct SaveSlotManager;
 
 extern GameObject<ReplayLog> TheReplayLog;
+// The save slots, made afresh at every start of the game.
+extern GameObject<SaveSlotManager> TheSaveSlotManager;

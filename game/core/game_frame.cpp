@@ -4,6 +4,7 @@
 #include "game/core/draw_links.h"
 #include "game/core/frame_steps.h"
 #include "game/core/game_scene.h"
+#include "game/core/save_slot_manager.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/services/input_state.h"
@@ -116,6 +117,8 @@ void RunFrame(GameScene& scene) {
   }
   steps.updateMap();
   steps.runMainInterpreter();
+  // The interpreters have returned: what a load replaced under them goes.
+  ReleaseReplacedLiveParts();
   if (InterpreterAbort || system.restartFlag) {
     EndFrameTime(system);  // a frame cut short keeps a time too, never a clock reading
     return;

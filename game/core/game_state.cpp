@@ -3,6 +3,8 @@
 #include "game/core/core_objects.h"
 #include "game/core/frame_rate.h"
 #include "game/core/replay_log.h"
+#include "game/core/save_slot_manager.h"
+#include "game/core/save_slots.h"
 #include "game/data/records/common_event.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
@@ -22,7 +24,7 @@
 #include "game/display/screen_effects.h"
 #include "game/display/text_resources.h"
 #include "game/event/event_objects.h"
-#include "game/event/save_slots.h"
+#include "game/event/save_slot_links.h"
 #include "game/event/scenario_objects.h"
 #include "game/event/world_interpreter_fill.h"
 #include "game/world/hero.h"
@@ -62,7 +64,7 @@ void BuildGameState() {
   ThePictureImageCache.Build();
   ThePictureList.Build();
   TheDownloader.Build();
-  TheSaveSlotManager.Build();
+  TheSaveSlotManager.Build(*TheCommonEventList);
 
   ResetVariableStore(*TheVariableStore, *TheCommonEventList);
   TheVariableStore->interpreter = &*TheMainInterpreter;
@@ -71,6 +73,7 @@ void BuildGameState() {
   FillWorldInterpreterLinks();
   FillPictureLayerLink();
   FillScreenToneLink();
+  FillSaveSlotLinks();
   built = true;
 }
 
@@ -78,6 +81,7 @@ void TearDownGameState() {
   WorldLinks.Reset();
   WorldInterpreterLinks.Reset();
   WorldDrawLinks.Reset();
+  SaveSlotLinks.Reset();
   TheSaveSlotManager.TearDown();
   TheDownloader.TearDown();
   ThePictureList.TearDown();

@@ -3,6 +3,7 @@
 #include "engine/core/api.h"
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
+#include "game/core/save_slot_manager.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
 #include "game/data/files/database_file.h"
@@ -23,7 +24,6 @@
 #include "game/display/screen_effects.h"
 #include "game/display/text_resources.h"
 #include "game/event/event_objects.h"
-#include "game/event/save_slots.h"
 #include "game/event/scenario_objects.h"
 #include "game/world/character.h"
 #include "game/world/hero.h"
@@ -81,7 +81,7 @@ void ResetGameObjects() {
   ApplyMovementSettings(hero, *TheGameInfo);
   ApiSelectDrawScreen(kBackScreen);
   SetFrameSkip(*TheMainInterpreter, FrameSkip);
-  *TheSaveSlotManager = SaveSlotManager();
+  *TheSaveSlotManager = SaveSlotManager(*TheCommonEventList);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "game/event/event_objects.h"
 
-#include "game/event/save_slots.h"
 #include "game/event/scenario_objects.h"
 
 constinit GameObject<ScenarioManager> TheScenarioManager{"ScenarioManager"};
 constinit GameObject<ScenarioDungeon> TheScenarioDungeon{"ScenarioDungeon"};
-constinit GameObject<SaveSlotManager> TheSaveSlotManager{"SaveSlotManager"};

@@ -4,10 +4,8 @@
 
 #include "game/data/state/game_object.h"
 
-struct SaveSlotManager;
 struct ScenarioDungeon;
 struct ScenarioManager;
 
 extern GameObject<ScenarioManager> TheScenarioManager;
 extern GameObject<ScenarioDungeon> TheScenarioDungeon;
-extern GameObject<SaveSlotManager> TheSaveSlotManager;

@@ -2,6 +2,7 @@
 
 #include "engine/core/api.h"
 #include "game/data/files/data_scramble.h"
+#include "game/data/variables/runtime_random.h"
 
 bool ReadWholeDataFile(const char* name, DataFileBuffer& file) {
   int handle = ApiOpenLibraryFile(name, 0);
@@ -42,4 +43,22 @@ void FinishDataFile(const char* name, const DataFileBuffer& file, const DataFile
   if (!header.checked || (key[0] == 0 && key[1] == 0 && key[2] == 0)) return;
   int32_t end = file.cursor > header.size ? file.cursor : header.size;
   if (SumDataBytes(file.buffer.data(), header.size, end) != check[0]) ReportDamagedDataFile(name);
+}
+
+void ScrambleNewDataFile(const char* name, DataFileBuffer& file, const DataFileHeaderLayout& header, uint32_t seed) {
+  SeedRuntimeRandom(seed);
+  uint8_t key[3];
+  for (int draw = 0; draw < 2; ++draw) {
+    for (uint8_t& k : key) k = static_cast<uint8_t>((NextRuntimeRandom() & 0xFF0) / 16);
+    if (key[0] != 0 || key[1] != 0 || key[2] != 0) break;
+  }
+  uint8_t check[3] = {0, 0, 0};
+  ScrambleDataBuffer(name, file.buffer.data(), header.size, file.cursor, 3, key, -3, check);
+  for (int32_t i = 0; i < header.size; ++i) {
+    file.buffer[static_cast<size_t>(i)] = static_cast<uint8_t>((NextRuntimeRandom() & 0xFF00) / 256);
+  }
+  for (int i = 0; i < 3; ++i) {
+    file.buffer[static_cast<size_t>(header.keyAt[i])] = key[i];
+    file.buffer[static_cast<size_t>(header.checkAt[i])] = check[i];
+  }
 }

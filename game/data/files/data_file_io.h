@@ -30,3 +30,12 @@ bool UnscrambleDataFile(const char* name, DataFileBuffer& file, const DataFileHe
 // cursor differs from its check byte, shows the damaged-file banner and ends
 // the process with exit code 1.
 void FinishDataFile(const char* name, const DataFileBuffer& file, const DataFileHeaderLayout& header);
+
+// Scrambles a file built in the buffer (the body from the header's end to
+// the cursor; the header's bytes reserved) as the data files' writer does:
+// the runtime random source seeded with seed gives three key bytes (drawn
+// once more when all three are 0), the check byte takes the sum of the
+// plain body, the body is scrambled, and the header is filled with further
+// draws before the key and check bytes go to their places (the other two
+// check bytes 0).
+void ScrambleNewDataFile(const char* name, DataFileBuffer& file, const DataFileHeaderLayout& header, uint32_t seed);

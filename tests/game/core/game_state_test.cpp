@@ -24,7 +24,7 @@
 #include "game/display/picture_list.h"
 #include "game/display/text_resources.h"
 #include "game/event/event_objects.h"
-#include "game/event/save_slots.h"
+#include "game/core/save_slot_manager.h"
 #include "game/event/scenario_objects.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"

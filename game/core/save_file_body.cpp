@@ -1,0 +1,55 @@
+#include "game/core/save_file_body.h"
+
+#include "game/core/replay_log.h"
+#include "game/core/save_slot_manager.h"
+#include "game/data/files/database_file.h"
+#include "game/data/state/main_interpreter.h"
+#include "game/data/variables/variable_store.h"
+#include "game/display/picture_save.h"
+#include "game/world/hero.h"
+#include "game/world/map_state.h"
+
+GameStateParts PartsOf(GameStateSnapshot& snapshot) {
+  return {snapshot.map,     snapshot.main,     snapshot.variables, snapshot.hero,
+          snapshot.pictures, snapshot.database, snapshot.replay};
+}
+
+void WriteSaveHeader(SaveBuffer& save, const std::string& title) {
+  save.WriteU8(kSaveMarker);
+  WriteSaveText16(save, title);
+  SaveVersion = kCurrentSaveVersion;
+  save.WriteI16(SaveVersion);
+}
+
+void WriteGameStateBody(const GameStateParts& parts, SaveBuffer& save) {
+  SaveMapState(parts.map, save);
+  WriteMainInterpreterState(parts.main, save);
+  SaveVariables(parts.variables, save);
+  SaveHero(parts.hero, save);
+  WritePictureList(parts.pictures, save);
+  WriteVariableDb(parts.database, save);
+  WriteReplayLog(parts.replay, save);
+  save.WriteU8(kSaveMarker);
+}
+
+SaveHeaderCheck CheckSaveHeader(SaveBuffer& save, const std::string& gameTitle, std::string& title) {
+  if (save.ReadU8() != kSaveMarker || save.overrun) return SaveHeaderCheck::kDamaged;
+  if (!ReadSaveText16(save, title)) return SaveHeaderCheck::kDamaged;
+  const int16_t version = save.ReadI16();
+  if (save.overrun) return SaveHeaderCheck::kDamaged;
+  SaveVersion = version;
+  return title == gameTitle ? SaveHeaderCheck::kOk : SaveHeaderCheck::kOtherGame;
+}
+
+bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion) {
+  const bool live = target == SaveBodyTarget::kLiveGame;
+  if (!LoadMapState(parts.map, save, live)) return false;
+  if (!ReadMainInterpreterState(parts.main, save)) return false;
+  if (!LoadVariables(parts.variables, save, live)) return false;
+  parts.variables.interpreter = &parts.main;
+  if (!LoadHero(parts.hero, save)) return false;
+  if (!ReadPictureList(parts.pictures, save, live)) return false;
+  if (!ReadVariableDb(parts.database, save, projectVersion)) return false;
+  if (!ReadReplayLog(parts.replay, save)) return false;
+  return !save.overrun;
+}

@@ -1,0 +1,60 @@
+// The save file's layout: a 20-byte header (key and check bytes of the data
+// files' scrambling), the marker 0x19, the game's title with a 16-bit length
+// counting its zero, the 16-bit save version, the body and the marker 0x19
+// again. The body holds the map state, the main interpreter, the variables,
+// the hero and followers, the pictures, the variable database and the replay
+// log, each through its record's own visitor.
+#pragma once
+
+#include "game/data/files/data_file_io.h"
+#include "game/data/files/save_buffer.h"
+
+#include <cstdint>
+#include <string>
+
+struct Database;
+struct GameStateSnapshot;
+struct Hero;
+struct MainInterpreter;
+struct MapState;
+struct PictureList;
+struct ReplayLog;
+struct VariableStore;
+
+inline constexpr DataFileHeaderLayout kSaveHeaderLayout = kLongDataFileHeaderLayout;
+constexpr uint8_t kSaveMarker = 0x19;
+
+// The records of one game state, wherever they are kept.
+struct GameStateParts {
+  MapState& map;
+  MainInterpreter& main;
+  VariableStore& variables;
+  Hero& hero;
+  PictureList& pictures;
+  Database& database;
+  ReplayLog& replay;
+};
+GameStateParts PartsOf(GameStateSnapshot& snapshot);
+
+// The marker, the title and version 105 (SaveVersion becomes 105), after the
+// header's 20 reserved bytes.
+void WriteSaveHeader(SaveBuffer& save, const std::string& title);
+// The body and the closing marker.
+void WriteGameStateBody(const GameStateParts& parts, SaveBuffer& save);
+
+// How the part of a file before its body reads.
+enum class SaveHeaderCheck { kOk, kDamaged, kOtherGame };
+// Reads the first marker, the title (of any length the 16-bit count gives)
+// and the version into SaveVersion, from the cursor on; the title read is
+// put into title.
+SaveHeaderCheck CheckSaveHeader(SaveBuffer& save, const std::string& gameTitle, std::string& title);
+
+// How the body is taken: into a slot (the map's tiles stepped over, the
+// pictures left hidden and imageless, the random state kept) or into the
+// running game (the map loaded and its saved tiles put back, the pictures
+// back on the screen, the saved random state restored).
+enum class SaveBodyTarget { kSlot, kLiveGame };
+// Reads every record of the body; false at the first record that is cut
+// short or damaged. projectVersion is the form of the game's own
+// variable-database ".project", which is read again for the definitions.
+bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion);

@@ -1,0 +1,95 @@
+#include "game/core/save_slot_manager.h"
+
+#include "game/core/core_objects.h"
+#include "game/data/records/common_event.h"
+#include "game/data/state/data_objects.h"
+#include "game/display/display_objects.h"
+#include "game/world/world_objects.h"
+
+#include <utility>
+
+namespace {
+constexpr size_t kFirstSnapshots = 20;
+}
+
+GameStateSnapshot::GameStateSnapshot(const CommonEventList& commonEvents) : main(commonEvents) {
+  ResetMapState(map);
+  ResetVariableStore(variables, commonEvents);
+  Link();
+}
+
+GameStateSnapshot::GameStateSnapshot(const GameStateSnapshot& other)
+    : map(other.map), main(other.main), variables(other.variables), hero(other.hero), pictures(other.pictures),
+      database(other.database), replay(other.replay) {
+  Link();
+}
+
+GameStateSnapshot::GameStateSnapshot(GameStateSnapshot&& other) noexcept
+    : map(std::move(other.map)), main(std::move(other.main)), variables(std::move(other.variables)),
+      hero(std::move(other.hero)), pictures(std::move(other.pictures)), database(std::move(other.database)),
+      replay(std::move(other.replay)) {
+  Link();
+  other.Link();
+}
+
+GameStateSnapshot& GameStateSnapshot::operator=(const GameStateSnapshot& other) {
+  map = other.map;
+  main = other.main;
+  variables = other.variables;
+  hero = other.hero;
+  pictures = other.pictures;
+  database = other.database;
+  replay = other.replay;
+  Link();
+  return *this;
+}
+
+GameStateSnapshot& GameStateSnapshot::operator=(GameStateSnapshot&& other) noexcept {
+  map = std::move(other.map);
+  main = std::move(other.main);
+  variables = std::move(other.variables);
+  hero = std::move(other.hero);
+  pictures = std::move(other.pictures);
+  database = std::move(other.database);
+  replay = std::move(other.replay);
+  Link();
+  other.Link();
+  return *this;
+}
+
+SaveSlotManager::SaveSlotManager(const CommonEventList& commonEvents) {
+  // The first snapshot reads the tilesets; the others are its copies.
+  snapshots.reserve(kFirstSnapshots);
+  snapshots.emplace_back(commonEvents);
+  while (snapshots.size() < kFirstSnapshots) snapshots.push_back(snapshots.front());
+}
+
+GameStateSnapshot& SnapshotOfSlot(SaveSlotManager& manager, int32_t slot) {
+  const size_t index = static_cast<size_t>(slot);
+  if (manager.snapshots.size() <= index) {
+    const GameStateSnapshot fresh(*TheCommonEventList);
+    manager.snapshots.resize(index + 1, fresh);
+  }
+  return manager.snapshots[index];
+}
+
+void ClearSnapshot(SaveSlotManager& manager, int32_t slot) {
+  SnapshotOfSlot(manager, slot) = GameStateSnapshot(*TheCommonEventList);
+}
+
+void CopyLiveIntoSnapshot(GameStateSnapshot& snapshot) {
+  snapshot.map = *TheMapState;
+  snapshot.main = *TheMainInterpreter;
+  snapshot.variables = *TheVariableStore;
+  snapshot.variables.interpreter = &snapshot.main;
+  snapshot.hero = *TheHero;
+  snapshot.pictures = *ThePictureList;
+  snapshot.database = *TheVariableDatabase;
+}
+
+void ReleaseReplacedLiveParts() {
+  if (!TheSaveSlotManager.IsBuilt()) return;
+  SaveSlotManager& manager = *TheSaveSlotManager;
+  manager.replacedInterpreters.clear();
+  manager.replacedMaps.clear();
+}
