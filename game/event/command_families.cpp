@@ -15,4 +15,6 @@ void RegisterCommandFamilies(CommandTable& table) {
   RegisterPictureCommands(table);
   RegisterCharacterEffectCommand(table);
   RegisterScreenCommands(table);
+  RegisterSaveDataCommands(table);
+  RegisterPartyCommand(table);
 }

@@ -21,3 +21,5 @@ void RegisterEndingCommands(CommandTable& table);        // ending and erasing e
 void RegisterPictureCommands(CommandTable& table);       // pictures
 void RegisterCharacterEffectCommand(CommandTable& table); // effects on pictures, characters, the map
 void RegisterScreenCommands(CommandTable& table);        // screen effects, sounds, waits, shake, scroll
+void RegisterSaveDataCommands(CommandTable& table);      // saving, loading, single values of saves
+void RegisterPartyCommand(CommandTable& table);          // the walking party

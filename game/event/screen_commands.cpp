@@ -15,6 +15,7 @@
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"
 #include "game/event/local_variables.h"
+#include "game/event/screen_commands.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/map_update.h"
@@ -114,16 +115,6 @@ bool CmdScreenOut(EventInterpreter&) {
   return true;
 }
 
-bool CmdScreenIn(EventInterpreter& interpreter) {
-  SystemState& state = *TheSystemState;
-  if (!state.hidden) CmdScreenOut(interpreter);
-  if (state.transitionActive) return false;
-  state.hidden = 0;
-  state.transitionActive = 1;
-  state.transitionCounter = state.transitionFrames;
-  return true;
-}
-
 bool CmdFreezeScreen(EventInterpreter&) {
   TheMainInterpreter->screenUpdatesOn = 0;
   CaptureScreen(TheSystemState->frozenScreen);
@@ -196,6 +187,16 @@ bool CmdScrollMap(EventInterpreter& interpreter) {
 }
 
 }  // namespace
+
+bool CmdScreenIn(EventInterpreter& interpreter) {
+  SystemState& state = *TheSystemState;
+  if (!state.hidden) CmdScreenOut(interpreter);
+  if (state.transitionActive) return false;
+  state.hidden = 0;
+  state.transitionActive = 1;
+  state.transitionCounter = state.transitionFrames;
+  return true;
+}
 
 void RegisterScreenCommands(CommandTable& table) {
   constexpr CommandKind kOn = CommandKind::kRunsOn, kReturns = CommandKind::kReturns;

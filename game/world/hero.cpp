@@ -30,6 +30,8 @@ void Visit(IO& io, Hero& hero) {
   int32_t followers = static_cast<int32_t>(hero.followers.size());
   if (!io.Count(followers, kMinCharacterRecordBytes)) return;
   if constexpr (IO::kReads) {
+    // The game writes its five followers, always: another count is damage.
+    if (followers != Hero::kFollowerCount) return io.Fail();
     // Followers the hero lacks are built by the game's settings.
     while (hero.followers.size() < static_cast<size_t>(followers)) {
       hero.followers.push_back(ConstructFollower(static_cast<int>(hero.followers.size()) + 1, *TheGameInfo));

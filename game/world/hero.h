@@ -43,7 +43,8 @@ void TakePartyShadowNumber(Hero& hero, const MainInterpreter& interpreter);
 template <class IO>
 void Visit(IO& io, Hero& hero);
 void SaveHero(const Hero& hero, SaveBuffer& save);
-// The followers are resized to the stored count (new ones are followers
-// built by the game's settings);
-// false (overrun set) when a field does not fit, leaving what was read.
+// False (overrun set) when a field does not fit, leaving what was read, or
+// when the follower count is not five (damage: the game writes five, and
+// nothing of the followers is read then). Followers the hero lacks are
+// built by the game's settings.
 bool LoadHero(Hero& hero, SaveBuffer& save);

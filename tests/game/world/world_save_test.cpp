@@ -106,7 +106,7 @@ TEST_F(WorldSave, AHandSpelledCharacterRecord) {
   EXPECT_EQ(c.reservedList, (std::vector<int32_t>{7, -7}));
 }
 
-TEST_F(WorldSave, TheHeroRecordRoundTripsWithAnyFollowerCount) {
+TEST_F(WorldSave, TheHeroRecordRoundTripsWithItsFiveFollowers) {
   const Hero busy = BusyHero();
   SaveBuffer save;
   SaveHero(busy, save);
@@ -125,31 +125,42 @@ TEST_F(WorldSave, TheHeroRecordRoundTripsWithAnyFollowerCount) {
   EXPECT_EQ(loaded.stepHistory, busy.stepHistory);
   EXPECT_EQ(loaded.isParty, 1) << "not in the record";
 
-  // A game of eight-direction sheets, whole-tile steps and five patterns.
+  // A game of eight-direction sheets, whole-tile steps and five patterns:
+  // followers the hero lacks are built by its settings before their
+  // records are read.
   TheGameInfo->settings[kSettingSheetDirections] = 8;
   TheGameInfo->settings[kSettingWholeTileSteps] = 1;
   TheGameInfo->settings[kSettingPatterns] = 5;
-  for (size_t count : {size_t{0}, size_t{3}, size_t{7}}) {
+  Hero into;
+  into.followers.resize(3);
+  save.cursor = 0;
+  ASSERT_TRUE(LoadHero(into, save));
+  ASSERT_EQ(into.followers.size(), 5u);
+  const Character& added = into.followers[4];
+  EXPECT_EQ(RecordOf(added), RecordOf(busy.followers[4]));
+  EXPECT_EQ(added.isFollower, 1) << "a new entry is a follower";
+  // Of the game's settings, which the record does not hold.
+  EXPECT_EQ(added.eightDirectionSheet, 1);
+  EXPECT_EQ(added.stepSize, 2);
+  EXPECT_EQ(added.restPattern, 2);
+  EXPECT_EQ(added.cycleCentre, 2);
+}
+
+// The game writes five followers, always: a record with another count is
+// damaged, refused before any follower is read.
+TEST_F(WorldSave, AHeroRecordWithAnotherFollowerCountIsRefused) {
+  for (size_t count : {size_t{0}, size_t{4}, size_t{6}, size_t{7}}) {
     SCOPED_TRACE(count);
-    Hero stored = busy;
+    Hero stored = BusyHero();
     stored.followers.resize(count, BusyCharacter(50));
     ByteWriter out;
     PutHeroRecord(out, stored);
-    SaveBuffer other = BufferOf(out.Take());
+    SaveBuffer save = BufferOf(out.Take());
     Hero into;
-    ASSERT_TRUE(LoadHero(into, other));
-    ASSERT_EQ(into.followers.size(), count);
-    if (count == 7) {
-      EXPECT_EQ(RecordOf(into.followers[6]), RecordOf(BusyCharacter(50)));
-      const Character& added = into.followers[6];
-      EXPECT_EQ(added.isFollower, 1) << "a new entry is a follower";
-      EXPECT_EQ(added.passThrough, BusyCharacter(50).passThrough) << "from the record";
-      // Of the game's settings, which the record does not hold.
-      EXPECT_EQ(added.eightDirectionSheet, 1);
-      EXPECT_EQ(added.stepSize, 2);
-      EXPECT_EQ(added.restPattern, 2);
-      EXPECT_EQ(added.cycleCentre, 2);
-    }
+    EXPECT_FALSE(LoadHero(into, save));
+    EXPECT_TRUE(save.overrun) << "damage, as a field that does not fit";
+    ASSERT_EQ(into.followers.size(), 5u) << "the list keeps its five";
+    EXPECT_EQ(RecordOf(into.followers[0]), RecordOf(Hero().followers[0])) << "no follower read";
   }
 }
 
