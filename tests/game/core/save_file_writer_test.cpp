@@ -10,6 +10,7 @@
 #include "game/data/files/save_record_io.h"
 #include "game/display/picture_list.h"
 #include "game/display/picture_save.h"
+#include "tests/game/core/save_body_read.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/hand_spelled_save.h"
 #include "tests/support/world_save_writer.h"
@@ -193,32 +194,7 @@ SaveFixture HeldBy(SaveFixture save, int16_t version) {
   return save;
 }
 
-// The parts of a save body read with the game's readers, in their order.
-struct ReadBack {
-  explicit ReadBack(const std::string& body) { save.buffer.assign(body.begin(), body.end()); }
-
-  SaveBuffer save;
-  std::string title;
-  MapState map;
-  MainInterpreter interpreter{*TheCommonEventList};
-  VariableStore variables;
-  Hero hero;
-  PictureList pictures;
-  Database variableDb;
-  ReplayLog replay;
-  uint8_t lastMarker = 0;
-
-  // True when every part read whole and the body ended at its last marker.
-  bool Read() {
-    uint8_t marker = 0;
-    if (!save.ReadItem(&marker, 1) || marker != 0x19 || !ReadSaveText16(save, title)) return false;
-    if (!save.ReadItem(&SaveVersion, 2)) return false;
-    return LoadMapState(map, save, false) && ReadMainInterpreterState(interpreter, save) &&
-           LoadVariables(variables, save, true) && LoadHero(hero, save) && ReadPictureList(pictures, save, false) &&
-           ReadSaveRecord(variableDb, save) && !save.overrun && ReadReplayLog(replay, save) &&
-           save.ReadItem(&lastMarker, 1) && save.cursor == static_cast<int32_t>(save.buffer.size());
-  }
-};
+using ReadBack = SaveBodyRead;
 
 std::string CharacterBytes(const Character& c) {
   ByteWriter out;
