@@ -3,7 +3,7 @@
 // every saved field (saving it again at once writes the same plain body),
 // and from there it runs as the saving run ran, offset by the frames
 // between: the variables frame by frame, the frames once the changes under
-// way at the save are over.
+// way at the save are over. Both runs take the same input from there.
 #include "game/core/core_objects.h"
 #include "game/core/frame_steps.h"
 #include "game/core/save_slot_manager.h"
@@ -13,6 +13,8 @@
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
 #include "game/display/picture.h"
+#include "game/world/hero.h"
+#include "game/world/world_objects.h"
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/save_body_read.h"
 #include "tests/support/data_file_writer.h"
@@ -22,6 +24,7 @@
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 #include "tools/demo_game/demo_scene.h"
+#include "tools/headless_runner/event_script.h"
 #include "tools/headless_runner/frame_files.h"
 #include "tools/headless_runner/variable_dump.h"
 
@@ -167,11 +170,21 @@ std::string WithoutLastLoadedSlot(const std::string& dump) {
   return kept;
 }
 
+// The same input in both runs, from the save or the load on: the hero walks
+// right, then down.
+constexpr char kInputAfter[] =
+    "5 keydown Right\n"
+    "40 keyup Right\n"
+    "50 keydown Down\n"
+    "70 keyup Down\n";
+
 // What one run saw, pass by pass.
 struct RunRecord {
   std::vector<std::string> variables;  // at the start of each pass: the store after the frame before
   int marked = 0;                      // the pass after the save, or after the load
   std::string framesFolder;
+  EventScript input = ReadEventScript(kInputAfter);  // by frames after the marked pass
+  int32_t heroX = 0, heroY = 0;                      // where the hero stands in the frame compared
 };
 RunRecord* record = nullptr;
 bool loading = false;
@@ -190,8 +203,11 @@ void RecordPass() {
       if (loading) SaveGameSlot(2, true, "Save\\SaveData");
     }
   }
+  if (r.marked != 0 && pass > r.marked) r.input.Inject(pass - r.marked);
   if (r.marked != 0 && pass == r.marked + kChangeFrames + 40) {
     WritePresentedFramePng(r.framesFolder + "/after.png");
+    r.heroX = TheHero->x;
+    r.heroY = TheHero->y;
   }
 }
 
@@ -280,6 +296,10 @@ TEST_F(SaveRoundTrip, ALoadedGameRunsOnAsTheSavingRunDid) {
 
   // Once the moves, effects and tone under way at the save and the
   // screen-in are over, the frames are the same.
+  EXPECT_GT(saving.heroX, 2 * 10) << "the hero walked right";
+  EXPECT_GT(saving.heroY, 2 * 7) << "and down";
+  EXPECT_EQ(loaded.heroX, saving.heroX);
+  EXPECT_EQ(loaded.heroY, saving.heroY);
   const std::string savingFrame = FileOf(saving.framesFolder + "/after.png");
   ASSERT_FALSE(savingFrame.empty());
   EXPECT_TRUE(savingFrame == FileOf(loaded.framesFolder + "/after.png"));
