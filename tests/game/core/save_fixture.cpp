@@ -36,13 +36,22 @@ void SaveGame::ShapeLiveGame(int32_t value) {
   WriteTextVariable(store, 3000000 + 2, "text " + std::to_string(value));
   WriteIntVariable(store, 9000000 + 29, value + 2);  // play seconds
   MapState& map = *TheMapState;
-  map.map.tiles[1][2][3] = 1000 + value;
+  if (map.map.tiles[1].Contains(2, 3)) map.map.tiles[1][2][3] = 1000 + value;
   map.scrollX = 4 * value;
   if (!map.eventCharacters.empty()) map.eventCharacters[0].x = 2 * value;
   TheHero->x = 10 + value;
   ShowStringPicture(*ThePictureList, 5, "picture " + std::to_string(value), PictureValues{});
   ShowPicture(*ThePictureList, 7, "Missing.png", 1, 1, PictureValues{}, false);
   StartScreenToneChange(*TheMainInterpreter, value % 100, 20, 30, 40);
+}
+
+void SaveGame::ShrinkLiveGame() {
+  MapState& map = *TheMapState;
+  map.map.header.width = map.map.header.height = 1;
+  for (TileLayer& layer : map.map.tiles) layer.Resize(1, 1);
+  map.eventCharacters.clear();
+  TheVariableStore->commonSelfNumbers.clear();
+  TheVariableStore->commonSelfTexts.clear();
 }
 
 std::string SaveGame::PlainBody(const GameStateParts& parts) {

@@ -21,6 +21,9 @@ protected:
   // each kind, a rewritten tile, a moved event, pictures, a tone), seeded by
   // the value.
   static void ShapeLiveGame(int32_t value);
+  // A small game, so that every byte of its file can be a place to stop or
+  // cut: a map of one tile without events, no common events.
+  static void ShrinkLiveGame();
   // The plain body the writer makes of the parts (the replay log copied
   // first, since writing appends a marker to it).
   static std::string PlainBody(const GameStateParts& parts);

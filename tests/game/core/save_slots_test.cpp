@@ -5,6 +5,8 @@
 
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/game_values.h"
 #include "game/display/display_objects.h"
 #include "game/event/save_slot_links.h"
 #include "tools/demo_game/demo_game.h"
@@ -79,6 +81,118 @@ TEST_F(SaveGame, TheLinkReachesTheSlotsOnceTheGameStateIsBuilt) {
   TearDownGameState();
   EXPECT_FALSE(SaveSlotLinks.Get().saveGameSlot(2, true, kSaveData));
   BuildGameState();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveGame, ALiveLoadOfASlotFoundDamagedReadsItsFileAgain) {
+  ShapeLiveGame(5);
+  ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
+  const std::string whole = SlotFile(3);
+  folder_.Write(SlotFileName(3), whole.substr(0, whole.size() - 1));
+  *TheSaveSlotManager = SaveSlotManager(*TheCommonEventList);
+  EXPECT_FALSE(LoadGameSlot(3, false, false, kSaveData));
+  EXPECT_TRUE(TheSaveSlotManager->slotDamaged[3]);
+  // A read for values is not tried again while the slot is known damaged.
+  folder_.Write(SlotFileName(3), whole);
+  EXPECT_TRUE(LoadGameSlot(3, false, false, kSaveData));
+  EXPECT_EQ(ReadSlotIntVariable(3, 2000007, kSaveData), 0);
+  // A load into the game always reads the file.
+  ShapeLiveGame(9);
+  ASSERT_TRUE(LoadGameSlot(3, true, false, kSaveData));
+  EXPECT_EQ(ReadIntVariable(*TheVariableStore, 2000007), 5);
+  EXPECT_FALSE(TheSaveSlotManager->slotDamaged[3]);
+}
+
+TEST_F(SaveGame, AMissingNamedFileLeavesSlotZeroEmpty) {
+  ShapeLiveGame(5);
+  ASSERT_TRUE(SaveGameSlot(0, true, "First"));
+  EXPECT_EQ(ReadSlotIntVariable(0, 2000007, "First"), 5);
+  // Another name whose file is missing reads nothing of the first file.
+  EXPECT_EQ(ReadSlotIntVariable(0, 2000007, "Second"), 0);
+  EXPECT_FALSE(TheSaveSlotManager->slotCached[0]);
+  // A value written under it goes into an empty game, saved under its own
+  // name.
+  WriteSlotIntVariable(0, 2000008, 77, "Second");
+  ASSERT_TRUE(folder_.Exists("Second"));
+  EXPECT_EQ(ReadSlotIntVariable(0, 2000008, "Second"), 77);
+  EXPECT_EQ(ReadSlotIntVariable(0, 2000007, "Second"), 0);
+  EXPECT_EQ(ReadSlotIntVariable(0, 2000007, "First"), 5);
+  EXPECT_FALSE(folder_.Exists("Second00.sav"));
+}
+
+// "ERROR -1番目以下のデータを読みに行っています"
+constexpr char kNegativeSlotText[] =
+    "ERROR -1\x94\xD4\x96\xDA\x88\xC8\x89\xBA\x82\xCC\x83" "f\x81[\x83^\x82\xF0\x93\xC7\x82\xDD\x82\xC9\x8Ds\x82\xC1"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+
+TEST_F(SaveGame, SlotsUpTo999AreTheSlotsAndOthersAreRefused) {
+  struct Case {
+    int32_t slot;
+    bool exists;
+    std::string file;
+  };
+  for (const Case& c : {Case{100, true, "Save/SaveData100.sav"}, Case{999, true, "Save/SaveData999.sav"},
+                        Case{1000, false, "Save/SaveData1000.sav"}, Case{-1, false, "Save/SaveData-1.sav"},
+                        Case{INT32_MIN, false, ""}}) {
+    SCOPED_TRACE(c.slot);
+    ShapeLiveGame(5);
+    EXPECT_EQ(SaveGameSlot(c.slot, true, kSaveData), c.exists);
+    EXPECT_EQ(!c.file.empty() && folder_.Exists(c.file), c.exists);
+    EXPECT_EQ(LoadGameSlot(c.slot, false, false, kSaveData), c.exists);
+    EXPECT_EQ(ReadSlotIntVariable(c.slot, 2000007, kSaveData), c.exists ? 5 : 0);
+    EXPECT_EQ(ReadSlotTextVariable(c.slot, 3000002, kSaveData),
+              c.exists ? "text 5" : c.slot < 0 ? kNegativeSlotText : "");
+    WriteSlotIntVariable(c.slot, 2000007, 6, kSaveData);
+    EXPECT_EQ(ReadSlotIntVariable(c.slot, 2000007, kSaveData), c.exists ? 6 : 0);
+    EXPECT_EQ(LoadGameSlot(c.slot, true, false, kSaveData), c.exists);
+  }
+  EXPECT_EQ(TheSaveSlotManager->snapshots.size(), 1000u);
+}
+
+TEST_F(SaveGame, TitlesOfAnyLengthAndGamesOfAnySizeSaveAndLoad) {
+  // A title longer than 512 bytes; variables past five million bytes.
+  TheGameInfo->texts[kTextTitle] = std::string(600, 'T');
+  ShapeLiveGame(5);
+  TheVariableStore->numericGroups.assign(2, std::vector<int32_t>(700000, 3));
+  const std::string saved = LiveFields();
+  ASSERT_TRUE(SaveGameSlot(7, true, kSaveData));
+  EXPECT_GT(SlotFile(7).size(), 5120000u);
+  ShapeLiveGame(9);
+  TheVariableStore->numericGroups.clear();
+  ASSERT_TRUE(LoadGameSlot(7, true, false, kSaveData));
+  EXPECT_EQ(LiveFields(), saved);
+}
+
+TEST_F(SaveGame, ReadingASlotTwiceReadsItsFileOnceAndASaveKeepsItInMemory) {
+  ShapeLiveGame(5);
+  ASSERT_TRUE(SaveGameSlot(5, true, kSaveData));
+  *TheSaveSlotManager = SaveSlotManager(*TheCommonEventList);
+  EXPECT_EQ(ReadSlotIntVariable(5, 2000007, kSaveData), 5);
+  folder_.Write(SlotFileName(5), "");
+  EXPECT_EQ(ReadSlotIntVariable(5, 2000007, kSaveData), 5);
+  WriteSlotIntVariable(5, 2000007, 8, kSaveData);
+  EXPECT_EQ(ReadSlotIntVariable(5, 2000007, kSaveData), 8);
+  // The running event's own self variables mean nothing in a save.
+  EXPECT_EQ(ReadSlotIntVariable(5, 1100000, kSaveData), 0);
+  EXPECT_EQ(ReadSlotIntVariable(5, 1600000, kSaveData), 0);
+}
+
+TEST_F(SaveGame, DuringAReplaySavingWritesNothingAndSaysTrueAndAReplayLoadStartsThePlayback) {
+  ShapeLiveGame(5);
+  ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
+  const ReplayLog saved = TheSaveSlotManager->snapshots[3].replay;
+  ASSERT_TRUE(LoadGameSlot(3, false, true, kSaveData));
+  EXPECT_TRUE(ReplayPlayback);
+  EXPECT_EQ(TheSystemState->sceneNumber, kSceneStartBlock);
+  EXPECT_EQ(TheReplayLog->codes, TheSaveSlotManager->snapshots[3].replay.codes);
+  EXPECT_FALSE(TheReplayLog->codes.empty());
+  ShapeLiveGame(9);
+  EXPECT_TRUE(SaveGameSlot(4, true, kSaveData));
+  EXPECT_FALSE(folder_.Exists(SlotFileName(4)));
+  ReplayPlayback = false;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/kernel.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/log_folder.h"
+#include "tests/support/stopping_file_steps.h"
 
 #include <string>
 #include <vector>
@@ -21,62 +22,6 @@ constexpr char kTemporaryOnDisk[] = "Save/SaveData03.sav.tmp";
 const std::string kOld = "the old save, whole";
 const std::string kNew = std::string("the new save\0with a zero byte", 29);
 
-// What a killed process does: nothing of the writer runs after it.
-struct Killed {};
-
-enum class Stop { kFail, kKill };
-
-// Where the write stops: after a byte of the data, or at a step.
-struct StopPlan {
-  Stop stop = Stop::kFail;
-  int64_t afterByte = -1;   // -1: the data is written whole
-  std::string step;         // "flush", "close", "move", "after move", "folder"
-};
-
-// Read by the replaced steps, which cannot carry state of their own.
-StopPlan plan;
-int64_t writtenSoFar = 0;
-
-BOOL StoppingWrite(HANDLE file, const void* bytes, DWORD size, DWORD* written) {
-  if (plan.afterByte < 0 || writtenSoFar + size <= plan.afterByte) {
-    writtenSoFar += size;
-    return WriteFile(file, bytes, size, written);
-  }
-  const DWORD allowed = static_cast<DWORD>(plan.afterByte - writtenSoFar);
-  DWORD done = 0;
-  WriteFile(file, bytes, allowed, &done);
-  writtenSoFar += done;
-  if (plan.stop == Stop::kKill) throw Killed{};
-  *written = done;
-  return FALSE;  // the disk is full
-}
-
-// Stops at the planned step, before it runs.
-bool StopsAt(const char* step) {
-  if (plan.step != step) return false;
-  if (plan.stop == Stop::kKill) throw Killed{};
-  return true;
-}
-
-const FileReplaceSteps kStoppingSteps{
-    .writeFile = StoppingWrite,
-    .flushFile = [](HANDLE file) { return StopsAt("flush") ? FALSE : FlushFileBuffers(file); },
-    // The file is let go of either way, as a process that dies lets go of it.
-    .closeFile =
-        [](HANDLE file) {
-          const BOOL closed = CloseHandle(file);
-          return StopsAt("close") ? FALSE : closed;
-        },
-    .moveFile =
-        [](const char* from, const char* to) {
-          if (StopsAt("move")) return FALSE;
-          const BOOL moved = MoveFileReplaceA(from, to);
-          if (plan.step == "after move") throw Killed{};
-          return moved;
-        },
-    .flushFolder = [](const char* name) { return StopsAt("folder") ? FALSE : FlushFolderOfFile(name); },
-};
-
 class FileReplace : public GameState {
 protected:
   void SetUp() override {
@@ -87,9 +32,7 @@ protected:
 
   // Writes kNew under the plan; whether it said true, or was killed.
   std::optional<bool> WriteUnder(const StopPlan& stopPlan) {
-    plan = stopPlan;
-    writtenSoFar = 0;
-    Seam<FileReplaceSteps>::Override stopping(FileReplaceSeam, kStoppingSteps);
+    StoppingFileSteps stopping(stopPlan);
     try {
       return ReplaceFileWhole(kTarget, kNew);
     } catch (const Killed&) {
