@@ -6,6 +6,7 @@
 #include "tests/game/event/event_test.h"
 #include "tests/support/draw_recorder.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ constexpr int32_t kSave = 0, kLoad = 1, kReplay = 2;
 const std::string kSaveData = "Save\\SaveData";
 
 // Every call to the save slots, spelled out, with the answers the test
-// chooses.
+// chooses. Made after the game state is built, which fills the link.
 class RecordingSlots {
 public:
   RecordingSlots() : override_(SaveSlotLinks, kCalls) { current_ = this; }
@@ -75,7 +76,12 @@ class SaveDataCommands : public EventTest {
 protected:
   void SetUp() override {
     EventTest::SetUp();
+    recording_.emplace();
     TheSystemState->transitionFrames = 15;
+  }
+  void TearDown() override {
+    recording_.reset();
+    EventTest::TearDown();
   }
   // Runs the command and a last one that marks the list as run through in
   // the same frame.
@@ -86,7 +92,8 @@ protected:
   }
 
   CommandList list_;
-  RecordingSlots slots_;
+  RecordingSlots& Slots() { return *recording_; }
+  std::optional<RecordingSlots> recording_;
   DrawRecorder recorder_{false};
 };
 
@@ -116,11 +123,11 @@ TEST_F(SaveDataCommands, Int2ChoosesTheSlotOrTheFile) {
   ASSERT_EQ(std::string(kSaveData).size(), 13u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    slots_.calls.clear();
+    Slots().calls.clear();
     RunThrough(Cmd({kCmdSaveLoad, kSave, c.chooser}));
     RunThrough(Cmd({kCmdReadSaveValue, kVar + 5, c.chooser, 2000009}));
     RunThrough(Cmd({kCmdWriteSaveValue, 7, c.chooser, 2000009}));
-    EXPECT_EQ(slots_.calls, (std::vector<std::string>{"save " + c.slotAndName220 + " live",
+    EXPECT_EQ(Slots().calls, (std::vector<std::string>{"save " + c.slotAndName220 + " live",
                                                       "read number 2000009 of " + c.slotAndName221,
                                                       "write 7 to 2000009 of " + c.slotAndName221}));
   }
@@ -154,10 +161,10 @@ TEST_F(SaveDataCommands, ModesAndWhatALoadDoesToTheFrame) {
     state.hidden = 0;
     state.transitionActive = 0;
     state.transitionCounter = 0;
-    slots_.calls.clear();
-    slots_.loadAnswer = c.answer;
+    Slots().calls.clear();
+    Slots().loadAnswer = c.answer;
     EventInterpreter& main = RunThrough(Cmd({kCmdSaveLoad, c.mode, 5}));
-    EXPECT_EQ(slots_.calls, c.calls);
+    EXPECT_EQ(Slots().calls, c.calls);
     EXPECT_EQ(InterpreterAbort, c.abort);
     EXPECT_EQ(Var(kDone), c.abort ? 0 : 1) << "the next command runs in the same frame";
     EXPECT_EQ(IsInterpreterRunning(main), c.mainRuns && c.abort);
@@ -175,7 +182,7 @@ TEST_F(SaveDataCommands, ModesAndWhatALoadDoesToTheFrame) {
 // ends the event of the main interpreter too; while the abort flag stands no
 // interpreter runs.
 TEST_F(SaveDataCommands, ALoadFromAnotherInterpreterEndsTheMainEvent) {
-  slots_.loadAnswer = true;
+  Slots().loadAnswer = true;
   const CommandList mainList = {Cmd({kCmdWait, 1}), SetTo(kVar, 1)};
   EventInterpreter& main = BeginMain(mainList);
   RunInterpreterFrame(main);
@@ -192,7 +199,7 @@ TEST_F(SaveDataCommands, ALoadFromAnotherInterpreterEndsTheMainEvent) {
   EXPECT_EQ(parallel.line, 0);
   RunInterpreterFrame(parallel);
   EXPECT_EQ(Var(kDone), 0) << "nothing runs while the flag stands";
-  EXPECT_EQ(slots_.calls.size(), 1u);
+  EXPECT_EQ(Slots().calls.size(), 1u);
 }
 
 // 221 reads into a text when int 1 names one, else into a number; 222
@@ -220,16 +227,16 @@ TEST_F(SaveDataCommands, SingleValuesByDestinationSourceAndId) {
       {"222 of a text", {kCmdWriteSaveValue, kText, 5, 3000010}, "write 'old' to 3000010 of 5 []", 9, "old"},
       {"222: indirect ID", {kCmdWriteSaveValue, kText, 5, kIdVar, 3}, "write 'old' to 2000020 of 5 []", 9, "old"},
   };
-  slots_.intAnswer = 77;
-  slots_.textAnswer = "from the save";
+  Slots().intAnswer = 77;
+  Slots().textAnswer = "from the save";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetVar(kVar, 9);
     SetVar(kIdVar, 2000020);
     SetText(kText, "old");
-    slots_.calls.clear();
+    Slots().calls.clear();
     RunThrough(Cmd(c.ints));
-    EXPECT_EQ(slots_.calls, std::vector<std::string>{c.call});
+    EXPECT_EQ(Slots().calls, std::vector<std::string>{c.call});
     EXPECT_EQ(Var(kVar), c.number);
     EXPECT_EQ(Text(kText), c.text);
     EXPECT_EQ(Var(kDone), 1);
