@@ -11,8 +11,8 @@
 #include "game/data/services/game_log.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/kernel.h"
 
 #include <string_view>
 
@@ -39,8 +39,8 @@ void WarnOfLowDiskSpace(int32_t bytes) {
   if (static_cast<int64_t>(free.QuadPart) < int64_t{bytes} - 200) ShowErrorBanner(kLowDiskLine1, kLowDiskLine2, "");
 }
 
-// The key bytes' seed: the clock's whole seconds.
-uint32_t ScrambleSeed() { return static_cast<uint32_t>(ReadClockMicroseconds() / 1000000); }
+// The key bytes' seed: the whole seconds of the replaceable clock.
+uint32_t ScrambleSeed() { return timeGetTime() / 1000; }
 
 }  // namespace
 

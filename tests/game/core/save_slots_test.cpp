@@ -8,6 +8,7 @@
 #include "game/data/records/game_info.h"
 #include "game/data/state/game_values.h"
 #include "game/display/display_objects.h"
+#include "game/display/picture_list.h"
 #include "game/event/save_slot_links.h"
 #include "tools/demo_game/demo_game.h"
 
@@ -193,6 +194,55 @@ TEST_F(SaveGame, DuringAReplaySavingWritesNothingAndSaysTrueAndAReplayLoadStarts
   EXPECT_TRUE(SaveGameSlot(4, true, kSaveData));
   EXPECT_FALSE(folder_.Exists(SlotFileName(4)));
   ReplayPlayback = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveGame, SnapshotsKeepTheirOwnLinkAndShareNothing) {
+  const SaveSlotManager fresh(*TheCommonEventList);
+  ASSERT_EQ(fresh.snapshots.size(), 20u);
+  for (const GameStateSnapshot& snapshot : fresh.snapshots) {
+    EXPECT_EQ(snapshot.main.holdsSaveData, 0);
+    EXPECT_EQ(snapshot.variables.interpreter, &snapshot.main);
+  }
+  for (int32_t n = 0; n < kSaveSlotCount; ++n) {
+    EXPECT_FALSE(fresh.slotCached[static_cast<size_t>(n)] || fresh.slotDamaged[static_cast<size_t>(n)]);
+  }
+
+  // A slot read before the list grows still reads its own system values.
+  ShapeLiveGame(5);
+  ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
+  *TheSaveSlotManager = SaveSlotManager(*TheCommonEventList);
+  ASSERT_EQ(ReadSlotIntVariable(3, 9000029, kSaveData), 7);
+  SnapshotOfSlot(*TheSaveSlotManager, 24);
+  EXPECT_EQ(TheSaveSlotManager->snapshots.size(), 25u);
+  EXPECT_EQ(ReadSlotIntVariable(3, 9000029, kSaveData), 7);
+
+  // A copy changes apart from its source.
+  GameStateSnapshot copy = TheSaveSlotManager->snapshots[3];
+  EXPECT_EQ(copy.variables.interpreter, &copy.main);
+  WriteIntVariable(copy.variables, 2000007, 99, &copy.database);
+  copy.pictures.pictures.clear();
+  EXPECT_EQ(ReadSlotIntVariable(3, 2000007, kSaveData), 5);
+  EXPECT_FALSE(TheSaveSlotManager->snapshots[3].pictures.pictures.empty());
+}
+
+TEST_F(SaveGame, ACodedPictureTextHoldingAZeroByteComesBackWhole) {
+  // A coded text keeps parameters in bytes that may be zero.
+  const std::string coded("\x1b" "c\x00\x00\x00\x01" "after", 11);
+  ShapeLiveGame(5);
+  Picture& picture = FindOrInsertPicture(*ThePictureList, 5);
+  picture.textState.sourceText = coded;
+  const std::string saved = LiveFields();
+  ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
+  *TheSaveSlotManager = SaveSlotManager(*TheCommonEventList);
+  ASSERT_TRUE(LoadGameSlot(3, false, false, kSaveData));
+  EXPECT_EQ(FindPicture(TheSaveSlotManager->snapshots[3].pictures, 5)->textState.sourceText, coded);
+  ASSERT_TRUE(LoadGameSlot(3, true, false, kSaveData));
+  EXPECT_EQ(FindPicture(*ThePictureList, 5)->textState.sourceText, coded);
+  EXPECT_EQ(LiveFields(), saved);
 }
 
 }  // namespace
