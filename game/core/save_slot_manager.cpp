@@ -13,7 +13,6 @@ constexpr size_t kFirstSnapshots = 20;
 }
 
 GameStateSnapshot::GameStateSnapshot(const CommonEventList& commonEvents) : main(commonEvents) {
-  ResetMapState(map);
   ResetVariableStore(variables, commonEvents);
   Link();
 }
@@ -58,7 +57,6 @@ GameStateSnapshot& GameStateSnapshot::operator=(GameStateSnapshot&& other) noexc
 }
 
 SaveSlotManager::SaveSlotManager(const CommonEventList& commonEvents) {
-  // The first snapshot reads the tilesets; the others are its copies.
   snapshots.reserve(kFirstSnapshots);
   snapshots.emplace_back(commonEvents);
   while (snapshots.size() < kFirstSnapshots) snapshots.push_back(snapshots.front());

@@ -24,9 +24,10 @@ struct CommonEventList;
 // its own main interpreter, so that a system variable read through a slot
 // sees that slot's values: every copy and move links it again.
 struct GameStateSnapshot {
-  // Fresh parts: no map (the tilesets read as a start reads them), a new
-  // main interpreter, store, hero and database, no pictures, a new replay
-  // log; holds no save data.
+  // Fresh parts: no map, a new main interpreter, store, hero and database,
+  // no pictures, a new replay log; holds no save data. No file is read (a
+  // slot's map state keeps no tilesets of its own that a save holds or a
+  // load uses: the live map state reads them).
   explicit GameStateSnapshot(const CommonEventList& commonEvents);
   GameStateSnapshot(const GameStateSnapshot& other);
   GameStateSnapshot(GameStateSnapshot&& other) noexcept;
