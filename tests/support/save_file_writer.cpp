@@ -156,16 +156,9 @@ void PutSavePictures(ByteWriter& out, const std::vector<SavePictureFixture>& pic
 void PutSaveVariableDb(ByteWriter& out, const std::vector<DbFixtureType>& types) {
   out.U8(111);
   I32(out, static_cast<int32_t>(types.size()));
-  for (const DbFixtureType& type : types) {
-    I32(out, -2);  // the newer layout, with the data-name mode
-    I32(out, type.dataNameMode);
-    I32(out, static_cast<int32_t>(type.itemCodes.size()));
-    for (int32_t code : type.itemCodes) I32(out, code);
-    I32(out, static_cast<int32_t>(type.rowNumbers.size()));
-    for (size_t row = 0; row < type.rowNumbers.size(); ++row) {
-      for (int32_t v : type.rowNumbers[row]) I32(out, v);
-      for (const std::string& text : type.rowTexts[row]) out.Text(text);
-    }
+  for (DbFixtureType type : types) {
+    type.layoutMarker = -2;  // always the newer layout, with the data-name mode
+    PutDbTypeContents(out, type);
   }
 }
 

@@ -15,8 +15,6 @@
 #include "tests/support/hand_spelled_save.h"
 #include "tests/support/world_save_writer.h"
 
-#include <cstring>
-
 namespace {
 
 using SaveFileWriter = GameState;
