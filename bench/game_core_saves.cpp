@@ -38,6 +38,7 @@
 #include "tools/demo_game/demo_scene.h"
 #include "tools/headless_runner/headless_run.h"
 #include "bench/bench_folder.h"
+#include "bench/bench_headless.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -68,13 +69,6 @@ double SecondsOf(const std::function<void()>& work) {
   return Now() - start;
 }
 
-void Headless() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  static BenchFolder locks;
-  setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
-}
-
 // The demo game with a 500 x 500 start map of 200 events.
 const std::string& LargeGameFolder() {
   static BenchFolder folder;
@@ -95,7 +89,7 @@ const std::string& LargeGameFolder() {
     }
     map.header.eventCount = kMapEvents;
     std::ofstream(folder.Path() + "/Data/MapData/Start.mps", std::ios::binary) << WriteMapFileFixture(map);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the folder cache's trust window
+    std::this_thread::sleep_for(kFolderSettles);  // past the folder cache's trust window
     return true;
   }();
   (void)written;
@@ -191,7 +185,7 @@ int passes = 0;
 // Runs the demo on the large map and measures at the start of its fifth
 // pass, once the start map is loaded.
 void InTheRunningGame(benchmark::State& state, void (*work)()) {
-  Headless();
+  BenchHeadless();
   gameFolder = LargeGameFolder();
   running = &state;
   measure = work;
