@@ -4,6 +4,8 @@
 #include "tools/demo_game/demo_map.h"
 #include "tools/demo_game/demo_scene.h"
 
+#include <algorithm>
+
 namespace {
 
 // Group 0 from 2,000,050 and group 3 from 2,300,000.

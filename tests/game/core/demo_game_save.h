@@ -1,8 +1,9 @@
 // A save of the demo game spelled by the tests' save writer, in the layout
 // of any save version: its start map with one tile rewritten and the fence
 // chip's flag, the route event moved, the hero beside its start, values in
-// variables no demo event writes, a transition setting, a follower spacing
-// a picture with effects and the variable database's cell changed. Scrambled as the game scrambles its saves.
+// variables no demo event writes, a transition setting, a follower spacing,
+// a picture with effects and the variable database's cell changed.
+// Scrambled as the game scrambles its saves.
 #pragma once
 
 #include "tests/support/save_file_writer.h"
