@@ -38,6 +38,7 @@
 #include "tools/headless_runner/headless_run.h"
 #include "tests/support/library_records.h"
 #include "bench/bench_folder.h"
+#include "bench/bench_headless.h"
 #include "bench/ratio_timing.h"
 
 #include <SDL.h>
@@ -61,22 +62,11 @@ double NowMs() {
 
 double ThreadCpuMs() { return ThreadCpuSeconds() * 1e3; }
 
-// A folder cache listing younger than 50 ms after its folder's last change
-// is not trusted (platform/folder_cache.cpp).
-constexpr auto kFolderSettles = std::chrono::milliseconds(100);
-
 const std::string& DemoFolder() {
   static BenchFolder folder;
   static const bool written = (WriteDemoGame(folder.Path()), std::this_thread::sleep_for(kFolderSettles), true);
   (void)written;
   return folder.Path();
-}
-
-void Headless() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  static BenchFolder locks;
-  setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
 }
 
 // The default font's face opened at 16 pixels, as the player's first font
@@ -101,7 +91,7 @@ bool OpenDefaultFace(FT_Library library, FT_Face* face) {
 }
 
 void BM_StartFloor(benchmark::State& state) {
-  Headless();
+  BenchHeadless();
   for (auto _ : state) {
     const double begin = NowMs();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -157,7 +147,7 @@ void MarkStep(const char* step) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-  Headless();
+  BenchHeadless();
   const std::string& folder = DemoFolder();
   for (auto _ : state) {
     startMarks = StartMarks{};
@@ -198,7 +188,7 @@ std::vector<double> frameCpu;
 double passStart = 0;
 
 void BM_IdleFrame(benchmark::State& state) {
-  Headless();
+  BenchHeadless();
   const std::string& folder = DemoFolder();
   for (auto _ : state) {
     frameCpu.clear();

@@ -10,20 +10,6 @@ void Texts(ByteWriter& out, const std::vector<std::string>& texts) {
   for (const auto& t : texts) out.Text(t);
 }
 
-void TypeContents(ByteWriter& out, const DbFixtureType& type) {
-  if (type.layoutMarker < 0) {
-    out.U32(static_cast<uint32_t>(type.layoutMarker));
-    if (type.layoutMarker <= -2) out.U32(static_cast<uint32_t>(type.dataNameMode));
-  }
-  out.U32(static_cast<uint32_t>(type.itemCodes.size()));
-  for (int32_t code : type.itemCodes) out.U32(static_cast<uint32_t>(code));
-  out.U32(static_cast<uint32_t>(type.rowNumbers.size()));
-  for (size_t r = 0; r < type.rowNumbers.size(); ++r) {
-    for (int32_t n : type.rowNumbers[r]) out.U32(static_cast<uint32_t>(n));
-    for (const auto& t : type.rowTexts[r]) out.Text(t);
-  }
-}
-
 void TypeDefinition(ByteWriter& out, const DbFixtureType& type, uint8_t version) {
   out.Text(type.name);
   Texts(out, type.contentNames);
@@ -49,11 +35,25 @@ std::string Named(std::string prefix, int n) { return prefix.append(std::to_stri
 
 }  // namespace
 
+void PutDbTypeContents(ByteWriter& out, const DbFixtureType& type) {
+  if (type.layoutMarker < 0) {
+    out.U32(static_cast<uint32_t>(type.layoutMarker));
+    if (type.layoutMarker <= -2) out.U32(static_cast<uint32_t>(type.dataNameMode));
+  }
+  out.U32(static_cast<uint32_t>(type.itemCodes.size()));
+  for (int32_t code : type.itemCodes) out.U32(static_cast<uint32_t>(code));
+  out.U32(static_cast<uint32_t>(type.rowNumbers.size()));
+  for (size_t r = 0; r < type.rowNumbers.size(); ++r) {
+    for (int32_t n : type.rowNumbers[r]) out.U32(static_cast<uint32_t>(n));
+    for (const auto& t : type.rowTexts[r]) out.Text(t);
+  }
+}
+
 std::string DatabaseDatBody(const DbFixture& db) {
   ByteWriter out;
   out.U8(db.version);
   out.U32(static_cast<uint32_t>(db.types.size()));
-  for (const auto& type : db.types) TypeContents(out, type);
+  for (const auto& type : db.types) PutDbTypeContents(out, type);
   out.U8(db.endVersion);
   return out.Take();
 }

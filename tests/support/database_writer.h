@@ -3,6 +3,7 @@
 // the older (0xC0) or newer (0xC1) form.
 #pragma once
 
+#include "tests/support/byte_writer.h"
 #include "tests/support/data_file_writer.h"
 
 #include <cstdint>
@@ -34,6 +35,10 @@ struct DbFixture {
   uint8_t endVersion = 0xC1;
   std::vector<DbFixtureType> types;
 };
+
+// One type's contents in the type's layout: marker (and data-name mode),
+// item codes, rows.
+void PutDbTypeContents(ByteWriter& out, const DbFixtureType& type);
 
 // The ".dat" body after the header, and the whole scrambled file.
 std::string DatabaseDatBody(const DbFixture& db);
