@@ -170,6 +170,20 @@ std::string WithoutLastLoadedSlot(const std::string& dump) {
   return kept;
 }
 
+// The dump without the sound channels' volumes and speeds (system variables
+// 95-98): the sound manager is not saved, and a loaded game asks for its
+// saved music in the frame after the load, so in the frame of the load the
+// loading run still hears what it played before.
+std::string WithoutSoundChannels(const std::string& dump) {
+  std::istringstream lines(dump);
+  std::string kept, line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("900009", 0) != 0 || line.size() < 8 || line[6] < '5' || line[6] > '8' || line[7] != ' ')
+      kept += line + "\n";
+  }
+  return kept;
+}
+
 // The same input in both runs, from the save or the load on: the hero walks
 // right, then down.
 constexpr char kInputAfter[] =
@@ -288,7 +302,10 @@ TEST_F(SaveRoundTrip, ALoadedGameRunsOnAsTheSavingRunDid) {
   // run, offset by the frames between.
   ASSERT_GT(saving.variables.size(), static_cast<size_t>(saving.marked + kFramesAfter));
   ASSERT_GT(loaded.variables.size(), static_cast<size_t>(loaded.marked + kFramesAfter));
-  for (int k = 0; k < kFramesAfter; ++k) {
+  EXPECT_EQ(WithoutSoundChannels(loaded.variables[static_cast<size_t>(loaded.marked)]),
+            WithoutSoundChannels(saving.variables[static_cast<size_t>(saving.marked)]))
+      << "the frame of the save";
+  for (int k = 1; k < kFramesAfter; ++k) {
     ASSERT_EQ(loaded.variables[static_cast<size_t>(loaded.marked + k)],
               saving.variables[static_cast<size_t>(saving.marked + k)])
         << "frame " << k << " after the save";
