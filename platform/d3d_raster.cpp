@@ -10,7 +10,9 @@
 namespace {
 
 // Positions beyond this many pixels from the origin are clipped to a band of
-// that size before they become fixed-point numbers.
+// that size in double precision before they become fixed-point numbers:
+// inside the band the rules hold exactly, beyond it an edge lies within the
+// rounding of its far coordinates.
 constexpr double kGuardBand = 16384.0;
 // Sub-pixel steps per pixel.
 constexpr double kSubPixel = 256.0;
@@ -180,7 +182,13 @@ std::vector<Vertex> ClipSide(const std::vector<Vertex>& poly, int axis, double s
     const Vertex& next = poly[(i + 1) % poly.size()];
     double dc = distance(cur), dn = distance(next);
     if (dc >= 0) out.push_back(cur);
-    if ((dc >= 0) != (dn >= 0)) out.push_back(Lerp(cur, next, dc / (dc - dn)));
+    if ((dc >= 0) != (dn >= 0)) {
+      // The crossing lies on the band's side exactly, whatever the rounding
+      // of the step along the edge.
+      Vertex crossing = Lerp(cur, next, dc / (dc - dn));
+      (axis == 0 ? crossing.x : crossing.y) = sign * kGuardBand;
+      out.push_back(crossing);
+    }
   }
   return out;
 }
