@@ -102,22 +102,33 @@ uint32_t JoinColor(const double* channels) {
   return argb;
 }
 
-// The inputs at a point given by three weights over their sum; the flat
-// colours come from the primitive's first vertex.
-PixelInputs Interpolate(const DrawContext& dc, const Vertex* v[3], const double w[3], double sum,
-                        const Vertex& first, double* z) {
+// The inputs at a point given by three integer weights; the flat colours
+// come from the primitive's first vertex.
+PixelInputs Interpolate(const DrawContext& dc, const Vertex* v[3], const int64_t e[3], const Vertex& first,
+                        double* z) {
   PixelInputs in{};
-  double diffuse[4], specular[4];
-  for (int c = 0; c < 4; ++c) {
-    diffuse[c] = (v[0]->diffuse[c] * w[0] + v[1]->diffuse[c] * w[1] + v[2]->diffuse[c] * w[2]) / sum;
-    specular[c] = (v[0]->specular[c] * w[0] + v[1]->specular[c] * w[1] + v[2]->specular[c] * w[2]) / sum;
+  in.sum = e[0] + e[1] + e[2];
+  double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
+  double sum = static_cast<double>(in.sum);
+  if (dc.flat) {
+    in.diffuse = JoinColor(first.diffuse);
+    in.specular = JoinColor(first.specular);
+  } else {
+    double diffuse[4], specular[4];
+    for (int c = 0; c < 4; ++c) {
+      diffuse[c] = (v[0]->diffuse[c] * w[0] + v[1]->diffuse[c] * w[1] + v[2]->diffuse[c] * w[2]) / sum;
+      specular[c] = (v[0]->specular[c] * w[0] + v[1]->specular[c] * w[1] + v[2]->specular[c] * w[2]) / sum;
+    }
+    in.diffuse = JoinColor(diffuse);
+    in.specular = JoinColor(specular);
   }
-  in.diffuse = dc.flat ? JoinColor(first.diffuse) : JoinColor(diffuse);
-  in.specular = dc.flat ? JoinColor(first.specular) : JoinColor(specular);
-  for (int s = 0; s < 2; ++s)
-    for (int k = 0; k < 2; ++k)
-      in.uv[s][k] = (v[0]->uv[s][k] * w[0] + v[1]->uv[s][k] * w[1] + v[2]->uv[s][k] * w[2]) / sum;
   in.hasTexCoords = dc.textured;
+  if (dc.textured) {
+    for (int i = 0; i < 3; ++i) {
+      std::memcpy(in.uv[i], v[i]->uv, sizeof in.uv[i]);
+      in.weight[i] = e[i];
+    }
+  }
   *z = (v[0]->z * w[0] + v[1]->z * w[1] + v[2]->z * w[2]) / sum;
   return in;
 }
@@ -164,9 +175,8 @@ void FillTriangle(const DrawContext& dc, const Vertex& a, const Vertex& b, const
       bool inside = true;
       for (int k = 0; k < 3; ++k) inside = inside && (e[k] > 0 || (e[k] == 0 && owns[k]));
       if (!inside) continue;
-      double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
       double z;
-      PixelInputs in = Interpolate(dc, v, w, w[0] + w[1] + w[2], first, &z);
+      PixelInputs in = Interpolate(dc, v, e, first, &z);
       ShadePixel(dc.state, dc.target, static_cast<int>(x), static_cast<int>(y), z, in);
     }
   }
@@ -251,11 +261,10 @@ void DrawLine(const DrawContext& dc, const Vertex& a, const Vertex& b) {
     int64_t x = xMajor ? x0 + k * majorSign : x0 + offset * minorSign;
     int64_t y = xMajor ? y0 + offset * minorSign : y0 + k * majorSign;
     if (x < dc.clip.left || x >= dc.clip.right || y < dc.clip.top || y >= dc.clip.bottom) continue;
-    double t = static_cast<double>(k) / static_cast<double>(steps);
     const Vertex* v[3] = {&from, &to, &to};
-    double w[3] = {1 - t, t, 0};
+    int64_t e[3] = {steps - k, k, 0};
     double z;
-    PixelInputs in = Interpolate(dc, v, w, 1.0, a, &z);
+    PixelInputs in = Interpolate(dc, v, e, a, &z);
     ShadePixel(dc.state, dc.target, static_cast<int>(x), static_cast<int>(y), z, in);
   }
 }

@@ -47,14 +47,6 @@ int AddressTexel(DWORD mode, int64_t i, int size) {
   return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
 }
 
-// floor(t) as a 64-bit integer, bounded so that wild coordinates stay defined.
-int64_t FloorIndex(double t) {
-  constexpr double kLimit = 1e15;
-  if (!(t > -kLimit)) return static_cast<int64_t>(-kLimit);
-  if (t > kLimit) return static_cast<int64_t>(kLimit);
-  return static_cast<int64_t>(std::floor(t));
-}
-
 bool KeyedTexel(const RasterTexture& texture, uint32_t raw) {
   return raw >= texture.colorKeyLow && raw <= texture.colorKeyHigh;
 }
@@ -118,23 +110,38 @@ void WriteSurfacePixel(const RasterSurface& surface, int x, int y, uint32_t raw)
   }
 }
 
-TexelSample SampleTexture(const RasterStage& stage, bool colorKeyEnable, double u, double v) {
+int64_t VertexTexelPosition(double u, int size) {
+  constexpr double kLimit = 1073741824.0;  // 2^30 texels
+  return std::llround(std::clamp(u * size, -kLimit, kLimit) * static_cast<double>(kTexelUnit));
+}
+
+int64_t TexelPosition(const PixelInputs& in, int set, int axis, int size) {
+  __int128 total = 0;
+  for (int i = 0; i < 3; ++i)
+    if (in.weight[i]) total += static_cast<__int128>(VertexTexelPosition(in.uv[i][set][axis], size)) * in.weight[i];
+  __int128 quotient = total / in.sum;
+  if (total % in.sum != 0 && total < 0) --quotient;
+  return static_cast<int64_t>(quotient);
+}
+
+TexelSample SampleTexture(const RasterStage& stage, bool colorKeyEnable, int64_t tu, int64_t tv) {
   const RasterTexture& texture = *stage.texture;
   const RasterSurface& s = texture.surface;
   bool useKey = colorKeyEnable && texture.hasColorKey;
   bool linear = stage.magFilter == D3DTFG_LINEAR || stage.minFilter == D3DTFN_LINEAR;
   if (!linear) {
-    int x = AddressTexel(stage.address, FloorIndex(u * s.width), s.width);
-    int y = AddressTexel(stage.address, FloorIndex(v * s.height), s.height);
+    int x = AddressTexel(stage.address, tu >> kTexelShift, s.width);
+    int y = AddressTexel(stage.address, tv >> kTexelShift, s.height);
     uint32_t raw = ReadSurfacePixel(s, x, y);
     if (useKey && KeyedTexel(texture, raw)) return {0, true};
     return {WidenPixel(s.format, raw), false};
   }
-  // Taps at u x size - 0.5; weights are the fractions in 1/256.
-  double tu = u * s.width - 0.5, tv = v * s.height - 0.5;
-  int64_t iu = FloorIndex(tu), iv = FloorIndex(tv);
-  uint32_t wu = static_cast<uint32_t>(std::clamp((tu - std::floor(tu)) * 256.0, 0.0, 255.0));
-  uint32_t wv = static_cast<uint32_t>(std::clamp((tv - std::floor(tv)) * 256.0, 0.0, 255.0));
+  // Taps half a texel before the position; weights are the fractions in 1/256.
+  tu -= kTexelUnit / 2;
+  tv -= kTexelUnit / 2;
+  int64_t iu = tu >> kTexelShift, iv = tv >> kTexelShift;
+  uint32_t wu = static_cast<uint32_t>(tu >> (kTexelShift - 8)) & 255;
+  uint32_t wv = static_cast<uint32_t>(tv >> (kTexelShift - 8)) & 255;
   int xs[2] = {AddressTexel(stage.address, iu, s.width), AddressTexel(stage.address, iu + 1, s.width)};
   int ys[2] = {AddressTexel(stage.address, iv, s.height), AddressTexel(stage.address, iv + 1, s.height)};
   uint32_t weights[4] = {(256 - wu) * (256 - wv), wu * (256 - wv), (256 - wu) * wv, wu * wv};
@@ -165,8 +172,10 @@ bool CombineStages(const RasterState& state, const PixelInputs& in, uint32_t* ar
     // the diffuse colour.
     uint32_t texel = in.diffuse;
     if (stage.texture && in.hasTexCoords) {
-      const double* uv = in.uv[stage.texCoordIndex == 1 ? 1 : 0];
-      TexelSample sample = SampleTexture(stage, state.colorKeyEnable, uv[0], uv[1]);
+      int set = stage.texCoordIndex == 1 ? 1 : 0;
+      const RasterSurface& s = stage.texture->surface;
+      TexelSample sample = SampleTexture(stage, state.colorKeyEnable, TexelPosition(in, set, 0, s.width),
+                                         TexelPosition(in, set, 1, s.height));
       if (sample.keyed) return false;
       texel = sample.argb;
     }

@@ -18,20 +18,34 @@ uint32_t PackPixel(RasterFormat format, uint32_t argb);
 uint32_t ReadSurfacePixel(const RasterSurface& surface, int x, int y);
 void WriteSurfacePixel(const RasterSurface& surface, int x, int y, uint32_t raw);
 
-// What a stage's texture gives at (u, v): the widened colour, or nothing when
-// the colour key removes the sample.
+// Texel positions are counted in 1/65536 texel (kTexelUnit per texel).
+constexpr int kTexelShift = 16;
+constexpr int64_t kTexelUnit = int64_t{1} << kTexelShift;
+
+// What a stage's texture gives at the texel position (tu, tv): the widened
+// colour, or nothing when the colour key removes the sample.
 struct TexelSample {
   uint32_t argb;
   bool keyed;
 };
-TexelSample SampleTexture(const RasterStage& stage, bool colorKeyEnable, double u, double v);
+TexelSample SampleTexture(const RasterStage& stage, bool colorKeyEnable, int64_t tu, int64_t tv);
 
-// The inputs of the stage chain at one pixel.
+// The inputs of the stage chain at one pixel. The texture coordinates are
+// those of the primitive's (up to) three vertices with their integer weights
+// at the pixel; the weights sum to a positive value.
 struct PixelInputs {
   uint32_t diffuse, specular;
-  double uv[2][2];  // the vertex's coordinate sets; a format with one set repeats it
   bool hasTexCoords;
+  double uv[3][2][2];  // per vertex the two sets; a format with one set repeats it
+  int64_t weight[3];
+  int64_t sum;
 };
+// u x size of one vertex as a texel position: round(u x size x 65536), the
+// product bounded to +-2^30 texels.
+int64_t VertexTexelPosition(double u, int size);
+// The texel position of a set's coordinate (axis 0 u, 1 v) at the pixel:
+// floor(sum of vertex positions x weights / sum of weights), exact.
+int64_t TexelPosition(const PixelInputs& in, int set, int axis, int size);
 // Runs the stages from stage 0 until the first whose colour operation is
 // DISABLE. Returns false when a colour key removes the pixel.
 bool CombineStages(const RasterState& state, const PixelInputs& in, uint32_t* argb);
