@@ -250,7 +250,10 @@ uint32_t BlendPixel(const RasterState& state, uint32_t source, uint32_t dest) {
 void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z,
                 const PixelInputs& in) {
   uint32_t source;
-  if (!CombineStages(state, in, &source)) return;
+  if (CombineStages(state, in, &source)) WritePixel(state, target, x, y, z, source);
+}
+
+void WritePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, uint32_t source) {
   if (state.alphaTestEnable && !CompareRaster(state.alphaFunc, source >> 24, state.alphaRef & 0xFF)) return;
   if (state.zEnable && target.depth.pixels) {
     // Z = round(z x 65535), z clamped to 0..1.

@@ -56,6 +56,8 @@ bool CompareRaster(DWORD func, uint32_t value, uint32_t reference);
 uint32_t BlendPixel(const RasterState& state, uint32_t source, uint32_t dest);
 
 // Alpha test, depth test and write, blend and colour write of one covered
-// pixel; z is the interpolated depth.
+// pixel whose stages gave source; z is the interpolated depth.
+void WritePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, uint32_t source);
+// The stage chain, then WritePixel.
 void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z,
                 const PixelInputs& in);
