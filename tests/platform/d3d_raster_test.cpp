@@ -107,11 +107,10 @@ TEST(D3DRaster, TrianglesSharingEdgesDrawEachPixelOnce) {
 // 32-bit targets; u and v beyond 0..1 are clamped to the edge texels.
 TEST(D3DRaster, PointSamplingCopiesOneToOneAndClamps) {
   for (RasterFormat format : {k32, k16}) {
-    RasterTexture texture{RasterImage(4, 3, RasterFormat::kA8R8G8B8).surface};
     RasterImage texels(4, 3, RasterFormat::kA8R8G8B8);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 4; ++x) texels.Set(x, y, 0xFF000000u | (x * 0x40 + 0x1F) << 16 | (y * 0x50 + 0x0F) << 8);
-    texture.surface = texels.surface;
+    RasterTexture texture{texels.surface};
     RasterImage target(6, 5, format);
     RasterVertices quad(kRasterTexturedVertex);
     quad.Quad(0.5f, 0.5f, 4.5f, 3.5f, 0xFFFFFFFF);
