@@ -364,6 +364,27 @@ TEST(D3DRaster, NaNDrawsNothingHugeCoordinatesClipViewportLimits) {
   }
 }
 
+TEST(D3DRaster, LinesWithNaNDrawNothingAndHugeLinesClip) {
+  float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float x0, y0, x1, y1;
+    const char* rows;
+  } cases[] = {
+      {nan, 1, 3, 1, "....\n....\n"},
+      {0, 1, 3, nan, "....\n....\n"},
+      {-1e20f, 1, 1e20f, 1, "....\n####\n"},
+      {2, -1e20f, 2, 1e20f, "..#.\n..#.\n"},
+      {0, 0, 0.4f, 0.4f, "....\n....\n"},
+  };
+  for (const Case& c : cases) {
+    RasterImage target(4, 2, k32);
+    RasterVertices line(kRasterColorVertex);
+    line.Add(c.x0, c.y0, 0xFF010101).Add(c.x1, c.y1, 0xFF010101);
+    ASSERT_EQ(DrawRasterList(CountingState(4, 2), target, line, D3DPT_LINELIST), DD_OK);
+    EXPECT_EQ(Coverage(target), c.rows) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+  }
+}
+
 TEST(D3DRaster, IndexedStripsAndCullingAndRefusedCalls) {
   // An indexed strip of a quad covers what the listed quad covers.
   RasterVertices corners(kRasterColorVertex);
