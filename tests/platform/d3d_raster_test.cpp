@@ -239,6 +239,39 @@ TEST(D3DRaster, BlendFactorsOverTheTarget) {
   }
 }
 
+// Subtraction drawn as three blends: a white box under (INVDESTCOLOR, ZERO)
+// inverts the target, the source is added by its alpha under (SRCALPHA, ONE),
+// and a second white box inverts again: destination - floor(source x alpha /
+// 255), at least 0.
+TEST(D3DRaster, InvertAddInvertSubtractsTheSourceTimesItsAlpha) {
+  struct Case {
+    uint32_t source, target, result;
+  } cases[] = {
+      {0xFF204080, 0x806040, 0x602000},
+      {0x80204080, 0x806040, 0x704000},
+      {0x00FFFFFF, 0x806040, 0x806040},
+      {0xFFFFFFFF, 0x806040, 0x000000},
+  };
+  for (const Case& c : cases) {
+    RasterImage target(1, 1, k32, c.target);
+    RasterState state = PlainRasterState(1, 1);
+    state.alphaBlendEnable = true;
+    RasterVertices white(kRasterColorVertex), source(kRasterColorVertex);
+    white.Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF);
+    source.Quad(-0.5f, -0.5f, 0.5f, 0.5f, c.source);
+    state.srcBlend = D3DBLEND_INVDESTCOLOR;
+    state.destBlend = D3DBLEND_ZERO;
+    ASSERT_EQ(DrawRasterList(state, target, white), DD_OK);
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_ONE;
+    ASSERT_EQ(DrawRasterList(state, target, source), DD_OK);
+    state.srcBlend = D3DBLEND_INVDESTCOLOR;
+    state.destBlend = D3DBLEND_ZERO;
+    ASSERT_EQ(DrawRasterList(state, target, white), DD_OK);
+    EXPECT_EQ(target.At(0, 0), c.result) << std::hex << c.source << " from " << c.target;
+  }
+}
+
 // The alpha test drops pixels before depth: ALPHAREF 16 with GREATER keeps
 // alpha 17 and drops 16; the colour key drops the raw texel, and neither
 // dropped pixel writes depth.
