@@ -175,8 +175,10 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
         int64_t iu = pos[0].quotient >> kTexelShift, iv = pos[1].quotient >> kTexelShift;
         pos[0].Advance();
         pos[1].Advance();
-        int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1)) : AddressTexel(stage.address, iu, size[0]);
-        int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1)) : AddressTexel(stage.address, iv, size[1]);
+        int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1))
+                       : AddressTexel(stage.address, iu, size[0]);
+        int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1))
+                       : AddressTexel(stage.address, iv, size[1]);
         uint32_t raw =
             ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
         keep = !(useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh);
