@@ -86,7 +86,8 @@ constexpr DWORD kRasterTwoTextureVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFV
 int RasterVertexSize(DWORD fvf);
 
 // Draws count vertices (DrawPrimitive) or the vertices the indices name
-// (DrawIndexedPrimitive) as a triangle list, triangle strip or line list.
+// (DrawIndexedPrimitive) as a triangle list, triangle strip or line list;
+// vertices must hold count (vertexCount) vertices of the format.
 // Returns DD_OK, or DDERR_INVALIDPARAMS (nothing drawn) for another vertex
 // format or primitive type, a missing vertex pointer, an index beyond
 // vertexCount or a target the state cannot draw into.
