@@ -184,14 +184,16 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
         keep = !(useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh);
         texel = WidenPixel(kTexture, raw);
       }
-      double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
+      double z = depth ? (t.v[0]->z * static_cast<double>(e[0]) + t.v[1]->z * static_cast<double>(e[1]) +
+                          t.v[2]->z * static_cast<double>(e[2])) /
+                             sum
+                       : 0.0;
       for (int k = 0; k < 3; ++k) e[k] += stepEdge[k];
       if (!keep) continue;
       uint32_t c1 = pick(stage.colorArg1, texel), c2 = pick(stage.colorArg2, texel);
       uint32_t a1 = pick(stage.alphaArg1, texel), a2 = pick(stage.alphaArg2, texel);
       uint32_t source = Combine(stage.alphaOp, a1, a2, 24) << 24 | Combine(stage.colorOp, c1, c2, 16) << 16 |
                         Combine(stage.colorOp, c1, c2, 8) << 8 | Combine(stage.colorOp, c1, c2, 0);
-      double z = depth ? (t.v[0]->z * w[0] + t.v[1]->z * w[1] + t.v[2]->z * w[2]) / sum : 0.0;
       int px = static_cast<int>(x), py = static_cast<int>(y);
       if (PassAlphaTest(state, source) && PassDepth(state, dc.target, px, py, z)) {
         uint32_t out = source;
