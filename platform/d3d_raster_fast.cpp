@@ -63,8 +63,7 @@ bool FastRasterLoopApplies(const RasterState& state, DWORD fvf) {
   const RasterStage& s = state.stages[0];
   return (fvf == kRasterColorVertex || fvf == kRasterTexturedVertex) && state.shadeMode == D3DSHADE_FLAT &&
          state.stages[1].colorOp == D3DTOP_DISABLE && PlainOp(s.colorOp) && PlainOp(s.alphaOp) &&
-         PlainArg(s.colorArg1) && PlainArg(s.colorArg2) && PlainArg(s.alphaArg1) && PlainArg(s.alphaArg2) &&
-         s.magFilter != D3DTFG_LINEAR && s.minFilter != D3DTFN_LINEAR;
+         PlainArg(s.colorArg1) && PlainArg(s.colorArg2) && PlainArg(s.alphaArg1) && PlainArg(s.alphaArg2);
 }
 
 namespace {
@@ -134,6 +133,7 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
   bool depth = state.zEnable && dc.target.depth.pixels;
   bool useKey = kTextured && state.colorKeyEnable && texture->hasColorKey;
   bool clamp = kTextured && stage.address == D3DTADDRESS_CLAMP;
+  bool linear = stage.magFilter == D3DTFG_LINEAR || stage.minFilter == D3DTFN_LINEAR;
   bool alphaPair = state.srcBlend == D3DBLEND_SRCALPHA &&
                    (state.destBlend == D3DBLEND_INVSRCALPHA || state.destBlend == D3DBLEND_ONE);
   bool addPair = state.destBlend == D3DBLEND_ONE;
@@ -172,17 +172,24 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
       uint32_t texel = diffuse;
       bool keep = true;
       if constexpr (kTextured) {
-        int64_t iu = pos[0].quotient >> kTexelShift, iv = pos[1].quotient >> kTexelShift;
+        int64_t tu = pos[0].quotient, tv = pos[1].quotient;
         pos[0].Advance();
         pos[1].Advance();
-        int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1))
-                       : AddressTexel(stage.address, iu, size[0]);
-        int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1))
-                       : AddressTexel(stage.address, iv, size[1]);
-        uint32_t raw =
-            ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
-        keep = !(useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh);
-        texel = WidenPixel(kTexture, raw);
+        if (linear) {
+          TexelSample sample = SampleTexture(stage, state.colorKeyEnable, tu, tv);
+          keep = !sample.keyed;
+          texel = sample.argb;
+        } else {
+          int64_t iu = tu >> kTexelShift, iv = tv >> kTexelShift;
+          int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1))
+                         : AddressTexel(stage.address, iu, size[0]);
+          int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1))
+                         : AddressTexel(stage.address, iv, size[1]);
+          uint32_t raw =
+              ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
+          keep = !(useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh);
+          texel = WidenPixel(kTexture, raw);
+        }
       }
       double z = depth ? (t.v[0]->z * static_cast<double>(e[0]) + t.v[1]->z * static_cast<double>(e[1]) +
                           t.v[2]->z * static_cast<double>(e[2])) /

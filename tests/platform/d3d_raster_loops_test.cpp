@@ -65,6 +65,10 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
     stage.alphaArg1 = Pick(rng, args);
     stage.alphaArg2 = Pick(rng, args);
     stage.address = Pick(rng, addresses);
+    if (rng() % 3 == 0) {
+      stage.magFilter = D3DTFG_LINEAR;
+      stage.minFilter = D3DTFN_LINEAR;
+    }
     state.colorKeyEnable = rng() % 2 == 0;
     state.alphaBlendEnable = rng() % 2 == 0;
     state.srcBlend = Pick(rng, blends);
@@ -133,7 +137,6 @@ TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
     DWORD fvf;
   } cases[] = {
       {"Gouraud", [](RasterState& s) { s.shadeMode = D3DSHADE_GOURAUD; }, kRasterTexturedVertex},
-      {"bilinear", [](RasterState& s) { s.stages[0].magFilter = D3DTFG_LINEAR; }, kRasterTexturedVertex},
       {"second stage", [](RasterState& s) { s.stages[1].colorOp = D3DTOP_SELECTARG1; }, kRasterTexturedVertex},
       {"factor", [](RasterState& s) { s.stages[0].colorArg2 = D3DTA_TFACTOR; }, kRasterTexturedVertex},
       {"complement", [](RasterState& s) { s.stages[0].colorArg1 |= D3DTA_COMPLEMENT; }, kRasterTexturedVertex},
