@@ -202,7 +202,7 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
       uint32_t source = Combine(stage.alphaOp, a1, a2, 24) << 24 | Combine(stage.colorOp, c1, c2, 16) << 16 |
                         Combine(stage.colorOp, c1, c2, 8) << 8 | Combine(stage.colorOp, c1, c2, 0);
       int px = static_cast<int>(x), py = static_cast<int>(y);
-      if (PassAlphaTest(state, source) && PassDepth(state, dc.target, px, py, z)) {
+      if (PassAlphaTest(state, source) && (!depth || PassDepth(state, dc.target, px, py, z))) {
         uint32_t out = source;
         if (state.alphaBlendEnable) {
           uint32_t dest = WidenPixel(kTarget, ReadRaw<kTarget>(targetRow, px));
