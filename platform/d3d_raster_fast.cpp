@@ -151,6 +151,11 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
     for (int axis = 0; axis < 2; ++axis)
       for (int i = 0; i < 3; ++i) vertexPos[axis][i] = VertexTexelPosition(t.v[i]->uv[set][axis], size[axis]);
   }
+  // One texel of the texture, read and widened as its format is.
+  auto readTexel = [&](int tx, int ty) -> TexelSample {
+    uint32_t raw = ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
+    return {WidenPixel(kTexture, raw), useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh};
+  };
   const double sum = static_cast<double>(t.area);
   for (int64_t y = t.top; y <= t.bottom; ++y) {
     int64_t first_ = t.left, last = t.right;
@@ -175,21 +180,19 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
         int64_t tu = pos[0].quotient, tv = pos[1].quotient;
         pos[0].Advance();
         pos[1].Advance();
+        TexelSample sample;
         if (linear) {
-          TexelSample sample = SampleTexture(stage, state.colorKeyEnable, tu, tv);
-          keep = !sample.keyed;
-          texel = sample.argb;
+          sample = SampleBilinear(stage.address, size[0], size[1], tu, tv, readTexel);
         } else {
           int64_t iu = tu >> kTexelShift, iv = tv >> kTexelShift;
           int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1))
                          : AddressTexel(stage.address, iu, size[0]);
           int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1))
                          : AddressTexel(stage.address, iv, size[1]);
-          uint32_t raw =
-              ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
-          keep = !(useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh);
-          texel = WidenPixel(kTexture, raw);
+          sample = readTexel(tx, ty);
         }
+        keep = !sample.keyed;
+        texel = sample.argb;
       }
       double z = depth ? (t.v[0]->z * static_cast<double>(e[0]) + t.v[1]->z * static_cast<double>(e[1]) +
                           t.v[2]->z * static_cast<double>(e[2])) /
