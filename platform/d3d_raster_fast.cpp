@@ -169,7 +169,10 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
           numerator += static_cast<__int128>(vertexPos[axis][i]) * e[i];
           step += static_cast<__int128>(vertexPos[axis][i]) * stepEdge[i];
         }
-        pos[axis].Start(numerator, step, t.area);
+        // Between two covered pixels the step is at most the texture's span;
+        // a one-pixel span of a sliver may have a step beyond 64 bits, which
+        // its only pixel never takes.
+        pos[axis].Start(numerator, first_ < last ? step : 0, t.area);
       }
     }
     uint8_t* targetRow = color.pixels + static_cast<size_t>(y) * color.pitch;
