@@ -35,7 +35,8 @@ void AddTurnedQuad(RasterVertices& quad, float cx, float cy, int w, int h, float
 }
 
 TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
-  const RasterFormat targets[] = {RasterFormat::kR5G6B5, RasterFormat::kX8R8G8B8, RasterFormat::kA8R8G8B8};
+  const RasterFormat targets[] = {RasterFormat::kR5G6B5,   RasterFormat::kX1R5G5B5, RasterFormat::kA1R5G5B5,
+                                  RasterFormat::kA4R4G4B4, RasterFormat::kX8R8G8B8, RasterFormat::kA8R8G8B8};
   const RasterFormat textures[] = {RasterFormat::kR5G6B5, RasterFormat::kX8R8G8B8, RasterFormat::kA4R4G4B4,
                                    RasterFormat::kA8R8G8B8, RasterFormat::kA1R5G5B5};
   const DWORD ops[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE};
