@@ -128,6 +128,8 @@ HRESULT IDirect3DDevice7::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
   if ((count > 0 && !rects) || !(z >= 0.0f && z <= 1.0f)) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
   IDirectDrawSurface7* target = state_->target;
   IDirectDrawSurface7* depth = SurfaceAccess::Of(target).zbuffer;
+  if (SurfaceAccess::Of(target).lost || (depth && (flags & D3DCLEAR_ZBUFFER) && SurfaceAccess::Of(depth).lost))
+    return NotedCall(std::move(call), DDERR_SURFACELOST);
   if ((flags & D3DCLEAR_ZBUFFER) && !depth) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
   const D3DVIEWPORT7& v = state_->viewport;
   const RECT view{LONG(v.dwX), LONG(v.dwY), LONG(v.dwX + v.dwWidth), LONG(v.dwY + v.dwHeight)};
@@ -153,6 +155,7 @@ namespace {
 HRESULT CheckDraw(const Direct3DDeviceState& d, D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
                   DWORD vertexCount) {
   if (!d.inScene) return D3DERR_SCENE_NOT_IN_SCENE;
+  if (SurfaceAccess::Of(d.target).lost) return DDERR_SURFACELOST;
   if (!DrawnType(type) || RasterVertexSize(fvf) == 0) return DDERR_INVALIDPARAMS;
   if (vertexCount > D3DMAXNUMVERTICES || (vertexCount > 0 && !vertices)) return DDERR_INVALIDPARAMS;
   return DD_OK;

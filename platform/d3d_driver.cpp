@@ -3,6 +3,7 @@
 #include "platform/d3d_internal.h"
 #include "platform/ddraw_internal.h"
 
+#include <array>
 #include <cstring>
 
 // Our own identifiers: only their distinctness matters.
@@ -93,6 +94,35 @@ bool FindDriverDevice(const GUID& guid, D3DDEVICEDESC7* out) {
     if (list[i].deviceGUID != guid) continue;
     *out = list[i];
     return true;
+  }
+  return false;
+}
+
+bool DriverTakesTextureFormat(const DDPIXELFORMAT& format) {
+  DDPIXELFORMAT formats[kMaxListed];
+  const int count = Direct3DDriverSeam->textureFormats(formats, kMaxListed);
+  const auto masks = [](const DDPIXELFORMAT& f) {
+    const DWORD alpha = (f.dwFlags & DDPF_ALPHAPIXELS) ? f.dwRGBAlphaBitMask : 0;
+    return std::array<DWORD, 5>{f.dwRGBBitCount, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask, alpha};
+  };
+  for (int i = 0; i < count && i < kMaxListed; ++i)
+    if (masks(formats[i]) == masks(format)) return true;
+  return false;
+}
+
+bool DriverTakesTextureSize(int width, int height) {
+  D3DDEVICEDESC7 list[kMaxListed];
+  const int count = Direct3DDriverSeam->devices(list, kMaxListed);
+  const auto power = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  for (int i = 0; i < count && i < kMaxListed; ++i) {
+    const D3DDEVICEDESC7& d = list[i];
+    const DWORD caps = d.dpcTriCaps.dwTextureCaps;
+    const bool fits = DWORD(width) >= d.dwMinTextureWidth && DWORD(height) >= d.dwMinTextureHeight &&
+                      (d.dwMaxTextureWidth == 0 || DWORD(width) <= d.dwMaxTextureWidth) &&
+                      (d.dwMaxTextureHeight == 0 || DWORD(height) <= d.dwMaxTextureHeight);
+    const bool shaped = (!(caps & D3DPTEXTURECAPS_SQUAREONLY) || width == height) &&
+                        (!(caps & D3DPTEXTURECAPS_POW2) || (power(width) && power(height)));
+    if (width > 0 && height > 0 && fits && shaped) return true;
   }
   return false;
 }

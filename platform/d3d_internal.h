@@ -30,6 +30,10 @@ bool FindDriverDevice(const GUID& guid, D3DDEVICEDESC7* out);
 // True when the surface can be a render target of the device: RGB pixels of
 // a depth the device renders.
 bool UsableRenderTarget(const D3DDEVICEDESC7& desc, IDirectDrawSurface7* surface);
+// Whether a texture of this format, of this size, is one the driver's
+// texture formats, of some device of its list, take.
+bool DriverTakesTextureFormat(const DDPIXELFORMAT& format);
+bool DriverTakesTextureSize(int width, int height);
 // The rasteriser's name of a pixel format; false for one it does not draw.
 bool RasterFormatOf(const DDPIXELFORMAT& format, RasterFormat* out);
 

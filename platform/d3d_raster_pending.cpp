@@ -10,7 +10,7 @@ HRESULT RasterDrawPrimitive(const RasterState&, const RasterTarget&, D3DPRIMITIV
   return DD_OK;
 }
 
-HRESULT RasterDrawIndexedPrimitive(const RasterState&, const RasterTarget&, D3DPRIMITIVETYPE, DWORD, const void*,
-                                   DWORD, const WORD*, DWORD) {
+HRESULT RasterDrawIndexedPrimitive(const RasterState&, const RasterTarget&, D3DPRIMITIVETYPE, DWORD, const void*, DWORD,
+                                   const WORD*, DWORD) {
   return DD_OK;
 }

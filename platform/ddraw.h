@@ -28,6 +28,7 @@ constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT DDERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 constexpr HRESULT DDERR_INVALIDMODE = static_cast<HRESULT>(0x88760078u);
 constexpr HRESULT DDERR_INVALIDRECT = static_cast<HRESULT>(0x88760096u);
+constexpr HRESULT DDERR_INVALIDPIXELFORMAT = static_cast<HRESULT>(0x88760091u);
 constexpr HRESULT DDERR_NOTFOUND = static_cast<HRESULT>(0x887600FFu);
 constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601AEu);
 constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
@@ -289,7 +290,10 @@ HRESULT DirectDrawCreateEx(void* guid, IDirectDraw7** out);
 
 // A plain, texture or Z surface of the description's size and pixel format,
 // made without a display object (every surface is CPU memory): the stores of
-// images that exist before and across display objects.
+// images that exist before and across display objects. A texture
+// (DDSCAPS_TEXTURE) takes a format and a size that a Direct3D device of the
+// driver's list takes (platform/d3d.h): DDERR_INVALIDPIXELFORMAT or
+// DDERR_INVALIDPARAMS otherwise.
 HRESULT CreateOffscreenSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out);
 
 // The pixel-format block of an RGB format with the given bits and masks

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -343,10 +344,7 @@ TEST_F(Direct3DTest, TexturesMustBeTextureSurfacesOfADrawnFormatAndAreHeldByThei
   const DDPIXELFORMAT argb4444 = MakeTexturePixelFormat(16, 0xF000, 0x0F00, 0x00F0, 0x000F);
   IDirectDrawSurface7* texture = Surface(4, 4, argb4444, DDSCAPS_TEXTURE);
   IDirectDrawSurface7* plain = Surface(4, 4, MakeDisplayPixelFormat(16));
-  IDirectDrawSurface7* odd = Surface(4, 4, MakeTexturePixelFormat(16, 0xC000, 0x3F00, 0xF0, 0xF), DDSCAPS_TEXTURE);
-
   EXPECT_EQ(device->SetTexture(0, plain), DDERR_INVALIDPARAMS);
-  EXPECT_EQ(device->SetTexture(0, odd), DDERR_INVALIDPARAMS);
   EXPECT_EQ(device->SetTexture(kD3DTextureStages, texture), DDERR_INVALIDPARAMS);
   ASSERT_EQ(device->SetTexture(1, texture), DD_OK);
   IDirectDrawSurface7* bound = nullptr;
@@ -550,6 +548,82 @@ TEST_F(Direct3DTest, LoadCopiesARectangleOfOneTextureToAPointOfAnother) {
   EXPECT_EQ(Pixel(dest, 6, 7), 0x07E0u);
   POINT outside{7, 7};
   EXPECT_NE(device->Load(dest, &outside, source, &part, 0), DD_OK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Direct3DTest, TexturesAreMadeInTheDriversFormatsAndSizes) {
+  struct Case {
+    const char* name;
+    int width, height;
+    DDPIXELFORMAT format;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {"5:6:5, odd size", 3, 5, MakeTexturePixelFormat(16, 0, 0xF800, 0x07E0, 0x001F), DD_OK},
+      {"4:4:4:4", 4, 4, MakeTexturePixelFormat(16, 0xF000, 0x0F00, 0x00F0, 0x000F), DD_OK},
+      {"1:5:5:5 at the largest", 2048, 1, MakeTexturePixelFormat(16, 0x8000, 0x7C00, 0x03E0, 0x001F), DD_OK},
+      {"X8R8G8B8", 1, 1, MakeTexturePixelFormat(32, 0, 0xFF0000, 0xFF00, 0xFF), DD_OK},
+      {"A8R8G8B8", 2, 8, MakeTexturePixelFormat(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF), DD_OK},
+      {"X1R5G5B5 is not listed", 4, 4, MakeTexturePixelFormat(16, 0, 0x7C00, 0x03E0, 0x001F), DDERR_INVALIDPIXELFORMAT},
+      {"24 bits", 4, 4, MakeDisplayPixelFormat(24), DDERR_INVALIDPIXELFORMAT},
+      {"too wide", 2049, 1, MakeTexturePixelFormat(16, 0, 0xF800, 0x07E0, 0x001F), DDERR_INVALIDPARAMS},
+      {"empty", 0, 4, MakeTexturePixelFormat(16, 0, 0xF800, 0x07E0, 0x001F), DDERR_INVALIDPARAMS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = DWORD(c.width);
+    desc.dwHeight = DWORD(c.height);
+    desc.ddpfPixelFormat = c.format;
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+    IDirectDrawSurface7* s = nullptr;
+    EXPECT_EQ(dd_->CreateSurface(&desc, &s, nullptr), c.result);
+    if (s) made_.push_back(s);
+  }
+
+  // A square-only device of powers of two takes nothing else.
+  Direct3DDriver square = Direct3DDriverSeam.Get();
+  square.devices = [](D3DDEVICEDESC7* out, int max) {
+    D3DDEVICEDESC7 d = StandardDeviceDescription();
+    d.dpcTriCaps.dwTextureCaps |= D3DPTEXTURECAPS_SQUAREONLY | D3DPTEXTURECAPS_POW2;
+    if (max > 0) out[0] = d;
+    return 1;
+  };
+  Seam<Direct3DDriver>::Override scope(Direct3DDriverSeam, square);
+  const DDPIXELFORMAT rgb565 = MakeTexturePixelFormat(16, 0, 0xF800, 0x07E0, 0x001F);
+  for (const auto& [w, h, result] :
+       {std::tuple{8, 8, DD_OK}, std::tuple{8, 4, DDERR_INVALIDPARAMS}, std::tuple{6, 6, DDERR_INVALIDPARAMS}}) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = DWORD(w);
+    desc.dwHeight = DWORD(h);
+    desc.ddpfPixelFormat = rgb565;
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+    IDirectDrawSurface7* s = nullptr;
+    EXPECT_EQ(dd_->CreateSurface(&desc, &s, nullptr), result) << w << " x " << h;
+    if (s) made_.push_back(s);
+  }
+}
+
+TEST_F(Direct3DTest, ALostTargetTakesNoDrawsOrClearsUntilRestored) {
+  IDirectDrawSurface7* target = Target(8, 8, 32);
+  IDirect3DDevice7* device = Device(target);
+  const ColorVertex v[3] = {};
+  const DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+  ASSERT_EQ(device->BeginScene(), DD_OK);
+  SimulateSurfaceLoss(target);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, fvf, v, 3, 0), DDERR_SURFACELOST);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFF, 1.0f, 0), DDERR_SURFACELOST);
+  target->Restore();
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, fvf, v, 3, 0), DD_OK);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFF, 1.0f, 0), DD_OK);
+  device->EndScene();
 }
 
 }  // namespace
