@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/d3d_types.h"
+#include "platform/ddraw.h"
 
 #include <cstdint>
 

@@ -1,0 +1,345 @@
+#include "platform/d3d_raster.h"
+
+#include "platform/d3d_raster_pixel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Positions beyond this many pixels from the origin are clipped to a band of
+// that size in double precision before they become fixed-point numbers:
+// inside the band the rules hold exactly, beyond it an edge lies within the
+// rounding of its far coordinates.
+constexpr double kGuardBand = 16384.0;
+// Sub-pixel steps per pixel.
+constexpr double kSubPixel = 256.0;
+
+struct Vertex {
+  double x, y, z;
+  double diffuse[4], specular[4];  // channels b, g, r, a
+  double uv[2][2];
+};
+
+void SplitColor(uint32_t argb, double* channels) {
+  for (int c = 0; c < 4; ++c) channels[c] = (argb >> (c * 8)) & 0xFF;
+}
+
+float ReadFloat(const uint8_t* p) {
+  float f;
+  std::memcpy(&f, p, 4);
+  return f;
+}
+uint32_t ReadWord(const uint8_t* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+Vertex DecodeVertex(DWORD fvf, const uint8_t* p) {
+  Vertex v{};
+  v.x = ReadFloat(p);
+  v.y = ReadFloat(p + 4);
+  v.z = ReadFloat(p + 8);
+  SplitColor(ReadWord(p + 16), v.diffuse);
+  SplitColor(0, v.specular);  // a vertex without a specular colour reads as 0
+  if (fvf == kRasterTexturedVertex) {
+    v.uv[0][0] = v.uv[1][0] = ReadFloat(p + 20);
+    v.uv[0][1] = v.uv[1][1] = ReadFloat(p + 24);
+  } else if (fvf == kRasterTwoTextureVertex) {
+    SplitColor(ReadWord(p + 20), v.specular);
+    for (int set = 0; set < 2; ++set) {
+      v.uv[set][0] = ReadFloat(p + 24 + set * 8);
+      v.uv[set][1] = ReadFloat(p + 28 + set * 8);
+    }
+  }
+  return v;
+}
+
+bool Finite(const Vertex& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.uv[0][0]) &&
+         std::isfinite(v.uv[0][1]) && std::isfinite(v.uv[1][0]) && std::isfinite(v.uv[1][1]);
+}
+
+bool InsideGuardBand(const Vertex& v) { return std::fabs(v.x) <= kGuardBand && std::fabs(v.y) <= kGuardBand; }
+
+Vertex Lerp(const Vertex& a, const Vertex& b, double t) {
+  Vertex v;
+  auto mix = [t](double p, double q) { return p + (q - p) * t; };
+  v.x = mix(a.x, b.x);
+  v.y = mix(a.y, b.y);
+  v.z = mix(a.z, b.z);
+  for (int c = 0; c < 4; ++c) {
+    v.diffuse[c] = mix(a.diffuse[c], b.diffuse[c]);
+    v.specular[c] = mix(a.specular[c], b.specular[c]);
+  }
+  for (int s = 0; s < 2; ++s)
+    for (int k = 0; k < 2; ++k) v.uv[s][k] = mix(a.uv[s][k], b.uv[s][k]);
+  return v;
+}
+
+// Pixels that may be written: the viewport within the target.
+struct ClipRect {
+  int left, top, right, bottom;  // right and bottom excluded
+};
+
+struct DrawContext {
+  const RasterState& state;
+  const RasterTarget& target;
+  ClipRect clip;
+  bool textured;
+  bool flat;
+};
+
+uint32_t JoinColor(const double* channels) {
+  uint32_t argb = 0;
+  for (int c = 0; c < 4; ++c) {
+    double value = std::floor(channels[c] + 0.5);
+    argb |= static_cast<uint32_t>(std::clamp(value, 0.0, 255.0)) << (c * 8);
+  }
+  return argb;
+}
+
+// The inputs at a point given by three integer weights; the flat colours
+// come from the primitive's first vertex.
+PixelInputs Interpolate(const DrawContext& dc, const Vertex* v[3], const int64_t e[3], const Vertex& first,
+                        double* z) {
+  PixelInputs in{};
+  in.sum = e[0] + e[1] + e[2];
+  double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
+  double sum = static_cast<double>(in.sum);
+  if (dc.flat) {
+    in.diffuse = JoinColor(first.diffuse);
+    in.specular = JoinColor(first.specular);
+  } else {
+    double diffuse[4], specular[4];
+    for (int c = 0; c < 4; ++c) {
+      diffuse[c] = (v[0]->diffuse[c] * w[0] + v[1]->diffuse[c] * w[1] + v[2]->diffuse[c] * w[2]) / sum;
+      specular[c] = (v[0]->specular[c] * w[0] + v[1]->specular[c] * w[1] + v[2]->specular[c] * w[2]) / sum;
+    }
+    in.diffuse = JoinColor(diffuse);
+    in.specular = JoinColor(specular);
+  }
+  in.hasTexCoords = dc.textured;
+  if (dc.textured) {
+    for (int i = 0; i < 3; ++i) {
+      std::memcpy(in.uv[i], v[i]->uv, sizeof in.uv[i]);
+      in.weight[i] = e[i];
+    }
+  }
+  *z = (v[0]->z * w[0] + v[1]->z * w[1] + v[2]->z * w[2]) / sum;
+  return in;
+}
+
+struct FixedPoint {
+  int64_t x, y;
+};
+
+FixedPoint ToFixed(const Vertex& v) {
+  return {static_cast<int64_t>(std::floor(v.x * kSubPixel + 0.5)),
+          static_cast<int64_t>(std::floor(v.y * kSubPixel + 0.5))};
+}
+
+int64_t Edge(FixedPoint a, FixedPoint b, FixedPoint p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+// With the vertices in clockwise order on the screen, an edge that runs
+// right along the top or up the left side owns the pixel centres on it.
+bool OwnsEdge(FixedPoint a, FixedPoint b) { return (a.y == b.y && b.x > a.x) || b.y < a.y; }
+
+int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// One triangle whose vertices lie inside the guard band.
+void FillTriangle(const DrawContext& dc, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& first) {
+  const Vertex* v[3] = {&a, &b, &c};
+  FixedPoint p[3] = {ToFixed(a), ToFixed(b), ToFixed(c)};
+  int64_t area = Edge(p[0], p[1], p[2]);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(v[1], v[2]);
+    std::swap(p[1], p[2]);
+  }
+  int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+  int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+  int64_t left = std::max<int64_t>(dc.clip.left, CeilDiv(minX, 256));
+  int64_t right = std::min<int64_t>(dc.clip.right - 1, FloorDiv(maxX, 256));
+  int64_t top = std::max<int64_t>(dc.clip.top, CeilDiv(minY, 256));
+  int64_t bottom = std::min<int64_t>(dc.clip.bottom - 1, FloorDiv(maxY, 256));
+  bool owns[3] = {OwnsEdge(p[1], p[2]), OwnsEdge(p[2], p[0]), OwnsEdge(p[0], p[1])};
+  for (int64_t y = top; y <= bottom; ++y) {
+    for (int64_t x = left; x <= right; ++x) {
+      FixedPoint centre{x * 256, y * 256};
+      int64_t e[3] = {Edge(p[1], p[2], centre), Edge(p[2], p[0], centre), Edge(p[0], p[1], centre)};
+      bool inside = true;
+      for (int k = 0; k < 3; ++k) inside = inside && (e[k] > 0 || (e[k] == 0 && owns[k]));
+      if (!inside) continue;
+      double z;
+      PixelInputs in = Interpolate(dc, v, e, first, &z);
+      ShadePixel(dc.state, dc.target, static_cast<int>(x), static_cast<int>(y), z, in);
+    }
+  }
+}
+
+// Clips the polygon to one side of the guard band (axis 0: x, 1: y; sign -1
+// keeps coordinates >= -band, +1 keeps those <= band).
+std::vector<Vertex> ClipSide(const std::vector<Vertex>& poly, int axis, double sign) {
+  std::vector<Vertex> out;
+  auto distance = [&](const Vertex& v) { return kGuardBand - sign * (axis == 0 ? v.x : v.y); };
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vertex& cur = poly[i];
+    const Vertex& next = poly[(i + 1) % poly.size()];
+    double dc = distance(cur), dn = distance(next);
+    if (dc >= 0) out.push_back(cur);
+    if ((dc >= 0) != (dn >= 0)) {
+      // The crossing lies on the band's side exactly, whatever the rounding
+      // of the step along the edge.
+      Vertex crossing = Lerp(cur, next, dc / (dc - dn));
+      (axis == 0 ? crossing.x : crossing.y) = sign * kGuardBand;
+      out.push_back(crossing);
+    }
+  }
+  return out;
+}
+
+// A triangle; reversed turns its winding for culling (the odd triangles of a
+// strip), while the flat colour still comes from a.
+void DrawTriangle(const DrawContext& dc, const Vertex& a, const Vertex& b, const Vertex& c, bool reversed = false) {
+  if (!Finite(a) || !Finite(b) || !Finite(c)) return;
+  // Culling by the winding on the screen (y grows downwards): clockwise
+  // triangles have a positive area.
+  double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (reversed) area = -area;
+  if (dc.state.cullMode == D3DCULL_CCW && area < 0) return;
+  if (dc.state.cullMode == D3DCULL_CW && area > 0) return;
+  if (InsideGuardBand(a) && InsideGuardBand(b) && InsideGuardBand(c)) {
+    FillTriangle(dc, a, b, c, a);
+    return;
+  }
+  std::vector<Vertex> poly = {a, b, c};
+  for (int axis = 0; axis < 2; ++axis)
+    for (double sign : {-1.0, 1.0}) poly = ClipSide(poly, axis, sign);
+  for (size_t i = 1; i + 1 < poly.size(); ++i) FillTriangle(dc, poly[0], poly[i], poly[i + 1], a);
+}
+
+// A line as a one-pixel-wide path: the ends rounded to whole pixels, one
+// pixel per step along the longer axis, the nearer pixel on the shorter axis
+// (halves rounded onwards), the last pixel left out.
+void DrawLine(const DrawContext& dc, const Vertex& a, const Vertex& b) {
+  if (!Finite(a) || !Finite(b)) return;
+  Vertex from = a, to = b;
+  if (!InsideGuardBand(a) || !InsideGuardBand(b)) {
+    double t0 = 0, t1 = 1;
+    double d[2] = {b.x - a.x, b.y - a.y}, s[2] = {a.x, a.y};
+    for (int axis = 0; axis < 2; ++axis) {
+      for (double sign : {-1.0, 1.0}) {
+        double q = kGuardBand - sign * s[axis], pd = sign * d[axis];
+        if (pd == 0) {
+          if (q < 0) return;
+          continue;
+        }
+        double t = q / pd;
+        if (pd > 0) t1 = std::min(t1, t);
+        else t0 = std::max(t0, t);
+      }
+    }
+    if (t0 > t1) return;
+    from = Lerp(a, b, t0);
+    to = Lerp(a, b, t1);
+  }
+  int64_t x0 = static_cast<int64_t>(std::floor(from.x + 0.5)), y0 = static_cast<int64_t>(std::floor(from.y + 0.5));
+  int64_t x1 = static_cast<int64_t>(std::floor(to.x + 0.5)), y1 = static_cast<int64_t>(std::floor(to.y + 0.5));
+  int64_t dx = x1 - x0, dy = y1 - y0;
+  int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+  if (steps == 0) return;
+  bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  int64_t minor = xMajor ? std::llabs(dy) : std::llabs(dx);
+  int64_t majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1, minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  for (int64_t k = 0; k < steps; ++k) {
+    int64_t offset = (2 * k * minor + steps) / (2 * steps);
+    int64_t x = xMajor ? x0 + k * majorSign : x0 + offset * minorSign;
+    int64_t y = xMajor ? y0 + offset * minorSign : y0 + k * majorSign;
+    if (x < dc.clip.left || x >= dc.clip.right || y < dc.clip.top || y >= dc.clip.bottom) continue;
+    const Vertex* v[3] = {&from, &to, &to};
+    int64_t e[3] = {steps - k, k, 0};
+    double z;
+    PixelInputs in = Interpolate(dc, v, e, a, &z);
+    ShadePixel(dc.state, dc.target, static_cast<int>(x), static_cast<int>(y), z, in);
+  }
+}
+
+bool SurfaceUsable(const RasterSurface& s, int bytesPerPixel) {
+  return s.pixels && s.width > 0 && s.height > 0 && s.pitch >= static_cast<int64_t>(s.width) * bytesPerPixel;
+}
+
+bool Prepare(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type, DWORD fvf,
+             const void* vertices, ClipRect* clip) {
+  if (!vertices || RasterVertexSize(fvf) == 0) return false;
+  if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_LINELIST) return false;
+  const RasterSurface& color = target.color;
+  if (!SurfaceUsable(color, RasterBytesPerPixel(color.format))) return false;
+  const RasterSurface& depth = target.depth;
+  if (depth.pixels && (!SurfaceUsable(depth, 2) || depth.width < color.width || depth.height < color.height))
+    return false;
+  for (const RasterStage& stage : state.stages) {
+    if (stage.colorOp == D3DTOP_DISABLE) break;
+    if (stage.texture && !SurfaceUsable(stage.texture->surface, RasterBytesPerPixel(stage.texture->surface.format)))
+      return false;
+  }
+  int64_t right = static_cast<int64_t>(state.viewportX) + std::max(state.viewportWidth, 0);
+  int64_t bottom = static_cast<int64_t>(state.viewportY) + std::max(state.viewportHeight, 0);
+  clip->left = std::max(state.viewportX, 0);
+  clip->top = std::max(state.viewportY, 0);
+  clip->right = static_cast<int>(std::min<int64_t>(right, color.width));
+  clip->bottom = static_cast<int>(std::min<int64_t>(bottom, color.height));
+  return true;
+}
+
+// Walks the primitives of a vertex sequence; index(i) gives the i-th vertex.
+template <typename VertexAt>
+void DrawSequence(const DrawContext& dc, D3DPRIMITIVETYPE type, DWORD count, VertexAt vertexAt) {
+  if (type == D3DPT_LINELIST) {
+    for (DWORD i = 0; i + 1 < count; i += 2) DrawLine(dc, vertexAt(i), vertexAt(i + 1));
+  } else if (type == D3DPT_TRIANGLELIST) {
+    for (DWORD i = 0; i + 2 < count; i += 3) DrawTriangle(dc, vertexAt(i), vertexAt(i + 1), vertexAt(i + 2));
+  } else {
+    // Every second triangle of a strip runs the other way round; its first
+    // vertex (the flat colour) stays vertex i.
+    for (DWORD i = 0; i + 2 < count; ++i) DrawTriangle(dc, vertexAt(i), vertexAt(i + 1), vertexAt(i + 2), i % 2 == 1);
+  }
+}
+
+}  // namespace
+
+int RasterVertexSize(DWORD fvf) {
+  if (fvf == kRasterColorVertex) return 20;
+  if (fvf == kRasterTexturedVertex) return 28;
+  if (fvf == kRasterTwoTextureVertex) return 40;
+  return 0;
+}
+
+HRESULT RasterDrawPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
+                            DWORD fvf, const void* vertices, DWORD count) {
+  ClipRect clip;
+  if (!Prepare(state, target, type, fvf, vertices, &clip)) return DDERR_INVALIDPARAMS;
+  DrawContext dc{state, target, clip, fvf != kRasterColorVertex, state.shadeMode == D3DSHADE_FLAT};
+  const uint8_t* base = static_cast<const uint8_t*>(vertices);
+  size_t size = static_cast<size_t>(RasterVertexSize(fvf));
+  DrawSequence(dc, type, count, [&](DWORD i) { return DecodeVertex(fvf, base + i * size); });
+  return DD_OK;
+}
+
+HRESULT RasterDrawIndexedPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
+                                   DWORD fvf, const void* vertices, DWORD vertexCount, const WORD* indices,
+                                   DWORD indexCount) {
+  ClipRect clip;
+  if (!Prepare(state, target, type, fvf, vertices, &clip) || (indexCount && !indices)) return DDERR_INVALIDPARAMS;
+  for (DWORD i = 0; i < indexCount; ++i)
+    if (indices[i] >= vertexCount) return DDERR_INVALIDPARAMS;
+  DrawContext dc{state, target, clip, fvf != kRasterColorVertex, state.shadeMode == D3DSHADE_FLAT};
+  const uint8_t* base = static_cast<const uint8_t*>(vertices);
+  size_t size = static_cast<size_t>(RasterVertexSize(fvf));
+  DrawSequence(dc, type, indexCount, [&](DWORD i) { return DecodeVertex(fvf, base + indices[i] * size); });
+  return DD_OK;
+}

@@ -1,0 +1,101 @@
+// Small targets, textures and vertex lists for the rasteriser's tests.
+#pragma once
+
+#include "platform/d3d_raster.h"
+#include "platform/d3d_raster_pixel.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// A block of pixels that owns its memory.
+struct RasterImage {
+  RasterImage(int width, int height, RasterFormat format, uint32_t fill = 0)
+      : bytes(static_cast<size_t>(width) * height * RasterBytesPerPixel(format)) {
+    surface = {nullptr, width, height, width * RasterBytesPerPixel(format), format};
+    surface.pixels = bytes.data();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) Set(x, y, fill);
+  }
+  RasterImage(const RasterImage&) = delete;
+  uint32_t At(int x, int y) const { return ReadSurfacePixel(surface, x, y); }
+  void Set(int x, int y, uint32_t raw) { WriteSurfacePixel(surface, x, y, raw); }
+  std::vector<uint8_t> bytes;
+  RasterSurface surface;
+};
+
+// 16-bit depth values.
+struct RasterDepth {
+  RasterDepth(int width, int height, uint16_t fill) : values(static_cast<size_t>(width) * height, fill) {
+    surface = {reinterpret_cast<uint8_t*>(values.data()), width, height, width * 2, RasterFormat::kR5G6B5};
+  }
+  uint16_t At(int x, int y) const { return values[static_cast<size_t>(y) * surface.width + x]; }
+  std::vector<uint16_t> values;
+  RasterSurface surface;
+};
+
+// A state that draws the diffuse colour, or the texture of stage 0 as it is,
+// into the whole of a width x height target.
+inline RasterState PlainRasterState(int width, int height, const RasterTexture* texture = nullptr) {
+  RasterState state;
+  state.cullMode = D3DCULL_NONE;
+  state.shadeMode = D3DSHADE_FLAT;
+  state.stages[0].colorOp = D3DTOP_SELECTARG1;
+  state.stages[0].colorArg1 = D3DTA_TEXTURE;
+  state.stages[0].alphaOp = D3DTOP_SELECTARG1;
+  state.stages[0].alphaArg1 = D3DTA_TEXTURE;
+  state.stages[0].address = D3DTADDRESS_CLAMP;
+  state.stages[0].texture = texture;
+  state.viewportWidth = width;
+  state.viewportHeight = height;
+  return state;
+}
+
+// Vertices written in the byte layout of the three formats.
+class RasterVertices {
+public:
+  explicit RasterVertices(DWORD fvf) : fvf_(fvf) {}
+  RasterVertices& Add(float x, float y, uint32_t diffuse, float u = 0, float v = 0, float z = 0,
+                      float u1 = 0, float v1 = 0) {
+    float head[4] = {x, y, z, 1.0f};
+    Put(head, 16);
+    Put(&diffuse, 4);
+    if (fvf_ == kRasterTwoTextureVertex) {
+      uint32_t specular = 0xFFFFFFFF;
+      float sets[4] = {u, v, u1, v1};
+      Put(&specular, 4);
+      Put(sets, 16);
+    } else if (fvf_ == kRasterTexturedVertex) {
+      float set[2] = {u, v};
+      Put(set, 8);
+    }
+    ++count_;
+    return *this;
+  }
+  // A quad of two listed triangles in the order top-left, top-right,
+  // bottom-left, bottom-right, bottom-left, top-right; the texture covers it
+  // whole.
+  RasterVertices& Quad(float left, float top, float right, float bottom, uint32_t diffuse, float z = 0) {
+    Add(left, top, diffuse, 0, 0, z, 0, 0).Add(right, top, 0, 1, 0, z, 1, 0).Add(left, bottom, 0, 0, 1, z, 0, 1);
+    Add(right, bottom, diffuse, 1, 1, z, 1, 1).Add(left, bottom, 0, 0, 1, z, 0, 1).Add(right, top, 0, 1, 0, z, 1, 0);
+    return *this;
+  }
+  const void* data() const { return bytes_.data(); }
+  DWORD count() const { return count_; }
+  DWORD fvf() const { return fvf_; }
+
+private:
+  void Put(const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    bytes_.insert(bytes_.end(), b, b + n);
+  }
+  DWORD fvf_;
+  DWORD count_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
+inline HRESULT DrawRasterList(const RasterState& state, RasterImage& target, const RasterVertices& vertices,
+                              D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST, RasterDepth* depth = nullptr) {
+  RasterTarget t{target.surface, depth ? depth->surface : RasterSurface{}};
+  return RasterDrawPrimitive(state, t, type, vertices.fvf(), vertices.data(), vertices.count());
+}
