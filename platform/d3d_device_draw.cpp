@@ -2,6 +2,7 @@
 // rasteriser with the device's states, target, depth buffer and textures.
 #include "platform/d3d_internal.h"
 #include "platform/ddraw_internal.h"
+#include "platform/display_output.h"
 #include "platform/surface_copy.h"
 
 #include <algorithm>
@@ -13,8 +14,21 @@ namespace {
 
 using Kind = Direct3DCall::Kind;
 
-RasterSurface RasterSurfaceOf(IDirectDrawSurface7* surface, RasterFormat format) {
-  const SurfaceMemory m = surface->Memory();
+// The rows of a surface for one draw, brought up to date as a write lock
+// brings them (a primary's picture drawn in, a primary showing these rows
+// given its own copy), without handing them out for good: a back buffer the
+// device draws into can still be shown by a present without a copy.
+SurfaceMemory RowsForDraw(IDirectDrawSurface7* surface, bool write) {
+  SurfaceState& s = SurfaceAccess::Of(surface);
+  SyncPrimaryToWindow(s);
+  if (write) SettleShownSource(s, false);
+  SettlePrimaryPicture(s);
+  if (write) DetachPresentedFrame(s.pixels.data());
+  return SurfaceMemory{s.pixels.data(), s.width, s.height, s.pitch, s.format};
+}
+
+RasterSurface RasterSurfaceOf(IDirectDrawSurface7* surface, RasterFormat format, bool write) {
+  const SurfaceMemory m = RowsForDraw(surface, write);
   return RasterSurface{m.pixels, m.width, m.height, m.pitch, format};
 }
 
@@ -40,7 +54,7 @@ RasterState RasterStateOf(const Direct3DDeviceState& d, RasterTexture (&textures
     RasterFormat format;
     if (!texture || !RasterFormatOf(SurfaceAccess::Of(texture).format, &format)) continue;
     const SurfaceState& t = SurfaceAccess::Of(texture);
-    textures[i] = RasterTexture{RasterSurfaceOf(texture, format), t.hasKey, t.key.dwColorSpaceLowValue,
+    textures[i] = RasterTexture{RasterSurfaceOf(texture, format, false), t.hasKey, t.key.dwColorSpaceLowValue,
                                 t.key.dwColorSpaceHighValue};
     // A key given as one value covers that value alone.
     if (textures[i].colorKeyHigh < textures[i].colorKeyLow) textures[i].colorKeyHigh = textures[i].colorKeyLow;
@@ -72,10 +86,10 @@ RasterTarget RasterTargetOf(IDirectDrawSurface7* target) {
   RasterTarget t;
   RasterFormat format = RasterFormat::kX8R8G8B8;
   RasterFormatOf(SurfaceAccess::Of(target).format, &format);
-  t.color = RasterSurfaceOf(target, format);
+  t.color = RasterSurfaceOf(target, format, true);
   IDirectDrawSurface7* z = SurfaceAccess::Of(target).zbuffer;
   if (z && !SurfaceAccess::Of(z).lost) {
-    const SurfaceMemory m = z->Memory();
+    const SurfaceMemory m = RowsForDraw(z, true);
     if (m.format.dwRGBBitCount == 16 && m.width >= t.color.width && m.height >= t.color.height)
       t.depth = RasterSurface{m.pixels, m.width, m.height, m.pitch, RasterFormat::kR5G6B5};
   }
@@ -90,7 +104,7 @@ void TargetWritten(IDirectDrawSurface7* target) {
 
 // Fills a rectangle of a surface's own pixels (inside it) with a value.
 void FillRows(IDirectDrawSurface7* surface, const RECT& rect, uint32_t value) {
-  const SurfaceMemory m = surface->Memory();
+  const SurfaceMemory m = RowsForDraw(surface, true);
   const RECT inside{rect.left, rect.top, std::min<LONG>(rect.right, m.width), std::min<LONG>(rect.bottom, m.height)};
   if (inside.left >= inside.right || inside.top >= inside.bottom) return;
   FillPixelRect(PixelRows{m.pixels, m.width, m.height, m.pitch, LayoutOfFormat(m.format, nullptr)}, inside, value);

@@ -1,6 +1,7 @@
 // The device hands its states, target, depth buffer and textures to the
 // rasteriser: each test sets a state through the device and finds it in the
 // pixels (the rasteriser's own rules are tested beside it).
+#include "platform/display_output.h"
 #include "tests/platform/d3d_device_fixture.h"
 #include "tests/platform/d3d_raster_fixture.h"
 
@@ -163,6 +164,44 @@ TEST_F(Direct3DDrawTest, ANewRenderTargetTakesTheDrawsAndTransformsMoveNothing) 
   EXPECT_EQ(Pixel(drawable, 0, 0), 0x80FFFFFFu);  // the target keeps the alpha
   EXPECT_EQ(Pixel(drawable, 1, 0), 0u);
   EXPECT_EQ(Pixel(screen, 0, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Direct3DDrawTest, DrawsIntoThePrimaryShowAndDrawsIntoAPresentedBackBufferWaitForTheNextPresent) {
+  ResetPresentedFrames();
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE;
+  IDirectDrawSurface7* primary = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  made_.push_back(primary);
+  primary->GetSurfaceDesc(&desc);
+  const int bits = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount);
+  IDirectDrawSurface7* back = Target(static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight), bits);
+
+  IDirect3DDevice7* device = Device(back);
+  Plain(device);
+  RasterVertices red(kRasterColorVertex), blue(kRasterColorVertex);
+  red.Quad(0, 0, 4, 4, 0xFFFF0000);
+  blue.Quad(0, 0, 4, 4, 0xFF0000FF);
+  ASSERT_EQ(Draw(device, red), DD_OK);
+  ASSERT_EQ(primary->Blt(nullptr, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(LastPresentedFrame().Rgb(1, 1), 0xFF0000u);
+  ASSERT_EQ(Draw(device, blue), DD_OK);  // into the back buffer the primary shows
+  EXPECT_EQ(LastPresentedFrame().Rgb(1, 1), 0xFF0000u);
+  EXPECT_EQ(Pixel(primary, 1, 1) & 0xFFFFFF, bits == 16 ? 0xF800u : 0xFF0000u);
+  EXPECT_EQ(Pixel(back, 1, 1) & 0xFFFFFF, bits == 16 ? 0x001Fu : 0x0000FFu);
+
+  ASSERT_EQ(device->SetRenderTarget(primary, 0), DD_OK);
+  const uint64_t shown = LastPresentedFrame().count;
+  ASSERT_EQ(Draw(device, blue), DD_OK);
+  EXPECT_GT(LastPresentedFrame().count, shown);
+  EXPECT_EQ(LastPresentedFrame().Rgb(1, 1), 0x0000FFu);
+  ResetPresentedFrames();
 }
 
 }  // namespace
