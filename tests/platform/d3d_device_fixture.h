@@ -41,6 +41,12 @@ protected:
     ResetVirtualDisplay();
   }
   IDirectDrawSurface7* Surface(int w, int h, const DDPIXELFORMAT& format, DWORD caps = DDSCAPS_OFFSCREENPLAIN) {
+    IDirectDrawSurface7* s = nullptr;
+    EXPECT_EQ(TrySurface(w, h, format, caps, &s), DD_OK);
+    return s;
+  }
+  // The result of making the surface; one made is released after the test.
+  HRESULT TrySurface(int w, int h, const DDPIXELFORMAT& format, DWORD caps, IDirectDrawSurface7** made) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
@@ -49,9 +55,10 @@ protected:
     desc.ddpfPixelFormat = format;
     desc.ddsCaps.dwCaps = caps;
     IDirectDrawSurface7* s = nullptr;
-    EXPECT_EQ(dd_->CreateSurface(&desc, &s, nullptr), DD_OK);
+    const HRESULT result = dd_->CreateSurface(&desc, &s, nullptr);
     if (s) made_.push_back(s);
-    return s;
+    if (made) *made = s;
+    return result;
   }
   IDirectDrawSurface7* Target(int w, int h, int bits) {
     return Surface(w, h, MakeDisplayPixelFormat(bits), DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);

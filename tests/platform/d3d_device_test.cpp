@@ -499,16 +499,7 @@ TEST_F(Direct3DTest, TexturesAreMadeInTheDriversFormatsAndSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    desc.dwWidth = DWORD(c.width);
-    desc.dwHeight = DWORD(c.height);
-    desc.ddpfPixelFormat = c.format;
-    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
-    IDirectDrawSurface7* s = nullptr;
-    EXPECT_EQ(dd_->CreateSurface(&desc, &s, nullptr), c.result);
-    if (s) made_.push_back(s);
+    EXPECT_EQ(TrySurface(c.width, c.height, c.format, DDSCAPS_TEXTURE, nullptr), c.result);
   }
 
   // A square-only device of powers of two takes nothing else.
@@ -523,16 +514,7 @@ TEST_F(Direct3DTest, TexturesAreMadeInTheDriversFormatsAndSizes) {
   const DDPIXELFORMAT rgb565 = MakeTexturePixelFormat(16, 0, 0xF800, 0x07E0, 0x001F);
   for (const auto& [w, h, result] :
        {std::tuple{8, 8, DD_OK}, std::tuple{8, 4, DDERR_INVALIDPARAMS}, std::tuple{6, 6, DDERR_INVALIDPARAMS}}) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    desc.dwWidth = DWORD(w);
-    desc.dwHeight = DWORD(h);
-    desc.ddpfPixelFormat = rgb565;
-    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
-    IDirectDrawSurface7* s = nullptr;
-    EXPECT_EQ(dd_->CreateSurface(&desc, &s, nullptr), result) << w << " x " << h;
-    if (s) made_.push_back(s);
+    EXPECT_EQ(TrySurface(w, h, rgb565, DDSCAPS_TEXTURE, nullptr), result) << w << " x " << h;
   }
 }
 
