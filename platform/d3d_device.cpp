@@ -10,10 +10,6 @@ namespace {
 
 using Kind = Direct3DCall::Kind;
 
-// The call once the hook let it through, or its refusal.
-#define KARU_REFUSE_OR_GO(call) \
-  if (const HRESULT refused = RefusedCall(call); refused != DD_OK) return NotedCall(std::move(call), refused)
-
 bool ValidRenderState(D3DRENDERSTATETYPE state) { return state >= 1 && state < kD3DRenderStateCount; }
 bool ValidStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) {
   return stage < kD3DTextureStages && type >= 1 && type < kD3DStageStateCount;
@@ -29,13 +25,14 @@ void SetSurface(IDirectDrawSurface7*& slot, IDirectDrawSurface7* surface) {
   slot = surface;
 }
 
-D3DVIEWPORT7 WholeOf(IDirectDrawSurface7* target) {
+
+}  // namespace
+
+D3DVIEWPORT7 WholeViewportOf(IDirectDrawSurface7* target) {
   DDSURFACEDESC2 desc{};
   target->GetSurfaceDesc(&desc);
   return D3DVIEWPORT7{0, 0, desc.dwWidth, desc.dwHeight, 0.0f, 1.0f};
 }
-
-}  // namespace
 
 void SetDefaultDeviceStates(Direct3DDeviceState& d, bool targetHasDepth) {
   DWORD* rs = d.renderStates;
@@ -98,39 +95,43 @@ HRESULT IDirect3DDevice7::GetCaps(D3DDEVICEDESC7* desc) {
 HRESULT IDirect3DDevice7::EnumTextureFormats(IDirect3D7::EnumPixelFormatsCallback callback, void* context) {
   Direct3DCall call = MakeCall(Kind::EnumTextureFormats, this);
   if (!callback) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  KARU_REFUSE_OR_GO(call);
-  constexpr int kMax = 64;
-  DDPIXELFORMAT formats[kMax];
-  const int count = Direct3DDriverSeam->textureFormats(formats, kMax);
-  for (int i = 0; i < count && i < kMax; ++i)
-    if (callback(&formats[i], context) == D3DENUMRET_CANCEL) break;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    constexpr int kMax = 64;
+    DDPIXELFORMAT formats[kMax];
+    const int count = Direct3DDriverSeam->textureFormats(formats, kMax);
+    for (int i = 0; i < count && i < kMax; ++i)
+      if (callback(&formats[i], context) == D3DENUMRET_CANCEL) break;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::BeginScene() {
   Direct3DCall call = MakeCall(Kind::BeginScene, this);
-  KARU_REFUSE_OR_GO(call);
-  if (state_->inScene) return NotedCall(std::move(call), D3DERR_SCENE_IN_SCENE);
-  state_->inScene = true;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (state_->inScene) return D3DERR_SCENE_IN_SCENE;
+    state_->inScene = true;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::EndScene() {
   Direct3DCall call = MakeCall(Kind::EndScene, this);
-  KARU_REFUSE_OR_GO(call);
-  if (!state_->inScene) return NotedCall(std::move(call), D3DERR_SCENE_NOT_IN_SCENE);
-  state_->inScene = false;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (!state_->inScene) return D3DERR_SCENE_NOT_IN_SCENE;
+    state_->inScene = false;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   Direct3DCall call = MakeCall(Kind::SetRenderState, this);
   call.state = state;
   call.value = value;
-  KARU_REFUSE_OR_GO(call);
-  if (!ValidRenderState(state)) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  state_->renderStates[state] = value;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (!ValidRenderState(state)) return DDERR_INVALIDPARAMS;
+    state_->renderStates[state] = value;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
@@ -144,13 +145,14 @@ HRESULT IDirect3DDevice7::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
   call.stage = stage;
   call.state = type;
   call.value = value;
-  KARU_REFUSE_OR_GO(call);
-  if (!ValidStageState(stage, type)) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  DWORD* ss = state_->stageStates[stage];
-  ss[type] = value;
-  // One address mode stands for both directions.
-  if (type == D3DTSS_ADDRESS) ss[D3DTSS_ADDRESSU] = ss[D3DTSS_ADDRESSV] = value;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (!ValidStageState(stage, type)) return DDERR_INVALIDPARAMS;
+    DWORD* ss = state_->stageStates[stage];
+    ss[type] = value;
+    // One address mode stands for both directions.
+    if (type == D3DTSS_ADDRESS) ss[D3DTSS_ADDRESSU] = ss[D3DTSS_ADDRESSV] = value;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
@@ -163,13 +165,14 @@ HRESULT IDirect3DDevice7::SetTexture(DWORD stage, IDirectDrawSurface7* texture) 
   Direct3DCall call = MakeCall(Kind::SetTexture, this);
   call.stage = stage;
   call.surface = texture;
-  KARU_REFUSE_OR_GO(call);
-  RasterFormat format;
-  if (stage >= kD3DTextureStages || (texture && (!(SurfaceAccess::Of(texture).caps & DDSCAPS_TEXTURE) ||
-                                                 !RasterFormatOf(SurfaceAccess::Of(texture).format, &format))))
-    return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  SetSurface(state_->textures[stage], texture);
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    RasterFormat format;
+    if (stage >= kD3DTextureStages || (texture && (!(SurfaceAccess::Of(texture).caps & DDSCAPS_TEXTURE) ||
+                                                   !RasterFormatOf(SurfaceAccess::Of(texture).format, &format))))
+      return DDERR_INVALIDPARAMS;
+    SetSurface(state_->textures[stage], texture);
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::GetTexture(DWORD stage, IDirectDrawSurface7** texture) {
@@ -182,10 +185,11 @@ HRESULT IDirect3DDevice7::GetTexture(DWORD stage, IDirectDrawSurface7** texture)
 HRESULT IDirect3DDevice7::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
   Direct3DCall call = MakeCall(Kind::SetTransform, this);
   call.state = type;
-  KARU_REFUSE_OR_GO(call);
-  if (!matrix || !ValidTransform(type)) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  state_->transforms[type] = *matrix;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (!matrix || !ValidTransform(type)) return DDERR_INVALIDPARAMS;
+    state_->transforms[type] = *matrix;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix) {
@@ -197,15 +201,16 @@ HRESULT IDirect3DDevice7::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* ma
 HRESULT IDirect3DDevice7::SetViewport(const D3DVIEWPORT7* viewport) {
   Direct3DCall call = MakeCall(Kind::SetViewport, this);
   if (viewport) call.viewport = *viewport;
-  KARU_REFUSE_OR_GO(call);
-  if (!viewport) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  const D3DVIEWPORT7 whole = WholeOf(state_->target);
-  const uint64_t right = uint64_t(viewport->dwX) + viewport->dwWidth;
-  const uint64_t bottom = uint64_t(viewport->dwY) + viewport->dwHeight;
-  if (right > whole.dwWidth || bottom > whole.dwHeight || !(viewport->dvMinZ <= viewport->dvMaxZ))
-    return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  state_->viewport = *viewport;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (!viewport) return DDERR_INVALIDPARAMS;
+    const D3DVIEWPORT7 whole = WholeViewportOf(state_->target);
+    const uint64_t right = uint64_t(viewport->dwX) + viewport->dwWidth;
+    const uint64_t bottom = uint64_t(viewport->dwY) + viewport->dwHeight;
+    if (right > whole.dwWidth || bottom > whole.dwHeight || !(viewport->dvMinZ <= viewport->dvMaxZ))
+      return DDERR_INVALIDPARAMS;
+    state_->viewport = *viewport;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::GetViewport(D3DVIEWPORT7* viewport) {
@@ -217,11 +222,12 @@ HRESULT IDirect3DDevice7::GetViewport(D3DVIEWPORT7* viewport) {
 HRESULT IDirect3DDevice7::SetRenderTarget(IDirectDrawSurface7* target, DWORD) {
   Direct3DCall call = MakeCall(Kind::SetRenderTarget, this);
   call.surface = target;
-  KARU_REFUSE_OR_GO(call);
-  if (!UsableRenderTarget(state_->desc, target)) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  SetSurface(state_->target, target);
-  state_->viewport = WholeOf(target);
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (!UsableRenderTarget(state_->desc, target)) return DDERR_INVALIDPARAMS;
+    SetSurface(state_->target, target);
+    state_->viewport = WholeViewportOf(target);
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3DDevice7::GetRenderTarget(IDirectDrawSurface7** target) {
@@ -236,9 +242,10 @@ HRESULT IDirect3DDevice7::Load(IDirectDrawSurface7* dest, POINT* point, IDirectD
   Direct3DCall call = MakeCall(Kind::Load, this);
   call.surface = dest;
   call.source = source;
-  KARU_REFUSE_OR_GO(call);
-  if (!dest || !source) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  const POINT at = point ? *point : POINT{0, 0};
-  if (at.x < 0 || at.y < 0) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  return NotedCall(std::move(call), dest->BltFast(DWORD(at.x), DWORD(at.y), source, rect, DDBLTFAST_WAIT));
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (!dest || !source) return DDERR_INVALIDPARAMS;
+    const POINT at = point ? *point : POINT{0, 0};
+    if (at.x < 0 || at.y < 0) return DDERR_INVALIDPARAMS;
+    return dest->BltFast(DWORD(at.x), DWORD(at.y), source, rect, DDBLTFAST_WAIT);
+  });
 }

@@ -138,29 +138,30 @@ HRESULT IDirect3DDevice7::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
   call.count = count;
   call.color = color;
   call.z = z;
-  if (const HRESULT refused = RefusedCall(call); refused != DD_OK) return NotedCall(std::move(call), refused);
-  if ((count > 0 && !rects) || !(z >= 0.0f && z <= 1.0f)) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  IDirectDrawSurface7* target = state_->target;
-  IDirectDrawSurface7* depth = SurfaceAccess::Of(target).zbuffer;
-  if (SurfaceAccess::Of(target).lost || (depth && (flags & D3DCLEAR_ZBUFFER) && SurfaceAccess::Of(depth).lost))
-    return NotedCall(std::move(call), DDERR_SURFACELOST);
-  if ((flags & D3DCLEAR_ZBUFFER) && !depth) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  const D3DVIEWPORT7& v = state_->viewport;
-  const RECT view{LONG(v.dwX), LONG(v.dwY), LONG(v.dwX + v.dwWidth), LONG(v.dwY + v.dwHeight)};
-  const D3DRECT whole{view.left, view.top, view.right, view.bottom};
-  const DWORD n = count > 0 ? count : 1;
-  const uint32_t pixel = PackTargetColor(SurfaceAccess::Of(target).format, color);
-  const uint32_t depthValue = static_cast<uint32_t>(std::lround(z * 65535.0f));
-  for (DWORD i = 0; i < n; ++i) {
-    const D3DRECT& r = count > 0 ? rects[i] : whole;
-    RECT cut{std::max(r.x1, view.left), std::max(r.y1, view.top), std::min(r.x2, view.right),
-             std::min(r.y2, view.bottom)};
-    if (cut.left >= cut.right || cut.top >= cut.bottom) continue;
-    if (flags & D3DCLEAR_TARGET) FillRows(target, cut, pixel);
-    if (flags & D3DCLEAR_ZBUFFER) FillRows(depth, cut, depthValue);
-  }
-  if (flags & D3DCLEAR_TARGET) TargetWritten(target);
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if ((count > 0 && !rects) || !(z >= 0.0f && z <= 1.0f)) return DDERR_INVALIDPARAMS;
+    IDirectDrawSurface7* target = state_->target;
+    IDirectDrawSurface7* depth = SurfaceAccess::Of(target).zbuffer;
+    if (SurfaceAccess::Of(target).lost || (depth && (flags & D3DCLEAR_ZBUFFER) && SurfaceAccess::Of(depth).lost))
+      return DDERR_SURFACELOST;
+    if ((flags & D3DCLEAR_ZBUFFER) && !depth) return DDERR_INVALIDPARAMS;
+    const D3DVIEWPORT7& v = state_->viewport;
+    const RECT view{LONG(v.dwX), LONG(v.dwY), LONG(v.dwX + v.dwWidth), LONG(v.dwY + v.dwHeight)};
+    const D3DRECT whole{view.left, view.top, view.right, view.bottom};
+    const DWORD n = count > 0 ? count : 1;
+    const uint32_t pixel = PackTargetColor(SurfaceAccess::Of(target).format, color);
+    const uint32_t depthValue = static_cast<uint32_t>(std::lround(z * 65535.0f));
+    for (DWORD i = 0; i < n; ++i) {
+      const D3DRECT& r = count > 0 ? rects[i] : whole;
+      RECT cut{std::max(r.x1, view.left), std::max(r.y1, view.top), std::min(r.x2, view.right),
+               std::min(r.y2, view.bottom)};
+      if (cut.left >= cut.right || cut.top >= cut.bottom) continue;
+      if (flags & D3DCLEAR_TARGET) FillRows(target, cut, pixel);
+      if (flags & D3DCLEAR_ZBUFFER) FillRows(depth, cut, depthValue);
+    }
+    if (flags & D3DCLEAR_TARGET) TargetWritten(target);
+    return DD_OK;
+  });
 }
 
 namespace {
@@ -188,15 +189,15 @@ HRESULT IDirect3DDevice7::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const 
   call.state = type;
   call.value = fvf;
   call.count = count;
-  if (const HRESULT refused = RefusedCall(call); refused != DD_OK) return NotedCall(std::move(call), refused);
-  if (const HRESULT bad = CheckDraw(*state_, type, fvf, vertices, count); bad != DD_OK)
-    return NotedCall(std::move(call), bad);
-  KeepVertices(call, fvf, vertices, count);
-  RasterTexture textures[4];
-  const RasterState raster = RasterStateOf(*state_, textures);
-  const HRESULT result = RasterDrawPrimitive(raster, RasterTargetOf(state_->target), type, fvf, vertices, count);
-  TargetWritten(state_->target);
-  return NotedCall(std::move(call), result);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (const HRESULT bad = CheckDraw(*state_, type, fvf, vertices, count); bad != DD_OK) return bad;
+    KeepVertices(call, fvf, vertices, count);
+    RasterTexture textures[4];
+    const RasterState raster = RasterStateOf(*state_, textures);
+    const HRESULT result = RasterDrawPrimitive(raster, RasterTargetOf(state_->target), type, fvf, vertices, count);
+    TargetWritten(state_->target);
+    return result;
+  });
 }
 
 HRESULT IDirect3DDevice7::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
@@ -205,18 +206,19 @@ HRESULT IDirect3DDevice7::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf,
   call.state = type;
   call.value = fvf;
   call.count = vertexCount;
-  if (const HRESULT refused = RefusedCall(call); refused != DD_OK) return NotedCall(std::move(call), refused);
-  HRESULT bad = CheckDraw(*state_, type, fvf, vertices, vertexCount);
-  if (bad == DD_OK && (indexCount > D3DMAXNUMVERTICES || (indexCount > 0 && !indices))) bad = DDERR_INVALIDPARAMS;
-  for (DWORD i = 0; bad == DD_OK && i < indexCount; ++i)
-    if (indices[i] >= vertexCount) bad = DDERR_INVALIDPARAMS;
-  if (bad != DD_OK) return NotedCall(std::move(call), bad);
-  KeepVertices(call, fvf, vertices, vertexCount);
-  if (RecordingDirect3DCalls()) call.indices.assign(indices, indices + indexCount);
-  RasterTexture textures[4];
-  const RasterState raster = RasterStateOf(*state_, textures);
-  const HRESULT result = RasterDrawIndexedPrimitive(raster, RasterTargetOf(state_->target), type, fvf, vertices,
-                                                    vertexCount, indices, indexCount);
-  TargetWritten(state_->target);
-  return NotedCall(std::move(call), result);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    HRESULT bad = CheckDraw(*state_, type, fvf, vertices, vertexCount);
+    if (bad == DD_OK && (indexCount > D3DMAXNUMVERTICES || (indexCount > 0 && !indices))) bad = DDERR_INVALIDPARAMS;
+    for (DWORD i = 0; bad == DD_OK && i < indexCount; ++i)
+      if (indices[i] >= vertexCount) bad = DDERR_INVALIDPARAMS;
+    if (bad != DD_OK) return bad;
+    KeepVertices(call, fvf, vertices, vertexCount);
+    if (RecordingDirect3DCalls()) call.indices.assign(indices, indices + indexCount);
+    RasterTexture textures[4];
+    const RasterState raster = RasterStateOf(*state_, textures);
+    const HRESULT result = RasterDrawIndexedPrimitive(raster, RasterTargetOf(state_->target), type, fvf, vertices,
+                                                      vertexCount, indices, indexCount);
+    TargetWritten(state_->target);
+    return result;
+  });
 }

@@ -162,10 +162,11 @@ HRESULT IDirectDraw7::QueryInterface(const GUID& iid, void** out) {
   call.guid = iid;
   if (!out) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
   *out = nullptr;
-  if (const HRESULT refused = RefusedCall(call); refused != DD_OK) return NotedCall(std::move(call), refused);
-  if (iid != IID_IDirect3D7) return NotedCall(std::move(call), E_NOINTERFACE);
-  *out = new IDirect3D7(this);
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    if (iid != IID_IDirect3D7) return E_NOINTERFACE;
+    *out = new IDirect3D7(this);
+    return DD_OK;
+  });
 }
 
 IDirect3D7::IDirect3D7(IDirectDraw7* owner) : owner_(owner) { owner_->AddRef(); }
@@ -183,28 +184,30 @@ ULONG IDirect3D7::Release() {
 HRESULT IDirect3D7::EnumDevices(EnumDevicesCallback callback, void* context) {
   Direct3DCall call = MakeCall(Direct3DCall::Kind::EnumDevices, nullptr);
   if (!callback) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  if (const HRESULT refused = RefusedCall(call); refused != DD_OK) return NotedCall(std::move(call), refused);
-  D3DDEVICEDESC7 list[kMaxListed];
-  const int count = Direct3DDriverSeam->devices(list, kMaxListed);
-  char description[] = "karu software device";
-  char name[] = "karu";
-  for (int i = 0; i < count && i < kMaxListed; ++i)
-    if (callback(description, name, &list[i], context) == D3DENUMRET_CANCEL) break;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    D3DDEVICEDESC7 list[kMaxListed];
+    const int count = Direct3DDriverSeam->devices(list, kMaxListed);
+    char description[] = "karu software device";
+    char name[] = "karu";
+    for (int i = 0; i < count && i < kMaxListed; ++i)
+      if (callback(description, name, &list[i], context) == D3DENUMRET_CANCEL) break;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3D7::EnumZBufferFormats(const GUID& device, EnumPixelFormatsCallback callback, void* context) {
   Direct3DCall call = MakeCall(Direct3DCall::Kind::EnumZBufferFormats, nullptr);
   call.guid = device;
   if (!callback) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  if (const HRESULT refused = RefusedCall(call); refused != DD_OK) return NotedCall(std::move(call), refused);
-  D3DDEVICEDESC7 desc;
-  if (!FindDriverDevice(device, &desc)) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  DDPIXELFORMAT formats[kMaxListed];
-  const int count = Direct3DDriverSeam->zBufferFormats(device, formats, kMaxListed);
-  for (int i = 0; i < count && i < kMaxListed; ++i)
-    if (callback(&formats[i], context) == D3DENUMRET_CANCEL) break;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    D3DDEVICEDESC7 desc;
+    if (!FindDriverDevice(device, &desc)) return DDERR_INVALIDPARAMS;
+    DDPIXELFORMAT formats[kMaxListed];
+    const int count = Direct3DDriverSeam->zBufferFormats(device, formats, kMaxListed);
+    for (int i = 0; i < count && i < kMaxListed; ++i)
+      if (callback(&formats[i], context) == D3DENUMRET_CANCEL) break;
+    return DD_OK;
+  });
 }
 
 HRESULT IDirect3D7::CreateDevice(const GUID& device, IDirectDrawSurface7* target, IDirect3DDevice7** out) {
@@ -213,18 +216,17 @@ HRESULT IDirect3D7::CreateDevice(const GUID& device, IDirectDrawSurface7* target
   call.surface = target;
   if (!out) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
   *out = nullptr;
-  if (const HRESULT refused = RefusedCall(call); refused != DD_OK) return NotedCall(std::move(call), refused);
-  D3DDEVICEDESC7 desc;
-  if (!FindDriverDevice(device, &desc) || !UsableRenderTarget(desc, target))
-    return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
-  IDirect3DDevice7* made = Direct3DDeviceAccess::Make();
-  Direct3DDeviceState& d = Direct3DDeviceAccess::Of(made);
-  d.desc = desc;
-  d.target = target;
-  target->AddRef();
-  const SurfaceState& t = SurfaceAccess::Of(target);
-  d.viewport = D3DVIEWPORT7{0, 0, DWORD(t.width), DWORD(t.height), 0.0f, 1.0f};
-  SetDefaultDeviceStates(d, t.zbuffer != nullptr);
-  *out = made;
-  return NotedCall(std::move(call), DD_OK);
+  return RunCall(std::move(call), [&]() -> HRESULT {
+    D3DDEVICEDESC7 desc;
+    if (!FindDriverDevice(device, &desc) || !UsableRenderTarget(desc, target)) return DDERR_INVALIDPARAMS;
+    IDirect3DDevice7* made = Direct3DDeviceAccess::Make();
+    Direct3DDeviceState& d = Direct3DDeviceAccess::Of(made);
+    d.desc = desc;
+    d.target = target;
+    target->AddRef();
+    d.viewport = WholeViewportOf(target);
+    SetDefaultDeviceStates(d, SurfaceAccess::Of(target).zbuffer != nullptr);
+    *out = made;
+    return DD_OK;
+  });
 }

@@ -25,6 +25,8 @@ struct Direct3DDeviceAccess {
 // Direct3D 7's state at device creation (depth on when the target has a Z
 // buffer attached).
 void SetDefaultDeviceStates(Direct3DDeviceState& d, bool targetHasDepth);
+// The viewport over the whole of a target.
+D3DVIEWPORT7 WholeViewportOf(IDirectDrawSurface7* target);
 // The device a description of the driver's list names; false when none.
 bool FindDriverDevice(const GUID& guid, D3DDEVICEDESC7* out);
 // True when the surface can be a render target of the device: RGB pixels of
@@ -48,4 +50,12 @@ HRESULT RefusedCall(const Direct3DCall& call);
 // Keeps the call with its result while this thread records; returns result.
 HRESULT NotedCall(Direct3DCall&& call, HRESULT result);
 bool RecordingDirect3DCalls();
+// The call, unless the hook refuses it: work() gives its result; the call is
+// kept with it.
+template <class Work>
+HRESULT RunCall(Direct3DCall&& call, Work&& work) {
+  HRESULT result = RefusedCall(call);
+  if (result == DD_OK) result = work();
+  return NotedCall(std::move(call), result);
+}
 void CountDevice(int change);
