@@ -114,6 +114,30 @@ TEST_F(Direct3DDrawTest, TheDepthBufferAttachedToTheTargetHidesFartherPixels) {
   EXPECT_EQ(Pixel(depth, 1, 1), 16384u);
 }
 
+TEST_F(Direct3DDrawTest, ADepthBufferThatDoesNotFitTheTargetIsNotUsed) {
+  struct Case {
+    const char* name;
+    int width, height, bits;
+  };
+  for (const Case& c : {Case{"smaller", 2, 2, 16}, Case{"32-bit", 4, 4, 32}}) {
+    SCOPED_TRACE(c.name);
+    IDirectDrawSurface7* target = Target(4, 4, 32);
+    IDirectDrawSurface7* z = Surface(c.width, c.height, MakeZBufferPixelFormat(c.bits), DDSCAPS_ZBUFFER);
+    ASSERT_EQ(target->AddAttachedSurface(z), DD_OK);
+    IDirect3DDevice7* device = Device(target);
+    Plain(device);
+    DWORD enabled = 0;
+    device->GetRenderState(D3DRENDERSTATE_ZENABLE, &enabled);
+    EXPECT_EQ(enabled, D3DZB_TRUE);
+    RasterVertices near(kRasterColorVertex), far(kRasterColorVertex);
+    near.Quad(0, 0, 4, 4, 0xFFFF0000, 0.25f);
+    far.Quad(0, 0, 4, 4, 0xFF0000FF, 0.5f);
+    ASSERT_EQ(Draw(device, near), DD_OK);
+    ASSERT_EQ(Draw(device, far), DD_OK);
+    EXPECT_EQ(Pixel(target, 3, 3), 0x0000FFu);  // drawn without depth
+  }
+}
+
 TEST_F(Direct3DDrawTest, BlendAndAlphaTestStatesReachThePixels) {
   IDirectDrawSurface7* target = Target(4, 1, 32);
   IDirect3DDevice7* device = Device(target);
