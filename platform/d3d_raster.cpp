@@ -1,5 +1,6 @@
 #include "platform/d3d_raster.h"
 
+#include "platform/d3d_raster_internal.h"
 #include "platform/d3d_raster_pixel.h"
 
 #include <algorithm>
@@ -17,12 +18,6 @@ constexpr double kGuardBand = 16384.0;
 // Sub-pixel steps per pixel.
 constexpr double kSubPixel = 256.0;
 
-struct Vertex {
-  double x, y, z;
-  double diffuse[4], specular[4];  // channels b, g, r, a
-  double uv[2][2];
-};
-
 void SplitColor(uint32_t argb, double* channels) {
   for (int c = 0; c < 4; ++c) channels[c] = (argb >> (c * 8)) & 0xFF;
 }
@@ -38,8 +33,8 @@ uint32_t ReadWord(const uint8_t* p) {
   return w;
 }
 
-Vertex DecodeVertex(DWORD fvf, const uint8_t* p) {
-  Vertex v{};
+RasterVertex DecodeVertex(DWORD fvf, const uint8_t* p) {
+  RasterVertex v{};
   v.x = ReadFloat(p);
   v.y = ReadFloat(p + 4);
   v.z = ReadFloat(p + 8);
@@ -58,15 +53,15 @@ Vertex DecodeVertex(DWORD fvf, const uint8_t* p) {
   return v;
 }
 
-bool Finite(const Vertex& v) {
+bool Finite(const RasterVertex& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.uv[0][0]) &&
          std::isfinite(v.uv[0][1]) && std::isfinite(v.uv[1][0]) && std::isfinite(v.uv[1][1]);
 }
 
-bool InsideGuardBand(const Vertex& v) { return std::fabs(v.x) <= kGuardBand && std::fabs(v.y) <= kGuardBand; }
+bool InsideGuardBand(const RasterVertex& v) { return std::fabs(v.x) <= kGuardBand && std::fabs(v.y) <= kGuardBand; }
 
-Vertex Lerp(const Vertex& a, const Vertex& b, double t) {
-  Vertex v;
+RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, double t) {
+  RasterVertex v;
   auto mix = [t](double p, double q) { return p + (q - p) * t; };
   v.x = mix(a.x, b.x);
   v.y = mix(a.y, b.y);
@@ -80,47 +75,25 @@ Vertex Lerp(const Vertex& a, const Vertex& b, double t) {
   return v;
 }
 
-// Pixels that may be written: the viewport within the target.
-struct ClipRect {
-  int left, top, right, bottom;  // right and bottom excluded
-};
-
-struct DrawContext {
-  const RasterState& state;
-  const RasterTarget& target;
-  ClipRect clip;
-  bool textured;
-  bool flat;
-};
-
-uint32_t JoinColor(const double* channels) {
-  uint32_t argb = 0;
-  for (int c = 0; c < 4; ++c) {
-    double value = std::floor(channels[c] + 0.5);
-    argb |= static_cast<uint32_t>(std::clamp(value, 0.0, 255.0)) << (c * 8);
-  }
-  return argb;
-}
-
 // The inputs at a point given by three integer weights; the flat colours
 // come from the primitive's first vertex.
-PixelInputs Interpolate(const DrawContext& dc, const Vertex* v[3], const int64_t e[3], const Vertex& first,
+PixelInputs Interpolate(const RasterContext& dc, const RasterVertex* const v[3], const int64_t e[3], const RasterVertex& first,
                         double* z) {
   PixelInputs in{};
   in.sum = e[0] + e[1] + e[2];
   double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
   double sum = static_cast<double>(in.sum);
   if (dc.flat) {
-    in.diffuse = JoinColor(first.diffuse);
-    in.specular = JoinColor(first.specular);
+    in.diffuse = JoinRasterColor(first.diffuse);
+    in.specular = JoinRasterColor(first.specular);
   } else {
     double diffuse[4], specular[4];
     for (int c = 0; c < 4; ++c) {
       diffuse[c] = (v[0]->diffuse[c] * w[0] + v[1]->diffuse[c] * w[1] + v[2]->diffuse[c] * w[2]) / sum;
       specular[c] = (v[0]->specular[c] * w[0] + v[1]->specular[c] * w[1] + v[2]->specular[c] * w[2]) / sum;
     }
-    in.diffuse = JoinColor(diffuse);
-    in.specular = JoinColor(specular);
+    in.diffuse = JoinRasterColor(diffuse);
+    in.specular = JoinRasterColor(specular);
   }
   in.hasTexCoords = dc.textured;
   if (dc.textured) {
@@ -133,69 +106,64 @@ PixelInputs Interpolate(const DrawContext& dc, const Vertex* v[3], const int64_t
   return in;
 }
 
-struct FixedPoint {
-  int64_t x, y;
-};
-
-FixedPoint ToFixed(const Vertex& v) {
+RasterFixedPoint ToFixed(const RasterVertex& v) {
   return {static_cast<int64_t>(std::floor(v.x * kSubPixel + 0.5)),
           static_cast<int64_t>(std::floor(v.y * kSubPixel + 0.5))};
 }
 
-int64_t Edge(FixedPoint a, FixedPoint b, FixedPoint p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+int64_t Edge(RasterFixedPoint a, RasterFixedPoint b, RasterFixedPoint p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 // With the vertices in clockwise order on the screen, an edge that runs
 // right along the top or up the left side owns the pixel centres on it.
-bool OwnsEdge(FixedPoint a, FixedPoint b) { return (a.y == b.y && b.x > a.x) || b.y < a.y; }
+bool OwnsEdge(RasterFixedPoint a, RasterFixedPoint b) { return (a.y == b.y && b.x > a.x) || b.y < a.y; }
 
 int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// One triangle whose vertices lie inside the guard band.
-void FillTriangle(const DrawContext& dc, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& first) {
-  const Vertex* v[3] = {&a, &b, &c};
-  FixedPoint p[3] = {ToFixed(a), ToFixed(b), ToFixed(c)};
-  int64_t area = Edge(p[0], p[1], p[2]);
-  if (area == 0) return;
-  if (area < 0) {
-    std::swap(v[1], v[2]);
-    std::swap(p[1], p[2]);
-  }
-  int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
-  int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
-  int64_t left = std::max<int64_t>(dc.clip.left, CeilDiv(minX, 256));
-  int64_t right = std::min<int64_t>(dc.clip.right - 1, FloorDiv(maxX, 256));
-  int64_t top = std::max<int64_t>(dc.clip.top, CeilDiv(minY, 256));
-  int64_t bottom = std::min<int64_t>(dc.clip.bottom - 1, FloorDiv(maxY, 256));
-  bool owns[3] = {OwnsEdge(p[1], p[2]), OwnsEdge(p[2], p[0]), OwnsEdge(p[0], p[1])};
-  for (int64_t y = top; y <= bottom; ++y) {
-    for (int64_t x = left; x <= right; ++x) {
-      FixedPoint centre{x * 256, y * 256};
-      int64_t e[3] = {Edge(p[1], p[2], centre), Edge(p[2], p[0], centre), Edge(p[0], p[1], centre)};
+// The reference walk: every pixel of the rectangle is tested and shaded on
+// its own.
+void FillTriangleReference(const RasterContext& dc, const RasterTriangle& t, const RasterVertex& first) {
+  for (int64_t y = t.top; y <= t.bottom; ++y) {
+    for (int64_t x = t.left; x <= t.right; ++x) {
+      int64_t e[3] = {RasterEdge(t, 0, x, y), RasterEdge(t, 1, x, y), RasterEdge(t, 2, x, y)};
       bool inside = true;
-      for (int k = 0; k < 3; ++k) inside = inside && (e[k] > 0 || (e[k] == 0 && owns[k]));
+      for (int k = 0; k < 3; ++k) inside = inside && (e[k] > 0 || (e[k] == 0 && t.owns[k]));
       if (!inside) continue;
       double z;
-      PixelInputs in = Interpolate(dc, v, e, first, &z);
+      PixelInputs in = Interpolate(dc, t.v, e, first, &z);
       ShadePixel(dc.state, dc.target, static_cast<int>(x), static_cast<int>(y), z, in);
     }
   }
 }
 
+// One triangle whose vertices lie inside the guard band.
+void FillTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                  const RasterVertex& first) {
+  RasterTriangle t;
+  if (!SetUpRasterTriangle(dc, a, b, c, &t)) return;
+  if (dc.fast) {
+    FillRasterTriangleFast(dc, t, first);
+  } else {
+    FillTriangleReference(dc, t, first);
+  }
+}
+
 // Clips the polygon to one side of the guard band (axis 0: x, 1: y; sign -1
 // keeps coordinates >= -band, +1 keeps those <= band).
-std::vector<Vertex> ClipSide(const std::vector<Vertex>& poly, int axis, double sign) {
-  std::vector<Vertex> out;
-  auto distance = [&](const Vertex& v) { return kGuardBand - sign * (axis == 0 ? v.x : v.y); };
+std::vector<RasterVertex> ClipSide(const std::vector<RasterVertex>& poly, int axis, double sign) {
+  std::vector<RasterVertex> out;
+  auto distance = [&](const RasterVertex& v) { return kGuardBand - sign * (axis == 0 ? v.x : v.y); };
   for (size_t i = 0; i < poly.size(); ++i) {
-    const Vertex& cur = poly[i];
-    const Vertex& next = poly[(i + 1) % poly.size()];
+    const RasterVertex& cur = poly[i];
+    const RasterVertex& next = poly[(i + 1) % poly.size()];
     double dc = distance(cur), dn = distance(next);
     if (dc >= 0) out.push_back(cur);
     if ((dc >= 0) != (dn >= 0)) {
       // The crossing lies on the band's side exactly, whatever the rounding
       // of the step along the edge.
-      Vertex crossing = Lerp(cur, next, dc / (dc - dn));
+      RasterVertex crossing = Lerp(cur, next, dc / (dc - dn));
       (axis == 0 ? crossing.x : crossing.y) = sign * kGuardBand;
       out.push_back(crossing);
     }
@@ -205,7 +173,7 @@ std::vector<Vertex> ClipSide(const std::vector<Vertex>& poly, int axis, double s
 
 // A triangle; reversed turns its winding for culling (the odd triangles of a
 // strip), while the flat colour still comes from a.
-void DrawTriangle(const DrawContext& dc, const Vertex& a, const Vertex& b, const Vertex& c, bool reversed = false) {
+void DrawTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, bool reversed = false) {
   if (!Finite(a) || !Finite(b) || !Finite(c)) return;
   // Culling by the winding on the screen (y grows downwards): clockwise
   // triangles have a positive area.
@@ -217,7 +185,7 @@ void DrawTriangle(const DrawContext& dc, const Vertex& a, const Vertex& b, const
     FillTriangle(dc, a, b, c, a);
     return;
   }
-  std::vector<Vertex> poly = {a, b, c};
+  std::vector<RasterVertex> poly = {a, b, c};
   for (int axis = 0; axis < 2; ++axis)
     for (double sign : {-1.0, 1.0}) poly = ClipSide(poly, axis, sign);
   for (size_t i = 1; i + 1 < poly.size(); ++i) FillTriangle(dc, poly[0], poly[i], poly[i + 1], a);
@@ -226,9 +194,9 @@ void DrawTriangle(const DrawContext& dc, const Vertex& a, const Vertex& b, const
 // A line as a one-pixel-wide path: the ends rounded to whole pixels, one
 // pixel per step along the longer axis, the nearer pixel on the shorter axis
 // (halves rounded onwards), the last pixel left out.
-void DrawLine(const DrawContext& dc, const Vertex& a, const Vertex& b) {
+void DrawLine(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b) {
   if (!Finite(a) || !Finite(b)) return;
-  Vertex from = a, to = b;
+  RasterVertex from = a, to = b;
   if (!InsideGuardBand(a) || !InsideGuardBand(b)) {
     double t0 = 0, t1 = 1;
     double d[2] = {b.x - a.x, b.y - a.y}, s[2] = {a.x, a.y};
@@ -261,7 +229,7 @@ void DrawLine(const DrawContext& dc, const Vertex& a, const Vertex& b) {
     int64_t x = xMajor ? x0 + k * majorSign : x0 + offset * minorSign;
     int64_t y = xMajor ? y0 + offset * minorSign : y0 + k * majorSign;
     if (x < dc.clip.left || x >= dc.clip.right || y < dc.clip.top || y >= dc.clip.bottom) continue;
-    const Vertex* v[3] = {&from, &to, &to};
+    const RasterVertex* v[3] = {&from, &to, &to};
     int64_t e[3] = {steps - k, k, 0};
     double z;
     PixelInputs in = Interpolate(dc, v, e, a, &z);
@@ -274,7 +242,7 @@ bool SurfaceUsable(const RasterSurface& s, int bytesPerPixel) {
 }
 
 bool Prepare(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type, DWORD fvf,
-             const void* vertices, ClipRect* clip) {
+             const void* vertices, RasterClip* clip) {
   if (!vertices || RasterVertexSize(fvf) == 0) return false;
   if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_LINELIST) return false;
   const RasterSurface& color = target.color;
@@ -297,8 +265,8 @@ bool Prepare(const RasterState& state, const RasterTarget& target, D3DPRIMITIVET
 }
 
 // Walks the primitives of a vertex sequence; index(i) gives the i-th vertex.
-template <typename VertexAt>
-void DrawSequence(const DrawContext& dc, D3DPRIMITIVETYPE type, DWORD count, VertexAt vertexAt) {
+template <typename RasterVertexAt>
+void DrawSequence(const RasterContext& dc, D3DPRIMITIVETYPE type, DWORD count, RasterVertexAt vertexAt) {
   if (type == D3DPT_LINELIST) {
     for (DWORD i = 0; i + 1 < count; i += 2) DrawLine(dc, vertexAt(i), vertexAt(i + 1));
   } else if (type == D3DPT_TRIANGLELIST) {
@@ -312,6 +280,40 @@ void DrawSequence(const DrawContext& dc, D3DPRIMITIVETYPE type, DWORD count, Ver
 
 }  // namespace
 
+uint32_t JoinRasterColor(const double* channels) {
+  uint32_t argb = 0;
+  for (int c = 0; c < 4; ++c) {
+    double value = std::floor(channels[c] + 0.5);
+    argb |= static_cast<uint32_t>(std::clamp(value, 0.0, 255.0)) << (c * 8);
+  }
+  return argb;
+}
+
+bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b,
+                         const RasterVertex& c, RasterTriangle* t) {
+  *t = {{&a, &b, &c}, {ToFixed(a), ToFixed(b), ToFixed(c)}, 0, {}, 0, 0, 0, 0};
+  t->area = Edge(t->p[0], t->p[1], t->p[2]);
+  if (t->area == 0) return false;
+  if (t->area < 0) {
+    std::swap(t->v[1], t->v[2]);
+    std::swap(t->p[1], t->p[2]);
+    t->area = -t->area;
+  }
+  const RasterFixedPoint* p = t->p;
+  int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+  int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+  t->left = std::max<int64_t>(dc.clip.left, CeilDiv(minX, 256));
+  t->right = std::min<int64_t>(dc.clip.right - 1, FloorDiv(maxX, 256));
+  t->top = std::max<int64_t>(dc.clip.top, CeilDiv(minY, 256));
+  t->bottom = std::min<int64_t>(dc.clip.bottom - 1, FloorDiv(maxY, 256));
+  for (int k = 0; k < 3; ++k) t->owns[k] = OwnsEdge(p[(k + 1) % 3], p[(k + 2) % 3]);
+  return t->left <= t->right && t->top <= t->bottom;
+}
+
+int64_t RasterEdge(const RasterTriangle& t, int k, int64_t x, int64_t y) {
+  return Edge(t.p[(k + 1) % 3], t.p[(k + 2) % 3], {x * 256, y * 256});
+}
+
 int RasterVertexSize(DWORD fvf) {
   if (fvf == kRasterColorVertex) return 20;
   if (fvf == kRasterTexturedVertex) return 28;
@@ -319,25 +321,41 @@ int RasterVertexSize(DWORD fvf) {
   return 0;
 }
 
-HRESULT RasterDrawPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
-                            DWORD fvf, const void* vertices, DWORD count) {
-  ClipRect clip;
+namespace {
+
+HRESULT DrawPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type, DWORD fvf,
+                      const void* vertices, DWORD count, bool allowFast) {
+  RasterClip clip;
   if (!Prepare(state, target, type, fvf, vertices, &clip)) return DDERR_INVALIDPARAMS;
-  DrawContext dc{state, target, clip, fvf != kRasterColorVertex, state.shadeMode == D3DSHADE_FLAT};
+  RasterContext dc{state, target, clip, fvf != kRasterColorVertex, state.shadeMode == D3DSHADE_FLAT,
+                   allowFast && FastRasterLoopApplies(state, fvf)};
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   size_t size = static_cast<size_t>(RasterVertexSize(fvf));
   DrawSequence(dc, type, count, [&](DWORD i) { return DecodeVertex(fvf, base + i * size); });
   return DD_OK;
 }
 
+}  // namespace
+
+HRESULT RasterDrawPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
+                            DWORD fvf, const void* vertices, DWORD count) {
+  return DrawPrimitive(state, target, type, fvf, vertices, count, true);
+}
+
+HRESULT RasterDrawPrimitiveReference(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
+                                     DWORD fvf, const void* vertices, DWORD count) {
+  return DrawPrimitive(state, target, type, fvf, vertices, count, false);
+}
+
 HRESULT RasterDrawIndexedPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
                                    DWORD fvf, const void* vertices, DWORD vertexCount, const WORD* indices,
                                    DWORD indexCount) {
-  ClipRect clip;
+  RasterClip clip;
   if (!Prepare(state, target, type, fvf, vertices, &clip) || (indexCount && !indices)) return DDERR_INVALIDPARAMS;
   for (DWORD i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return DDERR_INVALIDPARAMS;
-  DrawContext dc{state, target, clip, fvf != kRasterColorVertex, state.shadeMode == D3DSHADE_FLAT};
+  RasterContext dc{state, target, clip, fvf != kRasterColorVertex, state.shadeMode == D3DSHADE_FLAT,
+                   FastRasterLoopApplies(state, fvf)};
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   size_t size = static_cast<size_t>(RasterVertexSize(fvf));
   DrawSequence(dc, type, indexCount, [&](DWORD i) { return DecodeVertex(fvf, base + indices[i] * size); });

@@ -37,7 +37,9 @@ struct RasterTexture {
 };
 
 // One texture stage: the six operations and arguments, the coordinate set it
-// reads, its filters and address mode, and its texture (null: none set).
+// reads (1 reads the second set of a two-set vertex; any other index, or a
+// vertex with one set, reads the first), its filters and address mode, and its
+// texture (null: none set).
 struct RasterStage {
   DWORD colorOp = D3DTOP_DISABLE, colorArg1 = D3DTA_TEXTURE, colorArg2 = D3DTA_CURRENT;
   DWORD alphaOp = D3DTOP_DISABLE, alphaArg1 = D3DTA_TEXTURE, alphaArg2 = D3DTA_CURRENT;
@@ -47,12 +49,13 @@ struct RasterStage {
   const RasterTexture* texture = nullptr;
 };
 
-// Every state the rasteriser reads, with Direct3D 7's defaults (stage 0's
-// colour and alpha operations are MODULATE and SELECTARG1 as the device's
-// defaults; the device overwrites them as it is told).
+// Every state the rasteriser reads, with Direct3D 7's defaults: stage 0
+// modulates, the others are off, stage i reads coordinate set i.
 struct RasterState {
-  RasterStage stages[4] = {
-      {.colorOp = D3DTOP_MODULATE, .alphaOp = D3DTOP_SELECTARG1}, {}, {}, {}};
+  RasterStage stages[4] = {{.colorOp = D3DTOP_MODULATE, .alphaOp = D3DTOP_SELECTARG1},
+                           {.texCoordIndex = 1},
+                           {.texCoordIndex = 2},
+                           {.texCoordIndex = 3}};
   bool zEnable = false, zWriteEnable = true;
   DWORD zFunc = D3DCMP_LESSEQUAL;
   bool alphaTestEnable = false;

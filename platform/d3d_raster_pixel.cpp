@@ -6,9 +6,6 @@
 
 namespace {
 
-uint32_t Widen5(uint32_t x) { return (x << 3) | (x >> 2); }
-uint32_t Widen6(uint32_t x) { return (x << 2) | (x >> 4); }
-
 uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
 
 uint32_t Product(uint32_t a, uint32_t b) { return a * b / 255; }
@@ -36,57 +33,11 @@ uint32_t ApplyOp(DWORD op, uint32_t a, uint32_t b) {
   }
 }
 
-// One coordinate of a texel address under the stage's address mode.
-int AddressTexel(DWORD mode, int64_t i, int size) {
-  if (mode == D3DTADDRESS_WRAP) return static_cast<int>(((i % size) + size) % size);
-  if (mode == D3DTADDRESS_MIRROR) {
-    int64_t period = int64_t{2} * size;
-    int64_t m = ((i % period) + period) % period;
-    return static_cast<int>(m < size ? m : period - 1 - m);
-  }
-  return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
-}
-
 bool KeyedTexel(const RasterTexture& texture, uint32_t raw) {
   return raw >= texture.colorKeyLow && raw <= texture.colorKeyHigh;
 }
 
 }  // namespace
-
-int RasterBytesPerPixel(RasterFormat format) {
-  return format == RasterFormat::kX8R8G8B8 || format == RasterFormat::kA8R8G8B8 ? 4 : 2;
-}
-
-uint32_t WidenPixel(RasterFormat format, uint32_t raw) {
-  switch (format) {
-    case RasterFormat::kR5G6B5:
-      return 0xFF000000u | Widen5((raw >> 11) & 31) << 16 | Widen6((raw >> 5) & 63) << 8 | Widen5(raw & 31);
-    case RasterFormat::kX1R5G5B5:
-    case RasterFormat::kA1R5G5B5: {
-      uint32_t a = format == RasterFormat::kX1R5G5B5 || (raw & 0x8000) ? 255 : 0;
-      return a << 24 | Widen5((raw >> 10) & 31) << 16 | Widen5((raw >> 5) & 31) << 8 | Widen5(raw & 31);
-    }
-    case RasterFormat::kA4R4G4B4:
-      return ((raw >> 12) & 15) * 17 << 24 | ((raw >> 8) & 15) * 17 << 16 | ((raw >> 4) & 15) * 17 << 8 |
-             (raw & 15) * 17;
-    case RasterFormat::kX8R8G8B8: return 0xFF000000u | (raw & 0xFFFFFF);
-    case RasterFormat::kA8R8G8B8: return raw;
-  }
-  return 0;
-}
-
-uint32_t PackPixel(RasterFormat format, uint32_t argb) {
-  uint32_t a = Channel(argb, 24), r = Channel(argb, 16), g = Channel(argb, 8), b = Channel(argb, 0);
-  switch (format) {
-    case RasterFormat::kR5G6B5: return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
-    case RasterFormat::kX1R5G5B5: return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
-    case RasterFormat::kA1R5G5B5: return (a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
-    case RasterFormat::kA4R4G4B4: return (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4);
-    case RasterFormat::kX8R8G8B8: return argb & 0xFFFFFF;
-    case RasterFormat::kA8R8G8B8: return argb;
-  }
-  return 0;
-}
 
 uint32_t ReadSurfacePixel(const RasterSurface& surface, int x, int y) {
   const uint8_t* p = surface.pixels + static_cast<size_t>(y) * surface.pitch;
@@ -202,6 +153,18 @@ bool CombineStages(const RasterState& state, const PixelInputs& in, uint32_t* ar
   return true;
 }
 
+bool PassDepth(const RasterState& state, const RasterTarget& target, int x, int y, double z) {
+  if (!state.zEnable || !target.depth.pixels) return true;
+  // Z = round(z x 65535), z clamped to 0..1.
+  uint16_t depth = static_cast<uint16_t>(std::lround((z > 0.0 ? std::min(z, 1.0) : 0.0) * 65535.0));
+  uint8_t* cell = target.depth.pixels + static_cast<size_t>(y) * target.depth.pitch + static_cast<size_t>(x) * 2;
+  uint16_t stored;
+  std::memcpy(&stored, cell, 2);
+  if (!CompareRaster(state.zFunc, depth, stored)) return false;
+  if (state.zWriteEnable) std::memcpy(cell, &depth, 2);
+  return true;
+}
+
 bool CompareRaster(DWORD func, uint32_t value, uint32_t reference) {
   switch (func) {
     case D3DCMP_NEVER: return false;
@@ -250,17 +213,11 @@ uint32_t BlendPixel(const RasterState& state, uint32_t source, uint32_t dest) {
 void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z,
                 const PixelInputs& in) {
   uint32_t source;
-  if (!CombineStages(state, in, &source)) return;
-  if (state.alphaTestEnable && !CompareRaster(state.alphaFunc, source >> 24, state.alphaRef & 0xFF)) return;
-  if (state.zEnable && target.depth.pixels) {
-    // Z = round(z x 65535), z clamped to 0..1.
-    uint16_t depth = static_cast<uint16_t>(std::lround((z > 0.0 ? std::min(z, 1.0) : 0.0) * 65535.0));
-    uint8_t* cell = target.depth.pixels + static_cast<size_t>(y) * target.depth.pitch + static_cast<size_t>(x) * 2;
-    uint16_t stored;
-    std::memcpy(&stored, cell, 2);
-    if (!CompareRaster(state.zFunc, depth, stored)) return;
-    if (state.zWriteEnable) std::memcpy(cell, &depth, 2);
-  }
+  if (CombineStages(state, in, &source)) WritePixel(state, target, x, y, z, source);
+}
+
+void WritePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, uint32_t source) {
+  if (!PassAlphaTest(state, source) || !PassDepth(state, target, x, y, z)) return;
   const RasterSurface& color = target.color;
   uint32_t out = source;
   if (state.alphaBlendEnable) out = BlendPixel(state, source, WidenPixel(color.format, ReadSurfacePixel(color, x, y)));

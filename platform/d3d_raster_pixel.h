@@ -5,18 +5,65 @@
 
 #include "platform/d3d_raster.h"
 
+#include <algorithm>
 #include <cstdint>
 
-int RasterBytesPerPixel(RasterFormat format);
+constexpr uint32_t WidenFive(uint32_t x) { return (x << 3) | (x >> 2); }
+constexpr uint32_t WidenSix(uint32_t x) { return (x << 2) | (x >> 4); }
+
+constexpr int RasterBytesPerPixel(RasterFormat format) {
+  return format == RasterFormat::kX8R8G8B8 || format == RasterFormat::kA8R8G8B8 ? 4 : 2;
+}
+
 // The raw pixel widened to 8 bits a channel by bit replication (5 bits:
 // x << 3 | x >> 2, 6 bits: x << 2 | x >> 4, 4-bit alpha x 17, 1-bit alpha 0 or
 // 255, no alpha 255).
-uint32_t WidenPixel(RasterFormat format, uint32_t raw);
+constexpr uint32_t WidenPixel(RasterFormat format, uint32_t raw) {
+  switch (format) {
+    case RasterFormat::kR5G6B5:
+      return 0xFF000000u | WidenFive((raw >> 11) & 31) << 16 | WidenSix((raw >> 5) & 63) << 8 | WidenFive(raw & 31);
+    case RasterFormat::kX1R5G5B5:
+    case RasterFormat::kA1R5G5B5: {
+      uint32_t a = format == RasterFormat::kX1R5G5B5 || (raw & 0x8000) ? 255 : 0;
+      return a << 24 | WidenFive((raw >> 10) & 31) << 16 | WidenFive((raw >> 5) & 31) << 8 | WidenFive(raw & 31);
+    }
+    case RasterFormat::kA4R4G4B4:
+      return ((raw >> 12) & 15) * 17 << 24 | ((raw >> 8) & 15) * 17 << 16 | ((raw >> 4) & 15) * 17 << 8 |
+             (raw & 15) * 17;
+    case RasterFormat::kX8R8G8B8: return 0xFF000000u | (raw & 0xFFFFFF);
+    case RasterFormat::kA8R8G8B8: return raw;
+  }
+  return 0;
+}
+
 // 0xAARRGGBB packed into the format keeping each channel's top bits (the
 // spare bit of X1R5G5B5 and the top byte of X8R8G8B8 stay 0).
-uint32_t PackPixel(RasterFormat format, uint32_t argb);
+constexpr uint32_t PackPixel(RasterFormat format, uint32_t argb) {
+  uint32_t a = (argb >> 24 & 0xFF), r = (argb >> 16 & 0xFF), g = (argb >> 8 & 0xFF), b = (argb & 0xFF);
+  switch (format) {
+    case RasterFormat::kR5G6B5: return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+    case RasterFormat::kX1R5G5B5: return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+    case RasterFormat::kA1R5G5B5: return (a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+    case RasterFormat::kA4R4G4B4: return (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4);
+    case RasterFormat::kX8R8G8B8: return argb & 0xFFFFFF;
+    case RasterFormat::kA8R8G8B8: return argb;
+  }
+  return 0;
+}
+
 uint32_t ReadSurfacePixel(const RasterSurface& surface, int x, int y);
 void WriteSurfacePixel(const RasterSurface& surface, int x, int y, uint32_t raw);
+
+// One coordinate of a texel address under the stage's address mode.
+inline int AddressTexel(DWORD mode, int64_t i, int size) {
+  if (mode == D3DTADDRESS_WRAP) return static_cast<int>(((i % size) + size) % size);
+  if (mode == D3DTADDRESS_MIRROR) {
+    int64_t period = int64_t{2} * size;
+    int64_t m = ((i % period) + period) % period;
+    return static_cast<int>(m < size ? m : period - 1 - m);
+  }
+  return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
+}
 
 // Texel positions are counted in 1/65536 texel (kTexelUnit per texel).
 constexpr int kTexelShift = 16;
@@ -51,11 +98,20 @@ int64_t TexelPosition(const PixelInputs& in, int set, int axis, int size);
 bool CombineStages(const RasterState& state, const PixelInputs& in, uint32_t* argb);
 
 bool CompareRaster(DWORD func, uint32_t value, uint32_t reference);
+inline bool PassAlphaTest(const RasterState& state, uint32_t argb) {
+  return !state.alphaTestEnable || CompareRaster(state.alphaFunc, argb >> 24, state.alphaRef & 0xFF);
+}
+// The depth test of a pixel at depth z, and its depth write when it passes;
+// true without depth.
+bool PassDepth(const RasterState& state, const RasterTarget& target, int x, int y, double z);
+
 // The blend of source over destination: floor((s x fs + d x fd) / 255) per
 // channel, clamped to 255.
 uint32_t BlendPixel(const RasterState& state, uint32_t source, uint32_t dest);
 
 // Alpha test, depth test and write, blend and colour write of one covered
-// pixel; z is the interpolated depth.
+// pixel whose stages gave source; z is the interpolated depth.
+void WritePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, uint32_t source);
+// The stage chain, then WritePixel.
 void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z,
                 const PixelInputs& in);

@@ -107,11 +107,10 @@ TEST(D3DRaster, TrianglesSharingEdgesDrawEachPixelOnce) {
 // 32-bit targets; u and v beyond 0..1 are clamped to the edge texels.
 TEST(D3DRaster, PointSamplingCopiesOneToOneAndClamps) {
   for (RasterFormat format : {k32, k16}) {
-    RasterTexture texture{RasterImage(4, 3, RasterFormat::kA8R8G8B8).surface};
     RasterImage texels(4, 3, RasterFormat::kA8R8G8B8);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 4; ++x) texels.Set(x, y, 0xFF000000u | (x * 0x40 + 0x1F) << 16 | (y * 0x50 + 0x0F) << 8);
-    texture.surface = texels.surface;
+    RasterTexture texture{texels.surface};
     RasterImage target(6, 5, format);
     RasterVertices quad(kRasterTexturedVertex);
     quad.Quad(0.5f, 0.5f, 4.5f, 3.5f, 0xFFFFFFFF);
@@ -362,6 +361,27 @@ TEST(D3DRaster, NaNDrawsNothingHugeCoordinatesClipViewportLimits) {
     tri.Add(c.x0, c.y0, 0xFF010101).Add(c.x1, c.y1, 0).Add(c.x2, c.y2, 0);
     ASSERT_EQ(DrawRasterList(state, target, tri), DD_OK);
     EXPECT_EQ(Coverage(target), c.rows) << c.x0 << "," << c.y0;
+  }
+}
+
+TEST(D3DRaster, LinesWithNaNDrawNothingAndHugeLinesClip) {
+  float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float x0, y0, x1, y1;
+    const char* rows;
+  } cases[] = {
+      {nan, 1, 3, 1, "....\n....\n"},
+      {0, 1, 3, nan, "....\n....\n"},
+      {-1e20f, 1, 1e20f, 1, "....\n####\n"},
+      {2, -1e20f, 2, 1e20f, "..#.\n..#.\n"},
+      {0, 0, 0.4f, 0.4f, "....\n....\n"},
+  };
+  for (const Case& c : cases) {
+    RasterImage target(4, 2, k32);
+    RasterVertices line(kRasterColorVertex);
+    line.Add(c.x0, c.y0, 0xFF010101).Add(c.x1, c.y1, 0xFF010101);
+    ASSERT_EQ(DrawRasterList(CountingState(4, 2), target, line, D3DPT_LINELIST), DD_OK);
+    EXPECT_EQ(Coverage(target), c.rows) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
   }
 }
 

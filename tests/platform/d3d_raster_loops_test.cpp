@@ -1,0 +1,144 @@
+// The specialised triangle loop against the reference walk over seeded cases.
+#include "platform/d3d_raster_internal.h"
+
+#include "tests/platform/d3d_raster_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+template <typename T, size_t N>
+T Pick(std::mt19937& rng, const T (&options)[N]) {
+  return options[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
+}
+
+int Between(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+
+// A w x h texture turned by angle and scaled about (cx, cy), as a listed quad.
+void AddTurnedQuad(RasterVertices& quad, float cx, float cy, int w, int h, float angle, float scale,
+                   uint32_t diffuse, float z) {
+  float cosA = std::cos(angle), sinA = std::sin(angle);
+  auto corner = [&](int px, int py, float u, float v, uint32_t colour) {
+    float hx = (px - w * 0.5f) * scale, ky = (py - h * 0.5f) * scale;
+    quad.Add(cx + hx * cosA - ky * sinA, cy + hx * sinA + ky * cosA, colour, u, v, z);
+  };
+  corner(0, 0, 0, 0, diffuse);
+  corner(w, 0, 1, 0, 0);
+  corner(0, h, 0, 1, 0);
+  corner(w, h, 1, 1, diffuse);
+  corner(0, h, 0, 1, 0);
+  corner(w, 0, 1, 0, 0);
+}
+
+TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
+  const RasterFormat targets[] = {RasterFormat::kR5G6B5, RasterFormat::kX8R8G8B8, RasterFormat::kA8R8G8B8};
+  const RasterFormat textures[] = {RasterFormat::kR5G6B5, RasterFormat::kX8R8G8B8, RasterFormat::kA4R4G4B4,
+                                   RasterFormat::kA8R8G8B8, RasterFormat::kA1R5G5B5};
+  const DWORD ops[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE};
+  const DWORD args[] = {D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_CURRENT};
+  const D3DBLEND blends[] = {D3DBLEND_ZERO,        D3DBLEND_ONE,          D3DBLEND_SRCCOLOR, D3DBLEND_SRCALPHA,
+                             D3DBLEND_INVSRCALPHA, D3DBLEND_INVDESTCOLOR, D3DBLEND_DESTALPHA};
+  const DWORD addresses[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP};
+  const float quarter = 1.5707963267948966f;
+  int drawnPixels = 0;
+  for (uint32_t seed = 1; seed <= 1000; ++seed) {
+    std::mt19937 rng(seed);
+    int width = Between(rng, 1, 14), height = Between(rng, 1, 14);
+    RasterFormat targetFormat = Pick(rng, targets);
+    int tw = Between(rng, 1, 9), th = Between(rng, 1, 9);
+    RasterImage texels(tw, th, Pick(rng, textures));
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) texels.Set(x, y, static_cast<uint32_t>(rng()));
+    RasterTexture texture{texels.surface, rng() % 2 == 0, texels.At(0, 0), texels.At(0, 0)};
+    texture.colorKeyHigh += rng() % 3;
+
+    RasterState state = PlainRasterState(width, height, &texture);
+    RasterStage& stage = state.stages[0];
+    stage.colorOp = Pick(rng, ops);
+    stage.alphaOp = Pick(rng, ops);
+    stage.colorArg1 = Pick(rng, args);
+    stage.colorArg2 = Pick(rng, args);
+    stage.alphaArg1 = Pick(rng, args);
+    stage.alphaArg2 = Pick(rng, args);
+    stage.address = Pick(rng, addresses);
+    state.colorKeyEnable = rng() % 2 == 0;
+    state.alphaBlendEnable = rng() % 2 == 0;
+    state.srcBlend = Pick(rng, blends);
+    state.destBlend = Pick(rng, blends);
+    state.alphaTestEnable = rng() % 3 == 0;
+    state.alphaRef = rng() % 256;
+    state.alphaFunc = static_cast<DWORD>(Between(rng, 1, 8));
+    state.zEnable = rng() % 3 == 0;
+    state.zFunc = static_cast<DWORD>(Between(rng, 1, 8));
+    state.cullMode = rng() % 2 ? D3DCULL_NONE : static_cast<DWORD>(Between(rng, 2, 3));
+    state.viewportX = Between(rng, -2, 2);
+    state.viewportY = Between(rng, -2, 2);
+    state.viewportWidth = Between(rng, 0, width + 2);
+    state.viewportHeight = Between(rng, 0, height + 2);
+    DWORD fvf = rng() % 4 == 0 ? kRasterColorVertex : kRasterTexturedVertex;
+    ASSERT_TRUE(FastRasterLoopApplies(state, fvf)) << seed;
+
+    RasterVertices vertices(fvf);
+    for (int n = Between(rng, 1, 3); n > 0; --n) {
+      float turns[] = {0.0f, quarter, 2 * quarter, 3 * quarter, std::nextafter(quarter, 0.0f),
+                       std::nextafter(quarter, 4.0f), std::nextafter(0.0f, 1.0f), 0.3f};
+      float scales[] = {0.25f, 0.5f, 1.0f, 1.0f, 1.5f, 2.0f, 4.0f};
+      float cx = Between(rng, 0, 2 * width) * 0.5f, cy = Between(rng, 0, 2 * height) * 0.5f;
+      if (rng() % 4 == 0) cx += 0.37f;
+      AddTurnedQuad(vertices, cx, cy, tw, th, Pick(rng, turns), Pick(rng, scales), static_cast<uint32_t>(rng()),
+                    static_cast<float>(rng() % 1000) / 999.0f);
+    }
+    uint32_t fill = static_cast<uint32_t>(rng());
+    uint16_t depthFill = static_cast<uint16_t>(rng());
+    auto draw = [&](bool reference, RasterImage& target, RasterDepth& depth) {
+      RasterTarget t{target.surface, depth.surface};
+      return reference ? RasterDrawPrimitiveReference(state, t, D3DPT_TRIANGLELIST, fvf, vertices.data(),
+                                                      vertices.count())
+                       : RasterDrawPrimitive(state, t, D3DPT_TRIANGLELIST, fvf, vertices.data(), vertices.count());
+    };
+    RasterImage fast(width, height, targetFormat, PackPixel(targetFormat, fill));
+    RasterImage reference(width, height, targetFormat, PackPixel(targetFormat, fill));
+    RasterDepth fastDepth(width, height, depthFill), referenceDepth(width, height, depthFill);
+    ASSERT_EQ(draw(false, fast, fastDepth), DD_OK);
+    ASSERT_EQ(draw(true, reference, referenceDepth), DD_OK);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(fast.At(x, y), reference.At(x, y)) << "seed " << seed << " pixel " << x << "," << y;
+        ASSERT_EQ(fastDepth.At(x, y), referenceDepth.At(x, y)) << "seed " << seed << " pixel " << x << "," << y;
+        drawnPixels += reference.At(x, y) != PackPixel(targetFormat, fill);
+      }
+  }
+  EXPECT_GT(drawnPixels, 2000) << "the cases draw";
+}
+
+// A state outside the loop's set is drawn by the reference walk.
+TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
+  RasterImage texels(2, 2, RasterFormat::kA8R8G8B8);
+  RasterTexture texture{texels.surface};
+  RasterState plain = PlainRasterState(4, 4, &texture);
+  EXPECT_TRUE(FastRasterLoopApplies(plain, kRasterTexturedVertex));
+  struct Case {
+    const char* name;
+    void (*change)(RasterState&);
+    DWORD fvf;
+  } cases[] = {
+      {"Gouraud", [](RasterState& s) { s.shadeMode = D3DSHADE_GOURAUD; }, kRasterTexturedVertex},
+      {"bilinear", [](RasterState& s) { s.stages[0].magFilter = D3DTFG_LINEAR; }, kRasterTexturedVertex},
+      {"second stage", [](RasterState& s) { s.stages[1].colorOp = D3DTOP_SELECTARG1; }, kRasterTexturedVertex},
+      {"factor", [](RasterState& s) { s.stages[0].colorArg2 = D3DTA_TFACTOR; }, kRasterTexturedVertex},
+      {"complement", [](RasterState& s) { s.stages[0].colorArg1 |= D3DTA_COMPLEMENT; }, kRasterTexturedVertex},
+      {"add", [](RasterState& s) { s.stages[0].alphaOp = D3DTOP_ADD; }, kRasterTexturedVertex},
+      {"two sets", [](RasterState&) {}, kRasterTwoTextureVertex},
+  };
+  for (const Case& c : cases) {
+    RasterState state = plain;
+    c.change(state);
+    EXPECT_FALSE(FastRasterLoopApplies(state, c.fvf)) << c.name;
+  }
+}
+
+}  // namespace
