@@ -25,7 +25,6 @@ void SetSurface(IDirectDrawSurface7*& slot, IDirectDrawSurface7* surface) {
   slot = surface;
 }
 
-
 }  // namespace
 
 D3DVIEWPORT7 WholeViewportOf(IDirectDrawSurface7* target) {
