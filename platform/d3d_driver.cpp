@@ -200,8 +200,11 @@ HRESULT IDirect3D7::EnumZBufferFormats(const GUID& device, EnumPixelFormatsCallb
   call.guid = device;
   if (!callback) return NotedCall(std::move(call), DDERR_INVALIDPARAMS);
   return RunCall(std::move(call), [&]() -> HRESULT {
+    // A hardware device with transform and lighting is a hardware device
+    // too: its depth formats answer to either name.
     D3DDEVICEDESC7 desc;
-    if (!FindDriverDevice(device, &desc)) return DDERR_INVALIDPARAMS;
+    const bool halOfTnL = device == IID_IDirect3DHALDevice && FindDriverDevice(IID_IDirect3DTnLHalDevice, &desc);
+    if (!halOfTnL && !FindDriverDevice(device, &desc)) return DDERR_INVALIDPARAMS;
     DDPIXELFORMAT formats[kMaxListed];
     const int count = Direct3DDriverSeam->zBufferFormats(device, formats, kMaxListed);
     for (int i = 0; i < count && i < kMaxListed; ++i)

@@ -40,15 +40,18 @@ TEST_F(Direct3DTest, ReportsOneTnLHalDeviceOneDepthFormatAndFiveTextureFormats) 
   EXPECT_EQ(d.dwMaxTextureHeight, 2048u);
   EXPECT_EQ(d.dpcTriCaps.dwTextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY), 0u);
 
-  // Depth formats are asked for by the HAL device's name, whichever device
-  // was chosen: the list answers for every device it has... and refuses
-  // a name it does not have.
-  std::vector<DDPIXELFORMAT> z;
-  ASSERT_EQ(d3d_->EnumZBufferFormats(IID_IDirect3DTnLHalDevice, CollectFormat, &z), DD_OK);
-  ASSERT_EQ(z.size(), 1u);
-  EXPECT_EQ(z[0].dwFlags, DDPF_ZBUFFER);
-  EXPECT_EQ(z[0].dwRGBBitCount, 16u);
-  EXPECT_EQ(d3d_->EnumZBufferFormats(IID_IDirect3DRGBDevice, CollectFormat, &z), DDERR_INVALIDPARAMS);
+  // Depth formats are asked for by the HAL device's name whichever device was
+  // chosen: the TnL HAL device answers to it as to its own; a name of no
+  // device is refused.
+  for (const GUID* name : {&IID_IDirect3DHALDevice, &IID_IDirect3DTnLHalDevice}) {
+    std::vector<DDPIXELFORMAT> z;
+    ASSERT_EQ(d3d_->EnumZBufferFormats(*name, CollectFormat, &z), DD_OK);
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0].dwFlags, DDPF_ZBUFFER);
+    EXPECT_EQ(z[0].dwRGBBitCount, 16u);
+  }
+  std::vector<DDPIXELFORMAT> none;
+  EXPECT_EQ(d3d_->EnumZBufferFormats(IID_IDirect3DRGBDevice, CollectFormat, &none), DDERR_INVALIDPARAMS);
 
   IDirect3DDevice7* device = Device(Target(4, 4, 16));
   std::vector<DDPIXELFORMAT> textures;
