@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -534,6 +535,99 @@ TEST_F(Direct3DTest, ALostTargetTakesNoDrawsOrClearsUntilRestored) {
   EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, fvf, v, 3, 0), DD_OK);
   EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFF, 1.0f, 0), DD_OK);
   device->EndScene();
+}
+
+}  // namespace
+
+namespace {
+
+// The library's start-up on the standard driver, call for call: each answer
+// it needs is there and each state it sends is taken.
+struct StartUpChoice {
+  int screenBits = 0;
+  bool deviceFound = false;
+  bool tnl = false;
+  DDPIXELFORMAT z{};
+  int textureFormats = 0;
+  DWORD plainAlphaMasks = 0;  // OR of the alpha masks of the formats with alpha
+  bool plain16 = false, plain32 = false;
+};
+
+HRESULT ChooseDevice(char*, char*, D3DDEVICEDESC7* desc, void* context) {
+  auto& c = *static_cast<StartUpChoice*>(context);
+  const bool tnl = desc->deviceGUID == IID_IDirect3DTnLHalDevice;
+  if (!tnl && desc->deviceGUID != IID_IDirect3DHALDevice) return D3DENUMRET_OK;
+  const DWORD needed = c.screenBits == 16 ? DDBD_16 : c.screenBits == 32 ? DDBD_32 : 0;
+  if (!(desc->dwDeviceRenderBitDepth & needed)) return D3DENUMRET_OK;
+  c.deviceFound = true;
+  c.tnl = tnl;
+  return tnl ? D3DENUMRET_CANCEL : D3DENUMRET_OK;
+}
+
+HRESULT ChooseDepth(DDPIXELFORMAT* format, void* context) {
+  auto& c = *static_cast<StartUpChoice*>(context);
+  if (!format) return D3DENUMRET_CANCEL;
+  if (format->dwFlags != DDPF_ZBUFFER || format->dwRGBBitCount != 16) return D3DENUMRET_OK;
+  c.z = *format;
+  return D3DENUMRET_CANCEL;
+}
+
+HRESULT CountTextureFormat(DDPIXELFORMAT* format, void* context) {
+  auto& c = *static_cast<StartUpChoice*>(context);
+  ++c.textureFormats;
+  if (format->dwFlags & DDPF_ALPHAPIXELS)
+    c.plainAlphaMasks |= format->dwRGBAlphaBitMask;
+  else if (format->dwRGBBitCount == 16)
+    c.plain16 = true;
+  else if (format->dwRGBBitCount == 32)
+    c.plain32 = true;
+  return D3DENUMRET_OK;
+}
+
+TEST_F(Direct3DTest, TheLibrarysStartUpRunsThroughOnTheStandardDriverAtBothDepths) {
+  for (int bits : {16, 32}) {
+    SCOPED_TRACE(bits);
+    StartUpChoice choice;
+    choice.screenBits = bits;
+    ASSERT_EQ(d3d_->EnumDevices(ChooseDevice, &choice), DD_OK);
+    EXPECT_TRUE(choice.deviceFound);
+    EXPECT_TRUE(choice.tnl);
+    ASSERT_EQ(d3d_->EnumZBufferFormats(IID_IDirect3DHALDevice, ChooseDepth, &choice), DD_OK);
+    EXPECT_EQ(choice.z.dwGBitMask, 0xFFFFu);
+
+    IDirectDrawSurface7* front = Target(640, 480, bits);
+    IDirect3DDevice7* device = Device(front, IID_IDirect3DTnLHalDevice);
+    ASSERT_NE(device, nullptr);
+    for (DWORD stage : {3u, 2u, 1u, 0u}) EXPECT_EQ(device->SetTextureStageState(stage, D3DTSS_ADDRESS, 3), DD_OK);
+    ASSERT_EQ(device->EnumTextureFormats(CountTextureFormat, &choice), DD_OK);
+    EXPECT_EQ(choice.textureFormats, 5);
+    EXPECT_TRUE(choice.plain16);
+    EXPECT_TRUE(choice.plain32);
+    EXPECT_EQ(choice.plainAlphaMasks, 0xF000u | 0x8000u | 0xFF000000u);
+
+    // The states the device record sends at creation and after a loss.
+    for (DWORD stage = 0; stage < 4; ++stage) {
+      EXPECT_EQ(device->SetTextureStageState(stage, D3DTSS_MAGFILTER, D3DTFG_POINT), DD_OK);
+      EXPECT_EQ(device->SetTextureStageState(stage, D3DTSS_MINFILTER, D3DTFN_POINT), DD_OK);
+      EXPECT_EQ(device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, stage == 1 || stage == 2 ? 1 : 0), DD_OK);
+    }
+    const std::pair<D3DRENDERSTATETYPE, DWORD> sent[] = {
+        {D3DRENDERSTATE_COLORKEYBLENDENABLE, 0},
+        {D3DRENDERSTATE_CULLMODE, D3DCULL_NONE},
+        {D3DRENDERSTATE_LIGHTING, 0},
+        {D3DRENDERSTATE_TEXTUREPERSPECTIVE, 0},
+        {D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT},
+        {D3DRENDERSTATE_COLORKEYENABLE, 0},
+        {D3DRENDERSTATE_DITHERENABLE, 0},
+        {D3DRENDERSTATE_ZENABLE, 1},
+        {D3DRENDERSTATE_ZWRITEENABLE, 0},
+        {D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL},
+    };
+    for (const auto& [state, value] : sent) EXPECT_EQ(device->SetRenderState(state, value), DD_OK) << state;
+    ASSERT_EQ(device->SetRenderTarget(front, 0), DD_OK);
+    const D3DVIEWPORT7 area{0, 0, 640, 480, 0.0f, 1.0f};
+    EXPECT_EQ(device->SetViewport(&area), DD_OK);
+  }
 }
 
 }  // namespace
