@@ -77,8 +77,8 @@ RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, double t) {
 
 // The inputs at a point given by three integer weights; the flat colours
 // come from the primitive's first vertex.
-PixelInputs Interpolate(const RasterContext& dc, const RasterVertex* const v[3], const int64_t e[3], const RasterVertex& first,
-                        double* z) {
+PixelInputs Interpolate(const RasterContext& dc, const RasterVertex* const v[3], const int64_t e[3],
+                        const RasterVertex& first, double* z) {
   PixelInputs in{};
   in.sum = e[0] + e[1] + e[2];
   double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
@@ -173,7 +173,8 @@ std::vector<RasterVertex> ClipSide(const std::vector<RasterVertex>& poly, int ax
 
 // A triangle; reversed turns its winding for culling (the odd triangles of a
 // strip), while the flat colour still comes from a.
-void DrawTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, bool reversed = false) {
+void DrawTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                  bool reversed = false) {
   if (!Finite(a) || !Finite(b) || !Finite(c)) return;
   // Culling by the winding on the screen (y grows downwards): clockwise
   // triangles have a positive area.
@@ -208,8 +209,10 @@ void DrawLine(const RasterContext& dc, const RasterVertex& a, const RasterVertex
           continue;
         }
         double t = q / pd;
-        if (pd > 0) t1 = std::min(t1, t);
-        else t0 = std::max(t0, t);
+        if (pd > 0)
+          t1 = std::min(t1, t);
+        else
+          t0 = std::max(t0, t);
       }
     }
     if (t0 > t1) return;
@@ -289,8 +292,8 @@ uint32_t JoinRasterColor(const double* channels) {
   return argb;
 }
 
-bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b,
-                         const RasterVertex& c, RasterTriangle* t) {
+bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                         RasterTriangle* t) {
   *t = {{&a, &b, &c}, {ToFixed(a), ToFixed(b), ToFixed(c)}, 0, {}, 0, 0, 0, 0};
   t->area = Edge(t->p[0], t->p[1], t->p[2]);
   if (t->area == 0) return false;
@@ -327,7 +330,11 @@ HRESULT DrawPrimitive(const RasterState& state, const RasterTarget& target, D3DP
                       const void* vertices, DWORD count, bool allowFast) {
   RasterClip clip;
   if (!Prepare(state, target, type, fvf, vertices, &clip)) return DDERR_INVALIDPARAMS;
-  RasterContext dc{state, target, clip, fvf != kRasterColorVertex, state.shadeMode == D3DSHADE_FLAT,
+  RasterContext dc{state,
+                   target,
+                   clip,
+                   fvf != kRasterColorVertex,
+                   state.shadeMode == D3DSHADE_FLAT,
                    allowFast && FastRasterLoopApplies(state, fvf)};
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   size_t size = static_cast<size_t>(RasterVertexSize(fvf));
@@ -337,8 +344,8 @@ HRESULT DrawPrimitive(const RasterState& state, const RasterTarget& target, D3DP
 
 }  // namespace
 
-HRESULT RasterDrawPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
-                            DWORD fvf, const void* vertices, DWORD count) {
+HRESULT RasterDrawPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type, DWORD fvf,
+                            const void* vertices, DWORD count) {
   return DrawPrimitive(state, target, type, fvf, vertices, count, true);
 }
 
@@ -354,7 +361,11 @@ HRESULT RasterDrawIndexedPrimitive(const RasterState& state, const RasterTarget&
   if (!Prepare(state, target, type, fvf, vertices, &clip) || (indexCount && !indices)) return DDERR_INVALIDPARAMS;
   for (DWORD i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return DDERR_INVALIDPARAMS;
-  RasterContext dc{state, target, clip, fvf != kRasterColorVertex, state.shadeMode == D3DSHADE_FLAT,
+  RasterContext dc{state,
+                   target,
+                   clip,
+                   fvf != kRasterColorVertex,
+                   state.shadeMode == D3DSHADE_FLAT,
                    FastRasterLoopApplies(state, fvf)};
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   size_t size = static_cast<size_t>(RasterVertexSize(fvf));

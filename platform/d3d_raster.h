@@ -78,21 +78,21 @@ struct RasterTarget {
 };
 
 // The three vertex formats of the library.
-constexpr DWORD kRasterColorVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                     // 20 bytes
-constexpr DWORD kRasterTexturedVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;    // 28 bytes
-constexpr DWORD kRasterTwoTextureVertex =
-    D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;                      // 40 bytes
+constexpr DWORD kRasterColorVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                                       // 20 bytes
+constexpr DWORD kRasterTexturedVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;                      // 28 bytes
+constexpr DWORD kRasterTwoTextureVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;  // 40 bytes
 
 // Bytes per vertex of one of the three formats, 0 for any other.
 int RasterVertexSize(DWORD fvf);
 
 // Draws count vertices (DrawPrimitive) or the vertices the indices name
-// (DrawIndexedPrimitive) as a triangle list, triangle strip or line list.
+// (DrawIndexedPrimitive) as a triangle list, triangle strip or line list;
+// vertices must hold count (vertexCount) vertices of the format.
 // Returns DD_OK, or DDERR_INVALIDPARAMS (nothing drawn) for another vertex
 // format or primitive type, a missing vertex pointer, an index beyond
 // vertexCount or a target the state cannot draw into.
-HRESULT RasterDrawPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
-                            DWORD fvf, const void* vertices, DWORD count);
+HRESULT RasterDrawPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type, DWORD fvf,
+                            const void* vertices, DWORD count);
 HRESULT RasterDrawIndexedPrimitive(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,
                                    DWORD fvf, const void* vertices, DWORD vertexCount, const WORD* indices,
                                    DWORD indexCount);

@@ -92,6 +92,16 @@ void WriteRaw(uint8_t* row, int x, uint32_t raw) {
   }
 }
 
+// The blend of the two factor pairs most draws use, SRCALPHA with INVSRCALPHA
+// (alpha blend) or with ONE (add): BlendPixel's arithmetic without its
+// per-channel choice of factors.
+uint32_t BlendBySourceAlpha(uint32_t source, uint32_t dest, bool add) {
+  uint32_t a = source >> 24, inverse = add ? 255 : 255 - a, out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= std::min<uint32_t>((Channel(source, shift) * a + Channel(dest, shift) * inverse) / 255, 255) << shift;
+  return out;
+}
+
 int64_t FloorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 // The pixels of row y inside the triangle, narrowed from [*first, *last]:
@@ -124,6 +134,9 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
   bool depth = state.zEnable && dc.target.depth.pixels;
   bool useKey = kTextured && state.colorKeyEnable && texture->hasColorKey;
   bool clamp = kTextured && stage.address == D3DTADDRESS_CLAMP;
+  bool alphaPair = state.srcBlend == D3DBLEND_SRCALPHA &&
+                   (state.destBlend == D3DBLEND_INVSRCALPHA || state.destBlend == D3DBLEND_ONE);
+  bool addPair = state.destBlend == D3DBLEND_ONE;
   auto pick = [&](DWORD arg, uint32_t texel) { return arg == D3DTA_TEXTURE ? texel : diffuse; };
 
   // Per pixel to the right, edge k changes by -(dy of the edge) x 256.
@@ -162,25 +175,32 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
         int64_t iu = pos[0].quotient >> kTexelShift, iv = pos[1].quotient >> kTexelShift;
         pos[0].Advance();
         pos[1].Advance();
-        int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1)) : AddressTexel(stage.address, iu, size[0]);
-        int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1)) : AddressTexel(stage.address, iv, size[1]);
+        int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1))
+                       : AddressTexel(stage.address, iu, size[0]);
+        int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1))
+                       : AddressTexel(stage.address, iv, size[1]);
         uint32_t raw =
             ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
         keep = !(useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh);
         texel = WidenPixel(kTexture, raw);
       }
-      double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
+      double z = depth ? (t.v[0]->z * static_cast<double>(e[0]) + t.v[1]->z * static_cast<double>(e[1]) +
+                          t.v[2]->z * static_cast<double>(e[2])) /
+                             sum
+                       : 0.0;
       for (int k = 0; k < 3; ++k) e[k] += stepEdge[k];
       if (!keep) continue;
       uint32_t c1 = pick(stage.colorArg1, texel), c2 = pick(stage.colorArg2, texel);
       uint32_t a1 = pick(stage.alphaArg1, texel), a2 = pick(stage.alphaArg2, texel);
       uint32_t source = Combine(stage.alphaOp, a1, a2, 24) << 24 | Combine(stage.colorOp, c1, c2, 16) << 16 |
                         Combine(stage.colorOp, c1, c2, 8) << 8 | Combine(stage.colorOp, c1, c2, 0);
-      double z = depth ? (t.v[0]->z * w[0] + t.v[1]->z * w[1] + t.v[2]->z * w[2]) / sum : 0.0;
       int px = static_cast<int>(x), py = static_cast<int>(y);
       if (PassAlphaTest(state, source) && PassDepth(state, dc.target, px, py, z)) {
         uint32_t out = source;
-        if (state.alphaBlendEnable) out = BlendPixel(state, source, WidenPixel(kTarget, ReadRaw<kTarget>(targetRow, px)));
+        if (state.alphaBlendEnable) {
+          uint32_t dest = WidenPixel(kTarget, ReadRaw<kTarget>(targetRow, px));
+          out = alphaPair ? BlendBySourceAlpha(source, dest, addPair) : BlendPixel(state, source, dest);
+        }
         WriteRaw<kTarget>(targetRow, px, PackPixel(kTarget, out));
       }
     }

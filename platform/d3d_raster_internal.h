@@ -46,8 +46,8 @@ struct RasterTriangle {
   int64_t left, right, top, bottom;
 };
 // False when the triangle has no area or no pixel of the clip to walk.
-bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b,
-                         const RasterVertex& c, RasterTriangle* t);
+bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                         RasterTriangle* t);
 // The edge function of edge k at a pixel centre (x, y): positive inside.
 int64_t RasterEdge(const RasterTriangle& t, int k, int64_t x, int64_t y);
 

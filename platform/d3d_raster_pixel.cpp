@@ -210,8 +210,7 @@ uint32_t BlendPixel(const RasterState& state, uint32_t source, uint32_t dest) {
   return out;
 }
 
-void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z,
-                const PixelInputs& in) {
+void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, const PixelInputs& in) {
   uint32_t source;
   if (CombineStages(state, in, &source)) WritePixel(state, target, x, y, z, source);
 }

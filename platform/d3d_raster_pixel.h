@@ -113,5 +113,4 @@ uint32_t BlendPixel(const RasterState& state, uint32_t source, uint32_t dest);
 // pixel whose stages gave source; z is the interpolated depth.
 void WritePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, uint32_t source);
 // The stage chain, then WritePixel.
-void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z,
-                const PixelInputs& in);
+void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, const PixelInputs& in);

@@ -55,8 +55,8 @@ inline RasterState PlainRasterState(int width, int height, const RasterTexture* 
 class RasterVertices {
 public:
   explicit RasterVertices(DWORD fvf) : fvf_(fvf) {}
-  RasterVertices& Add(float x, float y, uint32_t diffuse, float u = 0, float v = 0, float z = 0,
-                      float u1 = 0, float v1 = 0) {
+  RasterVertices& Add(float x, float y, uint32_t diffuse, float u = 0, float v = 0, float z = 0, float u1 = 0,
+                      float v1 = 0) {
     float head[4] = {x, y, z, 1.0f};
     Put(head, 16);
     Put(&diffuse, 4);

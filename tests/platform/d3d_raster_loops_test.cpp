@@ -19,8 +19,8 @@ T Pick(std::mt19937& rng, const T (&options)[N]) {
 int Between(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
 
 // A w x h texture turned by angle and scaled about (cx, cy), as a listed quad.
-void AddTurnedQuad(RasterVertices& quad, float cx, float cy, int w, int h, float angle, float scale,
-                   uint32_t diffuse, float z) {
+void AddTurnedQuad(RasterVertices& quad, float cx, float cy, int w, int h, float angle, float scale, uint32_t diffuse,
+                   float z) {
   float cosA = std::cos(angle), sinA = std::sin(angle);
   auto corner = [&](int px, int py, float u, float v, uint32_t colour) {
     float hx = (px - w * 0.5f) * scale, ky = (py - h * 0.5f) * scale;
@@ -84,8 +84,14 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
 
     RasterVertices vertices(fvf);
     for (int n = Between(rng, 1, 3); n > 0; --n) {
-      float turns[] = {0.0f, quarter, 2 * quarter, 3 * quarter, std::nextafter(quarter, 0.0f),
-                       std::nextafter(quarter, 4.0f), std::nextafter(0.0f, 1.0f), 0.3f};
+      float turns[] = {0.0f,
+                       quarter,
+                       2 * quarter,
+                       3 * quarter,
+                       std::nextafter(quarter, 0.0f),
+                       std::nextafter(quarter, 4.0f),
+                       std::nextafter(0.0f, 1.0f),
+                       0.3f};
       float scales[] = {0.25f, 0.5f, 1.0f, 1.0f, 1.5f, 2.0f, 4.0f};
       float cx = Between(rng, 0, 2 * width) * 0.5f, cy = Between(rng, 0, 2 * height) * 0.5f;
       if (rng() % 4 == 0) cx += 0.37f;
@@ -96,9 +102,9 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
     uint16_t depthFill = static_cast<uint16_t>(rng());
     auto draw = [&](bool reference, RasterImage& target, RasterDepth& depth) {
       RasterTarget t{target.surface, depth.surface};
-      return reference ? RasterDrawPrimitiveReference(state, t, D3DPT_TRIANGLELIST, fvf, vertices.data(),
-                                                      vertices.count())
-                       : RasterDrawPrimitive(state, t, D3DPT_TRIANGLELIST, fvf, vertices.data(), vertices.count());
+      return reference
+                 ? RasterDrawPrimitiveReference(state, t, D3DPT_TRIANGLELIST, fvf, vertices.data(), vertices.count())
+                 : RasterDrawPrimitive(state, t, D3DPT_TRIANGLELIST, fvf, vertices.data(), vertices.count());
     };
     RasterImage fast(width, height, targetFormat, PackPixel(targetFormat, fill));
     RasterImage reference(width, height, targetFormat, PackPixel(targetFormat, fill));

@@ -38,10 +38,10 @@ TEST(D3DRaster, PixelWidensByBitReplicationAndPacksKeepingTheTopBits) {
     RasterFormat format;
     uint32_t raw, argb;
   } cases[] = {
-      {RasterFormat::kR5G6B5, 0xF800, 0xFFFF0000},    {RasterFormat::kR5G6B5, 0x0841, 0xFF080808},
-      {RasterFormat::kR5G6B5, 0x7BEF, 0xFF7B7D7B},    {RasterFormat::kA4R4G4B4, 0x8F3C, 0x88FF33CC},
-      {RasterFormat::kA1R5G5B5, 0x7FFF, 0x00FFFFFF},  {RasterFormat::kA1R5G5B5, 0x8000, 0xFF000000},
-      {RasterFormat::kX1R5G5B5, 0x0000, 0xFF000000},  {RasterFormat::kX8R8G8B8, 0x12345678, 0xFF345678},
+      {RasterFormat::kR5G6B5, 0xF800, 0xFFFF0000},       {RasterFormat::kR5G6B5, 0x0841, 0xFF080808},
+      {RasterFormat::kR5G6B5, 0x7BEF, 0xFF7B7D7B},       {RasterFormat::kA4R4G4B4, 0x8F3C, 0x88FF33CC},
+      {RasterFormat::kA1R5G5B5, 0x7FFF, 0x00FFFFFF},     {RasterFormat::kA1R5G5B5, 0x8000, 0xFF000000},
+      {RasterFormat::kX1R5G5B5, 0x0000, 0xFF000000},     {RasterFormat::kX8R8G8B8, 0x12345678, 0xFF345678},
       {RasterFormat::kA8R8G8B8, 0x12345678, 0x12345678},
   };
   for (const Case& c : cases) {
@@ -61,12 +61,9 @@ TEST(D3DRaster, QuadsCoverThePixelCentresByTheTopLeftRule) {
     float left, top, right, bottom;
     const char* rows;
   } cases[] = {
-      {-0.5f, -0.5f, 3.5f, 1.5f, "####..\n####..\n......\n"},
-      {0.0f, 0.0f, 4.0f, 2.0f, "####..\n####..\n......\n"},
-      {0.5f, 0.5f, 4.5f, 2.5f, "......\n.####.\n.####.\n"},
-      {0.6f, 0.4f, 4.4f, 2.4f, "......\n.####.\n.####.\n"},
-      {0.5f, 0.5f, 0.9f, 2.5f, "......\n......\n......\n"},
-      {1.0f, 1.0f, 2.0f, 2.0f, "......\n.#....\n......\n"},
+      {-0.5f, -0.5f, 3.5f, 1.5f, "####..\n####..\n......\n"}, {0.0f, 0.0f, 4.0f, 2.0f, "####..\n####..\n......\n"},
+      {0.5f, 0.5f, 4.5f, 2.5f, "......\n.####.\n.####.\n"},   {0.6f, 0.4f, 4.4f, 2.4f, "......\n.####.\n.####.\n"},
+      {0.5f, 0.5f, 0.9f, 2.5f, "......\n......\n......\n"},   {1.0f, 1.0f, 2.0f, 2.0f, "......\n.#....\n......\n"},
       {4.0f, 2.0f, 1.0f, 0.0f, ".###..\n.###..\n......\n"},  // corners given in reverse
   };
   for (const Case& c : cases) {
@@ -239,6 +236,39 @@ TEST(D3DRaster, BlendFactorsOverTheTarget) {
   }
 }
 
+// Subtraction drawn as three blends: a white box under (INVDESTCOLOR, ZERO)
+// inverts the target, the source is added by its alpha under (SRCALPHA, ONE),
+// and a second white box inverts again: destination - floor(source x alpha /
+// 255), at least 0.
+TEST(D3DRaster, InvertAddInvertSubtractsTheSourceTimesItsAlpha) {
+  struct Case {
+    uint32_t source, target, result;
+  } cases[] = {
+      {0xFF204080, 0x806040, 0x602000},
+      {0x80204080, 0x806040, 0x704000},
+      {0x00FFFFFF, 0x806040, 0x806040},
+      {0xFFFFFFFF, 0x806040, 0x000000},
+  };
+  for (const Case& c : cases) {
+    RasterImage target(1, 1, k32, c.target);
+    RasterState state = PlainRasterState(1, 1);
+    state.alphaBlendEnable = true;
+    RasterVertices white(kRasterColorVertex), source(kRasterColorVertex);
+    white.Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF);
+    source.Quad(-0.5f, -0.5f, 0.5f, 0.5f, c.source);
+    state.srcBlend = D3DBLEND_INVDESTCOLOR;
+    state.destBlend = D3DBLEND_ZERO;
+    ASSERT_EQ(DrawRasterList(state, target, white), DD_OK);
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_ONE;
+    ASSERT_EQ(DrawRasterList(state, target, source), DD_OK);
+    state.srcBlend = D3DBLEND_INVDESTCOLOR;
+    state.destBlend = D3DBLEND_ZERO;
+    ASSERT_EQ(DrawRasterList(state, target, white), DD_OK);
+    EXPECT_EQ(target.At(0, 0), c.result) << std::hex << c.source << " from " << c.target;
+  }
+}
+
 // The alpha test drops pixels before depth: ALPHAREF 16 with GREATER keeps
 // alpha 17 and drops 16; the colour key drops the raw texel, and neither
 // dropped pixel writes depth.
@@ -370,11 +400,8 @@ TEST(D3DRaster, LinesWithNaNDrawNothingAndHugeLinesClip) {
     float x0, y0, x1, y1;
     const char* rows;
   } cases[] = {
-      {nan, 1, 3, 1, "....\n....\n"},
-      {0, 1, 3, nan, "....\n....\n"},
-      {-1e20f, 1, 1e20f, 1, "....\n####\n"},
-      {2, -1e20f, 2, 1e20f, "..#.\n..#.\n"},
-      {0, 0, 0.4f, 0.4f, "....\n....\n"},
+      {nan, 1, 3, 1, "....\n....\n"},        {0, 1, 3, nan, "....\n....\n"},     {-1e20f, 1, 1e20f, 1, "....\n####\n"},
+      {2, -1e20f, 2, 1e20f, "..#.\n..#.\n"}, {0, 0, 0.4f, 0.4f, "....\n....\n"},
   };
   for (const Case& c : cases) {
     RasterImage target(4, 2, k32);
@@ -448,12 +475,24 @@ TEST(D3DRaster, TwoStagesReadTheirOwnCoordinateSets) {
   for (int y = 0; y < 4; ++y) image.Set(0, y, 0xFF000000u | (0x40u * (y + 1) - 1) << 8);
   RasterTexture graphTexture{graph.surface}, imageTexture{image.surface};
   RasterState state = PlainRasterState(4, 4, &graphTexture);
-  state.stages[0] = {.colorOp = D3DTOP_SELECTARG2, .colorArg1 = D3DTA_TEXTURE, .colorArg2 = D3DTA_DIFFUSE,
-                     .alphaOp = D3DTOP_ADD, .alphaArg1 = D3DTA_TEXTURE, .alphaArg2 = D3DTA_TFACTOR,
-                     .texCoordIndex = 0, .address = D3DTADDRESS_CLAMP, .texture = &graphTexture};
-  state.stages[1] = {.colorOp = D3DTOP_SELECTARG1, .colorArg1 = D3DTA_TEXTURE, .colorArg2 = D3DTA_CURRENT,
-                     .alphaOp = D3DTOP_SELECTARG1, .alphaArg1 = D3DTA_CURRENT, .alphaArg2 = D3DTA_CURRENT,
-                     .texCoordIndex = 1, .address = D3DTADDRESS_CLAMP, .texture = &imageTexture};
+  state.stages[0] = {.colorOp = D3DTOP_SELECTARG2,
+                     .colorArg1 = D3DTA_TEXTURE,
+                     .colorArg2 = D3DTA_DIFFUSE,
+                     .alphaOp = D3DTOP_ADD,
+                     .alphaArg1 = D3DTA_TEXTURE,
+                     .alphaArg2 = D3DTA_TFACTOR,
+                     .texCoordIndex = 0,
+                     .address = D3DTADDRESS_CLAMP,
+                     .texture = &graphTexture};
+  state.stages[1] = {.colorOp = D3DTOP_SELECTARG1,
+                     .colorArg1 = D3DTA_TEXTURE,
+                     .colorArg2 = D3DTA_CURRENT,
+                     .alphaOp = D3DTOP_SELECTARG1,
+                     .alphaArg1 = D3DTA_CURRENT,
+                     .alphaArg2 = D3DTA_CURRENT,
+                     .texCoordIndex = 1,
+                     .address = D3DTADDRESS_CLAMP,
+                     .texture = &imageTexture};
   state.textureFactor = 0x00FFFFFF;
   state.alphaTestEnable = true;
   state.alphaFunc = D3DCMP_GREATEREQUAL;
@@ -464,8 +503,7 @@ TEST(D3DRaster, TwoStagesReadTheirOwnCoordinateSets) {
   ASSERT_EQ(DrawRasterList(state, target, quad), DD_OK);
   // Graph alpha per column: 0, 80, 160, 240; rows take the image's green.
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(target.At(x, y), x >= 2 ? (0x40u * (y + 1) - 1) << 8 : 0u) << x << "," << y;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(target.At(x, y), x >= 2 ? (0x40u * (y + 1) - 1) << 8 : 0u) << x << "," << y;
 }
 
 }  // namespace
