@@ -4,6 +4,7 @@
 
 #include "platform/d3d.h"
 #include "platform/virtual_display.h"
+#include "tests/platform/surface_pixel.h"
 
 #include <gtest/gtest.h>
 
@@ -74,15 +75,7 @@ protected:
     if (device) devices_.push_back(device);
     return device;
   }
-  static uint32_t Pixel(IDirectDrawSurface7* s, int x, int y) {
-    DDSURFACEDESC2 desc{};
-    EXPECT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
-    const auto* row = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
-    uint32_t v = 0;
-    std::memcpy(&v, row + x * (desc.ddpfPixelFormat.dwRGBBitCount / 8), desc.ddpfPixelFormat.dwRGBBitCount / 8);
-    s->Unlock(nullptr);
-    return v;
-  }
+  static uint32_t Pixel(IDirectDrawSurface7* s, int x, int y) { return SurfacePixel(s, x, y); }
 
   IDirectDraw7* dd_ = nullptr;
   IDirect3D7* d3d_ = nullptr;
