@@ -103,7 +103,7 @@ constexpr D3DRENDERSTATETYPE D3DRENDERSTATE_CLIPPING = 136;
 constexpr D3DRENDERSTATETYPE D3DRENDERSTATE_LIGHTING = 137;
 constexpr D3DRENDERSTATETYPE D3DRENDERSTATE_COLORVERTEX = 141;
 constexpr D3DRENDERSTATETYPE D3DRENDERSTATE_COLORKEYBLENDENABLE = 144;
-// Render state numbers the device takes: 1 to this.
+// Render state numbers the device takes: from 1 up to, not including, this.
 constexpr DWORD kD3DRenderStateCount = 256;
 
 using D3DTEXTURESTAGESTATETYPE = DWORD;
@@ -120,7 +120,8 @@ constexpr D3DTEXTURESTAGESTATETYPE D3DTSS_ADDRESSV = 14;
 constexpr D3DTEXTURESTAGESTATETYPE D3DTSS_MAGFILTER = 16;
 constexpr D3DTEXTURESTAGESTATETYPE D3DTSS_MINFILTER = 17;
 constexpr D3DTEXTURESTAGESTATETYPE D3DTSS_MIPFILTER = 18;
-// Texture stages and stage state numbers (1 to this) the device takes.
+// Texture stages, and stage state numbers from 1 up to, not including, the
+// second count, that the device takes.
 constexpr DWORD kD3DTextureStages = 8;
 constexpr DWORD kD3DStageStateCount = 25;
 
