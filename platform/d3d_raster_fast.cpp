@@ -63,8 +63,7 @@ bool FastRasterLoopApplies(const RasterState& state, DWORD fvf) {
   const RasterStage& s = state.stages[0];
   return (fvf == kRasterColorVertex || fvf == kRasterTexturedVertex) && state.shadeMode == D3DSHADE_FLAT &&
          state.stages[1].colorOp == D3DTOP_DISABLE && PlainOp(s.colorOp) && PlainOp(s.alphaOp) &&
-         PlainArg(s.colorArg1) && PlainArg(s.colorArg2) && PlainArg(s.alphaArg1) && PlainArg(s.alphaArg2) &&
-         s.magFilter != D3DTFG_LINEAR && s.minFilter != D3DTFN_LINEAR;
+         PlainArg(s.colorArg1) && PlainArg(s.colorArg2) && PlainArg(s.alphaArg1) && PlainArg(s.alphaArg2);
 }
 
 namespace {
@@ -134,6 +133,7 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
   bool depth = state.zEnable && dc.target.depth.pixels;
   bool useKey = kTextured && state.colorKeyEnable && texture->hasColorKey;
   bool clamp = kTextured && stage.address == D3DTADDRESS_CLAMP;
+  bool linear = stage.magFilter == D3DTFG_LINEAR || stage.minFilter == D3DTFN_LINEAR;
   bool alphaPair = state.srcBlend == D3DBLEND_SRCALPHA &&
                    (state.destBlend == D3DBLEND_INVSRCALPHA || state.destBlend == D3DBLEND_ONE);
   bool addPair = state.destBlend == D3DBLEND_ONE;
@@ -151,6 +151,11 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
     for (int axis = 0; axis < 2; ++axis)
       for (int i = 0; i < 3; ++i) vertexPos[axis][i] = VertexTexelPosition(t.v[i]->uv[set][axis], size[axis]);
   }
+  // One texel of the texture, read and widened as its format is.
+  auto readTexel = [&](int tx, int ty) -> TexelSample {
+    uint32_t raw = ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
+    return {WidenPixel(kTexture, raw), useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh};
+  };
   const double sum = static_cast<double>(t.area);
   for (int64_t y = t.top; y <= t.bottom; ++y) {
     int64_t first_ = t.left, last = t.right;
@@ -164,7 +169,10 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
           numerator += static_cast<__int128>(vertexPos[axis][i]) * e[i];
           step += static_cast<__int128>(vertexPos[axis][i]) * stepEdge[i];
         }
-        pos[axis].Start(numerator, step, t.area);
+        // Between two covered pixels the step is at most the texture's span;
+        // a one-pixel span of a sliver may have a step beyond 64 bits, which
+        // its only pixel never takes.
+        pos[axis].Start(numerator, first_ < last ? step : 0, t.area);
       }
     }
     uint8_t* targetRow = color.pixels + static_cast<size_t>(y) * color.pitch;
@@ -172,17 +180,22 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
       uint32_t texel = diffuse;
       bool keep = true;
       if constexpr (kTextured) {
-        int64_t iu = pos[0].quotient >> kTexelShift, iv = pos[1].quotient >> kTexelShift;
+        int64_t tu = pos[0].quotient, tv = pos[1].quotient;
         pos[0].Advance();
         pos[1].Advance();
-        int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1))
-                       : AddressTexel(stage.address, iu, size[0]);
-        int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1))
-                       : AddressTexel(stage.address, iv, size[1]);
-        uint32_t raw =
-            ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
-        keep = !(useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh);
-        texel = WidenPixel(kTexture, raw);
+        TexelSample sample;
+        if (linear) {
+          sample = SampleBilinear(stage.address, size[0], size[1], tu, tv, readTexel);
+        } else {
+          int64_t iu = tu >> kTexelShift, iv = tv >> kTexelShift;
+          int tx = clamp ? static_cast<int>(std::clamp<int64_t>(iu, 0, size[0] - 1))
+                         : AddressTexel(stage.address, iu, size[0]);
+          int ty = clamp ? static_cast<int>(std::clamp<int64_t>(iv, 0, size[1] - 1))
+                         : AddressTexel(stage.address, iv, size[1]);
+          sample = readTexel(tx, ty);
+        }
+        keep = !sample.keyed;
+        texel = sample.argb;
       }
       double z = depth ? (t.v[0]->z * static_cast<double>(e[0]) + t.v[1]->z * static_cast<double>(e[1]) +
                           t.v[2]->z * static_cast<double>(e[2])) /
@@ -195,7 +208,7 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
       uint32_t source = Combine(stage.alphaOp, a1, a2, 24) << 24 | Combine(stage.colorOp, c1, c2, 16) << 16 |
                         Combine(stage.colorOp, c1, c2, 8) << 8 | Combine(stage.colorOp, c1, c2, 0);
       int px = static_cast<int>(x), py = static_cast<int>(y);
-      if (PassAlphaTest(state, source) && PassDepth(state, dc.target, px, py, z)) {
+      if (PassAlphaTest(state, source) && (!depth || PassDepth(state, dc.target, px, py, z))) {
         uint32_t out = source;
         if (state.alphaBlendEnable) {
           uint32_t dest = WidenPixel(kTarget, ReadRaw<kTarget>(targetRow, px));

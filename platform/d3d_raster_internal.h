@@ -51,9 +51,9 @@ bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const R
 // The edge function of edge k at a pixel centre (x, y): positive inside.
 int64_t RasterEdge(const RasterTriangle& t, int k, int64_t x, int64_t y);
 
-// The specialised loop: flat shading, stage 0 alone with point sampling and
-// its arguments TEXTURE, DIFFUSE or CURRENT under SELECTARG1, SELECTARG2 or
-// MODULATE, vertex format 0x44 or 0x144.
+// The specialised loop: flat shading, stage 0 alone (point or bilinear
+// sampling) with its arguments TEXTURE, DIFFUSE or CURRENT under SELECTARG1,
+// SELECTARG2 or MODULATE, vertex format 0x44 or 0x144.
 bool FastRasterLoopApplies(const RasterState& state, DWORD fvf);
 void FillRasterTriangleFast(const RasterContext& dc, const RasterTriangle& t, const RasterVertex& first);
 

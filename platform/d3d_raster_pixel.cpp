@@ -80,38 +80,14 @@ TexelSample SampleTexture(const RasterStage& stage, bool colorKeyEnable, int64_t
   const RasterSurface& s = texture.surface;
   bool useKey = colorKeyEnable && texture.hasColorKey;
   bool linear = stage.magFilter == D3DTFG_LINEAR || stage.minFilter == D3DTFN_LINEAR;
-  if (!linear) {
-    int x = AddressTexel(stage.address, tu >> kTexelShift, s.width);
-    int y = AddressTexel(stage.address, tv >> kTexelShift, s.height);
+  auto readTexel = [&](int x, int y) -> TexelSample {
     uint32_t raw = ReadSurfacePixel(s, x, y);
     if (useKey && KeyedTexel(texture, raw)) return {0, true};
     return {WidenPixel(s.format, raw), false};
-  }
-  // Taps half a texel before the position; weights are the fractions in 1/256.
-  tu -= kTexelUnit / 2;
-  tv -= kTexelUnit / 2;
-  int64_t iu = tu >> kTexelShift, iv = tv >> kTexelShift;
-  uint32_t wu = static_cast<uint32_t>(tu >> (kTexelShift - 8)) & 255;
-  uint32_t wv = static_cast<uint32_t>(tv >> (kTexelShift - 8)) & 255;
-  int xs[2] = {AddressTexel(stage.address, iu, s.width), AddressTexel(stage.address, iu + 1, s.width)};
-  int ys[2] = {AddressTexel(stage.address, iv, s.height), AddressTexel(stage.address, iv + 1, s.height)};
-  uint32_t weights[4] = {(256 - wu) * (256 - wv), wu * (256 - wv), (256 - wu) * wv, wu * wv};
-  uint32_t sums[4] = {};
-  int keyedTaps = 0;
-  for (int tap = 0; tap < 4; ++tap) {
-    uint32_t raw = ReadSurfacePixel(s, xs[tap & 1], ys[tap >> 1]);
-    uint32_t argb = 0;  // a keyed tap counts as transparent black
-    if (useKey && KeyedTexel(texture, raw)) {
-      ++keyedTaps;
-    } else {
-      argb = WidenPixel(s.format, raw);
-    }
-    for (int c = 0; c < 4; ++c) sums[c] += Channel(argb, c * 8) * weights[tap];
-  }
-  if (keyedTaps == 4) return {0, true};
-  uint32_t argb = 0;
-  for (int c = 0; c < 4; ++c) argb |= (sums[c] >> 16) << (c * 8);
-  return {argb, false};
+  };
+  if (linear) return SampleBilinear(stage.address, s.width, s.height, tu, tv, readTexel);
+  return readTexel(AddressTexel(stage.address, tu >> kTexelShift, s.width),
+                   AddressTexel(stage.address, tv >> kTexelShift, s.height));
 }
 
 bool CombineStages(const RasterState& state, const PixelInputs& in, uint32_t* argb) {

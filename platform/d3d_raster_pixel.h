@@ -77,6 +77,36 @@ struct TexelSample {
 };
 TexelSample SampleTexture(const RasterStage& stage, bool colorKeyEnable, int64_t tu, int64_t tv);
 
+// The bilinear sample at (tu, tv) of a width x height texture: taps half a
+// texel before the position, weights the fractions in 1/256; a keyed tap
+// counts as transparent black, four keyed taps remove the sample.
+// readTexel(x, y) gives one texel as a TexelSample. Inline, so a loop per
+// texture format folds its reads into the taps.
+template <typename ReadTexel>
+inline TexelSample SampleBilinear(DWORD address, int width, int height, int64_t tu, int64_t tv,
+                                  const ReadTexel& readTexel) {
+  tu -= kTexelUnit / 2;
+  tv -= kTexelUnit / 2;
+  int64_t iu = tu >> kTexelShift, iv = tv >> kTexelShift;
+  uint32_t wu = static_cast<uint32_t>(tu >> (kTexelShift - 8)) & 255;
+  uint32_t wv = static_cast<uint32_t>(tv >> (kTexelShift - 8)) & 255;
+  int xs[2] = {AddressTexel(address, iu, width), AddressTexel(address, iu + 1, width)};
+  int ys[2] = {AddressTexel(address, iv, height), AddressTexel(address, iv + 1, height)};
+  uint32_t weights[4] = {(256 - wu) * (256 - wv), wu * (256 - wv), (256 - wu) * wv, wu * wv};
+  uint32_t sums[4] = {};
+  int keyedTaps = 0;
+  for (int tap = 0; tap < 4; ++tap) {
+    TexelSample texel = readTexel(xs[tap & 1], ys[tap >> 1]);
+    keyedTaps += texel.keyed;
+    uint32_t argb = texel.keyed ? 0 : texel.argb;
+    for (int c = 0; c < 4; ++c) sums[c] += ((argb >> (c * 8)) & 0xFF) * weights[tap];
+  }
+  if (keyedTaps == 4) return {0, true};
+  uint32_t argb = 0;
+  for (int c = 0; c < 4; ++c) argb |= (sums[c] >> 16) << (c * 8);
+  return {argb, false};
+}
+
 // The inputs of the stage chain at one pixel. The texture coordinates are
 // those of the primitive's (up to) three vertices with their integer weights
 // at the pixel; the weights sum to a positive value.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -35,7 +37,8 @@ void AddTurnedQuad(RasterVertices& quad, float cx, float cy, int w, int h, float
 }
 
 TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
-  const RasterFormat targets[] = {RasterFormat::kR5G6B5, RasterFormat::kX8R8G8B8, RasterFormat::kA8R8G8B8};
+  const RasterFormat targets[] = {RasterFormat::kR5G6B5,   RasterFormat::kX1R5G5B5, RasterFormat::kA1R5G5B5,
+                                  RasterFormat::kA4R4G4B4, RasterFormat::kX8R8G8B8, RasterFormat::kA8R8G8B8};
   const RasterFormat textures[] = {RasterFormat::kR5G6B5, RasterFormat::kX8R8G8B8, RasterFormat::kA4R4G4B4,
                                    RasterFormat::kA8R8G8B8, RasterFormat::kA1R5G5B5};
   const DWORD ops[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE};
@@ -65,6 +68,10 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
     stage.alphaArg1 = Pick(rng, args);
     stage.alphaArg2 = Pick(rng, args);
     stage.address = Pick(rng, addresses);
+    if (rng() % 3 == 0) {
+      stage.magFilter = D3DTFG_LINEAR;
+      stage.minFilter = D3DTFN_LINEAR;
+    }
     state.colorKeyEnable = rng() % 2 == 0;
     state.alphaBlendEnable = rng() % 2 == 0;
     state.srcBlend = Pick(rng, blends);
@@ -121,6 +128,52 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
   EXPECT_GT(drawnPixels, 2000) << "the cases draw";
 }
 
+// Triangles reaching far beyond the guard band and slivers with far texture
+// coordinates: the stepped loop still draws what the reference draws.
+TEST(D3DRasterLoops, FarAndSliverTrianglesMatchTheReference) {
+  struct Corner {
+    float x, y, u, v;
+  };
+  struct Case {
+    const char* name;
+    Corner c[3];
+  } cases[] = {
+      {"beyond the band", {{-1e30f, -5, 0, 0}, {1e30f, 3, 1, 0}, {2.5f, 1e20f, 0.5f, 1}}},
+      {"huge coordinates", {{-3e6f, 0.5f, -2e9f, 0}, {4e6f, 7.25f, 2e9f, 1}, {1.5f, 9e5f, 0, 3e9f}}},
+      {"vertical sliver", {{2, -8000, 0, 0}, {2.00390625f, 8000, 1e9f, 1}, {2, 8000.00390625f, -1e9f, 5e8f}}},
+      {"sliver across a centre", {{1.5f, -16000, 3e8f, 0}, {2.0f, 16000, -3e8f, 7}, {2.00390625f, 0, 1e9f, -1e9f}}},
+      {"long thin diagonal", {{-16000, -16001, 0, 0}, {16000, 15999, 1e7f, 1e7f}, {-16000, -15990, -1e7f, 2}}},
+  };
+  RasterImage texels(3, 2, RasterFormat::kA8R8G8B8);
+  for (int i = 0; i < 6; ++i) texels.Set(i % 3, i / 3, 0xFF102030u * static_cast<uint32_t>(i + 1));
+  RasterTexture texture{texels.surface};
+  std::set<std::string> drawn;
+  for (DWORD address : {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP}) {
+    for (bool linear : {false, true}) {
+      RasterState state = PlainRasterState(8, 8, &texture);
+      state.stages[0].address = address;
+      if (linear) state.stages[0].magFilter = D3DTFG_LINEAR;
+      for (const Case& c : cases) {
+        RasterVertices vertices(kRasterTexturedVertex);
+        for (const Corner& k : c.c) vertices.Add(k.x, k.y, 0xFF808080u, k.u, k.v);
+        RasterImage fast(8, 8, RasterFormat::kX8R8G8B8, 0x123456), reference(8, 8, RasterFormat::kX8R8G8B8, 0x123456);
+        RasterTarget f{fast.surface, {}}, r{reference.surface, {}};
+        ASSERT_EQ(RasterDrawPrimitive(state, f, D3DPT_TRIANGLELIST, vertices.fvf(), vertices.data(), 3), DD_OK);
+        ASSERT_EQ(RasterDrawPrimitiveReference(state, r, D3DPT_TRIANGLELIST, vertices.fvf(), vertices.data(), 3),
+                  DD_OK);
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(fast.At(x, y), reference.At(x, y))
+                << c.name << " at " << x << "," << y << " address " << address << " linear " << linear;
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x)
+            if (reference.At(x, y) != 0x123456) drawn.insert(c.name);
+      }
+    }
+  }
+  for (const Case& c : cases) EXPECT_TRUE(drawn.count(c.name)) << c.name << " covers no pixel";
+}
+
 // A state outside the loop's set is drawn by the reference walk.
 TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
   RasterImage texels(2, 2, RasterFormat::kA8R8G8B8);
@@ -133,7 +186,6 @@ TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
     DWORD fvf;
   } cases[] = {
       {"Gouraud", [](RasterState& s) { s.shadeMode = D3DSHADE_GOURAUD; }, kRasterTexturedVertex},
-      {"bilinear", [](RasterState& s) { s.stages[0].magFilter = D3DTFG_LINEAR; }, kRasterTexturedVertex},
       {"second stage", [](RasterState& s) { s.stages[1].colorOp = D3DTOP_SELECTARG1; }, kRasterTexturedVertex},
       {"factor", [](RasterState& s) { s.stages[0].colorArg2 = D3DTA_TFACTOR; }, kRasterTexturedVertex},
       {"complement", [](RasterState& s) { s.stages[0].colorArg1 |= D3DTA_COMPLEMENT; }, kRasterTexturedVertex},
