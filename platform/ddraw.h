@@ -28,6 +28,7 @@ constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT DDERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 constexpr HRESULT DDERR_INVALIDMODE = static_cast<HRESULT>(0x88760078u);
 constexpr HRESULT DDERR_INVALIDRECT = static_cast<HRESULT>(0x88760096u);
+constexpr HRESULT DDERR_INVALIDPIXELFORMAT = static_cast<HRESULT>(0x88760091u);
 constexpr HRESULT DDERR_NOTFOUND = static_cast<HRESULT>(0x887600FFu);
 constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601AEu);
 constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
@@ -51,6 +52,7 @@ constexpr DWORD DDSD_LPSURFACE = 0x800;
 constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
 constexpr DWORD DDSD_CKSRCBLT = 0x10000;
 constexpr DWORD DDSD_REFRESHRATE = 0x40000;
+constexpr DWORD DDSD_TEXTURESTAGE = 0x100000;
 
 constexpr DWORD DDSCAPS_BACKBUFFER = 0x4;
 constexpr DWORD DDSCAPS_COMPLEX = 0x8;
@@ -65,6 +67,8 @@ constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
 constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
 constexpr DWORD DDSCAPS_ZBUFFER = 0x20000;
 constexpr DWORD DDSCAPS_LOCALVIDMEM = 0x10000000;
+// dwCaps2: the system keeps a copy of the texture and reloads it itself.
+constexpr DWORD DDSCAPS2_TEXTUREMANAGE = 0x10;
 
 constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
 constexpr DWORD DDPF_ZBUFFER = 0x400;
@@ -89,6 +93,7 @@ struct DDSURFACEDESC2 {
   DDCOLORKEY ddckCKSrcBlt;
   DDPIXELFORMAT ddpfPixelFormat;
   DDSCAPS2 ddsCaps;
+  DWORD dwTextureStage;  // DDSD_TEXTURESTAGE: the stage a texture is meant for
 };
 
 // --- Lock, blit, flip, colour key, cooperative level, vertical blank.
@@ -153,6 +158,7 @@ struct DeviceContext;  // a GDI device context (platform/gdi_blit.h)
 using HDC = DeviceContext*;
 
 class IDirectDraw7;
+struct GUID;
 class IDirectDrawClipper;
 class IDirectDrawPalette;
 struct SurfaceState;
@@ -245,6 +251,9 @@ public:
   ULONG AddRef();
   ULONG Release();
   HRESULT Initialize(void* guid);
+  // IID_IDirect3D7 gives the Direct3D object (platform/d3d.h), holding a
+  // reference to this object; any other interface E_NOINTERFACE.
+  HRESULT QueryInterface(const GUID& iid, void** out);
   HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out, void* outer);
   HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer);
@@ -281,7 +290,10 @@ HRESULT DirectDrawCreateEx(void* guid, IDirectDraw7** out);
 
 // A plain, texture or Z surface of the description's size and pixel format,
 // made without a display object (every surface is CPU memory): the stores of
-// images that exist before and across display objects.
+// images that exist before and across display objects. A texture
+// (DDSCAPS_TEXTURE) takes a format and a size that a Direct3D device of the
+// driver's list takes (platform/d3d.h): DDERR_INVALIDPIXELFORMAT or
+// DDERR_INVALIDPARAMS otherwise.
 HRESULT CreateOffscreenSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out);
 
 // The pixel-format block of an RGB format with the given bits and masks

@@ -1,3 +1,4 @@
+#include "platform/d3d_internal.h"
 #include "platform/ddraw_internal.h"
 #include "platform/virtual_display.h"
 #include "platform/window.h"
@@ -145,8 +146,13 @@ HRESULT CreateOffscreenSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out) 
   if (caps & DDSCAPS_ZBUFFER) format = ZBufferFormat(16);
   if (desc->dwFlags & DDSD_PIXELFORMAT) format = desc->ddpfPixelFormat;
   if (PixelFormatBytes(format) == 0) return DDERR_INVALIDPARAMS;
-  IDirectDrawSurface7* surface = NewSurface(WithMemoryCaps(caps), static_cast<int>(desc->dwWidth),
-                                            static_cast<int>(desc->dwHeight), format);
+  if (caps & DDSCAPS_TEXTURE) {
+    const int width = static_cast<int>(desc->dwWidth), height = static_cast<int>(desc->dwHeight);
+    if (!DriverTakesTextureFormat(format)) return DDERR_INVALIDPIXELFORMAT;
+    if (!DriverTakesTextureSize(width, height)) return DDERR_INVALIDPARAMS;
+  }
+  IDirectDrawSurface7* surface =
+      NewSurface(WithMemoryCaps(caps), static_cast<int>(desc->dwWidth), static_cast<int>(desc->dwHeight), format);
   if (!surface) return DDERR_OUTOFMEMORY;
   if (desc->dwFlags & DDSD_CKSRCBLT) {
     SurfaceState& s = SurfaceAccess::Of(surface);
@@ -231,9 +237,12 @@ HRESULT IDirectDraw7::EnumDisplayModes(DWORD, DDSURFACEDESC2* filter, void* cont
 }
 
 HRESULT IDirectDraw7::WaitForVerticalBlank(DWORD flags, HANDLE) {
-  if (flags & DDWAITVB_BLOCKBEGIN) VirtualDisplayWaitBlankBegin();
-  else if (flags & DDWAITVB_BLOCKEND) VirtualDisplayWaitBlankEnd();
-  else return DDERR_INVALIDPARAMS;
+  if (flags & DDWAITVB_BLOCKBEGIN)
+    VirtualDisplayWaitBlankBegin();
+  else if (flags & DDWAITVB_BLOCKEND)
+    VirtualDisplayWaitBlankEnd();
+  else
+    return DDERR_INVALIDPARAMS;
   return DD_OK;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/display_output.h"
 #include "platform/gdi_blit.h"
 #include "platform/virtual_display.h"
+#include "tests/platform/surface_pixel.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,7 @@ protected:
     made_.push_back(s);
     return s;
   }
-  static uint32_t Pixel(IDirectDrawSurface7* s, int x, int y) {
-    DDSURFACEDESC2 desc{};
-    EXPECT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
-    const auto* row = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
-    uint32_t v = 0;
-    std::memcpy(&v, row + x * (desc.ddpfPixelFormat.dwRGBBitCount / 8), desc.ddpfPixelFormat.dwRGBBitCount / 8);
-    s->Unlock(nullptr);
-    return v;
-  }
+  static uint32_t Pixel(IDirectDrawSurface7* s, int x, int y) { return SurfacePixel(s, x, y); }
   static void Fill(IDirectDrawSurface7* s, RECT* r, uint32_t value) {
     DDBLTFX fx{};
     fx.dwSize = sizeof(fx);
