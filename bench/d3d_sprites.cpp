@@ -4,20 +4,25 @@
 // one texture, quads of six pre-transformed vertices (format 0x144) in one
 // triangle list, flat shading, stage 0 selecting the texture colour and the
 // diffuse alpha, the colour key for transparency, SRCALPHA / INVSRCALPHA for
-// the blend. The batches go to the rasteriser directly (the device hands its
-// DrawPrimitive vertices to it unchanged).
+// the blend. The batch goes to the rasteriser directly and through a device.
 //
 // Figures, all timed in the same run: vs_soft, the rasteriser's frame over
 // the same sprites drawn by the software renderer's blit (BlitSoftImage, the
 // draw of software-image mode); vs_plain, over a plain -O3 loop of the
 // rasteriser's own per-pixel formula (checked to give the rasteriser's pixels
-// first); frame_share, the rasteriser's frame over 16.7 ms.
+// first); device_vs_raster and device_vs_soft, the device's frame (the same
+// pixels, checked) over the rasteriser's and the software renderer's;
+// frame_share and soft_share, the rasteriser's and the software renderer's
+// frames over 16.7 ms.
 #include "bench/best_mean_seconds.h"
 #include "bench/d3d_quads.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/softrender.h"
+#include "platform/d3d.h"
 #include "platform/d3d_raster.h"
+#include "platform/virtual_display.h"
+#include "tests/support/surface_description.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +83,78 @@ Frame& FrameOf(bool wide) {
   static Frame f16(false), f32(true);
   return wide ? f32 : f16;
 }
+
+// The same frame through the device: a target surface holding the frame's
+// first pixels, a texture surface holding the sprite with the colour key 0,
+// and a device on the target with the sprite draw's states.
+struct DevicePath {
+  IDirectDraw7* dd = nullptr;
+  IDirect3D7* d3d = nullptr;
+  IDirectDrawSurface7 *target = nullptr, *texture = nullptr;
+  IDirect3DDevice7* device = nullptr;
+  size_t rowBytes = 0;
+
+  explicit DevicePath(const Frame& f) {
+    ResetVirtualDisplay();
+    DirectDrawCreateEx(nullptr, &dd);
+    dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
+    dd->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d));
+    const int bits = f.wide ? 32 : 16;
+    rowBytes = static_cast<size_t>(kWidth) * bits / 8;
+    target = MakeSurface(kWidth, kHeight, MakeDisplayPixelFormat(bits), DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
+    texture = MakeSurface(kSide, kSide,
+                          f.wide ? MakeTexturePixelFormat(32, 0, 0xFF0000, 0xFF00, 0xFF)
+                                 : MakeTexturePixelFormat(16, 0, 0xF800, 0x7E0, 0x1F),
+                          DDSCAPS_TEXTURE);
+    CopyRows(texture, f.sprite.pixels, f.sprite.pitch, static_cast<size_t>(kSide) * bits / 8, kSide, true);
+    DDCOLORKEY key{0, 0};
+    texture->SetColorKey(DDCKEY_SRCBLT, &key);
+    d3d->CreateDevice(IID_IDirect3DTnLHalDevice, target, &device);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+    device->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  }
+  ~DevicePath() {
+    device->Release();
+    texture->Release();
+    target->Release();
+    d3d->Release();
+    dd->Release();
+    ResetVirtualDisplay();
+  }
+  bool Ready() const { return device != nullptr; }
+  IDirectDrawSurface7* MakeSurface(int w, int h, const DDPIXELFORMAT& format, DWORD caps) {
+    DDSURFACEDESC2 desc = SurfaceDescription(w, h, format, caps);
+    IDirectDrawSurface7* made = nullptr;
+    dd->CreateSurface(&desc, &made, nullptr);
+    return made;
+  }
+  // Copies rows between memory and the surface (into it when in is set).
+  static void CopyRows(IDirectDrawSurface7* s, uint8_t* memory, int pitch, size_t rowBytes, int rows, bool in) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+    for (int y = 0; y < rows; ++y) {
+      uint8_t* row = static_cast<uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(y) * desc.lPitch;
+      in ? std::memcpy(row, memory + y * pitch, rowBytes) : std::memcpy(memory + y * pitch, row, rowBytes);
+    }
+    s->Unlock(nullptr);
+  }
+  void Draw(bool blend, const std::vector<Vertex>& vertices) {
+    device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, blend);
+    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend);
+    device->BeginScene();
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, kRasterTexturedVertex, vertices.data(), static_cast<DWORD>(vertices.size()), 0);
+    device->EndScene();
+  }
+};
 
 // Each sprite's quad, shifted by half a pixel.
 std::vector<Vertex> QuadVertices(const Frame& f, uint32_t diffuse) {
@@ -171,10 +248,25 @@ void BM_Sprites(benchmark::State& state) {
     state.SkipWithError("the rasteriser and the plain loop differ");
     return;
   }
-  static std::map<std::array<int64_t, 2>, std::array<double, 3>> timings;
+  DevicePath path(f);
+  if (!path.Ready()) {
+    state.SkipWithError("no device");
+    return;
+  }
+  auto device = [&] { path.Draw(blend, vertices); };
+  DevicePath::CopyRows(path.target, f.dest.pixels, f.dest.pitch, path.rowBytes, kHeight, true);
+  device();
+  DevicePath::CopyRows(path.target, f.dest.pixels, f.dest.pitch, path.rowBytes, kHeight, false);
+  const bool sameByDevice = std::memcmp(rastered.data(), f.dest.pixels, f.Bytes()) == 0;
+  f.RestoreDest();
+  if (!sameByDevice) {
+    state.SkipWithError("the device and the rasteriser differ");
+    return;
+  }
+  static std::map<std::array<int64_t, 2>, std::array<double, 4>> timings;
   const std::array<int64_t, 2> key = {state.range(0), state.range(1)};
-  if (timings.count(key) == 0) timings[key] = BestMeanSeconds<3>({raster, soft, plain});
-  const std::array<double, 3>& t = timings[key];
+  if (timings.count(key) == 0) timings[key] = BestMeanSeconds<4>({raster, soft, plain, device});
+  const std::array<double, 4>& t = timings[key];
   for (auto _ : state) {
     raster();
     benchmark::ClobberMemory();
@@ -184,6 +276,8 @@ void BM_Sprites(benchmark::State& state) {
   state.counters["vs_plain"] = t[0] / t[2];
   state.counters["frame_share"] = t[0] / 0.0167;
   state.counters["soft_share"] = t[1] / 0.0167;
+  state.counters["device_vs_raster"] = t[3] / t[0];
+  state.counters["device_vs_soft"] = t[3] / t[1];
 }
 
 BENCHMARK(BM_Sprites)
