@@ -5,6 +5,7 @@
 #include "platform/d3d.h"
 #include "platform/virtual_display.h"
 #include "tests/platform/surface_pixel.h"
+#include "tests/support/surface_description.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,7 @@ protected:
   }
   // The result of making the surface; one made is released after the test.
   HRESULT TrySurface(int w, int h, const DDPIXELFORMAT& format, DWORD caps, IDirectDrawSurface7** made) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    desc.dwWidth = DWORD(w);
-    desc.dwHeight = DWORD(h);
-    desc.ddpfPixelFormat = format;
-    desc.ddsCaps.dwCaps = caps;
+    DDSURFACEDESC2 desc = SurfaceDescription(w, h, format, caps);
     IDirectDrawSurface7* s = nullptr;
     const HRESULT result = dd_->CreateSurface(&desc, &s, nullptr);
     if (s) made_.push_back(s);
