@@ -2,14 +2,11 @@
 
 #include "game/data/services/game_log.h"
 #include "game/data/records/game_text.h"
+#include "platform/sjis.h"
 
 #include <cstring>
 
 int16_t SaveVersion = kCurrentSaveVersion;
-
-namespace {
-bool IsSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-}  // namespace
 
 size_t SjisPrefixLength(const std::string& text, size_t limit) {
   size_t at = 0;

@@ -1,14 +1,13 @@
 #include "game/data/records/db_reference_codes.h"
 
 #include "game/data/records/database.h"
+#include "platform/sjis.h"
 
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-bool IsSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The length of the character at i (2 for a double-byte character).
 size_t CharLength(const std::string& text, size_t i) {
