@@ -215,15 +215,7 @@ void MeasureSave() {
     GameStateSnapshot& snapshot = SnapshotOfSlot(*TheSaveSlotManager, kSlot);
     copy += SecondsOf([&] { CopyLiveIntoSnapshot(snapshot); });
     SaveBuffer buffer;
-    records += SecondsOf([&] {
-      buffer.Reset(static_cast<size_t>(kSaveHeaderLayout.size));
-      buffer.cursor = kSaveHeaderLayout.size;
-      WriteSaveHeader(buffer, TheGameInfo->Text(kTextTitle));
-      GameStateParts parts = PartsOf(snapshot);
-      WriteGameStateBody({parts.map, parts.main, parts.variables, parts.hero, parts.pictures, parts.database,
-                          *TheReplayLog},
-                         buffer);
-    });
+    records += SecondsOf([&] { WriteSaveFilePlain(snapshot, buffer); });
     scramble += SecondsOf([&] { ScrambleNewDataFile("bench", buffer, kSaveHeaderLayout, 1); });
     const double seconds = SecondsOf([] {
       if (!SaveGameSlot(kSlot, true, kSaveName)) running->SkipWithError("the save was not written");

@@ -41,6 +41,9 @@ GameStateParts PartsOf(GameStateSnapshot& snapshot);
 void WriteSaveHeader(SaveBuffer& save, const std::string& title);
 // The body and the closing marker.
 void WriteGameStateBody(const GameStateParts& parts, SaveBuffer& save);
+// The whole plain file of a snapshot, with the live replay log: the header's
+// 20 reserved bytes, then the header and the body; save starts afresh.
+void WriteSaveFilePlain(GameStateSnapshot& snapshot, SaveBuffer& save);
 
 // How the part of a file before its body reads.
 enum class SaveHeaderCheck { kOk, kDamaged, kOtherGame };

@@ -44,6 +44,16 @@ uint32_t ScrambleSeed() { return timeGetTime() / 1000; }
 
 }  // namespace
 
+void WriteSaveFilePlain(GameStateSnapshot& snapshot, SaveBuffer& save) {
+  save.Reset(static_cast<size_t>(kSaveHeaderLayout.size));
+  save.cursor = kSaveHeaderLayout.size;
+  WriteSaveHeader(save, TheGameInfo->Text(kTextTitle));
+  GameStateParts parts = PartsOf(snapshot);
+  WriteGameStateBody({parts.map, parts.main, parts.variables, parts.hero, parts.pictures, parts.database,
+                      *TheReplayLog},
+                     save);
+}
+
 bool SaveGameSlot(int32_t slot, bool copyLive, const std::string& name) {
   if (ReplayPlayback) return true;
   if (!IsSaveSlotNumber(slot)) return Refuse("no such slot", slot, name);
@@ -54,13 +64,7 @@ bool SaveGameSlot(int32_t slot, bool copyLive, const std::string& name) {
 
   const std::string path = SaveFilePath(slot, name);
   SaveBuffer save;
-  save.Reset(static_cast<size_t>(kSaveHeaderLayout.size));
-  save.cursor = kSaveHeaderLayout.size;
-  WriteSaveHeader(save, TheGameInfo->Text(kTextTitle));
-  GameStateParts parts = PartsOf(snapshot);
-  WriteGameStateBody({parts.map, parts.main, parts.variables, parts.hero, parts.pictures, parts.database,
-                      *TheReplayLog},
-                     save);
+  WriteSaveFilePlain(snapshot, save);
   snapshot.main.holdsSaveData = 1;
   ScrambleNewDataFile(path.c_str(), save, kSaveHeaderLayout, ScrambleSeed());
 

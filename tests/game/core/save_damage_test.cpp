@@ -48,13 +48,10 @@ protected:
   void SetUp() override {
     SaveGame::SetUp();
     CreateLogFile();
-    ShrinkLiveGame();
-    ShapeLiveGame(5);
-    ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
-    scrambled_ = SlotFile(3);
-    // The same save stored plain: key bytes 0, nothing checked.
-    plain_ = Plain(scrambled_);
-    plain_[0] = plain_[3] = plain_[9] = 0;
+    const SmallSave save = SaveSmallGameInSlotThree();
+    ASSERT_FALSE(HasFailure());
+    scrambled_ = save.scrambled;
+    plain_ = save.plain;
     // Where the records begin in it.
     GameStateSnapshot& saved = TheSaveSlotManager->snapshots[3];
     body_ = 20 + 1 + 2 + sizeof kDemoTitle + 2;

@@ -96,6 +96,17 @@ std::string SaveGame::Plain(std::string file) {
   return file;
 }
 
+SaveGame::SmallSave SaveGame::SaveSmallGameInSlotThree() {
+  ShrinkLiveGame();
+  ShapeLiveGame(5);
+  SmallSave save;
+  EXPECT_TRUE(SaveGameSlot(3, true, "Save\\SaveData"));
+  save.scrambled = SlotFile(3);
+  save.plain = Plain(save.scrambled);
+  if (save.plain.size() >= 20) save.plain[0] = save.plain[3] = save.plain[9] = 0;
+  return save;
+}
+
 std::string SaveGame::Scrambled(std::string plain) {
   if (plain.size() < 20) return plain;
   uint8_t key[3] = {static_cast<uint8_t>(plain[0]), static_cast<uint8_t>(plain[3]), static_cast<uint8_t>(plain[9])};

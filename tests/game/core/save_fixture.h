@@ -37,6 +37,12 @@ protected:
   std::string SlotFileName(int32_t slot) const;
   // The plain form of a file: the body unscrambled, the header kept.
   static std::string Plain(std::string file);
+  // The small game saved into slot 3: its file as written, and the same
+  // save stored plain (key bytes 0, so nothing is checked).
+  struct SmallSave {
+    std::string scrambled, plain;
+  };
+  SmallSave SaveSmallGameInSlotThree();
   // The file's check byte made right again after its plain body changed,
   // scrambled with the key bytes of its header.
   static std::string Scrambled(std::string plain);

@@ -18,12 +18,10 @@ class SaveMutation : public SaveGame {
 protected:
   void SetUp() override {
     SaveGame::SetUp();
-    ShrinkLiveGame();
-    ShapeLiveGame(5);
-    ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
-    scrambled_ = SlotFile(3);
-    plain_ = Plain(scrambled_);
-    plain_[0] = plain_[3] = plain_[9] = 0;
+    const SmallSave save = SaveSmallGameInSlotThree();
+    ASSERT_FALSE(HasFailure());
+    scrambled_ = save.scrambled;
+    plain_ = save.plain;
   }
 
   // Runs the mutants of the plain file; scrambled wraps each in the key and
