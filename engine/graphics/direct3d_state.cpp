@@ -2,6 +2,13 @@
 
 Direct3DStateRecord Direct3DState{};
 
+Device3DRecord* CurrentDevice3DRecord() {
+  if (Direct3DState.object == nullptr) return nullptr;
+  const int index = Direct3DState.currentDevice;
+  if (index < 0 || index >= kDevice3DRecords) return nullptr;
+  return &Direct3DState.devices[index];
+}
+
 int TextureFormatKind(const GraphFormatBytes& f) {
   const int wide = f.colorBitDepth == 16 ? 0 : 1;
   if (f.drawValid && (f.alphaChannel || f.alphaTest)) return 8;
@@ -12,7 +19,7 @@ int TextureFormatKind(const GraphFormatBytes& f) {
 }
 
 const ColorFormat& GetTextureKindColorFormat(int kind) {
-  return Direct3DState.textureFormats[kind >= 0 && kind < kTextureFormatKinds ? kind : 0];
+  return Direct3DState.textureFormats[kind >= 0 && kind < kTextureFormatKinds ? kind : 0].format;
 }
 
 const ColorFormat& GetTextureColorFormat(const GraphFormatBytes& format) {
@@ -34,7 +41,7 @@ void SetStandardTextureFormats() {
   };
   for (int kind = 0; kind < kTextureFormatKinds; ++kind) {
     const Masks& m = kKinds[kind];
-    Direct3DState.textureFormats[kind] = ColorFormat{};
-    BuildColorFormatFromMasks(&Direct3DState.textureFormats[kind], m.bits, m.r, m.g, m.b, m.a);
+    Direct3DState.textureFormats[kind] = TextureFormatEntry{};
+    BuildColorFormatFromMasks(&Direct3DState.textureFormats[kind].format, m.bits, m.r, m.g, m.b, m.a);
   }
 }

@@ -9,12 +9,6 @@
 
 constexpr int kSurface3DTableSize = 65536;
 
-struct TextureVertex {
-  float x, y, z, rhw;
-  uint32_t diffuse;
-  float u, v;
-};
-
 struct Surface3DRecord {
   int32_t check;
   int32_t* lostFlag;            // set to 1 when the piece is deleted; may be null
