@@ -15,6 +15,16 @@ using Kind = Direct3DCall::Kind;
 
 class RenderState3D : public Device3DTest {};
 
+void ExpectViewport(IDirect3DDevice7* device, DWORD x, DWORD y, DWORD width, DWORD height) {
+  D3DVIEWPORT7 viewport{};
+  device->GetViewport(&viewport);
+  EXPECT_EQ(viewport.dwX, x);
+  EXPECT_EQ(viewport.dwY, y);
+  EXPECT_EQ(viewport.dwWidth, width);
+  EXPECT_EQ(viewport.dwHeight, height);
+  EXPECT_EQ(viewport.dvMaxZ, 1.0f);
+}
+
 struct RenderStateCase {
   const char* name;
   std::function<int(int value)> set;
@@ -115,13 +125,7 @@ TEST_F(RenderState3D, TheViewportFollowsTheRectangleAndTheScreenArea) {
   GraphicsState.screenArea = IntRect{3, 4, 0, 0};
   EXPECT_EQ(SetViewportFromRect3D(1, 1, 1, 5), -1);
   EXPECT_EQ(SetViewportFromRect3D(1, 2, 6, 8), 0);
-  D3DVIEWPORT7 onDevice{};
-  device_->GetViewport(&onDevice);
-  EXPECT_EQ(onDevice.dwX, 4u);
-  EXPECT_EQ(onDevice.dwY, 6u);
-  EXPECT_EQ(onDevice.dwWidth, 5u);
-  EXPECT_EQ(onDevice.dwHeight, 6u);
-  EXPECT_EQ(onDevice.dvMaxZ, 1.0f);
+  ExpectViewport(device_, 4, 6, 5, 6);
   // While Direct3D cannot draw into the target the viewport is left alone.
   Direct3DState.targetUnusable = 1;
   EXPECT_EQ(SetViewportFromRect3D(0, 0, 2, 2), 0);
@@ -131,8 +135,8 @@ TEST_F(RenderState3D, TheViewportFollowsTheRectangleAndTheScreenArea) {
 
 TEST_F(RenderState3D, QuadsUnderTheSameStatesShareOneDrawAndAnotherTextureFlushesThem) {
   StartDevice(32);
-  IDirectDrawSurface7* first = Texture(4, 4, 32, 0, 0xFF0000, 0xFF00, 0xFF, 0x112233);
-  IDirectDrawSurface7* second = Texture(4, 4, 32, 0, 0xFF0000, 0xFF00, 0xFF, 0x445566);
+  IDirectDrawSurface7* first = Texture(32, 0, 0xFF0000, 0xFF00, 0xFF, {0x112233, 0x112233});
+  IDirectDrawSurface7* second = Texture(32, 0, 0xFF0000, 0xFF00, 0xFF, {0x445566, 0x445566});
   const GraphFormatBytes plain{1, 0, 0, 0, 0, 32, 0, 0};
   RecordDirect3DCalls(true);
   for (IDirectDrawSurface7* texture : {first, first, second}) {
@@ -256,7 +260,7 @@ struct DrawStateCase {
 
 TEST_F(RenderState3D, TheImageAndTheDrawChooseAlphaBlendAlphaTestOrColourKey) {
   StartDevice(32);
-  IDirectDrawSurface7* texture = Texture(4, 4, 32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, 0);
+  IDirectDrawSurface7* texture = Texture(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, {0});
   const DrawStateCase cases[] = {
       {"plain, opaque draw", 0, 0, 0, 0, 0, 0, 0, 0},
       {"plain, transparent draw", 0, 0, 1, 0, 0, 0, 0, 1},
@@ -316,6 +320,101 @@ TEST_F(RenderState3D, TheVertexColourCarriesTheParameterOnlyWhenBlending) {
   EXPECT_EQ(Direct3DState.vertexColor >> 24, 255u);
   SetBrightColor(1, 2, 3);
   EXPECT_EQ(Direct3DState.vertexColor, 0xFF010203u);
+}
+
+class DrawTargets3D : public Device3DTest {
+protected:
+  void SetUp() override {
+    Device3DTest::SetUp();
+    StartDevice(32);
+    StartDirect3D();
+    ASSERT_EQ(SelectDrawScreen(kBackScreen), 0);
+  }
+};
+
+TEST_F(DrawTargets3D, AGraphOfSeveralPiecesIsRefusedAndThePreviousScreenStays) {
+  const int graph = CreateBlankGraph(640, 480, 0);
+  ASSERT_GE(graph, 0);
+  ASSERT_GT(LookupGraph(graph)->pieceCount, 1);
+  EXPECT_EQ(SelectDrawScreen(graph), -1);
+  EXPECT_EQ(QueryDrawScreen(), kBackScreen);
+  EXPECT_EQ(Record().currentTarget, nullptr);
+  EXPECT_EQ(Direct3DState.targetUnusable, 0);
+}
+
+TEST_F(DrawTargets3D, AGraphHeldInSystemMemoryLeavesItsDrawsToThe2DPath) {
+  GraphicsState.systemMemoryOption = 1;
+  const int graph = CreateBlankGraph(32, 32, 1);
+  ASSERT_GE(graph, 0);
+  EXPECT_EQ(SelectDrawScreen(graph), 0);
+  EXPECT_EQ(QueryDrawScreen(), graph);
+  EXPECT_EQ(Direct3DState.targetUnusable, 1);
+  EXPECT_EQ(SelectDrawScreen(kBackScreen), 0);
+  EXPECT_EQ(Direct3DState.targetUnusable, 0);
+}
+
+TEST_F(DrawTargets3D, ChangingTheTargetEndsTheSceneAndUnbindsTheDrawTexture) {
+  IDirectDrawSurface7* texture = Texture(32, 0, 0xFF0000, 0xFF00, 0xFF, {0x123456});
+  const GraphFormatBytes plain{1, 0, 0, 0, 0, 32, 0, 0};
+  ApplyTextureDrawState3D(texture, &plain, 0);
+  BeginSceneOnce();
+  QueueQuad(0, 0, 2, 2, 0xFFFFFFFF);
+  RecordDirect3DCalls(true);
+  EXPECT_EQ(SetRenderTarget3D(kBackScreen), 0);
+  const auto calls = RecordedDirect3DCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].kind, Kind::DrawPrimitive);
+  EXPECT_EQ(calls[1].kind, Kind::EndScene);
+  EXPECT_EQ(Record().texture, nullptr);
+  EXPECT_EQ(Record().textureChanged, 1);
+  EXPECT_EQ(Record().stagesDirty, 1);
+  EXPECT_EQ(Direct3DState.endSceneAfterDraw, 0);
+}
+
+TEST_F(DrawTargets3D, TheDrawAreaAndTheCameraReachTheDevice) {
+  ChangeDrawArea(2, 3, 10, 12);
+  ExpectViewport(device_, 2, 3, 8, 9);
+  Matrix4 world{};
+  for (int i = 0; i < 16; ++i) world.m[i / 4][i % 4] = float(i + 1);
+  StoreWorldMatrix(world);
+  D3DMATRIX sent{};
+  device_->GetTransform(D3DTRANSFORMSTATE_WORLD, &sent);
+  EXPECT_EQ(sent.m[2][1], 10.0f);
+  EXPECT_EQ(sent.m[3][3], 16.0f);
+}
+
+TEST_F(DrawTargets3D, AnotherTextureUnderTheSameStatesOnlyRebindsTheImageStage) {
+  IDirectDrawSurface7* graph = Texture(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, {0xFF000000u});
+  IDirectDrawSurface7* first = Texture(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, {0xFF112233u});
+  IDirectDrawSurface7* second = Texture(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, {0xFF445566u});
+  const GraphFormatBytes alpha{1, 1, 0, 0, 0, 32, 0, 0};
+  SetBlendGraphTexture3D(0, 100, graph, 0);
+  ApplyTextureDrawState3D(first, &alpha, kDraw3DTransparent);
+  RecordDirect3DCalls(true);
+  ApplyTextureDrawState3D(first, &alpha, kDraw3DTransparent);
+  EXPECT_TRUE(RecordedDirect3DCalls().empty());
+  ApplyTextureDrawState3D(second, &alpha, kDraw3DTransparent);
+  const auto calls = RecordedDirect3DCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, Kind::SetTexture);
+  EXPECT_EQ(calls[0].stage, 2u);  // texture alpha: the image on stage 2
+  EXPECT_EQ(calls[0].surface, second);
+}
+
+TEST_F(DrawTargets3D, AnotherBlendModeSendsOnlyTheStatesThatDiffer) {
+  IDirectDrawSurface7* texture = Texture(32, 0, 0xFF0000, 0xFF00, 0xFF, {0x123456});
+  const GraphFormatBytes plain{1, 0, 0, 0, 0, 32, 0, 0};
+  SetZEnable3D(0, 0);  // with depth on, the alpha test would follow it
+  GraphicsState.blendMode = 1;
+  ApplyTextureDrawState3D(texture, &plain, 0);
+  RecordDirect3DCalls(true);
+  GraphicsState.blendMode = 2;
+  ApplyTextureDrawState3D(texture, &plain, 0);
+  const auto calls = RecordedDirect3DCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, Kind::SetRenderState);
+  EXPECT_EQ(calls[0].state, D3DRENDERSTATE_DESTBLEND);
+  EXPECT_EQ(calls[0].value, D3DBLEND_ONE);
 }
 
 }  // namespace
