@@ -7,10 +7,7 @@
 
 #include <cstring>
 
-namespace {
-
-// A new device's record as the device start-up presets it.
-void PresetRecord(Device3DRecord& r, IDirect3DDevice7* device, IDirectDrawSurface7* target) {
+void PresetDevice3DRecord(Device3DRecord& r, IDirect3DDevice7* device, IDirectDrawSurface7* target) {
   std::memset(&r, 0, sizeof r);
   r.inUse = 1;
   r.device = device;
@@ -38,8 +35,6 @@ void PresetRecord(Device3DRecord& r, IDirect3DDevice7* device, IDirectDrawSurfac
   }
 }
 
-}  // namespace
-
 void Device3DTest::StartDevice(int bits, int width, int height) {
   // An end requested by an earlier start of the library would drop every batch.
   savedEndRequest_ = GetSystemRecord().window.endRequest;
@@ -53,7 +48,7 @@ void Device3DTest::StartDevice(int bits, int width, int height) {
   ASSERT_EQ(d3d_->CreateDevice(IID_IDirect3DTnLHalDevice, target_, &device_), DD_OK);
   Direct3DState.object = d3d_;
   Direct3DState.currentDevice = 0;
-  PresetRecord(Record(), device_, target_);
+  PresetDevice3DRecord(Record(), device_, target_);
   ResetRenderStateCache(0);
   SetViewport3D(0, D3DVIEWPORT7{0, 0, DWORD(width), DWORD(height), 0.0f, 1.0f});
   device_->BeginScene();

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+// A new device's record as the device start-up presets it.
+void PresetDevice3DRecord(Device3DRecord& record, IDirect3DDevice7* device, IDirectDrawSurface7* target);
+
 class Device3DTest : public GraphicsTest {
 protected:
   void TearDown() override;

@@ -6,6 +6,9 @@
 #include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/image_record.h"
+#include "engine/graphics/surface3d.h"
+#include "tests/platform/surface_pixel.h"
 
 #include <functional>
 
@@ -415,6 +418,64 @@ TEST_F(DrawTargets3D, AnotherBlendModeSendsOnlyTheStatesThatDiffer) {
   EXPECT_EQ(calls[0].kind, Kind::SetRenderState);
   EXPECT_EQ(calls[0].state, D3DRENDERSTATE_DESTBLEND);
   EXPECT_EQ(calls[0].value, D3DBLEND_ONE);
+}
+
+TEST_F(DrawTargets3D, ABlendGraphReachesTheRecordAndLeavesItAgain) {
+  const int graph = CreateBlankGraph(40, 20, 0);
+  ASSERT_GE(graph, 0);
+  const Surface3DRecord* piece = LookupSurface3D(LookupGraph(graph)->pieces[0]);
+  const ImageRecord* image = LookupImageRecord(piece->image);
+  EXPECT_EQ(SetBlendGraph(graph, 100, 300), 0);
+  EXPECT_EQ(Record().blendGraphTexture, image->surface->surface.Get());
+  EXPECT_EQ(Record().blendGraphThreshold, 100);
+  EXPECT_EQ(Record().blendGraphBorderRange, 255);
+  EXPECT_EQ(Direct3DState.blendGraphWidth, float(image->width));
+  EXPECT_EQ(Direct3DState.blendGraphInverseHeight, 1.0f / image->height);
+  Record().stagesDirty = 0;
+  EXPECT_EQ(SetBlendGraph(-1, 7, 8), 0);
+  EXPECT_EQ(Record().blendGraphTexture, nullptr);
+  EXPECT_EQ(Record().blendGraphThreshold, 7);
+  EXPECT_EQ(Record().stagesDirty, 1);
+  // Only a texture graph's first piece serves.
+  GraphicsState.systemMemoryOption = 1;
+  const int flat = CreateBlankGraph(8, 8, 1);
+  EXPECT_EQ(ApplyBlendGraph3D(LookupGraph(flat), 10, 0), -1);
+  EXPECT_EQ(Record().blendGraphTexture, nullptr);
+}
+
+TEST_F(DrawTargets3D, TheChosenFilterReachesTheActiveStages) {
+  Record().stageCount = 2;
+  RecordDirect3DCalls(true);
+  EXPECT_EQ(ChooseDrawFilter(1), 0);
+  EXPECT_EQ(ChooseDrawFilter(1), 0);
+  EXPECT_EQ(CallsOf(Kind::SetTextureStageState).size(), 4u);
+  DWORD value = 0;
+  device_->GetTextureStageState(1, D3DTSS_MINFILTER, &value);
+  EXPECT_EQ(value, D3DTFN_LINEAR);
+}
+
+TEST_F(DrawTargets3D, ClearingATextureDrawScreenFillsItWithTheBackgroundAfterTheBatch) {
+  SetCreateDrawableGraphs(1);
+  const int graph = CreateBlankGraph(16, 8, 0);
+  ASSERT_GE(graph, 0);
+  const ImageRecord* image = LookupImageRecord(LookupSurface3D(LookupGraph(graph)->pieces[0])->image);
+  ASSERT_TRUE(image->format.drawValid);
+  IDirectDrawSurface7* surface = image->surface->surface.Get();
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(fx);
+  fx.dwFillColor = 0xFFFFFFFF;
+  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+  GraphicsState.drawScreen = graph;
+  ApplyTextureDrawState3D(nullptr, nullptr, 0);
+  BeginSceneOnce();
+  QueueQuad(0, 0, 2, 2, 0xFFFFFFFF);
+  RecordDirect3DCalls(true);
+  EXPECT_EQ(ClearScreen3D(), 0);
+  EXPECT_EQ(CallsOf(Kind::DrawPrimitive).size(), 1u);
+  EXPECT_EQ(Record().sceneOpen, 0);
+  EXPECT_EQ(SurfacePixel(surface, 0, 0), 0u);
+  EXPECT_EQ(SurfacePixel(surface, image->width - 1, image->height - 1), 0u);
+  GraphicsState.drawScreen = kBackScreen;
 }
 
 }  // namespace
