@@ -3,6 +3,7 @@
 
 #include "engine/core/library_start.h"
 #include "engine/core/log.h"
+#include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
@@ -43,6 +44,7 @@ int InitGraphicsSystem() {
   GraphicsState.inactive = 0;  // anything left from an earlier run is freed
   ClearGraphTables();
   ResetGraphicsState();
+  UpdateDiffuseColor3D();
   GraphicsStarted = 1;
   // The Direct3D device's textures were cleared with the tables; 3D drawing
   // is used when the device exists.

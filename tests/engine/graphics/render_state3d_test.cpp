@@ -303,6 +303,8 @@ TEST_F(RenderState3D, DepthIsSwitchedOffOnceForDrawsWithoutIt) {
 }
 
 TEST_F(RenderState3D, TheVertexColourCarriesTheParameterOnlyWhenBlending) {
+  // The graphics start leaves an opaque white vertex colour.
+  EXPECT_EQ(Direct3DState.vertexColor, 0xFFFFFFFFu);
   const struct {
     int mode, param;
     uint32_t bright, expected;
