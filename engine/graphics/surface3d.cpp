@@ -2,7 +2,9 @@
 
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
@@ -314,6 +316,55 @@ int DeleteGraphTextures3D(GraphRecord* graph) {
   return 0;
 }
 
+namespace {
+
+// Writes the source rectangle at pixels (its first pixel) in the texture's
+// format; an image without alpha gives its transparent colour alpha 0.
+int ConvertIntoTexture(uint8_t* pixels, int pitch, const ColorFormat& format, const ImageRecord& store,
+                       const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int alphaFromColour) {
+  const int transparentToAlpha = format.alphaMask != 0 && alpha == nullptr && image.format.alphaMask == 0;
+  return ConvertPixelRect(pixels, pitch, format, image.pixels, image.pitch, image.format,
+                          alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr,
+                          0, 0, rect, 0, transparentToAlpha, static_cast<uint32_t>(store.colorKey), 0, 0,
+                          alphaFromColour, 0);
+}
+
+// A texture that cannot be locked (it was lost) takes the pixels through a
+// system-memory texture of its size: they are written there at the
+// destination, the texture is restored and the device loads the rectangle
+// into it. Neither step may fail without ending the program.
+int UploadThroughTemporaryTexture(const ImageRecord& store, const GraphImage& image, const GraphImage* alpha,
+                                  const IntRect& rect, int destX, int destY, int alphaFromColour) {
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+  desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+  desc.dwWidth = store.width;
+  desc.dwHeight = store.height;
+  desc.ddpfPixelFormat = GetTexturePixelFormat(store.colorFormatIndex);
+  OwnedRef<IDirectDrawSurface7> temporary;
+  DDSURFACEDESC2 locked{};
+  if (CreateOffscreenSurface(&desc, temporary.Receive()) != DD_OK ||
+      temporary->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) {
+    EndWithError(kMsgTemporaryTextureFailed);
+  }
+  const ColorFormat& format = store.surface->format;
+  uint8_t* at = static_cast<uint8_t*>(locked.lpSurface) + destY * locked.lPitch + destX * format.bytesPerPixel;
+  const int result = ConvertIntoTexture(at, locked.lPitch, format, store, image, alpha, rect, alphaFromColour);
+  temporary->Unlock(nullptr);
+  IDirectDrawSurface7* texture = store.surface->surface.Get();
+  texture->Restore();
+  POINT point{destX, destY};
+  RECT area{destX, destY, destX + (rect.right - rect.left), destY + (rect.bottom - rect.top)};
+  IDirect3DDevice7* device = GetCurrentDevice3D();
+  if (device == nullptr || device->Load(texture, &point, temporary.Get(), &area, 0) != DD_OK) {
+    EndWithError(kMsgTextureLoadFailed);
+  }
+  return result;
+}
+
+}  // namespace
+
 int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX, int destY,
                          int handle, int alphaFromColour) {
   if (!HasDevice()) return -1;
@@ -327,16 +378,17 @@ int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const
     return -1;
   }
   const IntRect lockRect = {destX, destY, destX + width, destY + height};
+  if (lockRect.right > store->width || lockRect.bottom > store->height || destX < 0 || destY < 0) return -1;
   int pitch;
   uint8_t* pixels;
   const ColorFormat* format;
-  if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) == -1) return -1;
-  const int transparentToAlpha = format->alphaMask != 0 && alpha == nullptr && image.format.alphaMask == 0;
-  const int result =
-      ConvertPixelRect(pixels, pitch, *format, image.pixels, image.pitch, image.format, alpha ? alpha->pixels : nullptr,
-                       alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr, 0, 0, rect, 0, transparentToAlpha,
-                       static_cast<uint32_t>(store->colorKey), 0, 0, alphaFromColour, 0);
-  UnlockImage(piece->image, &lockRect);
+  int result;
+  if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) != -1) {
+    result = ConvertIntoTexture(pixels, pitch, *format, *store, image, alpha, rect, alphaFromColour);
+    UnlockImage(piece->image, &lockRect);
+  } else {
+    result = UploadThroughTemporaryTexture(*store, image, alpha, rect, destX, destY, alphaFromColour);
+  }
   SetImageColorKey(piece->image);
   return result < 0 && width > 0 && height > 0 ? -1 : 0;
 }

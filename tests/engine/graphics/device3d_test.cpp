@@ -12,6 +12,7 @@
 #include "graphics_fixture.h"
 #include "platform/d3d.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,44 @@ TEST_F(SquareTextures, TextureImagesAreDeviceTexturesInTheirKindsFormat) {
   EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, want.dwRGBBitCount);
   EXPECT_EQ(desc.ddpfPixelFormat.dwRGBAlphaBitMask, want.dwRGBAlphaBitMask);
   EXPECT_EQ(desc.ddpfPixelFormat.dwRBitMask, want.dwRBitMask);
+}
+
+// A lost texture cannot be locked: the upload goes through a temporary
+// texture that the device loads into it, at the rectangle's own place.
+using TextureUploads = GraphicsTest;
+
+TEST_F(TextureUploads, ALostTextureTakesItsPixelsThroughATemporaryTexture) {
+  StartDirect3D();
+  GraphicsState.colorDepthOption = 32;
+  GraphicsState.alphaTestOption = 0;
+  const int graph = CreateBlankGraph(20, 10, 0);
+  ASSERT_GE(graph, 0);
+  const ImageRecord* image = LookupImageRecord(LookupSurface3D(LookupGraph(graph)->pieces[0])->image);
+  const DirectDrawSurface& texture = *image->surface;
+  ASSERT_EQ(texture.format.bitDepth, 32);
+  const GraphImage& picture = RandomImage(20, 10, 3);
+  auto rgb = [](const uint8_t* row, int x) {
+    uint32_t v;
+    std::memcpy(&v, row + x * 4, 4);
+    return v & 0xFFFFFF;
+  };
+  struct Case {
+    IntRect rect;
+    int x, y;
+  } cases[] = {{{0, 0, 20, 10}, 0, 0}, {{2, 3, 7, 9}, 11, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    SimulateSurfaceLoss(texture.surface.Get());
+    ASSERT_EQ(TransferImageRectToGraph(picture, nullptr, c.rect, c.x, c.y, graph), 0);
+    EXPECT_EQ(texture.surface->IsLost(), DD_OK);
+    int differing = 0;
+    for (int y = c.rect.top; y < c.rect.bottom; ++y)
+      for (int x = c.rect.left; x < c.rect.right; ++x) {
+        const uint8_t* textureRow = texture.pixels + (c.y + y - c.rect.top) * texture.pitch;
+        differing += rgb(textureRow, c.x + x - c.rect.left) != rgb(picture.pixels + y * picture.pitch, x);
+      }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // --- Records and the steps around a device loss.
