@@ -400,12 +400,18 @@ TEST_F(DeviceRecords, TheLossStepsAnswerAsTheStateSays) {
     for (int record = 1; record < kDevice3DRecords; ++record) EXPECT_EQ(CreateDevice3D(target), record);
     EXPECT_EQ(CreateDevice3D(target), -1);
     EXPECT_EQ(CountLiveDirect3DDevices(), kDevice3DRecords);
-    // Released and got again: the same record with a new device.
+    // Released in a scene and got again: the same record with a new device,
+    // no scene open.
+    ASSERT_EQ(GetCurrentDevice3D()->BeginScene(), DD_OK);
+    Direct3DState.devices[0].sceneOpen = 1;
     EXPECT_EQ(ReleaseDirect3DObject(), 0);
     EXPECT_EQ(GetCurrentDevice3D(), nullptr);
     EXPECT_EQ(ReleaseDirect3DObject(), 0);  // the object was released already
     EXPECT_EQ(AcquireDirect3DObject(), 0);
-    EXPECT_NE(GetCurrentDevice3D(), nullptr);
+    ASSERT_NE(GetCurrentDevice3D(), nullptr);
+    EXPECT_EQ(Direct3DState.devices[0].sceneOpen, 0);
+    EXPECT_EQ(GetCurrentDevice3D()->BeginScene(), DD_OK);
+    EXPECT_EQ(GetCurrentDevice3D()->EndScene(), DD_OK);
     EXPECT_EQ(AcquireDirect3DObject(), 0);  // got already
     EXPECT_EQ(Direct3DState.currentDevice, 0);
   }
