@@ -1,55 +1,48 @@
 #include "device3d_fixture.h"
 
 #include "engine/core/system_record.h"
+#include "engine/graphics/device3d.h"
+#include "engine/graphics/display_device.h"
 #include "engine/graphics/render_state3d.h"
 #include "tests/platform/surface_pixel.h"
 #include "tests/support/surface_description.h"
 
 #include <cstring>
 
-void PresetDevice3DRecord(Device3DRecord& r, IDirect3DDevice7* device, IDirectDrawSurface7* target) {
-  std::memset(&r, 0, sizeof r);
-  r.inUse = 1;
-  r.device = device;
-  r.defaultTarget = target;
-  r.blendGraphThreshold = -1;
-  r.stagesDirty = 1;
-  for (StageCache3D& s : r.stages) {
-    s = StageCache3D{nullptr,       D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE,
-                     D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE};
-  }
-  r.zEnable = 1;
-  r.zFunc = D3DCMP_LESSEQUAL;
-  r.shadeMode = D3DSHADE_FLAT;
-  r.textureAddress = D3DTADDRESS_CLAMP;
-  r.buffers[0] = reinterpret_cast<uint8_t*>(r.plainVertices);
-  r.buffers[1] = reinterpret_cast<uint8_t*>(r.textureVertices);
-  r.buffers[2] = reinterpret_cast<uint8_t*>(r.blendVertices);
-  r.pendingVertexType = 1;
-  r.batchCursor = r.buffers[1];
-  for (PlainVertex3D& v : r.plainVertices) v.rhw = 1.0f;
-  for (TextureVertex& v : r.textureVertices) v.rhw = 1.0f;
-  for (BlendVertex3D& v : r.blendVertices) {
-    v.rhw = 1.0f;
-    v.specular = 0xFFFFFFFFu;
-  }
+int StartDevice3DOn(IDirect3D7* object, IDirectDrawSurface7* target) {
+  Direct3DState.object = object;
+  Direct3DState.deviceDescription = StandardDeviceDescription();
+  const int index = CreateDevice3D(target);
+  Direct3DState.currentDevice = index;
+  return index;
 }
 
-void Device3DTest::StartDevice(int bits, int width, int height) {
+void Device3DTest::ClearEndRequest() {
   // An end requested by an earlier start of the library would drop every batch.
   savedEndRequest_ = GetSystemRecord().window.endRequest;
   GetSystemRecord().window.endRequest = 0;
+}
+
+void Device3DTest::StartGraphsDevice() {
+  ClearEndRequest();
+  StartDirect3D();
+  adopted_ = true;
+  dd_ = GetDirectDrawObject();
+  d3d_ = Direct3DState.object;
+  device_ = Record().device;
+  target_ = Record().defaultTarget;
+}
+
+void Device3DTest::StartDevice(int bits, int width, int height) {
+  ClearEndRequest();
   ASSERT_EQ(DirectDrawCreateEx(nullptr, &dd_), DD_OK);
   ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
   ASSERT_EQ(dd_->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d_)), DD_OK);
   DDSURFACEDESC2 desc =
       SurfaceDescription(width, height, MakeDisplayPixelFormat(bits), DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
   ASSERT_EQ(dd_->CreateSurface(&desc, &target_, nullptr), DD_OK);
-  ASSERT_EQ(d3d_->CreateDevice(IID_IDirect3DTnLHalDevice, target_, &device_), DD_OK);
-  Direct3DState.object = d3d_;
-  Direct3DState.currentDevice = 0;
-  PresetDevice3DRecord(Record(), device_, target_);
-  ResetRenderStateCache(0);
+  ASSERT_EQ(StartDevice3DOn(d3d_, target_), 0);
+  device_ = Record().device;
   SetViewport3D(0, D3DVIEWPORT7{0, 0, DWORD(width), DWORD(height), 0.0f, 1.0f});
   device_->BeginScene();
   Record().sceneOpen = 1;
@@ -58,16 +51,19 @@ void Device3DTest::StartDevice(int bits, int width, int height) {
 void Device3DTest::TearDownDevice() {
   RecordDirect3DCalls(false);
   if (d3d_ == nullptr) return;
-  std::memset(&Record(), 0, sizeof(Device3DRecord));
-  Direct3DState.object = nullptr;
-  device_->Release();
   for (IDirectDrawSurface7* t : textures_) t->Release();
   textures_.clear();
+  GetSystemRecord().window.endRequest = savedEndRequest_;
+  if (adopted_) {
+    d3d_ = nullptr;
+    return;
+  }
+  DeleteAllDevices3D();
+  Direct3DState.object = nullptr;
   target_->Release();
   d3d_->Release();
   dd_->Release();
   d3d_ = nullptr;
-  GetSystemRecord().window.endRequest = savedEndRequest_;
 }
 
 void Device3DTest::TearDown() {

@@ -9,8 +9,9 @@
 
 #include <vector>
 
-// A new device's record as the device start-up presets it.
-void PresetDevice3DRecord(Device3DRecord& record, IDirect3DDevice7* device, IDirectDrawSurface7* target);
+// A device record made on target with the standard device, as the current
+// one; its index, or -1.
+int StartDevice3DOn(IDirect3D7* object, IDirectDrawSurface7* target);
 
 class Device3DTest : public GraphicsTest {
 protected:
@@ -19,6 +20,9 @@ protected:
   void TearDownDevice();
   // A device drawing into a new width x height target of 16 or 32 bits.
   void StartDevice(int bits, int width = 16, int height = 16);
+  // The device the graph management's Direct3D start-up makes (textures
+  // of graphs are its textures); the fixture's members point at it.
+  void StartGraphsDevice();
   Device3DRecord& Record() { return Direct3DState.devices[0]; }
   // A texture of the format's bits and masks, one row of the raw texels.
   IDirectDrawSurface7* Texture(int bits, DWORD alpha, DWORD red, DWORD green, DWORD blue,
@@ -39,4 +43,8 @@ protected:
   IDirectDrawSurface7* target_ = nullptr;
   std::vector<IDirectDrawSurface7*> textures_;
   int savedEndRequest_ = 0;
+  bool adopted_ = false;
+
+private:
+  void ClearEndRequest();
 };

@@ -1,9 +1,8 @@
 // Presenting a frame draws the Direct3D work still batched first.
 #include "device3d_fixture.h"
 #include "display_fixture.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/render_state3d.h"
-
-#include <cstring>
 
 namespace {
 
@@ -11,9 +10,8 @@ class Present3D : public DisplayTest, public ::testing::WithParamInterface<bool>
 protected:
   void TearDown() override {
     if (d3d_) {
-      std::memset(&Direct3DState.devices[0], 0, sizeof(Device3DRecord));
+      DeleteAllDevices3D();
       Direct3DState.object = nullptr;
-      device_->Release();
       d3d_->Release();
     }
     DisplayTest::TearDown();
@@ -23,16 +21,11 @@ protected:
     IDirectDrawSurface7* back = GetBackSurface();
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(GetDirectDrawObject()->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d_)), DD_OK);
-    ASSERT_EQ(d3d_->CreateDevice(IID_IDirect3DTnLHalDevice, back, &device_), DD_OK);
-    Direct3DState.object = d3d_;
-    Direct3DState.currentDevice = 0;
-    PresetDevice3DRecord(Direct3DState.devices[0], device_, back);
-    ResetRenderStateCache(0);
+    ASSERT_EQ(StartDevice3DOn(d3d_, back), 0);
     SetViewport3D(0, D3DVIEWPORT7{0, 0, 640, 480, 0.0f, 1.0f});
   }
 
   IDirect3D7* d3d_ = nullptr;
-  IDirect3DDevice7* device_ = nullptr;
 };
 
 TEST_P(Present3D, TheBatchedQuadIsInThePresentedFrame) {

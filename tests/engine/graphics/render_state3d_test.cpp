@@ -331,8 +331,7 @@ class DrawTargets3D : public Device3DTest {
 protected:
   void SetUp() override {
     Device3DTest::SetUp();
-    StartDevice(32);
-    StartDirect3D();
+    StartGraphsDevice();
     ASSERT_EQ(SelectDrawScreen(kBackScreen), 0);
   }
 };
