@@ -4,6 +4,7 @@
 #include "device3d_fixture.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/blend_states3d.h"
+#include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/image_record.h"
@@ -329,9 +330,18 @@ class DrawTargets3D : public Device3DTest {
 protected:
   void SetUp() override {
     Device3DTest::SetUp();
-    StartDevice(32);
+    // The library's own device, whose objects the fixture borrows.
     StartDirect3D();
+    dd_ = DisplayDevice.object.Get();
+    device_ = Record().device;
+    target_ = Record().defaultTarget;
     ASSERT_EQ(SelectDrawScreen(kBackScreen), 0);
+  }
+  void TearDown() override {
+    for (IDirectDrawSurface7* texture : textures_) texture->Release();
+    textures_.clear();
+    dd_ = nullptr, device_ = nullptr, target_ = nullptr;
+    Device3DTest::TearDown();
   }
 };
 
