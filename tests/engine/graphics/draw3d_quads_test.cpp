@@ -232,3 +232,17 @@ TEST_F(Draw3DQuads, FourCornersMapTheGraphsCornersAndBendWithAGrid) {
   EXPECT_EQ(grids[0].count, 64u);
   EXPECT_EQ(grids[0].indices.size(), 7u * 16 + 6 * 2);
 }
+
+TEST_F(Draw3DQuads, EveryDrawIntoTheFrontScreenEndsItsScene) {
+  const int graph = screen_.Graph(8, 8, DistinctTexel);
+  ASSERT_EQ(SelectDrawScreen(kFrontScreen), 0);
+  const auto scenes = CallsOfKind(Direct3DCall::Kind::EndScene, [&] {
+    DrawGraphAtPoint(0, 0, graph, 0);
+    DrawGraphStretched(0, 0, 16, 16, graph, 0);
+    DrawGraphRotated(30, 30, 1.0, 0.5, graph, 0, 0);
+    FillRectangle(0, 0, 4, 4, 0);
+    OutlineRectangle(0, 0, 4, 4, 0);
+  });
+  EXPECT_EQ(scenes.size(), 5u);
+  ASSERT_EQ(SelectDrawScreen(kBackScreen), 0);
+}
