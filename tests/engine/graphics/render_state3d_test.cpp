@@ -330,6 +330,9 @@ class DrawTargets3D : public Device3DTest {
 protected:
   void SetUp() override {
     Device3DTest::SetUp();
+    // An end requested by an earlier start of the library would drop every batch.
+    savedEndRequest_ = GetSystemRecord().window.endRequest;
+    GetSystemRecord().window.endRequest = 0;
     // The library's own device, whose objects the fixture borrows.
     StartDirect3D();
     dd_ = DisplayDevice.object.Get();
@@ -341,6 +344,7 @@ protected:
     for (IDirectDrawSurface7* texture : textures_) texture->Release();
     textures_.clear();
     dd_ = nullptr, device_ = nullptr, target_ = nullptr;
+    GetSystemRecord().window.endRequest = savedEndRequest_;
     Device3DTest::TearDown();
   }
 };
