@@ -1,0 +1,73 @@
+// One frame of sprites, stretches, boxes and outlines drawn through
+// Direct3D and in software images: the two frames are equal pixel for pixel.
+#include "draw3d_fixture.h"
+
+#include "engine/graphics/display_device.h"
+#include "engine/graphics/draw_entries.h"
+#include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphics_state.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// Seeded colours; keyed graphs have black (the transparent colour) at about
+// every fourth pixel, alpha graphs alpha 0 or 255.
+uint32_t SeededPixel(uint32_t seed, int x, int y, bool keyed, bool alpha) {
+  std::mt19937 random(seed * 7919 + static_cast<uint32_t>(y * 64 + x));
+  const uint32_t r = random();
+  if (keyed && r % 4 == 0) return 0xFF000000u;
+  const uint32_t a = alpha && r % 3 == 0 ? 0 : 0xFF;
+  return a << 24 | (r & 0xFFFFFF) | 0x010101;
+}
+
+std::vector<uint32_t> DrawFrame(int bits, ScreenPath path) {
+  ScreenDraws screen(bits, path);
+  EXPECT_TRUE(screen.Started());
+  if (!screen.Started()) return {};
+  // Plain textures with a colour key, as the software images keep them (an
+  // alpha-test texture holds green in 5 bits at 16 bits).
+  GraphicsState.alphaTestOption = 0;
+  const int opaque = screen.Graph(23, 17, [](int x, int y) { return SeededPixel(1, x, y, false, false); });
+  const int keyed = screen.Graph(16, 16, [](int x, int y) { return SeededPixel(2, x, y, true, false); });
+  const int alpha = bits == 32 ? screen.Graph(
+                                     12, 9, [](int x, int y) { return SeededPixel(3, x, y, false, true); }, true)
+                               : -1;
+  EXPECT_GE(opaque, 0);
+  EXPECT_GE(keyed, 0);
+  screen.Fill(0x203040);
+  std::mt19937 random(5);
+  for (int i = 0; i < 40; ++i) {
+    const int x = static_cast<int>(random() % 660) - 10, y = static_cast<int>(random() % 500) - 10;
+    switch (i % 8) {
+      case 0: DrawGraphAtPoint(x, y, opaque, 0); break;
+      case 1: DrawGraphAtPoint(x, y, keyed, 1); break;
+      case 2: DrawGraphMirrored(x, y, keyed, 1); break;
+      case 3: DrawGraphStretched(x, y, x + 46, y + 34, opaque, 0); break;
+      case 4: DrawGraphStretched(x + 32, y + 32, x, y, keyed, 1); break;
+      case 5: FillRectangle(x, y, x + 30, y + 12, PackScreenColor(i * 6, 255 - i * 5, 90)); break;
+      case 6: OutlineRectangle(x, y, x + 25, y + 40, PackScreenColor(250, i * 3, 17)); break;
+      case 7:
+        if (alpha >= 0) DrawGraphAtPoint(x, y, alpha, 1);
+        break;
+    }
+  }
+  return screen.Frame();
+}
+
+}  // namespace
+
+class Draw3DFrame : public ::testing::TestWithParam<int> {};
+
+TEST_P(Draw3DFrame, Direct3DDrawsTheFrameThatSoftwareImagesDraw) {
+  const std::vector<uint32_t> direct = DrawFrame(GetParam(), ScreenPath::Direct3D);
+  const std::vector<uint32_t> software = DrawFrame(GetParam(), ScreenPath::SoftwareImages);
+  ASSERT_EQ(direct.size(), software.size());
+  ASSERT_FALSE(direct.empty());
+  for (size_t i = 0; i < direct.size(); ++i) ASSERT_EQ(direct[i], software[i]) << "pixel " << i % 640 << "," << i / 640;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, Draw3DFrame, ::testing::Values(16, 32));
