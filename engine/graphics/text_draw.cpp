@@ -133,6 +133,7 @@ int DrawTextFromCache2D(int x, int y, const char* text, uint32_t colour, int fon
   if (NoDevice()) return -1;
   const FontRecord* record = LookupFontRecord(font);
   if (record == nullptr) return -1;
+  if (record->textureCache) return DrawTextWithFont3D(x, y, text, colour, font, edgeColour, vertical);
   TextExtent size{};
   if (MeasureText(text, font, vertical, &size) < 0) return -1;
   const bool antialiased = record->type & kFontAntialiasBit;
@@ -169,7 +170,9 @@ int DrawTextFromCache2D(int x, int y, const char* text, uint32_t colour, int fon
 int DrawTextScaledFromCache2D(int x, int y, double scaleX, double scaleY, const char* text, uint32_t colour,
                               int font, uint32_t edgeColour, int vertical) {
   if (NoDevice()) return -1;
-  if (LookupFontRecord(font) == nullptr) return -1;
+  const FontRecord* record = LookupFontRecord(font);
+  if (record == nullptr) return -1;
+  if (record->textureCache) return DrawTextScaled3D(x, y, scaleX, scaleY, text, colour, font, edgeColour, vertical);
   TextExtent size{};
   if (MeasureText(text, font, vertical, &size) < 0) return -1;
   return DrawThroughDrawingScreen(

@@ -132,15 +132,14 @@ TEST_F(DisplayTest, CopyScreenAreaToGraphRefusesWhatItCannotCopy) {
   EXPECT_EQ(CopyScreenAreaToGraph(0, 0, 10, 10, graph + 1, 1), 0);
   GraphicsState.inactive = 0;
 
-  // Texture graphs need the Direct3D object, which is not made: the
-  // capture fails cleanly.
+  // Texture graphs take the capture into their textures.
   Direct3DState.deviceCreated = 1;
   Direct3DState.minTextureSize = 1;
   Direct3DState.maxTextureSize = 2048;
   SetStandardTextureFormats();
   const int texture = CreateBlankGraph(16, 16, 0);
   ASSERT_EQ(LookupGraph(texture)->format.texture, 1);
-  EXPECT_EQ(CopyScreenAreaToGraph(0, 0, 16, 16, texture, 1), -1);
+  EXPECT_EQ(CopyScreenAreaToGraph(0, 0, 16, 16, texture, 1), 0);
   FreeGraph(texture, 0);
   Direct3DState = Direct3DStateRecord{};
 }
