@@ -1,5 +1,6 @@
 // The vertex batch and the scene bracket of the device records.
 #include "engine/graphics/render_state3d.h"
+#include "engine/graphics/blend_states3d.h"
 
 #include "engine/graphics/device3d_record.h"
 

@@ -10,6 +10,7 @@
 #include "engine/graphics/screen_device.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -18,7 +19,7 @@ LibraryHandleTable<Surface3DRecord>& Pieces() {
   return table;
 }
 
-bool HasDevice() { return Direct3DState.deviceCreated != 0; }
+bool HasDevice() { return Direct3DState.object != nullptr; }
 
 void SetCorners(Surface3DRecord* piece, const ImageRecord& image) {
   const float iw = image.width > 0 ? static_cast<float>(image.width) : 1.0f;
@@ -45,9 +46,9 @@ void DropPieces(GraphRecord* graph, int count) {
 
 }  // namespace
 
-int AddSurface3DData(int textureWidth, int textureHeight, int x, int y, int usedWidth,
-                     int usedHeight, int sourceX, int sourceY, int graph, const Surface3DRecord* share,
-                     int textureX, int textureY, const GraphFormatBytes& format) {
+int AddSurface3DData(int textureWidth, int textureHeight, int x, int y, int usedWidth, int usedHeight, int sourceX,
+                     int sourceY, int graph, const Surface3DRecord* share, int textureX, int textureY,
+                     const GraphFormatBytes& format) {
   auto& table = Pieces();
   if (!HasDevice()) return WriteLogText(kMsgNo3DEngine);
   const int slot = table.FindFreeSlot();
@@ -106,7 +107,7 @@ void DeleteAllSurfaces3D() {
 }
 
 int RestoreGraphTextures3D(const GraphRecord* graph) {
-  if (!Direct3DState.deviceCreated) return -1;
+  if (!HasDevice()) return -1;
   int result = 0;
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface3DRecord* piece = Pieces().Find(graph->pieces[i]);
@@ -117,12 +118,32 @@ int RestoreGraphTextures3D(const GraphRecord* graph) {
 }
 
 int RestoreAllTextures3D() {
-  if (!Direct3DState.deviceCreated) return -1;
+  if (!HasDevice()) return -1;
   auto& table = Pieces();
   for (int slot = 0; slot < table.HighWater(); ++slot) {
     if (const Surface3DRecord* piece = table.At(slot)) RestoreImageSurface(piece->image);
   }
   return 0;
+}
+
+int ReleaseAllTextureSurfaces3D() {
+  auto& table = Pieces();
+  for (int slot = 0; slot < table.HighWater(); ++slot) {
+    if (const Surface3DRecord* piece = table.At(slot)) ReleaseImageSurfaces(piece->image);
+  }
+  return 0;
+}
+
+int RecreateAllTextureSurfaces3D() {
+  auto& table = Pieces();
+  int result = 0;
+  for (int slot = 0; slot < table.HighWater(); ++slot) {
+    const Surface3DRecord* piece = table.At(slot);
+    if (piece == nullptr) continue;
+    if (CreateImageSurfaces(piece->image) != 0) result = -1;
+    SetImageColorKey(piece->image);
+  }
+  return result;
 }
 
 int ComputeTexturePieceSizes(int length, int* sizes, int singleTexture) {
@@ -186,28 +207,62 @@ void SetTextureCornerFlags(Surface3DRecord* piece, int width, int height) {
   }
 }
 
-int CreateTextureGraph(GraphRecord* graph) {
-  if (!HasDevice()) return -1;
-  const int single = graph->format.drawValid;
-  const int columns = ComputeTexturePieceSizes(graph->width, nullptr, single);
-  const int rows = ComputeTexturePieceSizes(graph->height, nullptr, single);
-  if (static_cast<int64_t>(columns) * rows > kMaxGraphPieces) {
-    return WriteLogFormat(kMsgTooManyPieces, kMaxGraphPieces);
-  }
+namespace {
+
+struct PieceLayout {
+  int width, height, x, y;
+};
+
+// The graph's pieces in row-major order; a square-only device gets every
+// oblong piece cut to its shorter side, the rest of it covered by further
+// squares at the end of the list (those past the graph's edge left out).
+// The number of pieces, which may exceed kMaxGraphPieces.
+int LayOutPieces(const GraphRecord& graph, std::vector<PieceLayout>* pieces) {
+  const int single = graph.format.drawValid;
+  const int columns = ComputeTexturePieceSizes(graph.width, nullptr, single);
+  const int rows = ComputeTexturePieceSizes(graph.height, nullptr, single);
+  if (static_cast<int64_t>(columns) * rows > kMaxGraphPieces) return columns * rows;
   int widths[kMaxGraphPieces], heights[kMaxGraphPieces];
-  ComputeTexturePieceSizes(graph->width, widths, single);
-  ComputeTexturePieceSizes(graph->height, heights, single);
-  graph->pieceCount = 0;
+  ComputeTexturePieceSizes(graph.width, widths, single);
+  ComputeTexturePieceSizes(graph.height, heights, single);
   for (int row = 0, y = 0; row < rows; y += heights[row], ++row) {
     for (int column = 0, x = 0; column < columns; x += widths[column], ++column) {
-      const int handle = AddSurface3DData(widths[column], heights[row], x, y,
-                                          std::min(widths[column], graph->width - x),
-                                          std::min(heights[row], graph->height - y), x, y,
-                                          graph->handle, nullptr, 0, 0, graph->format);
-      if (handle < 0) return -1;  // the pieces made so far stay with the graph
-      graph->pieces[graph->pieceCount++] = handle;
-      SetTextureCornerFlags(LookupSurface3D(handle), graph->width, graph->height);
+      pieces->push_back({widths[column], heights[row], x, y});
     }
+  }
+  if (!Direct3DState.squareOnly) return static_cast<int>(pieces->size());
+  const size_t laidOut = pieces->size();
+  for (size_t i = 0; i < laidOut; ++i) {
+    PieceLayout& p = (*pieces)[i];
+    const int side = std::min(p.width, p.height);
+    if (side <= 0 || p.width == p.height) continue;
+    const PieceLayout whole = p;
+    p.width = p.height = side;
+    const bool wide = whole.width > whole.height;
+    for (int step = side; step < (wide ? whole.width : whole.height); step += side) {
+      const int x = whole.x + (wide ? step : 0), y = whole.y + (wide ? 0 : step);
+      if (x < graph.width && y < graph.height) pieces->push_back({side, side, x, y});
+    }
+  }
+  return static_cast<int>(pieces->size());
+}
+
+}  // namespace
+
+int CreateTextureGraph(GraphRecord* graph) {
+  if (!HasDevice()) return -1;
+  std::vector<PieceLayout> pieces;
+  // Counted after the square split, which may add pieces: a graph holds no
+  // more than kMaxGraphPieces handles.
+  if (LayOutPieces(*graph, &pieces) > kMaxGraphPieces) return WriteLogFormat(kMsgTooManyPieces, kMaxGraphPieces);
+  graph->pieceCount = 0;
+  for (const PieceLayout& p : pieces) {
+    const int handle = AddSurface3DData(p.width, p.height, p.x, p.y, std::min(p.width, graph->width - p.x),
+                                        std::min(p.height, graph->height - p.y), p.x, p.y, graph->handle, nullptr, 0, 0,
+                                        graph->format);
+    if (handle < 0) return -1;  // the pieces made so far stay with the graph
+    graph->pieces[graph->pieceCount++] = handle;
+    SetTextureCornerFlags(LookupSurface3D(handle), graph->width, graph->height);
   }
   return 0;
 }
@@ -240,8 +295,8 @@ int DeriveSubGraph3D(GraphRecord* graph, int x, int y, int width, int height, co
         offsetY = 0, newY = p->y - y, sourceY = p->y, partHeight = std::min(ph, y + height - p->y);
       }
       // The shared piece's own source position is added again when sharing.
-      handle = AddSurface3DData(0, 0, newX, newY, partWidth, partHeight, sourceX - p->sourceX,
-                                sourceY - p->sourceY, graph->handle, p, offsetX, offsetY, none);
+      handle = AddSurface3DData(0, 0, newX, newY, partWidth, partHeight, sourceX - p->sourceX, sourceY - p->sourceY,
+                                graph->handle, p, offsetX, offsetY, none);
     }
     if (handle < 0) {
       DropPieces(graph, graph->pieceCount);
@@ -259,9 +314,10 @@ int DeleteGraphTextures3D(GraphRecord* graph) {
   return 0;
 }
 
-int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
-                         int destX, int destY, int handle, int alphaFromColour) {
+int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX, int destY,
+                         int handle, int alphaFromColour) {
   if (!HasDevice()) return -1;
+  FlushCurrentVertexBatch();  // queued draws may still read the texture
   const Surface3DRecord* piece = LookupSurface3D(handle);
   const ImageRecord* store = piece ? LookupImageRecord(piece->image) : nullptr;
   if (store == nullptr || store->surface == nullptr) return -1;
@@ -276,18 +332,16 @@ int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const
   const ColorFormat* format;
   if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) == -1) return -1;
   const int transparentToAlpha = format->alphaMask != 0 && alpha == nullptr && image.format.alphaMask == 0;
-  const int result = ConvertPixelRect(pixels, pitch, *format, image.pixels, image.pitch, image.format,
-                                      alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0,
-                                      alpha ? &alpha->format : nullptr, 0, 0, rect, 0,
-                                      transparentToAlpha, static_cast<uint32_t>(store->colorKey), 0, 0,
-                                      alphaFromColour, 0);
+  const int result =
+      ConvertPixelRect(pixels, pitch, *format, image.pixels, image.pitch, image.format, alpha ? alpha->pixels : nullptr,
+                       alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr, 0, 0, rect, 0, transparentToAlpha,
+                       static_cast<uint32_t>(store->colorKey), 0, 0, alphaFromColour, 0);
   UnlockImage(piece->image, &lockRect);
   SetImageColorKey(piece->image);
   return result < 0 && width > 0 && height > 0 ? -1 : 0;
 }
 
-int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha, int x, int y,
-                               GraphRecord* graph) {
+int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha, int x, int y, GraphRecord* graph) {
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface3DRecord* piece = LookupSurface3D(graph->pieces[i]);
     if (piece == nullptr) return -1;
@@ -300,19 +354,19 @@ int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha,
   return 0;
 }
 
-int UploadImageRectToGraph3D(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
-                             int destX, int destY, GraphRecord* graph) {
+int UploadImageRectToGraph3D(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX,
+                             int destY, GraphRecord* graph) {
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface3DRecord* piece = LookupSurface3D(graph->pieces[i]);
     if (piece == nullptr) return -1;
     IntRect part;
     int insideX, insideY;
-    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->usedWidth,
-                             piece->usedHeight, &part, &insideX, &insideY)) {
+    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->usedWidth, piece->usedHeight, &part,
+                             &insideX, &insideY)) {
       continue;
     }
-    if (UploadImageToTexture(image, alpha, part, piece->textureX + insideX,
-                             piece->textureY + insideY, graph->pieces[i], 0) != 0) {
+    if (UploadImageToTexture(image, alpha, part, piece->textureX + insideX, piece->textureY + insideY, graph->pieces[i],
+                             0) != 0) {
       return -1;
     }
   }
