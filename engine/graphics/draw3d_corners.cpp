@@ -3,6 +3,7 @@
 // and, with a blend graph, each piece through one of the quadrilateral's two
 // affine halves.
 #include "engine/graphics/blend_states3d.h"
+#include "engine/graphics/device3d_record.h"
 #include "engine/graphics/draw3d.h"
 #include "engine/graphics/draw3d_quads.h"
 #include "engine/graphics/render_state3d.h"
@@ -118,7 +119,7 @@ int DrawQuadPiece3D(int handle, const float q[8]) {
   const ImageRecord* image;
   const Surface3DRecord* piece = BindPiece3D(handle, &image);
   if (piece == nullptr) return -1;
-  Device3DRecord& record = Direct3DState.devices[Direct3DState.currentDevice];
+  Device3DRecord& record = *UsableCurrentDevice3DRecord();
   const double topX = q[2] - q[0], topY = q[3] - q[1];        // TR - TL
   const double bottomX = q[6] - q[4], bottomY = q[7] - q[5];  // BR - BL
   const double leftX = q[4] - q[0], leftY = q[5] - q[1];      // BL - TL
@@ -146,7 +147,7 @@ int DrawGridStrips3D(Device3DRecord& record, int columns, const TextureVertex* g
   // One strip is two indices a column; a strip longer than the list, or a
   // grid beyond the 16-bit indices, cannot be drawn.
   if (2 * columns > kMaxGridIndices || int64_t{columns} * rows > 65535) return -1;
-  FlushVertexBatch(Direct3DState.currentDevice);
+  FlushVertexBatch(Device3DRecordIndex(record));
   static WORD indices[kMaxGridIndices];
   int count = 0;
   auto draw = [&] {
@@ -221,7 +222,7 @@ int DrawGraphFourCornersAffine3D(const int q[8], const GraphRecord* graph, int t
   }
   Device3DRecord* record;
   if (const int result = CheckDevice3D(&record); result != kDraw3DGoesOn) return result;
-  FlushVertexBatch(Direct3DState.currentDevice);
+  FlushVertexBatch(Device3DRecordIndex(*record));
   if (const int result = StartTexturedDraw3D(*graph, transparent + 2 + DepthFlag3D()); result != kDraw3DGoesOn) {
     return result;
   }

@@ -1,11 +1,12 @@
 #include "engine/graphics/draw3d_quads.h"
 
 #include "engine/graphics/blend_states3d.h"
+#include "engine/graphics/device3d_record.h"
 #include "engine/graphics/render_state3d.h"
 
 int CheckDevice3D(Device3DRecord** record) {
-  Device3DRecord* current = CurrentDevice3DRecord();
-  if (current == nullptr || !current->inUse) return -1;
+  Device3DRecord* current = UsableCurrentDevice3DRecord();
+  if (current == nullptr) return -1;
   if (Direct3DState.targetUnusable) return 0;
   *record = current;
   return kDraw3DGoesOn;
@@ -24,12 +25,13 @@ IDirectDrawSurface7* ImageTexture3D(const ImageRecord& image) {
 }
 
 const Surface3DRecord* BindPiece3D(int handle, const ImageRecord** image) {
+  Device3DRecord* current = UsableCurrentDevice3DRecord();
   const Surface3DRecord* piece = LookupSurface3D(handle);
-  if (piece == nullptr) return nullptr;
+  if (current == nullptr || piece == nullptr) return nullptr;
   *image = LookupImageRecord(piece->image);
   if (*image == nullptr) return nullptr;
-  const int index = Direct3DState.currentDevice;
-  Device3DRecord& record = Direct3DState.devices[index];
+  Device3DRecord& record = *current;
+  const int index = Device3DRecordIndex(record);
   IDirectDrawSurface7* texture = ImageTexture3D(**image);
   if (texture != record.texture) SetTexture3D(index, texture);
   if (record.stagesDirty || record.textureChanged) ApplyBlendStates3D(index);

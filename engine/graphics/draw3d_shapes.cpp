@@ -2,6 +2,7 @@
 // lines, in the vertex colour scaled by the shape's colour. Where Direct3D
 // cannot render into the draw screen the software renderer draws them.
 #include "engine/graphics/blend_states3d.h"
+#include "engine/graphics/device3d_record.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw3d.h"
 #include "engine/graphics/draw3d_quads.h"
@@ -25,11 +26,11 @@ uint32_t ShapeColour(uint32_t colour) {
 }
 
 // The untextured state: the scene open, no texture, the draw state applied.
-void StartShape3D(int index) {
+void StartShape3D(const Device3DRecord& record) {
+  const int index = Device3DRecordIndex(record);
   BeginSceneOnce();
-  if (Direct3DState.devices[index].texture != nullptr) SetTexture3D(index, nullptr);
+  if (record.texture != nullptr) SetTexture3D(index, nullptr);
   ApplyDrawState3D(nullptr, DepthFlag3D());
-  const Device3DRecord& record = Direct3DState.devices[index];
   if (record.stagesDirty || record.textureChanged) ApplyBlendStates3D(index);
 }
 
@@ -43,8 +44,7 @@ int FillBox3D(int x1, int y1, int x2, int y2, uint32_t colour) {
   IntRect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   ClipRectToArea(&box, GraphicsState.drawArea);
   if (box.left == box.right || box.top == box.bottom) return 0;
-  const int index = Direct3DState.currentDevice;
-  StartShape3D(index);
+  StartShape3D(*record);
   if (record->pendingVertexType == 0) {
     auto* v = static_cast<PlainVertex3D*>(QueueVertices3D(*record, D3DPT_TRIANGLELIST, 6));
     if (v != nullptr) {
@@ -69,7 +69,7 @@ int DrawLineList3D(int x1, int y1, int x2, int y2, uint32_t colour) {
   if (Direct3DState.targetUnusable) return DrawBoxFrame2D(x1, y1, x2, y2, colour);
   Device3DRecord* record;
   if (const int result = CheckDevice3D(&record); result != kDraw3DGoesOn) return result;
-  StartShape3D(Direct3DState.currentDevice);
+  StartShape3D(*record);
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   const float left = x1 + ScreenOffsetX3D(), top = y1 + ScreenOffsetY3D();

@@ -7,10 +7,7 @@
 
 #include <cstring>
 
-namespace {
-
-// A new device's record as the device start-up presets it.
-void PresetRecord(Device3DRecord& r, IDirect3DDevice7* device, IDirectDrawSurface7* target) {
+void PresetDevice3DRecord(Device3DRecord& r, IDirect3DDevice7* device, IDirectDrawSurface7* target) {
   std::memset(&r, 0, sizeof r);
   r.inUse = 1;
   r.device = device;
@@ -38,8 +35,6 @@ void PresetRecord(Device3DRecord& r, IDirect3DDevice7* device, IDirectDrawSurfac
   }
 }
 
-}  // namespace
-
 void Device3DTest::StartDevice(int bits, int width, int height) {
   // An end requested by an earlier start of the library would drop every batch.
   savedEndRequest_ = GetSystemRecord().window.endRequest;
@@ -53,40 +48,46 @@ void Device3DTest::StartDevice(int bits, int width, int height) {
   ASSERT_EQ(d3d_->CreateDevice(IID_IDirect3DTnLHalDevice, target_, &device_), DD_OK);
   Direct3DState.object = d3d_;
   Direct3DState.currentDevice = 0;
-  PresetRecord(Record(), device_, target_);
+  PresetDevice3DRecord(Record(), device_, target_);
   ResetRenderStateCache(0);
   SetViewport3D(0, D3DVIEWPORT7{0, 0, DWORD(width), DWORD(height), 0.0f, 1.0f});
   device_->BeginScene();
   Record().sceneOpen = 1;
 }
 
-void Device3DTest::TearDown() {
+void Device3DTest::TearDownDevice() {
   RecordDirect3DCalls(false);
-  if (d3d_) {
-    std::memset(&Record(), 0, sizeof(Device3DRecord));
-    Direct3DState.object = nullptr;
-    device_->Release();
-    for (IDirectDrawSurface7* t : textures_) t->Release();
-    target_->Release();
-    d3d_->Release();
-    dd_->Release();
-    GetSystemRecord().window.endRequest = savedEndRequest_;
-  }
+  if (d3d_ == nullptr) return;
+  std::memset(&Record(), 0, sizeof(Device3DRecord));
+  Direct3DState.object = nullptr;
+  device_->Release();
+  for (IDirectDrawSurface7* t : textures_) t->Release();
+  textures_.clear();
+  target_->Release();
+  d3d_->Release();
+  dd_->Release();
+  d3d_ = nullptr;
+  GetSystemRecord().window.endRequest = savedEndRequest_;
+}
+
+void Device3DTest::TearDown() {
+  TearDownDevice();
   GraphicsTest::TearDown();
 }
 
-IDirectDrawSurface7* Device3DTest::Texture(int width, int height, int bits, DWORD alpha, DWORD red, DWORD green,
-                                           DWORD blue, uint32_t texel) {
+IDirectDrawSurface7* Device3DTest::Texture(int bits, DWORD alpha, DWORD red, DWORD green, DWORD blue,
+                                           const std::vector<uint32_t>& texels) {
   DDSURFACEDESC2 desc =
-      SurfaceDescription(width, height, MakeTexturePixelFormat(bits, alpha, red, green, blue), DDSCAPS_TEXTURE);
+      SurfaceDescription(int(texels.size()), 1, MakeTexturePixelFormat(bits, alpha, red, green, blue), DDSCAPS_TEXTURE);
   IDirectDrawSurface7* texture = nullptr;
   EXPECT_EQ(dd_->CreateSurface(&desc, &texture, nullptr), DD_OK);
   if (texture == nullptr) return nullptr;
   textures_.push_back(texture);
-  DDBLTFX fx{};
-  fx.dwSize = sizeof(fx);
-  fx.dwFillColor = texel;
-  EXPECT_EQ(texture->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  DDSURFACEDESC2 locked{};
+  EXPECT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+  for (size_t i = 0; i < texels.size(); ++i)
+    std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + i * (bits / 8), &texels[i], size_t(bits / 8));
+  texture->Unlock(nullptr);
   return texture;
 }
 

@@ -9,15 +9,20 @@
 
 #include <vector>
 
+// A new device's record as the device start-up presets it.
+void PresetDevice3DRecord(Device3DRecord& record, IDirect3DDevice7* device, IDirectDrawSurface7* target);
+
 class Device3DTest : public GraphicsTest {
 protected:
   void TearDown() override;
+  // Releases the device and its surfaces (a test may then start another).
+  void TearDownDevice();
   // A device drawing into a new width x height target of 16 or 32 bits.
   void StartDevice(int bits, int width = 16, int height = 16);
   Device3DRecord& Record() { return Direct3DState.devices[0]; }
-  // A texture of the format's bits and masks, every texel the value given.
-  IDirectDrawSurface7* Texture(int width, int height, int bits, DWORD alpha, DWORD red, DWORD green, DWORD blue,
-                               uint32_t texel);
+  // A texture of the format's bits and masks, one row of the raw texels.
+  IDirectDrawSurface7* Texture(int bits, DWORD alpha, DWORD red, DWORD green, DWORD blue,
+                               const std::vector<uint32_t>& texels);
   // The target pixel, raw.
   uint32_t TargetPixel(int x, int y);
   void FillTarget(uint32_t value);

@@ -6,6 +6,9 @@
 #include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/image_record.h"
+#include "engine/graphics/surface3d.h"
+#include "tests/platform/surface_pixel.h"
 
 #include <functional>
 
@@ -14,6 +17,16 @@ namespace {
 using Kind = Direct3DCall::Kind;
 
 class RenderState3D : public Device3DTest {};
+
+void ExpectViewport(IDirect3DDevice7* device, DWORD x, DWORD y, DWORD width, DWORD height) {
+  D3DVIEWPORT7 viewport{};
+  device->GetViewport(&viewport);
+  EXPECT_EQ(viewport.dwX, x);
+  EXPECT_EQ(viewport.dwY, y);
+  EXPECT_EQ(viewport.dwWidth, width);
+  EXPECT_EQ(viewport.dwHeight, height);
+  EXPECT_EQ(viewport.dvMaxZ, 1.0f);
+}
 
 struct RenderStateCase {
   const char* name;
@@ -115,13 +128,7 @@ TEST_F(RenderState3D, TheViewportFollowsTheRectangleAndTheScreenArea) {
   GraphicsState.screenArea = IntRect{3, 4, 0, 0};
   EXPECT_EQ(SetViewportFromRect3D(1, 1, 1, 5), -1);
   EXPECT_EQ(SetViewportFromRect3D(1, 2, 6, 8), 0);
-  D3DVIEWPORT7 onDevice{};
-  device_->GetViewport(&onDevice);
-  EXPECT_EQ(onDevice.dwX, 4u);
-  EXPECT_EQ(onDevice.dwY, 6u);
-  EXPECT_EQ(onDevice.dwWidth, 5u);
-  EXPECT_EQ(onDevice.dwHeight, 6u);
-  EXPECT_EQ(onDevice.dvMaxZ, 1.0f);
+  ExpectViewport(device_, 4, 6, 5, 6);
   // While Direct3D cannot draw into the target the viewport is left alone.
   Direct3DState.targetUnusable = 1;
   EXPECT_EQ(SetViewportFromRect3D(0, 0, 2, 2), 0);
@@ -131,8 +138,8 @@ TEST_F(RenderState3D, TheViewportFollowsTheRectangleAndTheScreenArea) {
 
 TEST_F(RenderState3D, QuadsUnderTheSameStatesShareOneDrawAndAnotherTextureFlushesThem) {
   StartDevice(32);
-  IDirectDrawSurface7* first = Texture(4, 4, 32, 0, 0xFF0000, 0xFF00, 0xFF, 0x112233);
-  IDirectDrawSurface7* second = Texture(4, 4, 32, 0, 0xFF0000, 0xFF00, 0xFF, 0x445566);
+  IDirectDrawSurface7* first = Texture(32, 0, 0xFF0000, 0xFF00, 0xFF, {0x112233, 0x112233});
+  IDirectDrawSurface7* second = Texture(32, 0, 0xFF0000, 0xFF00, 0xFF, {0x445566, 0x445566});
   const GraphFormatBytes plain{1, 0, 0, 0, 0, 32, 0, 0};
   RecordDirect3DCalls(true);
   for (IDirectDrawSurface7* texture : {first, first, second}) {
@@ -256,7 +263,7 @@ struct DrawStateCase {
 
 TEST_F(RenderState3D, TheImageAndTheDrawChooseAlphaBlendAlphaTestOrColourKey) {
   StartDevice(32);
-  IDirectDrawSurface7* texture = Texture(4, 4, 32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, 0);
+  IDirectDrawSurface7* texture = Texture(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, {0});
   const DrawStateCase cases[] = {
       {"plain, opaque draw", 0, 0, 0, 0, 0, 0, 0, 0},
       {"plain, transparent draw", 0, 0, 1, 0, 0, 0, 0, 1},
@@ -316,6 +323,159 @@ TEST_F(RenderState3D, TheVertexColourCarriesTheParameterOnlyWhenBlending) {
   EXPECT_EQ(Direct3DState.vertexColor >> 24, 255u);
   SetBrightColor(1, 2, 3);
   EXPECT_EQ(Direct3DState.vertexColor, 0xFF010203u);
+}
+
+class DrawTargets3D : public Device3DTest {
+protected:
+  void SetUp() override {
+    Device3DTest::SetUp();
+    StartDevice(32);
+    StartDirect3D();
+    ASSERT_EQ(SelectDrawScreen(kBackScreen), 0);
+  }
+};
+
+TEST_F(DrawTargets3D, AGraphOfSeveralPiecesIsRefusedAndThePreviousScreenStays) {
+  const int graph = CreateBlankGraph(640, 480, 0);
+  ASSERT_GE(graph, 0);
+  ASSERT_GT(LookupGraph(graph)->pieceCount, 1);
+  EXPECT_EQ(SelectDrawScreen(graph), -1);
+  EXPECT_EQ(QueryDrawScreen(), kBackScreen);
+  EXPECT_EQ(Record().currentTarget, nullptr);
+  EXPECT_EQ(Direct3DState.targetUnusable, 0);
+}
+
+TEST_F(DrawTargets3D, AGraphHeldInSystemMemoryLeavesItsDrawsToThe2DPath) {
+  GraphicsState.systemMemoryOption = 1;
+  const int graph = CreateBlankGraph(32, 32, 1);
+  ASSERT_GE(graph, 0);
+  EXPECT_EQ(SelectDrawScreen(graph), 0);
+  EXPECT_EQ(QueryDrawScreen(), graph);
+  EXPECT_EQ(Direct3DState.targetUnusable, 1);
+  EXPECT_EQ(SelectDrawScreen(kBackScreen), 0);
+  EXPECT_EQ(Direct3DState.targetUnusable, 0);
+}
+
+TEST_F(DrawTargets3D, ChangingTheTargetEndsTheSceneAndUnbindsTheDrawTexture) {
+  IDirectDrawSurface7* texture = Texture(32, 0, 0xFF0000, 0xFF00, 0xFF, {0x123456});
+  const GraphFormatBytes plain{1, 0, 0, 0, 0, 32, 0, 0};
+  ApplyTextureDrawState3D(texture, &plain, 0);
+  BeginSceneOnce();
+  QueueQuad(0, 0, 2, 2, 0xFFFFFFFF);
+  RecordDirect3DCalls(true);
+  EXPECT_EQ(SetRenderTarget3D(kBackScreen), 0);
+  const auto calls = RecordedDirect3DCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].kind, Kind::DrawPrimitive);
+  EXPECT_EQ(calls[1].kind, Kind::EndScene);
+  EXPECT_EQ(Record().texture, nullptr);
+  EXPECT_EQ(Record().textureChanged, 1);
+  EXPECT_EQ(Record().stagesDirty, 1);
+  EXPECT_EQ(Direct3DState.endSceneAfterDraw, 0);
+}
+
+TEST_F(DrawTargets3D, TheDrawAreaAndTheCameraReachTheDevice) {
+  ChangeDrawArea(2, 3, 10, 12);
+  ExpectViewport(device_, 2, 3, 8, 9);
+  Matrix4 world{};
+  for (int i = 0; i < 16; ++i) world.m[i / 4][i % 4] = float(i + 1);
+  StoreWorldMatrix(world);
+  D3DMATRIX sent{};
+  device_->GetTransform(D3DTRANSFORMSTATE_WORLD, &sent);
+  EXPECT_EQ(sent.m[2][1], 10.0f);
+  EXPECT_EQ(sent.m[3][3], 16.0f);
+}
+
+TEST_F(DrawTargets3D, AnotherTextureUnderTheSameStatesOnlyRebindsTheImageStage) {
+  IDirectDrawSurface7* graph = Texture(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, {0xFF000000u});
+  IDirectDrawSurface7* first = Texture(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, {0xFF112233u});
+  IDirectDrawSurface7* second = Texture(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF, {0xFF445566u});
+  const GraphFormatBytes alpha{1, 1, 0, 0, 0, 32, 0, 0};
+  SetBlendGraphTexture3D(0, 100, graph, 0);
+  ApplyTextureDrawState3D(first, &alpha, kDraw3DTransparent);
+  RecordDirect3DCalls(true);
+  ApplyTextureDrawState3D(first, &alpha, kDraw3DTransparent);
+  EXPECT_TRUE(RecordedDirect3DCalls().empty());
+  ApplyTextureDrawState3D(second, &alpha, kDraw3DTransparent);
+  const auto calls = RecordedDirect3DCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, Kind::SetTexture);
+  EXPECT_EQ(calls[0].stage, 2u);  // texture alpha: the image on stage 2
+  EXPECT_EQ(calls[0].surface, second);
+}
+
+TEST_F(DrawTargets3D, AnotherBlendModeSendsOnlyTheStatesThatDiffer) {
+  IDirectDrawSurface7* texture = Texture(32, 0, 0xFF0000, 0xFF00, 0xFF, {0x123456});
+  const GraphFormatBytes plain{1, 0, 0, 0, 0, 32, 0, 0};
+  SetZEnable3D(0, 0);  // with depth on, the alpha test would follow it
+  GraphicsState.blendMode = 1;
+  ApplyTextureDrawState3D(texture, &plain, 0);
+  RecordDirect3DCalls(true);
+  GraphicsState.blendMode = 2;
+  ApplyTextureDrawState3D(texture, &plain, 0);
+  const auto calls = RecordedDirect3DCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, Kind::SetRenderState);
+  EXPECT_EQ(calls[0].state, D3DRENDERSTATE_DESTBLEND);
+  EXPECT_EQ(calls[0].value, D3DBLEND_ONE);
+}
+
+TEST_F(DrawTargets3D, ABlendGraphReachesTheRecordAndLeavesItAgain) {
+  const int graph = CreateBlankGraph(40, 20, 0);
+  ASSERT_GE(graph, 0);
+  const Surface3DRecord* piece = LookupSurface3D(LookupGraph(graph)->pieces[0]);
+  const ImageRecord* image = LookupImageRecord(piece->image);
+  EXPECT_EQ(SetBlendGraph(graph, 100, 300), 0);
+  EXPECT_EQ(Record().blendGraphTexture, image->surface->surface.Get());
+  EXPECT_EQ(Record().blendGraphThreshold, 100);
+  EXPECT_EQ(Record().blendGraphBorderRange, 255);
+  EXPECT_EQ(Direct3DState.blendGraphWidth, float(image->width));
+  EXPECT_EQ(Direct3DState.blendGraphInverseHeight, 1.0f / image->height);
+  Record().stagesDirty = 0;
+  EXPECT_EQ(SetBlendGraph(-1, 7, 8), 0);
+  EXPECT_EQ(Record().blendGraphTexture, nullptr);
+  EXPECT_EQ(Record().blendGraphThreshold, 7);
+  EXPECT_EQ(Record().stagesDirty, 1);
+  // Only a texture graph's first piece serves.
+  GraphicsState.systemMemoryOption = 1;
+  const int flat = CreateBlankGraph(8, 8, 1);
+  EXPECT_EQ(ApplyBlendGraph3D(LookupGraph(flat), 10, 0), -1);
+  EXPECT_EQ(Record().blendGraphTexture, nullptr);
+}
+
+TEST_F(DrawTargets3D, TheChosenFilterReachesTheActiveStages) {
+  Record().stageCount = 2;
+  RecordDirect3DCalls(true);
+  EXPECT_EQ(ChooseDrawFilter(1), 0);
+  EXPECT_EQ(ChooseDrawFilter(1), 0);
+  EXPECT_EQ(CallsOf(Kind::SetTextureStageState).size(), 4u);
+  DWORD value = 0;
+  device_->GetTextureStageState(1, D3DTSS_MINFILTER, &value);
+  EXPECT_EQ(value, D3DTFN_LINEAR);
+}
+
+TEST_F(DrawTargets3D, ClearingATextureDrawScreenFillsItWithTheBackgroundAfterTheBatch) {
+  SetCreateDrawableGraphs(1);
+  const int graph = CreateBlankGraph(16, 8, 0);
+  ASSERT_GE(graph, 0);
+  const ImageRecord* image = LookupImageRecord(LookupSurface3D(LookupGraph(graph)->pieces[0])->image);
+  ASSERT_TRUE(image->format.drawValid);
+  IDirectDrawSurface7* surface = image->surface->surface.Get();
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(fx);
+  fx.dwFillColor = 0xFFFFFFFF;
+  surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+  GraphicsState.drawScreen = graph;
+  ApplyTextureDrawState3D(nullptr, nullptr, 0);
+  BeginSceneOnce();
+  QueueQuad(0, 0, 2, 2, 0xFFFFFFFF);
+  RecordDirect3DCalls(true);
+  EXPECT_EQ(ClearScreen3D(), 0);
+  EXPECT_EQ(CallsOf(Kind::DrawPrimitive).size(), 1u);
+  EXPECT_EQ(Record().sceneOpen, 0);
+  EXPECT_EQ(SurfacePixel(surface, 0, 0), 0u);
+  EXPECT_EQ(SurfacePixel(surface, image->width - 1, image->height - 1), 0u);
+  GraphicsState.drawScreen = kBackScreen;
 }
 
 }  // namespace
