@@ -196,7 +196,8 @@ int InitDirect3DSystem() {
   Direct3DState.squareOnly = (desc.dpcTriCaps.dwTextureCaps & D3DPTEXTURECAPS_SQUAREONLY) ? 1 : 0;
   Direct3DState.captureMethods[0] = Direct3DState.captureMethods[1] = -1;
   Direct3DState.targetUnusable = 0;
-  // The vertex colour follows the blend mode and bright colour in force.
+  // The clear at the start emptied the vertex colour: it follows the draw
+  // state again, or the first untextured draws would be black.
   UpdateDiffuseColor3D();
   LogDeviceLimits();
   WriteLogText(kMsgD3DInitDone);
