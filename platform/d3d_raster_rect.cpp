@@ -6,6 +6,7 @@
 // texel stepping, the loop's shape chosen once per rectangle.
 #include "platform/d3d_raster_internal.h"
 #include "platform/d3d_raster_row.h"
+#include "platform/d3d_raster_simd_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,16 +48,17 @@ bool SplitRectangle(const RasterFixedPoint (&p)[6], int64_t* minX, int64_t* maxX
   return leftOut == 0b1001 || leftOut == 0b0110;
 }
 
-// One axis of the texture mapping: the texel positions of the vertices at the
-// low edge are equal, those at the high edge too, and they are one texel a
-// pixel apart; then the texel of pixel i is i + offset, exactly as the
-// triangles' interpolation finds it.
-bool OneTexelAPixel(const int64_t (&position)[6], const int64_t (&coordinate)[6], int64_t low, int64_t high,
+// One axis of the texture mapping: the vertices at the low edge have the same
+// texture coordinate, those at the high edge too, and their texel positions
+// are one texel a pixel apart; then the texel of pixel i is i + offset,
+// exactly as the triangles' interpolation finds it.
+bool OneTexelAPixel(const double (&coordinate)[6], const int64_t (&edge)[6], int64_t low, int64_t high, int size,
                     int64_t* offset) {
-  int64_t atLow = 0, atHigh = 0;
-  for (int i = 5; i >= 0; --i) (coordinate[i] == low ? atLow : atHigh) = position[i];
+  double lowCoordinate = 0, highCoordinate = 0;
+  for (int i = 5; i >= 0; --i) (edge[i] == low ? lowCoordinate : highCoordinate) = coordinate[i];
   for (int i = 0; i < 6; ++i)
-    if (position[i] != (coordinate[i] == low ? atLow : atHigh)) return false;
+    if (coordinate[i] != (edge[i] == low ? lowCoordinate : highCoordinate)) return false;
+  const int64_t atLow = VertexTexelPosition(lowCoordinate, size), atHigh = VertexTexelPosition(highCoordinate, size);
   if (atHigh - atLow != (high - low) * (kTexelUnit / 256)) return false;
   // At the pixel centre 256 x i the position is atLow + 256 x (256 x i - low).
   *offset = (atLow - low * (kTexelUnit / 256)) >> kTexelShift;
@@ -93,6 +95,13 @@ constexpr bool PacksBackWhole(RasterFormat format) {
 
 enum class RowKind { kCopy, kBlendPair, kGeneral };
 
+// 5:6:5 onto 5:6:5 and 32-bit onto X8R8G8B8 have rows of several pixels an
+// instruction.
+template <RasterFormat kTexture, RasterFormat kTarget>
+constexpr bool kSimdRows = (kTexture == RasterFormat::kR5G6B5 && kTarget == RasterFormat::kR5G6B5) ||
+                           ((kTexture == RasterFormat::kX8R8G8B8 || kTexture == RasterFormat::kA8R8G8B8) &&
+                            kTarget == RasterFormat::kX8R8G8B8);
+
 template <RasterFormat kTexture, RasterFormat kTarget, bool kKey, RowKind kKind>
 void TexturedRows(const RasterContext& dc, const PixelRectangle& r, uint32_t diffuse) {
   const RasterState& state = dc.state;
@@ -100,40 +109,43 @@ void TexturedRows(const RasterContext& dc, const PixelRectangle& r, uint32_t dif
   const RasterTexture& texture = *stage.texture;
   const RasterSurface& color = dc.target.color;
   const uint32_t keyLow = texture.colorKeyLow, keyHigh = texture.colorKeyHigh;
-  const uint32_t alpha = CombineRasterChannel(stage.alphaOp, diffuse, diffuse, 24) << 24;
+  const uint32_t alpha = CombineRasterChannel(stage.alphaOp, diffuse, diffuse, 24);
   const bool add = state.destBlend == D3DBLEND_ONE;
+  const bool simd =
+      kSimdRows<kTexture, kTarget> && kKind != RowKind::kGeneral && !(kKind == RowKind::kBlendPair && add);
+  const RasterRowKey rowKey = MakeRasterRowKey(kKey, keyLow, keyHigh, RasterBytesPerPixel(kTexture) * 8);
   const int64_t count = r.right - r.left;
   for (int64_t y = r.top; y < r.bottom; ++y) {
     const uint8_t* source = texture.surface.pixels + static_cast<size_t>(y + r.texelY) * texture.surface.pitch +
                             static_cast<size_t>(r.left + r.texelX) * RasterBytesPerPixel(kTexture);
     uint8_t* target = color.pixels + static_cast<size_t>(y) * color.pitch +
                       static_cast<size_t>(r.left) * RasterBytesPerPixel(kTarget);
-    if constexpr (kKind == RowKind::kCopy && !kKey && kTexture == kTarget && PacksBackWhole(kTarget)) {
+    int64_t i = 0;
+    if (simd) {
+      i = RasterRowSimd<RasterBytesPerPixel(kTarget) == 4>(source, target, count, rowKey, kKind == RowKind::kBlendPair,
+                                                           alpha);
+    } else if constexpr (kKind == RowKind::kCopy && !kKey && kTexture == kTarget && PacksBackWhole(kTarget)) {
       std::memcpy(target, source, static_cast<size_t>(count) * RasterBytesPerPixel(kTarget));
-    } else {
-      for (int64_t i = 0; i < count; ++i) {
-        const uint32_t raw = ReadRasterRaw<kTexture>(source, i);
-        const uint32_t texel = WidenPixel(kTexture, raw);
-        const bool keyed = kKey && raw >= keyLow && raw <= keyHigh;
-        if constexpr (kKind == RowKind::kCopy) {
-          // Unchanged where keyed: the write puts back what was there.
-          const uint32_t packed = PackPixel(kTarget, texel);
-          WriteRasterRaw<kTarget>(target, i, keyed ? ReadRasterRaw<kTarget>(target, i) : packed);
-        } else if constexpr (kKind == RowKind::kBlendPair) {
-          const uint32_t dest = ReadRasterRaw<kTarget>(target, i);
-          const uint32_t out =
-              PackPixel(kTarget, BlendBySourceAlpha((texel & 0xFFFFFF) | alpha, WidenPixel(kTarget, dest), add));
-          WriteRasterRaw<kTarget>(target, i, keyed ? dest : out);
-        } else {
-          if (keyed) continue;
-          uint32_t out = PlainStageResult(stage, texel, diffuse);
-          if (!PassAlphaTest(state, out)) continue;
-          if (state.alphaBlendEnable) {
-            uint32_t dest = WidenPixel(kTarget, ReadRasterRaw<kTarget>(target, i));
-            out = SourceAlphaBlendPair(state) ? BlendBySourceAlpha(out, dest, add) : BlendPixel(state, out, dest);
-          }
-          WriteRasterRaw<kTarget>(target, i, PackPixel(kTarget, out));
+      continue;
+    }
+    for (; i < count; ++i) {
+      const uint32_t raw = ReadRasterRaw<kTexture>(source, i);
+      const uint32_t texel = WidenPixel(kTexture, raw);
+      if (kKey && raw >= keyLow && raw <= keyHigh) continue;
+      if constexpr (kKind == RowKind::kCopy) {
+        WriteRasterRaw<kTarget>(target, i, PackPixel(kTarget, texel));
+      } else if constexpr (kKind == RowKind::kBlendPair) {
+        const uint32_t dest = WidenPixel(kTarget, ReadRasterRaw<kTarget>(target, i));
+        WriteRasterRaw<kTarget>(target, i,
+                                PackPixel(kTarget, BlendBySourceAlpha((texel & 0xFFFFFF) | alpha << 24, dest, add)));
+      } else {
+        uint32_t out = PlainStageResult(stage, texel, diffuse);
+        if (!PassAlphaTest(state, out)) continue;
+        if (state.alphaBlendEnable) {
+          uint32_t dest = WidenPixel(kTarget, ReadRasterRaw<kTarget>(target, i));
+          out = SourceAlphaBlendPair(state) ? BlendBySourceAlpha(out, dest, add) : BlendPixel(state, out, dest);
         }
+        WriteRasterRaw<kTarget>(target, i, PackPixel(kTarget, out));
       }
     }
   }
@@ -214,8 +226,8 @@ bool FillRasterRectangleFast(const RasterContext& dc, const RasterVertex (&q)[6]
   if (state.zEnable && dc.target.depth.pixels) return false;
   const RasterTexture* texture = dc.textured ? stage.texture : nullptr;
   if (texture && (stage.magFilter == D3DTFG_LINEAR || stage.minFilter == D3DTFN_LINEAR)) return false;
+  if (!std::equal(q[0].diffuse, q[0].diffuse + 4, q[3].diffuse)) return false;
   const uint32_t diffuse = JoinRasterColor(q[0].diffuse);
-  if (JoinRasterColor(q[3].diffuse) != diffuse) return false;
 
   RasterFixedPoint p[6];
   for (int i = 0; i < 6; ++i) p[i] = ToRasterFixed(q[i]);
@@ -231,14 +243,16 @@ bool FillRasterRectangleFast(const RasterContext& dc, const RasterVertex (&q)[6]
   if (texture) {
     const int set = stage.texCoordIndex == 1 ? 1 : 0;
     const int width = texture->surface.width, height = texture->surface.height;
-    int64_t u[6], v[6], xs[6], ys[6];
+    double u[6], v[6];
+    int64_t xs[6], ys[6];
     for (int i = 0; i < 6; ++i) {
-      u[i] = VertexTexelPosition(q[i].uv[set][0], width);
-      v[i] = VertexTexelPosition(q[i].uv[set][1], height);
+      u[i] = q[i].uv[set][0];
+      v[i] = q[i].uv[set][1];
       xs[i] = p[i].x;
       ys[i] = p[i].y;
     }
-    if (!OneTexelAPixel(u, xs, minX, maxX, &r.texelX) || !OneTexelAPixel(v, ys, minY, maxY, &r.texelY)) return false;
+    if (!OneTexelAPixel(u, xs, minX, maxX, width, &r.texelX) || !OneTexelAPixel(v, ys, minY, maxY, height, &r.texelY))
+      return false;
     // Inside the texture, where every address mode reads the texel itself.
     if (r.left < r.right && r.top < r.bottom &&
         (r.left + r.texelX < 0 || r.right + r.texelX > width || r.top + r.texelY < 0 || r.bottom + r.texelY > height))
