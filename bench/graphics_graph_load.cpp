@@ -11,6 +11,7 @@
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/screen_device.h"
 #include "platform/files.h"
+#include "tests/support/direct3d_screen.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/temp_folder.h"
 
@@ -20,6 +21,7 @@
 #include <png.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -47,20 +49,14 @@ void DecodeSimplified(const std::string& path, bool alpha, std::vector<uint8_t>*
   png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr);
 }
 
-// Graphs over a 32-bit screen without a display; with textures, a 3D
-// device's texture formats and sizes.
-void StartGraphics(bool textures) {
+// Graphs over a 32-bit screen without a display; with textures, a device of
+// the 3D stand-in, ended with the graphs.
+void StartGraphics(std::optional<BareDirect3D>* device, bool textures) {
   ScreenDevice = ScreenDeviceRecord{};
   ScreenDevice.objectCreated = 1;
   ScreenDevice.colorBits = ScreenDevice.requestedColorBits = 32;
   UpdateScreenColorFormat();
-  Direct3DState = Direct3DStateRecord{};
-  if (textures) {
-    Direct3DState.deviceCreated = 1;
-    Direct3DState.minTextureSize = 1;
-    Direct3DState.maxTextureSize = 2048;
-    SetStandardTextureFormats();
-  }
+  if (textures) device->emplace(32);
   EndGraphicsSystem();
   InitGraphicsSystem();
 }
@@ -75,7 +71,8 @@ void BM_LoadGraphWithAlphaOption(benchmark::State& state) {
     DecodeSimplified(path, alpha, &reference);
     benchmark::DoNotOptimize(reference.data());
   });
-  StartGraphics(textures);
+  std::optional<BareDirect3D> device;
+  StartGraphics(&device, textures);
   SetCurrentDirectoryA(Files().Path().c_str());
   double ours = 0;
   int64_t runs = 0;
@@ -88,6 +85,7 @@ void BM_LoadGraphWithAlphaOption(benchmark::State& state) {
     ++runs;
   }
   EndGraphicsSystem();
+  device.reset();
   state.counters["vs_libpng_simplified"] = ours / static_cast<double>(runs) / simplified;
 }
 

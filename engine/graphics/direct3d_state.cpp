@@ -27,7 +27,10 @@ const ColorFormat& GetTextureColorFormat(const GraphFormatBytes& format) {
 }
 
 void SetStandardTextureFormats() {
-  struct Masks { int bits; uint32_t r, g, b, a; };
+  struct Masks {
+    int bits;
+    uint32_t r, g, b, a;
+  };
   static constexpr Masks kKinds[kTextureFormatKinds] = {
       {16, 0xF800, 0x7E0, 0x1F, 0},
       {32, 0xFF0000, 0xFF00, 0xFF, 0},
@@ -41,7 +44,9 @@ void SetStandardTextureFormats() {
   };
   for (int kind = 0; kind < kTextureFormatKinds; ++kind) {
     const Masks& m = kKinds[kind];
-    Direct3DState.textureFormats[kind] = TextureFormatEntry{};
-    BuildColorFormatFromMasks(&Direct3DState.textureFormats[kind].format, m.bits, m.r, m.g, m.b, m.a);
+    TextureFormatEntry& entry = Direct3DState.textureFormats[kind];
+    entry = TextureFormatEntry{};
+    MakeRgbPixelFormat(&entry.pixelFormat, m.bits, m.r, m.g, m.b, m.a);
+    BuildColorFormatFromPixelFormat(entry.pixelFormat, &entry.format);
   }
 }

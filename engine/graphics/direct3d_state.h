@@ -67,10 +67,10 @@ struct StageCache3D {
 
 struct Device3DRecord {
   int32_t inUse;
-  IDirect3DDevice7* device;             // null between a release and the re-creation
-  IDirectDrawSurface7* defaultTarget;   // the surface the device was created on
-  IDirectDrawSurface7* currentTarget;   // null: the default target
-  IDirectDrawSurface7* texture;         // texture of the draw being batched
+  IDirect3DDevice7* device;            // null between a release and the re-creation
+  IDirectDrawSurface7* defaultTarget;  // the surface the device was created on
+  IDirectDrawSurface7* currentTarget;  // null: the default target
+  IDirectDrawSurface7* texture;        // texture of the draw being batched
   IDirectDrawSurface7* blendGraphTexture;
   int32_t vertexColorFlag, vertexAlphaFlag;
   int32_t blendMode;
@@ -108,26 +108,23 @@ struct TextureFormatEntry {
 };
 
 struct Direct3DStateRecord {
-  IDirect3D7* object;          // null before start-up and after a release
-  int32_t currentDevice;       // index of the current Device3DRecord
+  IDirect3D7* object;     // null before start-up and after a release
+  int32_t currentDevice;  // index of the current Device3DRecord
   D3DDEVICEDESC7 deviceDescription;
-  int32_t minTextureSize;      // smallest texture side the device takes
-  int32_t maxTextureSize;      // largest texture side
+  int32_t minTextureSize;                   // smallest texture side the device takes
+  int32_t maxTextureSize;                   // largest texture side
   float blendGraphWidth, blendGraphHeight;  // of the blend graph's texture
   float blendGraphInverseWidth, blendGraphInverseHeight;
-  uint32_t vertexColor;        // the diffuse word of every vertex, alpha in bits 24-31
+  uint32_t vertexColor;                                    // the diffuse word of every vertex, alpha in bits 24-31
   TextureFormatEntry textureFormats[kTextureFormatKinds];  // TextureFormatTable
-  int32_t endSceneAfterDraw;   // 1 while the draw screen is the front screen
-  int32_t targetUnusable;      // 1 while Direct3D cannot render into the draw screen
+  int32_t endSceneAfterDraw;                               // 1 while the draw screen is the front screen
+  int32_t targetUnusable;                                  // 1 while Direct3D cannot render into the draw screen
   DDPIXELFORMAT zBufferFormat;
-  int32_t captureMethods[2];   // last working capture method: [0] plain graphs, [1] alpha graphs
-  int32_t ready;               // 1 from a successful start-up until the end
+  int32_t captureMethods[2];  // last working capture method: [0] plain graphs, [1] alpha graphs
+  int32_t ready;              // 1 from a successful start-up until the end
   Device3DRecord devices[kDevice3DRecords];
-  // Transitional: set by tests that lay out texture graphs without a device;
-  // the device start-up replaces it with object and ready.
-  int32_t deviceCreated;
-  int32_t squareOnly;          // the device takes square textures only
-  int32_t sceneSuspended;      // 1 while the device's scene is suspended
+  int32_t squareOnly;      // the device takes square textures only
+  int32_t sceneSuspended;  // 1 while the device's scene is suspended
 };
 
 extern Direct3DStateRecord Direct3DState;

@@ -7,12 +7,13 @@
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/blend_tables.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
-#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/surface2d.h"
 
 #include <cstring>
@@ -74,8 +75,7 @@ int CreateSoftwareScreens(int width, int height) {
     if (!DisplayDevice.back) EndWithError(kMsgDDBackFailed);
     FillSurface(DisplayDevice.back.Get(), BackgroundColor());
   }
-  if (CreateScreenSoftImage(&ScreenDevice.frontImage, width, height, -1) != 0)
-    EndWithError(kMsgDDFrontImageFailed);
+  if (CreateScreenSoftImage(&ScreenDevice.frontImage, width, height, -1) != 0) EndWithError(kMsgDDFrontImageFailed);
   const ScreenFormatKind kind = ScreenDevice.screenFormatKind;
   const bool exact = (ScreenDevice.colorBits == 16 && kind == ScreenFormatKind::Rgb565) ||
                      (ScreenDevice.colorBits == 32 && kind == ScreenFormatKind::Rgb888);
@@ -102,8 +102,7 @@ int CreateDirectDrawScreens(int width, int height) {
     if (!DisplayDevice.back) EndWithError(kMsgDDBackFailed);
     FillSurface(DisplayDevice.back.Get(), BackgroundColor());
   } else {
-    DDSURFACEDESC2 desc =
-        Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE, 0, 0);
+    DDSURFACEDESC2 desc = Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE, 0, 0);
     desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
     desc.dwBackBufferCount = 1;
     DisplayDevice.primary = MakeSurface(desc);
@@ -149,8 +148,7 @@ const char* MemoryKindName(MemoryKind kind) { return kind == MemoryKind::Video ?
 // The screen palette's built-in entries: a 6 x 6 x 6 colour cube, then a
 // grey ramp; entry 0 black, entry 255 white.
 void BuiltInPalette(PALETTEENTRY* entries) {
-  for (int i = 0; i < 216; ++i)
-    entries[i] = PALETTEENTRY{BYTE(i / 36 * 51), BYTE(i / 6 % 6 * 51), BYTE(i % 6 * 51), 0};
+  for (int i = 0; i < 216; ++i) entries[i] = PALETTEENTRY{BYTE(i / 36 * 51), BYTE(i / 6 % 6 * 51), BYTE(i % 6 * 51), 0};
   for (int i = 216; i < 256; ++i) {
     const BYTE level = BYTE((i - 216) * 255 / 39);
     entries[i] = PALETTEENTRY{level, level, level, 0};
@@ -237,6 +235,7 @@ int EndDirectDrawSystem() {
   DisplayDevice.palette.Reset();
   EndGraphicsSystem();
   FreeAllSurfaces2D();
+  EndDirect3DSystem();
   ReleaseMainSurfaces();
   DisplayDevice.clipper.Reset();
   WriteLogText(kMsgDDObjectReleasing);
@@ -323,8 +322,8 @@ int ReleaseMainSurfaces() {
 int RestoreMainSurfaces() {
   if (IsDirectDrawUsed() && !DisplayDevice.object) return -1;
   if (GraphicsState.inactive) return 0;
-  for (IDirectDrawSurface7* s : {DisplayDevice.primary.Get(), DisplayDevice.frontCopy.Get(),
-                                 DisplayDevice.back.Get(), DisplayDevice.zbuffer.Get()}) {
+  for (IDirectDrawSurface7* s : {DisplayDevice.primary.Get(), DisplayDevice.frontCopy.Get(), DisplayDevice.back.Get(),
+                                 DisplayDevice.zbuffer.Get()}) {
     if (s && s->IsLost() != DD_OK) s->Restore();
   }
   return 0;
@@ -369,7 +368,8 @@ int ReleaseClipper() {
 
 int RecreateClipper() {
   DisplayDevice.clipper.Reset();
-  if (!DisplayDevice.object || DisplayDevice.object->CreateClipper(0, DisplayDevice.clipper.Receive(), nullptr) != DD_OK)
+  if (!DisplayDevice.object ||
+      DisplayDevice.object->CreateClipper(0, DisplayDevice.clipper.Receive(), nullptr) != DD_OK)
     return -1;
   DisplayDevice.clipper->SetHWnd(0, QueryMainWindowHandle());
   return 0;

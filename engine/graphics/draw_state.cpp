@@ -3,8 +3,9 @@
 
 #include "engine/core/message_pump.h"
 #include "engine/graphics/blend_tables.h"
-#include "engine/graphics/display_device.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/direct3d_state.h"
+#include "engine/graphics/display_device.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/screen_device.h"
 
@@ -33,8 +34,7 @@ int SetBrightColor(int r, int g, int b) {
       b == static_cast<int>(old & 0xFF)) {
     return 0;
   }
-  GraphicsState.brightColor =
-      static_cast<uint32_t>(Clamp255(r) << 16 | Clamp255(g) << 8 | Clamp255(b));
+  GraphicsState.brightColor = static_cast<uint32_t>(Clamp255(r) << 16 | Clamp255(g) << 8 | Clamp255(b));
   return 0;
 }
 
@@ -84,8 +84,7 @@ int Enable3DDrawing(int flag) {
 
 int SetTransparentKeyColor(int r, int g, int b) {
   if (GetScreenColorBits() == 8) return 0;
-  GraphicsState.transparentColor =
-      static_cast<uint32_t>((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
+  GraphicsState.transparentColor = static_cast<uint32_t>((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
   return 0;
 }
 
@@ -105,7 +104,7 @@ int RestoreGraphSystemMemoryOption(int value) {
 }
 
 int IsDirect3DDrawingActive() {
-  return GraphicsState.use3D == 1 && Direct3DState.deviceCreated && !IsSoftwareImageMode() ? 1 : 0;
+  return GraphicsState.use3D == 1 && GetCurrentDevice3D() != nullptr && !IsSoftwareImageMode() ? 1 : 0;
 }
 
 int QueryScreenSizeAndDepth(int* width, int* height, int* bits) {

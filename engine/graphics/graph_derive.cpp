@@ -47,7 +47,7 @@ int FillGraphColor(int handle, int r, int g, int b, int a) {
   GraphRecord* graph = LookupGraph(handle);
   if (graph == nullptr) return -1;
   if (graph->format.texture) {
-    if (!Direct3DState.deviceCreated) return -1;
+    if (Direct3DState.object == nullptr) return -1;
     if (Direct3DState.sceneSuspended) return 0;
     for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
       const Surface3DRecord* piece = LookupSurface3D(graph->pieces[i]);
@@ -61,8 +61,8 @@ int FillGraphColor(int handle, int r, int g, int b, int a) {
   return FillImageColor(piece->image, r, g, b, a) != 0 ? -1 : 0;
 }
 
-int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sourceX, int sourceY,
-                       int handle, const char* fileName, int mirroredLoad) {
+int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sourceX, int sourceY, int handle,
+                       const char* fileName, int mirroredLoad) {
   if (GraphicsState.inactive) return 0;
   GraphRecord* graph = LookupGraph(handle);
   if (graph == nullptr) return -1;
@@ -82,8 +82,8 @@ int RememberGraphFileName(int handle, const char* fileName, int mirroredLoad) {
   return 0;
 }
 
-int TransferImageRectToGraph(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
-                             int destX, int destY, int handle) {
+int TransferImageRectToGraph(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX,
+                             int destY, int handle) {
   if (GraphicsState.inactive) return 0;
   GraphRecord* graph = LookupGraph(handle);
   if (graph == nullptr) return -1;

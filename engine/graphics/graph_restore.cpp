@@ -7,6 +7,7 @@
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
 #include "engine/graphics/default_font.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
@@ -53,9 +54,7 @@ struct HeldDecode {
   }
 };
 
-bool IsFullScreenRunning() {
-  return !IsWindowModeSet() && GetSystemRecord().run.running;
-}
+bool IsFullScreenRunning() { return !IsWindowModeSet() && GetSystemRecord().run.running; }
 
 // Activation of the main window: lost surfaces are restored; an active full
 // screen that finds pixels lost is rebuilt and reloaded.
@@ -141,8 +140,9 @@ int RestoreGraphSurfaces(int handle) {
 }
 
 int RestoreGraphicsAfterDeviceLoss() {
-  // The Direct3D object, the mask screen, the input devices and the movies
-  // take part here once they exist.
+  // The mask screen, the input devices and the movies take part here once
+  // they exist.
+  ReleaseDirect3DObject();
   ReleaseMainSurfaces();
   ReleaseAllSurface2DPixels();
   ReleaseClipper();
@@ -157,6 +157,7 @@ int RestoreGraphicsAfterDeviceLoss() {
   CreateMainSurfaces();
   RecreateScreenPalette();
   SelectDrawTarget(GraphicsState.drawScreen, GraphicsState.drawScreen);
+  AcquireDirect3DObject();
   EraseDrawScreen();
   PresentFrame();
   MarkAllGraphsForRestore();

@@ -24,7 +24,7 @@ uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
 GraphFormatBytes DecideFormat(int textureAllowed, int alphaChannel, int paletteSource) {
   const GraphicsStateRecord& s = GraphicsState;
   GraphFormatBytes f{};
-  f.texture = textureAllowed && s.use3D && Direct3DState.deviceCreated && !IsSoftwareImageMode();
+  f.texture = textureAllowed && s.use3D && Direct3DState.object != nullptr && !IsSoftwareImageMode();
   if (s.drawableGraphs == 1) {
     f.alphaTest = 0;
     f.drawValid = 1;
@@ -48,8 +48,7 @@ GraphFormatBytes DecideFormat(int textureAllowed, int alphaChannel, int paletteS
       f.drawValid = 0;
     }
   } else {
-    f.colorBitDepth = Byte(s.colorDepthOption == 0 || !IsDirectDrawUsed() ? GetScreenColorBits()
-                                                                          : s.colorDepthOption);
+    f.colorBitDepth = Byte(s.colorDepthOption == 0 || !IsDirectDrawUsed() ? GetScreenColorBits() : s.colorDepthOption);
     f.systemMemory = Byte(s.systemMemoryOption);
     f.paletteSource = paletteSource ? 1 : 0;
   }
@@ -58,8 +57,8 @@ GraphFormatBytes DecideFormat(int textureAllowed, int alphaChannel, int paletteS
 
 }  // namespace
 
-int AllocGraphRecord(int width, int height, int textureAllowed, int alphaChannel,
-                     int paletteSource, GraphRecord** out) {
+int AllocGraphRecord(int width, int height, int textureAllowed, int alphaChannel, int paletteSource,
+                     GraphRecord** out) {
   if (out != nullptr) *out = nullptr;
   if (GraphicsState.inactive) return 0;
   auto& table = Graphs();
@@ -77,8 +76,7 @@ int AllocGraphRecord(int width, int height, int textureAllowed, int alphaChannel
   return graph->handle;
 }
 
-int CreateGraphWithImage(int width, int height, int textureAllowed, int alphaChannel,
-                         int paletteSource) {
+int CreateGraphWithImage(int width, int height, int textureAllowed, int alphaChannel, int paletteSource) {
   if (width < 0 || height < 0) return WriteLogText(kMsgGraphCreateFailed);
   GraphRecord* graph;
   const int handle = AllocGraphRecord(width, height, textureAllowed, alphaChannel, paletteSource, &graph);

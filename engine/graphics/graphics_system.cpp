@@ -4,6 +4,7 @@
 #include "engine/core/library_start.h"
 #include "engine/core/log.h"
 #include "engine/graphics/default_font.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
@@ -44,9 +45,9 @@ int InitGraphicsSystem() {
   ClearGraphTables();
   ResetGraphicsState();
   GraphicsStarted = 1;
-  // The Direct3D device's textures were cleared with the tables; 3D drawing
-  // is used when the device exists.
-  WriteLogText(Direct3DState.deviceCreated ? kMsg3DUsed : kMsg3DNotUsed);
+  // 3D drawing is used when the Direct3D device is there to clear its
+  // textures.
+  WriteLogText(ClearTextures3D() == 0 ? kMsg3DUsed : kMsg3DNotUsed);
   SelectDrawScreen(kFrontScreen);
   int width, height;
   QueryScreenSize(&width, &height);

@@ -3,6 +3,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
 #include "engine/core/log.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/screen_device.h"
@@ -34,12 +35,12 @@ void DetachZBuffer(ImageRecord* image) {
 int CreateTextureStore(ImageRecord* image) {
   const int kind = TextureFormatKind(image->format);
   image->colorFormatIndex = kind;
-  image->surface = CreateDirectDrawSurface(image->width, image->height, GetTextureKindColorFormat(kind));
+  image->surface = CreateTextureSurface(image->width, image->height, GetTexturePixelFormat(kind),
+                                        GetTextureKindColorFormat(kind), image->format.drawValid);
   if (image->surface == nullptr) {
     WriteLogText(kMsgTextureCreateFailed);
-    WriteLogFormat("DrawValid:%d  AlphaChFlag%d  AlphaTestFlag:%d  ColorBitDepth:%d",
-                   image->format.drawValid, image->format.alphaChannel, image->format.alphaTest,
-                   image->format.colorBitDepth);
+    WriteLogFormat("DrawValid:%d  AlphaChFlag%d  AlphaTestFlag:%d  ColorBitDepth:%d", image->format.drawValid,
+                   image->format.alphaChannel, image->format.alphaTest, image->format.colorBitDepth);
     return -1;
   }
   return 0;
@@ -59,8 +60,7 @@ int CreateSoftwareStore(ImageRecord* image) {
     image->colorFormatIndex = 13 - (alpha ? 0 : 1) - (is16 ? 2 : 0);
     const uint32_t key = GraphicsState.transparentColor;
     const uint32_t transparent =
-        palette ? 0xFFFFu
-                : PackColor(*SoftImageFormat(type, alpha, 0), Red(key), Green(key), Blue(key), 255);
+        palette ? 0xFFFFu : PackColor(*SoftImageFormat(type, alpha, 0), Red(key), Green(key), Blue(key), 255);
     result = InitSoftImage(&soft, image->width, image->height, -1, transparent, type, palette, alpha, 1);
   }
   if (result != 0) {
@@ -91,8 +91,7 @@ int CreateSurfaceStore(ImageRecord* image) {
 
 }  // namespace
 
-int AllocImageRecord(int referenceCount, int width, int height, uint32_t colorKey,
-                     const GraphFormatBytes& format) {
+int AllocImageRecord(int referenceCount, int width, int height, uint32_t colorKey, const GraphFormatBytes& format) {
   auto& table = Images();
   if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF) return -1;
   const int slot = table.FindFreeSlot();
@@ -115,8 +114,7 @@ int AllocImageRecord(int referenceCount, int width, int height, uint32_t colorKe
     f.drawValid = 1;
     f.alphaTest = 0;
   }
-  image->softwareImage =
-      !f.texture && (f.systemMemory || (IsSoftwareImageMode() && GetScreenColorBits() != 8)) ? 1 : 0;
+  image->softwareImage = !f.texture && (f.systemMemory || (IsSoftwareImageMode() && GetScreenColorBits() != 8)) ? 1 : 0;
   image->width = static_cast<uint16_t>(width);
   image->height = static_cast<uint16_t>(height);
   image->colorKey = static_cast<int32_t>(colorKey);
@@ -196,10 +194,12 @@ int SetImageColorKey(int handle) {
   const uint32_t key = static_cast<uint32_t>(image->colorKey);
   if (image->format.texture) {
     const ColorFormat& f = surface->format;
-    SetDirectDrawSurfaceColorKey(surface, PackColor(f, Red(key), Green(key), Blue(key), 255) | f.noAlphaOr | f.alphaMask);
+    SetDirectDrawSurfaceColorKey(surface,
+                                 PackColor(f, Red(key), Green(key), Blue(key), 255) | f.noAlphaOr | f.alphaMask);
   } else {
     SetDirectDrawSurfaceColorKey(
-        surface, GetScreenColorBits() == 8 ? 0 : PackColor(GetScreenColorFormatRecord(), Red(key), Green(key), Blue(key), 255));
+        surface,
+        GetScreenColorBits() == 8 ? 0 : PackColor(GetScreenColorFormatRecord(), Red(key), Green(key), Blue(key), 255));
   }
   return 0;
 }
@@ -254,8 +254,8 @@ int LockImage(int handle, int* pitch, uint8_t** pointer, int writeOnly, const In
   } else if (HasMemImgPixels(image->softImage)) {
     const MEMIMG& soft = image->softImage;
     image->lockPitch = soft.pitch;
-    image->lockPointer = soft.pixels + static_cast<intptr_t>(y) * soft.pitch +
-                         static_cast<intptr_t>(x) * MemImgBytesPerPixel(soft);
+    image->lockPointer =
+        soft.pixels + static_cast<intptr_t>(y) * soft.pitch + static_cast<intptr_t>(x) * MemImgBytesPerPixel(soft);
   } else {
     return -1;
   }

@@ -10,11 +10,12 @@
 #include "engine/core/on_screen_log.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/default_font.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
-#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface_dc.h"
 #include "platform/display_settings.h"
@@ -77,8 +78,8 @@ LONG ChangeSettings(const Mode& m, bool withRate) {
 bool SetFullScreenMode(Mode* m) {
   if (IsDirectDrawUsed()) {
     auto set = [&](int rate) {
-      return DisplayDevice.object->SetDisplayMode(DWORD(m->width), DWORD(m->height), DWORD(m->bits), DWORD(rate),
-                                                  0) == DD_OK;
+      return DisplayDevice.object->SetDisplayMode(DWORD(m->width), DWORD(m->height), DWORD(m->bits), DWORD(rate), 0) ==
+             DD_OK;
     };
     if (set(m->rate)) return true;
     if (!set(0)) return false;
@@ -138,13 +139,19 @@ ScreenModeResult SetModeForLaterChange(const Mode& old) {
   return result;
 }
 
-// Surfaces and Direct3D for the mode in force; 0 or -1.
+// Surfaces and Direct3D for the mode in force; 0 or -1 (no surfaces left).
 int BuildSurfaces() {
   LogScreenColorFormat();
   if (IsWindowModeSet() || !IsDirectDrawUsed()) RestyleMainWindow();
   if (CreateMainSurfaces() != 0) {
     DecreaseLogIndent();
     WriteLogText(kMsgSurfaceInitFailed);
+    return -1;
+  }
+  const bool direct3D = IsDirectDrawUsed() && !IsDirect3DDisabled() && !IsSoftwareImageMode();
+  if (direct3D && InitDirect3DSystem() != 0) {
+    DecreaseLogIndent();
+    ReleaseMainSurfaces();
     return -1;
   }
   return 0;
@@ -192,8 +199,10 @@ int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHei
     if (desktopWidth < width || desktopHeight < height) EndWithError(kMsgDesktopTooSmall);
     if (*displayModeChanged) {
       WriteLogText(kMsgLeaveFullScreen);
-      if (IsDirectDrawUsed() && object) object->RestoreDisplayMode();
-      else ChangeDisplaySettingsA(nullptr, 0);
+      if (IsDirectDrawUsed() && object)
+        object->RestoreDisplayMode();
+      else
+        ChangeDisplaySettingsA(nullptr, 0);
       *displayModeChanged = 0;
     }
     int desktopBits = 0;
@@ -259,10 +268,10 @@ int LogScreenColorFormat() {
   WriteLogFormat("A:%08x  B:%08x  G:%08x  B:%08x", f.dwRGBAlphaBitMask, f.dwRBitMask, f.dwGBitMask, f.dwBBitMask);
   DecreaseLogIndent();
   const DWORD r = f.dwRBitMask, g = f.dwGBitMask, b = f.dwBBitMask;
-  ScreenDevice.screenFormatKind = (r == 0xF800 && g == 0x7E0 && b == 0x1F)       ? ScreenFormatKind::Rgb565
-                                  : (r == 0x7C00 && g == 0x3E0 && b == 0x1F)     ? ScreenFormatKind::Rgb555
+  ScreenDevice.screenFormatKind = (r == 0xF800 && g == 0x7E0 && b == 0x1F)      ? ScreenFormatKind::Rgb565
+                                  : (r == 0x7C00 && g == 0x3E0 && b == 0x1F)    ? ScreenFormatKind::Rgb555
                                   : (r == 0xFF0000 && g == 0xFF00 && b == 0xFF) ? ScreenFormatKind::Rgb888
-                                                                                 : ScreenFormatKind::Other;
+                                                                                : ScreenFormatKind::Other;
   return 0;
 }
 
@@ -296,6 +305,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
 
   FreeAllGraphs(0);
   EndGraphicsSystem();
+  EndDirect3DSystem();
   DisplayDevice.palette.Reset();
   ReleaseMainSurfaces();
 
@@ -380,8 +390,10 @@ int SetScreenModeParams(int width, int height, int bits, int refreshRate) {
   const Mode asked{width == -1 ? before.width : width, height == -1 ? before.height : height,
                    bits == -1 ? before.bits : bits, refreshRate == -1 ? before.rate : refreshRate};
   ScreenModeResult result = ScreenModeResult::Failed;
-  if (now == asked) result = ScreenModeResult::Applied;
-  else if (!(now == before) && now == Mode{640, 480, 16, 0}) result = ScreenModeResult::FellBack;
+  if (now == asked)
+    result = ScreenModeResult::Applied;
+  else if (!(now == before) && now == Mode{640, 480, 16, 0})
+    result = ScreenModeResult::FellBack;
   return static_cast<int>(result);
 }
 

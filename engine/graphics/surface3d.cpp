@@ -2,7 +2,9 @@
 
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
+#include "engine/core/library_start.h"
 #include "engine/core/log.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
@@ -10,6 +12,7 @@
 #include "engine/graphics/screen_device.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -18,7 +21,7 @@ LibraryHandleTable<Surface3DRecord>& Pieces() {
   return table;
 }
 
-bool HasDevice() { return Direct3DState.deviceCreated != 0; }
+bool HasDevice() { return Direct3DState.object != nullptr; }
 
 void SetCorners(Surface3DRecord* piece, const ImageRecord& image) {
   const float iw = image.width > 0 ? static_cast<float>(image.width) : 1.0f;
@@ -45,9 +48,9 @@ void DropPieces(GraphRecord* graph, int count) {
 
 }  // namespace
 
-int AddSurface3DData(int textureWidth, int textureHeight, int x, int y, int usedWidth,
-                     int usedHeight, int sourceX, int sourceY, int graph, const Surface3DRecord* share,
-                     int textureX, int textureY, const GraphFormatBytes& format) {
+int AddSurface3DData(int textureWidth, int textureHeight, int x, int y, int usedWidth, int usedHeight, int sourceX,
+                     int sourceY, int graph, const Surface3DRecord* share, int textureX, int textureY,
+                     const GraphFormatBytes& format) {
   auto& table = Pieces();
   if (!HasDevice()) return WriteLogText(kMsgNo3DEngine);
   const int slot = table.FindFreeSlot();
@@ -106,7 +109,7 @@ void DeleteAllSurfaces3D() {
 }
 
 int RestoreGraphTextures3D(const GraphRecord* graph) {
-  if (!Direct3DState.deviceCreated) return -1;
+  if (!HasDevice()) return -1;
   int result = 0;
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface3DRecord* piece = Pieces().Find(graph->pieces[i]);
@@ -117,12 +120,32 @@ int RestoreGraphTextures3D(const GraphRecord* graph) {
 }
 
 int RestoreAllTextures3D() {
-  if (!Direct3DState.deviceCreated) return -1;
+  if (!HasDevice()) return -1;
   auto& table = Pieces();
   for (int slot = 0; slot < table.HighWater(); ++slot) {
     if (const Surface3DRecord* piece = table.At(slot)) RestoreImageSurface(piece->image);
   }
   return 0;
+}
+
+int ReleaseAllTextureSurfaces3D() {
+  auto& table = Pieces();
+  for (int slot = 0; slot < table.HighWater(); ++slot) {
+    if (const Surface3DRecord* piece = table.At(slot)) ReleaseImageSurfaces(piece->image);
+  }
+  return 0;
+}
+
+int RecreateAllTextureSurfaces3D() {
+  auto& table = Pieces();
+  int result = 0;
+  for (int slot = 0; slot < table.HighWater(); ++slot) {
+    const Surface3DRecord* piece = table.At(slot);
+    if (piece == nullptr) continue;
+    if (CreateImageSurfaces(piece->image) != 0) result = -1;
+    SetImageColorKey(piece->image);
+  }
+  return result;
 }
 
 int ComputeTexturePieceSizes(int length, int* sizes, int singleTexture) {
@@ -186,28 +209,62 @@ void SetTextureCornerFlags(Surface3DRecord* piece, int width, int height) {
   }
 }
 
-int CreateTextureGraph(GraphRecord* graph) {
-  if (!HasDevice()) return -1;
-  const int single = graph->format.drawValid;
-  const int columns = ComputeTexturePieceSizes(graph->width, nullptr, single);
-  const int rows = ComputeTexturePieceSizes(graph->height, nullptr, single);
-  if (static_cast<int64_t>(columns) * rows > kMaxGraphPieces) {
-    return WriteLogFormat(kMsgTooManyPieces, kMaxGraphPieces);
-  }
+namespace {
+
+struct PieceLayout {
+  int width, height, x, y;
+};
+
+// The graph's pieces in row-major order; a square-only device gets every
+// oblong piece cut to its shorter side, the rest of it covered by further
+// squares at the end of the list (those past the graph's edge left out).
+// The number of pieces, which may exceed kMaxGraphPieces.
+int LayOutPieces(const GraphRecord& graph, std::vector<PieceLayout>* pieces) {
+  const int single = graph.format.drawValid;
+  const int columns = ComputeTexturePieceSizes(graph.width, nullptr, single);
+  const int rows = ComputeTexturePieceSizes(graph.height, nullptr, single);
+  if (static_cast<int64_t>(columns) * rows > kMaxGraphPieces) return columns * rows;
   int widths[kMaxGraphPieces], heights[kMaxGraphPieces];
-  ComputeTexturePieceSizes(graph->width, widths, single);
-  ComputeTexturePieceSizes(graph->height, heights, single);
-  graph->pieceCount = 0;
+  ComputeTexturePieceSizes(graph.width, widths, single);
+  ComputeTexturePieceSizes(graph.height, heights, single);
   for (int row = 0, y = 0; row < rows; y += heights[row], ++row) {
     for (int column = 0, x = 0; column < columns; x += widths[column], ++column) {
-      const int handle = AddSurface3DData(widths[column], heights[row], x, y,
-                                          std::min(widths[column], graph->width - x),
-                                          std::min(heights[row], graph->height - y), x, y,
-                                          graph->handle, nullptr, 0, 0, graph->format);
-      if (handle < 0) return -1;  // the pieces made so far stay with the graph
-      graph->pieces[graph->pieceCount++] = handle;
-      SetTextureCornerFlags(LookupSurface3D(handle), graph->width, graph->height);
+      pieces->push_back({widths[column], heights[row], x, y});
     }
+  }
+  if (!Direct3DState.squareOnly) return static_cast<int>(pieces->size());
+  const size_t laidOut = pieces->size();
+  for (size_t i = 0; i < laidOut; ++i) {
+    PieceLayout& p = (*pieces)[i];
+    const int side = std::min(p.width, p.height);
+    if (side <= 0 || p.width == p.height) continue;
+    const PieceLayout whole = p;
+    p.width = p.height = side;
+    const bool wide = whole.width > whole.height;
+    for (int step = side; step < (wide ? whole.width : whole.height); step += side) {
+      const int x = whole.x + (wide ? step : 0), y = whole.y + (wide ? 0 : step);
+      if (x < graph.width && y < graph.height) pieces->push_back({side, side, x, y});
+    }
+  }
+  return static_cast<int>(pieces->size());
+}
+
+}  // namespace
+
+int CreateTextureGraph(GraphRecord* graph) {
+  if (!HasDevice()) return -1;
+  std::vector<PieceLayout> pieces;
+  // Counted after the square split, which may add pieces: a graph holds no
+  // more than kMaxGraphPieces handles.
+  if (LayOutPieces(*graph, &pieces) > kMaxGraphPieces) return WriteLogFormat(kMsgTooManyPieces, kMaxGraphPieces);
+  graph->pieceCount = 0;
+  for (const PieceLayout& p : pieces) {
+    const int handle = AddSurface3DData(p.width, p.height, p.x, p.y, std::min(p.width, graph->width - p.x),
+                                        std::min(p.height, graph->height - p.y), p.x, p.y, graph->handle, nullptr, 0, 0,
+                                        graph->format);
+    if (handle < 0) return -1;  // the pieces made so far stay with the graph
+    graph->pieces[graph->pieceCount++] = handle;
+    SetTextureCornerFlags(LookupSurface3D(handle), graph->width, graph->height);
   }
   return 0;
 }
@@ -240,8 +297,8 @@ int DeriveSubGraph3D(GraphRecord* graph, int x, int y, int width, int height, co
         offsetY = 0, newY = p->y - y, sourceY = p->y, partHeight = std::min(ph, y + height - p->y);
       }
       // The shared piece's own source position is added again when sharing.
-      handle = AddSurface3DData(0, 0, newX, newY, partWidth, partHeight, sourceX - p->sourceX,
-                                sourceY - p->sourceY, graph->handle, p, offsetX, offsetY, none);
+      handle = AddSurface3DData(0, 0, newX, newY, partWidth, partHeight, sourceX - p->sourceX, sourceY - p->sourceY,
+                                graph->handle, p, offsetX, offsetY, none);
     }
     if (handle < 0) {
       DropPieces(graph, graph->pieceCount);
@@ -259,9 +316,59 @@ int DeleteGraphTextures3D(GraphRecord* graph) {
   return 0;
 }
 
-int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
-                         int destX, int destY, int handle, int alphaFromColour) {
+namespace {
+
+// Writes the source rectangle at pixels (its first pixel) in the texture's
+// format; an image without alpha gives its transparent colour alpha 0.
+int ConvertIntoTexture(uint8_t* pixels, int pitch, const ColorFormat& format, const ImageRecord& store,
+                       const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int alphaFromColour) {
+  const int transparentToAlpha = format.alphaMask != 0 && alpha == nullptr && image.format.alphaMask == 0;
+  return ConvertPixelRect(pixels, pitch, format, image.pixels, image.pitch, image.format,
+                          alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr,
+                          0, 0, rect, 0, transparentToAlpha, static_cast<uint32_t>(store.colorKey), 0, 0,
+                          alphaFromColour, 0);
+}
+
+// A texture that cannot be locked (it was lost) takes the pixels through a
+// system-memory texture of its size: they are written there at the
+// destination, the texture is restored and the device loads the rectangle
+// into it. Neither step may fail without ending the program.
+int UploadThroughTemporaryTexture(const ImageRecord& store, const GraphImage& image, const GraphImage* alpha,
+                                  const IntRect& rect, int destX, int destY, int alphaFromColour) {
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = sizeof(desc);
+  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+  desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+  desc.dwWidth = store.width;
+  desc.dwHeight = store.height;
+  desc.ddpfPixelFormat = GetTexturePixelFormat(store.colorFormatIndex);
+  OwnedRef<IDirectDrawSurface7> temporary;
+  DDSURFACEDESC2 locked{};
+  if (CreateOffscreenSurface(&desc, temporary.Receive()) != DD_OK ||
+      temporary->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) {
+    EndWithError(kMsgTemporaryTextureFailed);
+  }
+  const ColorFormat& format = store.surface->format;
+  uint8_t* at = static_cast<uint8_t*>(locked.lpSurface) + destY * locked.lPitch + destX * format.bytesPerPixel;
+  const int result = ConvertIntoTexture(at, locked.lPitch, format, store, image, alpha, rect, alphaFromColour);
+  temporary->Unlock(nullptr);
+  IDirectDrawSurface7* texture = store.surface->surface.Get();
+  texture->Restore();
+  POINT point{destX, destY};
+  RECT area{destX, destY, destX + (rect.right - rect.left), destY + (rect.bottom - rect.top)};
+  IDirect3DDevice7* device = GetCurrentDevice3D();
+  if (device == nullptr || device->Load(texture, &point, temporary.Get(), &area, 0) != DD_OK) {
+    EndWithError(kMsgTextureLoadFailed);
+  }
+  return result;
+}
+
+}  // namespace
+
+int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX, int destY,
+                         int handle, int alphaFromColour) {
   if (!HasDevice()) return -1;
+  FlushCurrentVertexBatch();  // queued draws may still read the texture
   const Surface3DRecord* piece = LookupSurface3D(handle);
   const ImageRecord* store = piece ? LookupImageRecord(piece->image) : nullptr;
   if (store == nullptr || store->surface == nullptr) return -1;
@@ -271,23 +378,22 @@ int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const
     return -1;
   }
   const IntRect lockRect = {destX, destY, destX + width, destY + height};
+  if (lockRect.right > store->width || lockRect.bottom > store->height || destX < 0 || destY < 0) return -1;
   int pitch;
   uint8_t* pixels;
   const ColorFormat* format;
-  if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) == -1) return -1;
-  const int transparentToAlpha = format->alphaMask != 0 && alpha == nullptr && image.format.alphaMask == 0;
-  const int result = ConvertPixelRect(pixels, pitch, *format, image.pixels, image.pitch, image.format,
-                                      alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0,
-                                      alpha ? &alpha->format : nullptr, 0, 0, rect, 0,
-                                      transparentToAlpha, static_cast<uint32_t>(store->colorKey), 0, 0,
-                                      alphaFromColour, 0);
-  UnlockImage(piece->image, &lockRect);
+  int result;
+  if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) != -1) {
+    result = ConvertIntoTexture(pixels, pitch, *format, *store, image, alpha, rect, alphaFromColour);
+    UnlockImage(piece->image, &lockRect);
+  } else {
+    result = UploadThroughTemporaryTexture(*store, image, alpha, rect, destX, destY, alphaFromColour);
+  }
   SetImageColorKey(piece->image);
   return result < 0 && width > 0 && height > 0 ? -1 : 0;
 }
 
-int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha, int x, int y,
-                               GraphRecord* graph) {
+int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha, int x, int y, GraphRecord* graph) {
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface3DRecord* piece = LookupSurface3D(graph->pieces[i]);
     if (piece == nullptr) return -1;
@@ -300,19 +406,19 @@ int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha,
   return 0;
 }
 
-int UploadImageRectToGraph3D(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
-                             int destX, int destY, GraphRecord* graph) {
+int UploadImageRectToGraph3D(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX,
+                             int destY, GraphRecord* graph) {
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface3DRecord* piece = LookupSurface3D(graph->pieces[i]);
     if (piece == nullptr) return -1;
     IntRect part;
     int insideX, insideY;
-    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->usedWidth,
-                             piece->usedHeight, &part, &insideX, &insideY)) {
+    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->usedWidth, piece->usedHeight, &part,
+                             &insideX, &insideY)) {
       continue;
     }
-    if (UploadImageToTexture(image, alpha, part, piece->textureX + insideX,
-                             piece->textureY + insideY, graph->pieces[i], 0) != 0) {
+    if (UploadImageToTexture(image, alpha, part, piece->textureX + insideX, piece->textureY + insideY, graph->pieces[i],
+                             0) != 0) {
       return -1;
     }
   }

@@ -51,12 +51,20 @@ DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFor
   return MakeSurface(desc, format);
 }
 
+DirectDrawSurface* CreateTextureSurface(int width, int height, const DDPIXELFORMAT& pixelFormat,
+                                        const ColorFormat& format, int drawable) {
+  if (width < 0 || height < 0) return nullptr;
+  DDSURFACEDESC2 desc = Describe(width, height, DDSCAPS_TEXTURE | (drawable ? DDSCAPS_3DDEVICE : 0));
+  desc.ddpfPixelFormat = pixelFormat;
+  return MakeSurface(desc, format);
+}
+
 DirectDrawSurface* CreateZBufferSurface(int width, int height) {
   if (width < 0 || height < 0) return nullptr;
   DDSURFACEDESC2 desc = Describe(width, height, DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY);
   desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
   desc.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
-  desc.ddpfPixelFormat.dwRGBBitCount = 16;  // the depth
+  desc.ddpfPixelFormat.dwRGBBitCount = 16;   // the depth
   desc.ddpfPixelFormat.dwGBitMask = 0xFFFF;  // the Z mask
   ColorFormat depth{};
   BuildColorFormatFromMasks(&depth, 16, 0xFFFF, 0xFFFF, 0xFFFF, 0);

@@ -14,15 +14,20 @@ struct DirectDrawSurface {
   uint8_t* pixels;
   int32_t width;
   int32_t height;
-  int32_t pitch;        // row size rounded up to 16 bytes
+  int32_t pitch;  // row size rounded up to 16 bytes
   ColorFormat format;
-  uint32_t colorKey;    // source colour key, a pixel value of the format
+  uint32_t colorKey;  // source colour key, a pixel value of the format
   int32_t hasColorKey;
 };
 
 // A zeroed surface; null for a size that is negative or too large, a format
 // of 0 bytes per pixel, or when memory runs out.
 DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFormat& format);
+// A Direct3D texture surface (caps TEXTURE, and 3DDEVICE when drawable) in
+// the pixel format, read in format; null as above or when the driver takes
+// neither that format nor that size.
+DirectDrawSurface* CreateTextureSurface(int width, int height, const DDPIXELFORMAT& pixelFormat,
+                                        const ColorFormat& format, int drawable);
 // A 16-bit Z-buffer surface (caps ZBUFFER, video memory) for a drawable
 // image, read as one 16-bit channel; null as above.
 DirectDrawSurface* CreateZBufferSurface(int width, int height);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <set>
 #include <thread>
 #include <vector>
@@ -38,16 +39,26 @@ TEST(KernelEvent, InitialStateAndResetKind) {
   }
 }
 
+// CPU time of the calling thread alone: other threads of the test process
+// (the sanitizers' among them) do not count.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return 1000.0 * static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 TEST(KernelEvent, TimeOutRunsOnTheRealClockWithoutSpinning) {
   FakeClock clock;  // must not shorten or stretch the wait
   HANDLE event = CreateEventA(TRUE, FALSE);
   const auto start = std::chrono::steady_clock::now();
-  const std::clock_t cpuStart = std::clock();
+  const double cpuStart = ThreadCpuMs();
   EXPECT_EQ(WaitForSingleObject(event, 60), WAIT_TIMEOUT);
   const auto waited = std::chrono::steady_clock::now() - start;
-  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  const double cpuMs = ThreadCpuMs() - cpuStart;
   EXPECT_GE(waited, std::chrono::milliseconds(60));
-  EXPECT_LT(cpuMs, 30.0);  // a busy wait would burn the whole 60 ms
+  // A busy wait would burn the whole 60 ms on this thread; a blocked one
+  // burns next to nothing, however loaded the machine.
+  EXPECT_LT(cpuMs, 30.0);
   EXPECT_EQ(clock.NowUs(), 0u);
   CloseHandle(event);
 }

@@ -1,6 +1,7 @@
 #include "tests/support/started_screen.h"
 
 #include "engine/core/system_record.h"
+#include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
@@ -39,7 +40,9 @@ StartedScreen::StartedScreen(int bits, ScreenPath path, bool visible) {
   ScreenDevice.requestedColorBits = ScreenDevice.colorBits = bits;
   const bool softwareImages = path == ScreenPath::SoftwareImages;
   ScreenDevice.softwareImageFlag = softwareImages ? 1 : 0;
-  started_ = InitDirectDrawSystem() == 0 && (!softwareImages || ScreenDevice.softwareScreensExist);
+  if (path == ScreenPath::DirectDraw) SetDirect3DDisabled(1);
+  started_ = InitDirectDrawSystem() == 0 && (!softwareImages || ScreenDevice.softwareScreensExist) &&
+             (path != ScreenPath::Direct3D || Direct3DState.ready);
   SelectDrawScreen(kBackScreen);
 }
 
@@ -57,11 +60,10 @@ StartedScreen::~StartedScreen() {
 
 MEMIMG& StartedScreen::BackImage() { return ScreenDevice.backImage; }
 
-uint32_t StartedScreen::Rgb(int x, int y) {
-  const MEMIMG& image = ScreenDevice.backImage;
-  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
-  const uint8_t* at = image.pixels + y * image.pitch + x * MemImgBytesPerPixel(image);
-  if (image.pixelType == 0) {
+namespace {
+
+uint32_t WidenedRgb(const uint8_t* at, int bytes) {
+  if (bytes == 2) {
     uint16_t v;
     std::memcpy(&v, at, 2);
     return (v >> 11 & 0x1Fu) << 19 | (v >> 5 & 0x3Fu) << 10 | (v & 0x1Fu) << 3;
@@ -71,10 +73,32 @@ uint32_t StartedScreen::Rgb(int x, int y) {
   return v & 0xFFFFFF;
 }
 
+}  // namespace
+
+uint32_t StartedScreen::Rgb(int x, int y) {
+  if (ScreenDevice.softwareScreensExist) {
+    const MEMIMG& image = ScreenDevice.backImage;
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
+    const int bytes = MemImgBytesPerPixel(image);
+    return WidenedRgb(image.pixels + y * image.pitch + x * bytes, bytes);
+  }
+  // Pending Direct3D work reaches the surface first.
+  EndSceneCurrentDevice();
+  IDirectDrawSurface7* back = GetBackSurface();
+  DDSURFACEDESC2 desc{};
+  if (back == nullptr || back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
+  uint32_t rgb = 0;
+  if (x >= 0 && y >= 0 && x < static_cast<int>(desc.dwWidth) && y < static_cast<int>(desc.dwHeight)) {
+    const int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    rgb = WidenedRgb(static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes);
+  }
+  back->Unlock(nullptr);
+  return rgb;
+}
+
 void StartedScreen::Fill(uint32_t rgb) {
   MEMIMG& image = ScreenDevice.backImage;
-  const uint32_t value = image.pixelType == 0
-                             ? (rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F)
-                             : rgb;
+  const uint32_t value =
+      image.pixelType == 0 ? (rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F) : rgb;
   FillMemImgRect(&image, nullptr, value);
 }

@@ -1,8 +1,10 @@
-// A started 640 x 480 display (16- or 32-bit) in software images or
-// DirectDraw, on a window of its own, its back screen the draw screen, for
-// the lifetime of the object; graphs can be made, loaded and drawn, and the
-// back screen's pixels read. Everything is ended and reset again afterwards.
-// Tests and benchmarks share it.
+// A started 640 x 480 display (16- or 32-bit) in software images, DirectDraw
+// (surfaces and 2D graphs, Direct3D disabled) or Direct3D (the default path:
+// graphs are textures of the stand-in device, draws go through it), on a
+// window of its own, its back screen the draw screen, for the lifetime of the
+// object; graphs can be made, loaded and drawn, and the back screen's pixels
+// read. Everything is ended and reset again afterwards. Tests and benchmarks
+// share it.
 #pragma once
 
 #include "platform/window.h"
@@ -11,7 +13,7 @@
 
 struct MEMIMG;
 
-enum class ScreenPath { SoftwareImages, DirectDraw };
+enum class ScreenPath { SoftwareImages, DirectDraw, Direct3D };
 
 class StartedScreen {
 public:
@@ -25,8 +27,8 @@ public:
   bool Started() const { return started_; }
   // The back screen's image in software images.
   MEMIMG& BackImage();
-  // The back screen's pixel in software images as 0x00RRGGBB (16-bit pixels widened by
-  // shifting).
+  // The back screen's pixel as 0x00RRGGBB (16-bit pixels widened by
+  // shifting): the image's in software images, else the back surface's.
   uint32_t Rgb(int x, int y);
   // Fills the back screen with one colour (software images).
   void Fill(uint32_t rgb);

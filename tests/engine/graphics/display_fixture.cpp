@@ -4,8 +4,8 @@
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
 #include "engine/graphics/graph_record.h"
-#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/memimg.h"
 #include "platform/virtual_display.h"
 #include "platform/window.h"
@@ -76,6 +76,7 @@ int DisplayTest::Start(DrawPath path, bool windowMode, int bits, bool emulatedFr
   ScreenDevice.requestedColorBits = bits;
   ScreenDevice.colorBits = bits;
   if (path == DrawPath::NoDirectDraw) EnableDirectDrawDevice(0);
+  if (path == DrawPath::DirectDraw) SetDirect3DDisabled(1);
   // Software images shown through DirectDraw: the flag alone.
   if (path == DrawPath::SoftwareImage) ScreenDevice.softwareImageFlag = 1;
   const int result = InitDirectDrawSystem();

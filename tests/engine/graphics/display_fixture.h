@@ -2,12 +2,12 @@
 // recording hooks, reset again after each test.
 #pragma once
 
+#include "engine/core/main_window.h"
+#include "engine/core/window_procedure.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/memimg.h"
-#include "engine/core/main_window.h"
-#include "engine/core/window_procedure.h"
 #include "platform/display_output.h"
 #include "platform/window.h"
 #include "tests/support/fake_clock.h"
@@ -17,7 +17,9 @@
 
 #include <memory>
 
-enum class DrawPath { DirectDraw, SoftwareImage, NoDirectDraw };
+// DirectDraw: surfaces and 2D graphs, Direct3D disabled; Direct3D: the
+// default path, graphs as textures of the stand-in device.
+enum class DrawPath { DirectDraw, SoftwareImage, NoDirectDraw, Direct3D };
 
 class DisplayTest : public ::testing::Test {
 public:

@@ -1,5 +1,5 @@
 // The display device's log lines, byte for byte.
-#include "display_fixture.h"
+#include "display_log_fixture.h"
 
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
@@ -8,8 +8,8 @@
 #include "engine/graphics/font_messages.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/graph_loading_messages.h"
-#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_system.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
 #include "platform/files.h"
@@ -20,23 +20,7 @@
 
 namespace {
 
-class DisplayLog : public DisplayTest {
-protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    GetSystemRecord().log.noTimeStamp = 1;
-    CreateLogFile();
-  }
-  // The log with LF line ends.
-  std::string Log() const {
-    std::string text = folder_.Read();
-    std::erase(text, '\r');
-    return text;
-  }
-  bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
-
-  LogFolder folder_;
-};
+using DisplayLog = DisplayLogTest;
 
 TEST_F(DisplayLog, StartUpLinesStandAsWritten) {
   struct Case {
@@ -94,8 +78,8 @@ TEST_F(DisplayLog, A2DSurfaceThatCannotBeLockedSaysSo) {
 // its end after the fonts' reset.
 TEST_F(DisplayLog, TheGraphManagementLogsItsStartAndEnd) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
-  EXPECT_TRUE(Logged(std::string("\t") + kMsgGraphicsInitStart + "\t\t" + kMsg3DNotUsed + "\t\t" +
-                     kMsgFontResetStart + "\t\t" + kMsgFontResetDone + "\t" + kMsgGraphicsInitDone))
+  EXPECT_TRUE(Logged(std::string("\t") + kMsgGraphicsInitStart + "\t\t" + kMsg3DNotUsed + "\t\t" + kMsgFontResetStart +
+                     "\t\t" + kMsgFontResetDone + "\t" + kMsgGraphicsInitDone))
       << Log();
   EXPECT_FALSE(Logged(kMsgGraphicsEndDone));
   EndDirectDrawSystem();

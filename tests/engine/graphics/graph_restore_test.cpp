@@ -7,11 +7,13 @@
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
 #include "engine/graphics/default_font.h"
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/graph_loading.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
+#include "engine/graphics/surface3d.h"
 #include "engine/graphics/text_draw.h"
 #include "engine/graphics/text_render.h"
 #include "graph_pixels.h"
@@ -22,6 +24,7 @@
 #include "tests/support/temp_game_folder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,7 +76,8 @@ protected:
   // The screen's surfaces and every graph's image surface lost, as when
   // another program takes the display.
   static void LoseSurfaces() {
-    for (IDirectDrawSurface7* s : {DisplayDevice.primary.Get(), DisplayDevice.back.Get(), DisplayDevice.frontCopy.Get()})
+    for (IDirectDrawSurface7* s :
+         {DisplayDevice.primary.Get(), DisplayDevice.back.Get(), DisplayDevice.frontCopy.Get()})
       SimulateSurfaceLoss(s);
     for (int slot = 0; slot < GraphTableHighWater(); ++slot) {
       const GraphRecord* graph = GraphAtSlot(slot);
@@ -104,7 +108,9 @@ TEST_F(GraphRestore, AfterALossEveryGraphReloadsFromItsFileAtItsOwnOffset) {
   const std::string deepFolder = DeepJapaneseFolder(1000);
   const std::string longName = "Graphics\\" + std::string(70, 'n') + ".png";
   for (const DrawPath path : {DrawPath::DirectDraw, DrawPath::SoftwareImage, DrawPath::NoDirectDraw}) {
-    SCOPED_TRACE(path == DrawPath::DirectDraw ? "DirectDraw" : path == DrawPath::SoftwareImage ? "software images" : "no DirectDraw");
+    SCOPED_TRACE(path == DrawPath::DirectDraw      ? "DirectDraw"
+                 : path == DrawPath::SoftwareImage ? "software images"
+                                                   : "no DirectDraw");
     ASSERT_EQ(Start(path, true, 32), 0);
     // Two graphs derived from one file, outliving the graph they came from.
     const int sheet = LoadGraphFromFile("Sheet.png", 0, 0, 0);
@@ -219,7 +225,7 @@ TEST_F(GraphRestore, AnActivationRebuildsAFullScreenThatLostItsPixels) {
 
 TEST_F(GraphRestore, RestoringAGraphsSurfacesReportsLostPixels) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32), 0);
-  const int hero = LoadGraphFromFile("Hero.png", 0, 0, 0);  // alpha: a software image
+  const int hero = LoadGraphFromFile("Hero.png", 0, 0, 0);    // alpha: a software image
   const int sheet = LoadGraphFromFile("Sheet.png", 0, 0, 0);  // a surface
   EXPECT_EQ(RestoreGraphSurfaces(sheet), 0);
   LoseSurfaces();
@@ -273,6 +279,93 @@ TEST_F(GraphRestore, FontHandlesStayValidAfterALoss) {
   }
 }
 
+// Colour-fills the whole back surface; false when the blit fails.
+bool FillBackSurface(uint32_t value) {
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(fx);
+  fx.dwFillColor = value;
+  IDirectDrawSurface7* back = GetBackSurface();
+  return back != nullptr && back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx) == DD_OK;
+}
+
+// Draws every piece of a texture graph at (x, y) of the back screen through
+// the current Direct3D device, one quad a piece, its texels copied as they
+// are; false when a call fails.
+bool DrawTexturesOnBackScreen(int graph, int x, int y) {
+  IDirect3DDevice7* device = GetCurrentDevice3D();
+  const GraphRecord* record = LookupGraph(graph);
+  if (device == nullptr || record == nullptr || !record->format.texture) return false;
+  bool drawn = device->SetRenderTarget(GetBackSurface(), 0) == DD_OK && device->BeginScene() == DD_OK;
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  for (int i = 0; drawn && i < record->pieceCount; ++i) {
+    const Surface3DRecord* piece = LookupSurface3D(record->pieces[i]);
+    const ImageRecord* image = piece ? LookupImageRecord(piece->image) : nullptr;
+    if (image == nullptr || image->surface == nullptr) return false;
+    TextureVertex corners[4];
+    for (int c = 0; c < 4; ++c) {
+      corners[c] = piece->corners[c];
+      corners[c].x += static_cast<float>(x) - 0.5f;
+      corners[c].y += static_cast<float>(y) - 0.5f;
+    }
+    drawn = device->SetTexture(0, image->surface->surface.Get()) == DD_OK &&
+            device->DrawPrimitive(D3DPT_TRIANGLESTRIP, kVertexFormats[1], corners, 4, 0) == DD_OK;
+  }
+  device->SetTexture(0, nullptr);
+  return device->EndScene() == DD_OK && drawn;
+}
+
+// The back screen's pixels (0x00RRGGBB) over a rectangle, row by row.
+std::vector<uint32_t> BackScreenRgb(int x, int y, int width, int height) {
+  std::vector<uint32_t> rgb;
+  IDirectDrawSurface7* back = GetBackSurface();
+  DDSURFACEDESC2 desc{};
+  if (back == nullptr || back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return rgb;
+  for (int row = y; row < y + height; ++row)
+    for (int column = x; column < x + width; ++column) {
+      uint32_t v;
+      std::memcpy(&v, static_cast<const uint8_t*>(desc.lpSurface) + row * desc.lPitch + column * 4, 4);
+      rgb.push_back(v & 0xFFFFFF);
+    }
+  back->Unlock(nullptr);
+  return rgb;
+}
+
+std::vector<uint32_t> PictureRgb(const RgbaPicture& picture) {
+  std::vector<uint32_t> rgb;
+  for (uint32_t argb : picture.pixels) rgb.push_back(argb & 0xFFFFFF);
+  return rgb;
+}
+
+// Texture graphs lose their pixels with the device; the device comes back on
+// the same record and the reloaded graphs draw the same frame as before.
+TEST_F(GraphRestore, AfterALossTextureGraphsDrawTheSameFrameAgain) {
+  ASSERT_EQ(Start(DrawPath::Direct3D, true, 32), 0);
+  ASSERT_EQ(Direct3DState.ready, 1);
+  const int sheet = LoadGraphFromFile("Sheet.png", 1, 0, 0);
+  const int left = DeriveSubGraph(1, 2, 4, 5, sheet);
+  ASSERT_GE(left, 0);
+  ASSERT_EQ(LookupGraph(sheet)->format.texture, 1);
+  ASSERT_TRUE(FillBackSurface(0));
+  ASSERT_TRUE(DrawTexturesOnBackScreen(sheet, 10, 20));
+  ASSERT_TRUE(DrawTexturesOnBackScreen(left, 40, 20));
+  const std::vector<uint32_t> before = BackScreenRgb(0, 0, 64, 32);
+  EXPECT_EQ(BackScreenRgb(10, 20, 12, 8), PictureRgb(sheet_));
+  EXPECT_EQ(BackScreenRgb(40, 20, 4, 5), PictureRgb(CropPicture(sheet_, 1, 2, 4, 5)));
+
+  const int record = Direct3DState.currentDevice;
+  EXPECT_EQ(RestoreGraphicsAfterDeviceLoss(), 0);
+  EXPECT_EQ(Direct3DState.currentDevice, record);
+  ASSERT_NE(GetCurrentDevice3D(), nullptr);
+  EXPECT_EQ(CountLiveDirect3DDevices(), 1);
+  ASSERT_TRUE(FillBackSurface(0));
+  ASSERT_TRUE(DrawTexturesOnBackScreen(sheet, 10, 20));
+  ASSERT_TRUE(DrawTexturesOnBackScreen(left, 40, 20));
+  EXPECT_EQ(BackScreenRgb(0, 0, 64, 32), before);
+}
+
 // A display change in window mode is followed by a rebuild, unless the
 // screen could not be shown any more or no game handler would reload.
 TEST_F(GraphRestore, ADisplayChangeInWindowModeRebuildsOrCannotBeFollowed) {
@@ -283,12 +376,9 @@ TEST_F(GraphRestore, ADisplayChangeInWindowModeRebuildsOrCannotBeFollowed) {
     int result;
     size_t rebuilds;
   } cases[] = {
-      {"no change", true, 32, 640, 480, 0, 0},
-      {"bigger desktop", true, 32, 1920, 1080, 0, 1},
-      {"16 bits", true, 16, 1920, 1080, 0, 1},
-      {"no handler", false, 32, 1920, 1080, -1, 0},
-      {"24 bits", true, 24, 1920, 1080, -1, 0},
-      {"8 bits", true, 8, 1920, 1080, -1, 0},
+      {"no change", true, 32, 640, 480, 0, 0},        {"bigger desktop", true, 32, 1920, 1080, 0, 1},
+      {"16 bits", true, 16, 1920, 1080, 0, 1},        {"no handler", false, 32, 1920, 1080, -1, 0},
+      {"24 bits", true, 24, 1920, 1080, -1, 0},       {"8 bits", true, 8, 1920, 1080, -1, 0},
       {"smaller desktop", true, 32, 600, 400, -1, 0},
   };
   for (const auto& c : cases) {

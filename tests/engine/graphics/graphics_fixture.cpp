@@ -14,14 +14,13 @@ void GraphicsTest::TearDown() {
   EndGraphicsSystem();
   InitGraphicsSystem();  // empties the tables of whatever the test left
   for (int i = 0; i < imageCount_; ++i) FreeGraphImage(&images_[i]);
+  direct3D_.reset();
   graphics_.reset();
 }
 
 void GraphicsTest::StartDirect3D() {
-  Direct3DState.deviceCreated = 1;
-  Direct3DState.minTextureSize = 1;
-  Direct3DState.maxTextureSize = 2048;
-  SetStandardTextureFormats();
+  direct3D_.emplace();
+  ASSERT_TRUE(direct3D_->Started());
 }
 
 GraphImage& GraphicsTest::RandomImage(int width, int height, uint32_t seed) {

@@ -7,6 +7,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/screen_device.h"
+#include "tests/support/direct3d_screen.h"
 #include "tests/support/running_graphics.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ class GraphicsTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
-  // A Direct3D device with textures from 1 to 2048 pixels on a side.
+  // A Direct3D device of the stand-in's standard driver (textures from 1 to
+  // 2048 pixels on a side), ended with the test.
   void StartDirect3D();
   // Image records and 2D pieces of graphs: those of the fonts' drawing
   // screens (one each) left out.
@@ -28,6 +30,7 @@ protected:
 
 private:
   std::optional<RunningGraphics> graphics_;
+  std::optional<BareDirect3D> direct3D_;
   GraphImage images_[8]{};
   int imageCount_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "display_fixture.h"
 
+#include "engine/graphics/device3d.h"
 #include "engine/graphics/graphics_system.h"
 
 #include "engine/graphics/color_format.h"
@@ -117,13 +118,13 @@ TEST_F(DisplayTest, CopyIntoADerivedGraphWritesOnlyItsRectangle) {
 TEST_F(DisplayTest, CopyScreenAreaToGraphRefusesWhatItCannotCopy) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
   const int graph = CreateBlankGraph(10, 10, 1);
-  struct Case { int x1, y1, x2, y2, handle, result; } cases[] = {
-      {0, 0, 10, 10, graph, 0},
-      {5, 5, 5, 15, graph, -1},         // empty
-      {0, 0, 10, 9, graph, -1},         // not the graph's size
-      {635, 0, 645, 10, graph, -1},     // past the screen
-      {-1, 0, 9, 10, graph, -1},
-      {0, 0, 10, 10, graph + 1, -1},    // bad handle
+  struct Case {
+    int x1, y1, x2, y2, handle, result;
+  } cases[] = {
+      {0, 0, 10, 10, graph, 0},        {5, 5, 5, 15, graph, -1},       // empty
+      {0, 0, 10, 9, graph, -1},                                        // not the graph's size
+      {635, 0, 645, 10, graph, -1},                                    // past the screen
+      {-1, 0, 9, 10, graph, -1},       {0, 0, 10, 10, graph + 1, -1},  // bad handle
       {0, 0, 10, 10, kBackScreen, -1},
   };
   for (const Case& c : cases)
@@ -132,17 +133,14 @@ TEST_F(DisplayTest, CopyScreenAreaToGraphRefusesWhatItCannotCopy) {
   EXPECT_EQ(CopyScreenAreaToGraph(0, 0, 10, 10, graph + 1, 1), 0);
   GraphicsState.inactive = 0;
 
-  // Texture graphs need the Direct3D object, which is not made: the
-  // capture fails cleanly.
-  Direct3DState.deviceCreated = 1;
-  Direct3DState.minTextureSize = 1;
-  Direct3DState.maxTextureSize = 2048;
-  SetStandardTextureFormats();
+  // Texture graphs are not captured yet: the capture fails cleanly.
+  SetDirect3DDisabled(0);
+  ASSERT_EQ(InitDirect3DSystem(), 0);
   const int texture = CreateBlankGraph(16, 16, 0);
   ASSERT_EQ(LookupGraph(texture)->format.texture, 1);
   EXPECT_EQ(CopyScreenAreaToGraph(0, 0, 16, 16, texture, 1), -1);
   FreeGraph(texture, 0);
-  Direct3DState = Direct3DStateRecord{};
+  EXPECT_EQ(EndDirect3DSystem(), 0);
 }
 
 TEST(FillSpareBits, SetsOnlyTheBitsNoChannelCovers) {
