@@ -13,8 +13,6 @@
 
 namespace {
 
-// The library's background colour: black (no other is ever set).
-constexpr int kBackgroundRed = 0, kBackgroundGreen = 0, kBackgroundBlue = 0;
 constexpr uint32_t kFarthestDepth = 0xFFFF;
 
 void FillSurfaceRect(IDirectDrawSurface7* surface, RECT* rect, DWORD fillFlag, uint32_t value) {

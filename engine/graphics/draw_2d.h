@@ -18,6 +18,9 @@ int DrawGraphAt2D(int32_t x, int32_t y, const GraphRecord* graph, int transparen
 // Each line from its start (drawn) to its end (not drawn) in its colour. -1
 // without a device or when the draw could not be readied, else 0.
 int DrawLineList2D(const LineRecord* lines, int count);
+// The library's background colour, which every clear of a draw screen
+// fills with: black (no other is ever set).
+constexpr int kBackgroundRed = 0, kBackgroundGreen = 0, kBackgroundBlue = 0;
 // Clears the draw screen (or draw graph) to the background colour and its
 // depth store to 0xFFFF. -1 without a device, else 0.
 int ClearScreen2D();

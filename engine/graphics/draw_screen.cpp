@@ -1,11 +1,15 @@
 // The draw area and the selection of the draw screen.
 #include "engine/graphics/draw_state.h"
 
+#include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/message_pump.h"
 #include "engine/core/system_record.h"
+#include "engine/graphics/device3d_record.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/render_state3d.h"
+#include "engine/graphics/render_state3d_messages.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 
@@ -70,6 +74,33 @@ IntRect ScreenAreaFor(int screen) {
   return IntRect{client.left, client.top, client.right, client.bottom};
 }
 
+bool HasDevice3D() { return UsableCurrentDevice3DRecord() != nullptr; }
+
+const char* DrawScreenName(int screen) {
+  return screen == kFrontScreen ? "Front Buffer" : screen == kBackScreen ? "Back Buffer" : "Image Buffer";
+}
+
+// The viewport follows the draw area.
+void SetViewportToDrawArea() {
+  const IntRect& a = GraphicsState.drawArea;
+  if (SetViewportFromRect3D(a.left, a.top, a.right, a.bottom) != 0)
+    WriteLogFormat(kMsgDrawAreaViewportFailed, DrawScreenName(GraphicsState.drawScreen));
+}
+
+// Selects the draw screen on both sides. Direct3D refusing a graph without
+// leaving it to the 2D path (a graph of several pieces, one it cannot draw
+// into) fails the selection: its draws would otherwise land on the screen.
+int SelectTargets(int screen, int previous) {
+  int result3D = 0;
+  if (HasDevice3D()) {
+    Direct3DState.targetUnusable = 0;
+    result3D = SetRenderTarget3D(screen);
+  }
+  const int result2D = SelectDrawTarget(screen, previous);
+  if (result3D != 0 && !Direct3DState.targetUnusable) return -1;
+  return result2D;
+}
+
 }  // namespace
 
 int ChangeDrawArea(int left, int top, int right, int bottom) {
@@ -88,6 +119,7 @@ int ChangeDrawArea(int left, int top, int right, int bottom) {
   s.drawAreaF[2] = static_cast<float>(s.drawArea.right);
   s.drawAreaF[3] = static_cast<float>(s.drawArea.bottom);
   s.drawAreaEmpty = s.drawArea.left == s.drawArea.right || s.drawArea.top == s.drawArea.bottom ? 1 : 0;
+  if (!s.drawAreaEmpty && HasDevice3D()) SetViewportToDrawArea();
   return 0;
 }
 
@@ -100,10 +132,10 @@ int SelectDrawScreen(int screen) {
   const int previous = s.drawScreen;
   s.drawScreen = screen;
   s.screenArea = ScreenAreaFor(screen);
-  if (SelectDrawTarget(screen, previous) != 0) {
+  if (SelectTargets(screen, previous) != 0) {
     s.drawScreen = previous;
     s.screenArea = ScreenAreaFor(previous);
-    SelectDrawTarget(previous, previous);
+    SelectTargets(previous, previous);
     return -1;
   }
   int width, height;
@@ -111,7 +143,12 @@ int SelectDrawScreen(int screen) {
   const bool sameSize = width == s.drawScreenWidth && height == s.drawScreenHeight;
   s.drawScreenWidth = width;
   s.drawScreenHeight = height;
-  if (!sameSize) ChangeDrawArea(0, 0, width, height);
+  if (!sameSize) {
+    ChangeDrawArea(0, 0, width, height);
+  } else if (!s.drawAreaEmpty && HasDevice3D()) {
+    // A new render target comes with a viewport over all of it.
+    SetViewportToDrawArea();
+  }
   SetDefaultCamera(width, height);
   return 0;
 }

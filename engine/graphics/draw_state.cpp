@@ -2,11 +2,14 @@
 #include "engine/graphics/draw_state.h"
 
 #include "engine/core/message_pump.h"
+#include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/device3d.h"
+#include "engine/graphics/device3d_record.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/render_state3d.h"
 #include "engine/graphics/screen_device.h"
 
 #include <algorithm>
@@ -25,6 +28,7 @@ int SetBlendModeAndParam(int mode, int param) {
   WaitWhileInactive();
   s.blendMode = mode;
   s.blendParam = Clamp255(param);
+  UpdateDiffuseColor3D();
   return 0;
 }
 
@@ -35,11 +39,14 @@ int SetBrightColor(int r, int g, int b) {
     return 0;
   }
   GraphicsState.brightColor = static_cast<uint32_t>(Clamp255(r) << 16 | Clamp255(g) << 8 | Clamp255(b));
+  UpdateDiffuseColor3D();
   return 0;
 }
 
 int SetBrightColorValue(uint32_t rgb) {
+  if ((rgb & 0xFFFFFFu) == GraphicsState.brightColor) return 0;
   GraphicsState.brightColor = rgb & 0xFFFFFFu;
+  UpdateDiffuseColor3D();
   return 0;
 }
 
@@ -51,12 +58,17 @@ int SetBlendGraph(int graph, int border, int range) {
   s.blendGraph = graph;
   s.blendBorder = Clamp255(border);
   s.blendRange = Clamp255(range);
+  if (UsableCurrentDevice3DRecord()) {
+    ApplyBlendGraph3D(graph == -1 ? nullptr : LookupGraph(graph), s.blendBorder, s.blendRange);
+  }
   BuildBlendGraphWeights(s.blendBorder, s.blendRange);
   return 0;
 }
 
 int ChooseDrawFilter(int mode) {
-  if (!GraphicsState.inactive) GraphicsState.filterMode = mode;
+  if (GraphicsState.inactive || GraphicsState.filterMode == mode) return 0;
+  GraphicsState.filterMode = mode;
+  if (UsableCurrentDevice3DRecord()) ApplyDrawFilter3D(mode);
   return 0;
 }
 

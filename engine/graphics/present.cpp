@@ -6,6 +6,7 @@
 #include "engine/core/main_window.h"
 #include "engine/core/window_links.h"
 #include "engine/core/message_pump.h"
+#include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_messages.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_image.h"
@@ -27,6 +28,12 @@ bool NoDevice() { return IsDirectDrawUsed() && !DisplayDevice.object; }
 bool CoveredByGdi() { return DisplayDevice.gdiMode == 1 || DisplayDevice.menuInUse; }
 
 void CountFrame() { ++DisplayDevice.frameCounter; }
+
+// The queued 3D draws reach the back surface before it is shown.
+void FlushPendingDirect3DWork() {
+  FlushCurrentVertexBatch();
+  EndSceneCurrentDevice();
+}
 
 void WaitIfSynchronised() {
   if (DisplayDevice.vsync) WaitVBlankThrottled();
@@ -168,6 +175,7 @@ int PresentFrame() {
     CountFrame();
     return WaitVerticalBlanks(1);
   }
+  FlushPendingDirect3DWork();
   DisplayDevice.primary->Flip(nullptr, DisplayDevice.vsync ? DDFLIP_WAIT : DDFLIP_WAIT | DDFLIP_NOVSYNC);
   if (DisplayDevice.vsync) Sleep(1);
   CountFrame();
@@ -184,6 +192,7 @@ int PresentSoftScreen() {
   const RECT source = ScreenRect();
   const RECT dest = PresentDestination(source);
   if (!IsSoftwareImageMode() || ScreenDevice.colorBits == 8) {
+    FlushPendingDirect3DWork();
     if (DisplayDevice.primary && DisplayDevice.back) PresentSurfaces(source, dest);
   } else if (ScreenDevice.softwareScreensExist) {
     PresentSoftwareImage(source, dest);

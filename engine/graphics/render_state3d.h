@@ -8,13 +8,13 @@
 
 // Flags of a 3D draw (ApplyDrawState3D).
 enum DrawFlags3D {
-  kDraw3DTransparent = 1,    // honour the image's alpha, alpha test or colour key
-  kDraw3DExactPixels = 2,    // whole position at scale 1
-  kDraw3DDepth = 4,          // use GraphicsState's Z settings
+  kDraw3DTransparent = 1,  // honour the image's alpha, alpha test or colour key
+  kDraw3DExactPixels = 2,  // whole position at scale 1
+  kDraw3DDepth = 4,        // use GraphicsState's Z settings
   kDraw3DGouraud = 8,
   kDraw3DPerspective = 16,
-  kDraw3DVertexColor = 32,   // vertex colour even with a white bright colour
-  kDraw3DVertexAlpha = 64,   // vertex alpha even in blend mode 0
+  kDraw3DVertexColor = 32,  // vertex colour even with a white bright colour
+  kDraw3DVertexAlpha = 64,  // vertex alpha even in blend mode 0
 };
 
 struct Surface3DRecord;
@@ -57,5 +57,8 @@ int ApplyDrawFilter3D(int mode);
 // Turns GraphicsState and the draw's flags into device state (piece null
 // for untextured draws).
 int ApplyDrawState3D(const Surface3DRecord* piece, int flags);
+// The same for a texture surface with its image's format bytes (both null
+// for untextured draws).
+int ApplyTextureDrawState3D(IDirectDrawSurface7* texture, const GraphFormatBytes* format, int flags);
 int ResetRenderStateCache(int record);
 int ReapplyDeviceStates3D(int record);

@@ -1,6 +1,7 @@
 // The 3D transforms of the draw state and their builders.
 #include "engine/graphics/draw_state.h"
 
+#include "engine/graphics/render_state3d.h"
 #include "engine/graphics/screen_device.h"
 
 #include <cmath>
@@ -100,14 +101,17 @@ void CombineTransformMatrices() {
 void StoreWorldMatrix(const Matrix4& m) {
   GraphicsState.world = m;
   CombineTransformMatrices();
+  SetWorldTransform3D(&m.m[0][0]);
 }
 
 void StoreViewMatrix(const Matrix4& m) {
   GraphicsState.view = m;
   CombineTransformMatrices();
+  SetViewTransform3D(&m.m[0][0]);
 }
 
 void StoreProjectionMatrix(const Matrix4& m) {
   GraphicsState.projection = m;
   CombineTransformMatrices();
+  SetProjectionTransform3D(&m.m[0][0]);
 }

@@ -1,0 +1,38 @@
+// The fixed texture-stage blocks of the blend modes and the blend factors of
+// each mode.
+#pragma once
+
+#include <cstdint>
+
+// One stage's operations and arguments; -1 = that state is not sent.
+struct StageEntry {
+  int16_t alphaArg1, alphaArg2, alphaOp, colorArg1, colorArg2, colorOp;
+};
+
+// The stages a draw uses; the entry after the last counted one disables
+// the chain.
+struct StageBlock {
+  int count;
+  StageEntry stages[4];
+};
+
+// Blend factors of a mode, -1 = not sent, and whether it blends at all.
+struct BlendFactorPair {
+  int destBlend, srcBlend;
+  bool alphaBlend;
+};
+
+constexpr int kBlendModes = 10;
+// The factors of a blend mode; a mode outside 0..9 copies like mode 0.
+const BlendFactorPair& BlendFactorsOf(int blendMode);
+
+// The untextured block of blend mode 3: the diffuse colour alone.
+const StageBlock& UntexturedSubtractBlock();
+// Alpha kind of a textured draw: 1 texture alpha, 2 alpha test, 0 neither.
+int StageAlphaKind(int textureAlpha, int alphaTest);
+// The block of a textured draw, by vertex colour flag, vertex alpha flag
+// and alpha kind.
+const StageBlock& PlainStageBlock(int vertexColor, int vertexAlpha, int alphaKind);
+// The same with a blend graph on stage 0 (the image on stage 1, or 2 with
+// texture alpha).
+const StageBlock& BlendGraphStageBlock(int vertexColor, int vertexAlpha, int alphaKind);

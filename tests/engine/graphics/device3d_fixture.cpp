@@ -1,0 +1,125 @@
+#include "device3d_fixture.h"
+
+#include "engine/core/system_record.h"
+#include "engine/graphics/render_state3d.h"
+#include "tests/platform/surface_pixel.h"
+#include "tests/support/surface_description.h"
+
+#include <cstring>
+
+void PresetDevice3DRecord(Device3DRecord& r, IDirect3DDevice7* device, IDirectDrawSurface7* target) {
+  std::memset(&r, 0, sizeof r);
+  r.inUse = 1;
+  r.device = device;
+  r.defaultTarget = target;
+  r.blendGraphThreshold = -1;
+  r.stagesDirty = 1;
+  for (StageCache3D& s : r.stages) {
+    s = StageCache3D{nullptr,       D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE,
+                     D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE};
+  }
+  r.zEnable = 1;
+  r.zFunc = D3DCMP_LESSEQUAL;
+  r.shadeMode = D3DSHADE_FLAT;
+  r.textureAddress = D3DTADDRESS_CLAMP;
+  r.buffers[0] = reinterpret_cast<uint8_t*>(r.plainVertices);
+  r.buffers[1] = reinterpret_cast<uint8_t*>(r.textureVertices);
+  r.buffers[2] = reinterpret_cast<uint8_t*>(r.blendVertices);
+  r.pendingVertexType = 1;
+  r.batchCursor = r.buffers[1];
+  for (PlainVertex3D& v : r.plainVertices) v.rhw = 1.0f;
+  for (TextureVertex& v : r.textureVertices) v.rhw = 1.0f;
+  for (BlendVertex3D& v : r.blendVertices) {
+    v.rhw = 1.0f;
+    v.specular = 0xFFFFFFFFu;
+  }
+}
+
+void Device3DTest::StartDevice(int bits, int width, int height) {
+  // An end requested by an earlier start of the library would drop every batch.
+  savedEndRequest_ = GetSystemRecord().window.endRequest;
+  GetSystemRecord().window.endRequest = 0;
+  ASSERT_EQ(DirectDrawCreateEx(nullptr, &dd_), DD_OK);
+  ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  ASSERT_EQ(dd_->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d_)), DD_OK);
+  DDSURFACEDESC2 desc =
+      SurfaceDescription(width, height, MakeDisplayPixelFormat(bits), DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
+  ASSERT_EQ(dd_->CreateSurface(&desc, &target_, nullptr), DD_OK);
+  ASSERT_EQ(d3d_->CreateDevice(IID_IDirect3DTnLHalDevice, target_, &device_), DD_OK);
+  Direct3DState.object = d3d_;
+  Direct3DState.currentDevice = 0;
+  PresetDevice3DRecord(Record(), device_, target_);
+  ResetRenderStateCache(0);
+  SetViewport3D(0, D3DVIEWPORT7{0, 0, DWORD(width), DWORD(height), 0.0f, 1.0f});
+  device_->BeginScene();
+  Record().sceneOpen = 1;
+}
+
+void Device3DTest::TearDownDevice() {
+  RecordDirect3DCalls(false);
+  if (d3d_ == nullptr) return;
+  std::memset(&Record(), 0, sizeof(Device3DRecord));
+  Direct3DState.object = nullptr;
+  device_->Release();
+  for (IDirectDrawSurface7* t : textures_) t->Release();
+  textures_.clear();
+  target_->Release();
+  d3d_->Release();
+  dd_->Release();
+  d3d_ = nullptr;
+  GetSystemRecord().window.endRequest = savedEndRequest_;
+}
+
+void Device3DTest::TearDown() {
+  TearDownDevice();
+  GraphicsTest::TearDown();
+}
+
+IDirectDrawSurface7* Device3DTest::Texture(int bits, DWORD alpha, DWORD red, DWORD green, DWORD blue,
+                                           const std::vector<uint32_t>& texels) {
+  DDSURFACEDESC2 desc =
+      SurfaceDescription(int(texels.size()), 1, MakeTexturePixelFormat(bits, alpha, red, green, blue), DDSCAPS_TEXTURE);
+  IDirectDrawSurface7* texture = nullptr;
+  EXPECT_EQ(dd_->CreateSurface(&desc, &texture, nullptr), DD_OK);
+  if (texture == nullptr) return nullptr;
+  textures_.push_back(texture);
+  DDSURFACEDESC2 locked{};
+  EXPECT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+  for (size_t i = 0; i < texels.size(); ++i)
+    std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + i * (bits / 8), &texels[i], size_t(bits / 8));
+  texture->Unlock(nullptr);
+  return texture;
+}
+
+uint32_t Device3DTest::TargetPixel(int x, int y) { return SurfacePixel(target_, x, y); }
+
+void Device3DTest::FillTarget(uint32_t value) {
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(fx);
+  fx.dwFillColor = value;
+  EXPECT_EQ(target_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+}
+
+void Device3DTest::QueueQuad(int x0, int y0, int x1, int y1, uint32_t diffuse) {
+  const float left = x0 - 0.5f, top = y0 - 0.5f, right = x1 - 0.5f, bottom = y1 - 0.5f;
+  const float corners[6][4] = {{left, top, 0, 0},  {right, top, 1, 0},    {left, bottom, 0, 1},
+                               {right, top, 1, 0}, {right, bottom, 1, 1}, {left, bottom, 0, 1}};
+  Device3DRecord& r = Record();
+  void* out = QueueVertices3D(r, D3DPT_TRIANGLELIST, 6);
+  ASSERT_NE(out, nullptr);
+  for (int i = 0; i < 6; ++i) {
+    const float* c = corners[i];
+    switch (r.pendingVertexType) {
+      case 0: static_cast<PlainVertex3D*>(out)[i] = {c[0], c[1], 0, 1, diffuse}; break;
+      case 1: static_cast<TextureVertex*>(out)[i] = {c[0], c[1], 0, 1, diffuse, c[2], c[3]}; break;
+      default: static_cast<BlendVertex3D*>(out)[i] = {c[0], c[1], 0, 1, diffuse, 0xFFFFFFFFu, c[2], c[3], c[2], c[3]};
+    }
+  }
+}
+
+std::vector<Direct3DCall> Device3DTest::CallsOf(Direct3DCall::Kind kind) {
+  std::vector<Direct3DCall> out;
+  for (Direct3DCall& call : RecordedDirect3DCalls())
+    if (call.kind == kind) out.push_back(std::move(call));
+  return out;
+}

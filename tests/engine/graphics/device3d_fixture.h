@@ -1,0 +1,42 @@
+// A started graph management with a real Direct3D device on a target
+// surface of its own as the current device record, its caches preset as a
+// new device's and sent once; textures made directly in the DirectDraw
+// object. Everything is released after each test.
+#pragma once
+
+#include "engine/graphics/direct3d_state.h"
+#include "graphics_fixture.h"
+
+#include <vector>
+
+// A new device's record as the device start-up presets it.
+void PresetDevice3DRecord(Device3DRecord& record, IDirect3DDevice7* device, IDirectDrawSurface7* target);
+
+class Device3DTest : public GraphicsTest {
+protected:
+  void TearDown() override;
+  // Releases the device and its surfaces (a test may then start another).
+  void TearDownDevice();
+  // A device drawing into a new width x height target of 16 or 32 bits.
+  void StartDevice(int bits, int width = 16, int height = 16);
+  Device3DRecord& Record() { return Direct3DState.devices[0]; }
+  // A texture of the format's bits and masks, one row of the raw texels.
+  IDirectDrawSurface7* Texture(int bits, DWORD alpha, DWORD red, DWORD green, DWORD blue,
+                               const std::vector<uint32_t>& texels);
+  // The target pixel, raw.
+  uint32_t TargetPixel(int x, int y);
+  void FillTarget(uint32_t value);
+  // Six vertices of a quad over the whole pixels [x0, x1) x [y0, y1) in the
+  // pending vertex type, with the vertex colour and texture coordinates 0
+  // to 1 in every set, queued as a triangle list.
+  void QueueQuad(int x0, int y0, int x1, int y1, uint32_t diffuse);
+  // The calls the device received while recording, of one kind.
+  static std::vector<Direct3DCall> CallsOf(Direct3DCall::Kind kind);
+
+  IDirectDraw7* dd_ = nullptr;
+  IDirect3D7* d3d_ = nullptr;
+  IDirect3DDevice7* device_ = nullptr;
+  IDirectDrawSurface7* target_ = nullptr;
+  std::vector<IDirectDrawSurface7*> textures_;
+  int savedEndRequest_ = 0;
+};
