@@ -3,9 +3,9 @@
 // graph through a blend graph for one draw, filled and outlined rectangles,
 // and the clearing of the draw screen. Each checks the draw state, waits
 // while the window is inactive, keeps the front screen of software-image
-// mode up to date around the draw and hands the draw to the 2D and software
-// back end. Texture graphs belong to the Direct3D back end, which does not
-// exist yet: they are refused (-1).
+// mode up to date around the draw and hands the draw to a back end: texture
+// graphs (and rectangles while Direct3D draws) to the Direct3D one, which
+// emulates the subtract blend, the rest to the 2D and software one.
 //
 // Graph draws return 0 at once while graphics are inactive or the draw area
 // is empty; -1 for a bad graph and while a blend graph is set that is smaller

@@ -17,9 +17,7 @@ int BeginGraphDraw(int handle, GraphRecord** graph);
 
 // True when the draw goes into the front screen of software-image mode, a
 // memory image shown in the window.
-inline bool DrawsIntoSoftwareFrontScreen() {
-  return GraphicsState.drawScreen == kFrontScreen && IsSoftwareDrawMode();
-}
+inline bool DrawsIntoSoftwareFrontScreen() { return GraphicsState.drawScreen == kFrontScreen && IsSoftwareDrawMode(); }
 // The front image brought up to date from the window; the rectangle of it
 // shown in the window.
 void SyncSoftwareFrontScreen();
@@ -38,12 +36,37 @@ int RunWrappedDraw(Affected affected, Draw draw2D) {
   return result;
 }
 
-// A graph draw: 2D graphs through draw2D. Texture graphs belong to the
-// Direct3D back end, which does not exist yet: refused with -1.
-template <typename Affected, typename Draw>
-int RunGraphDraw(const GraphRecord& graph, Affected affected, Draw draw2D) {
-  if (graph.format.texture) return -1;
-  return RunWrappedDraw(affected, draw2D);
+// The two halves of blend mode 3 on Direct3D, which has no subtract blend:
+// the rectangle is inverted by a white fill in mode 3 (source times one
+// minus destination), the draw adds onto it in mode 5, and a second white
+// fill inverts it back, leaving destination minus source times alpha.
+void BeginSubtractEmulation3D(const IntRect& rect);
+void EndSubtractEmulation3D(const IntRect& rect);
+
+// True when rectangles go to Direct3D: 3D drawing is on, a device exists
+// and software-image mode is off.
+bool ShapesDrawnBy3D();
+
+// Runs draw3D (when use3D) or draw2D wrapped as RunWrappedDraw does; a
+// Direct3D draw in blend mode 3 between the halves of the subtract
+// emulation on the affected rectangle.
+template <typename Affected, typename Draw2D, typename Draw3D>
+int RunChosenDraw(bool use3D, Affected affected, Draw2D draw2D, Draw3D draw3D) {
+  if (!use3D) return RunWrappedDraw(affected, draw2D);
+  if (GraphicsState.blendMode != 3) return RunWrappedDraw(affected, draw3D);
+  return RunWrappedDraw(affected, [&] {
+    const IntRect rect = affected();
+    BeginSubtractEmulation3D(rect);
+    const int result = draw3D();
+    EndSubtractEmulation3D(rect);
+    return result;
+  });
+}
+
+// A graph draw: texture graphs through draw3D, 2D graphs through draw2D.
+template <typename Affected, typename Draw2D, typename Draw3D>
+int RunGraphDraw(const GraphRecord& graph, Affected affected, Draw2D draw2D, Draw3D draw3D) {
+  return RunChosenDraw(graph.format.texture != 0, affected, draw2D, draw3D);
 }
 
 // The rectangle of two corners with left <= right and top <= bottom.

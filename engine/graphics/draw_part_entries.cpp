@@ -36,14 +36,14 @@ int DrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height,
   const int top = SaturatedDifference(y, sourceY);
   if (turn) {
     const int graphWidth = graph != nullptr ? graph->width : 0;
-    return DrawGraphMirrored(SaturatedDifference(SaturatedSum(SaturatedSum(x, sourceX), width), graphWidth), top, handle,
-                             transparent);
+    return DrawGraphMirrored(SaturatedDifference(SaturatedSum(SaturatedSum(x, sourceX), width), graphWidth), top,
+                             handle, transparent);
   }
   return DrawGraphAtPoint(SaturatedDifference(x, sourceX), top, handle, transparent);
 }
 
-int DrawGraphPartStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int sourceWidth,
-                           int sourceHeight, int handle, int transparent) {
+int DrawGraphPartStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                           int handle, int transparent) {
   const GraphRecord* graph = LookupGraph(handle);
   if (graph == nullptr || sourceWidth <= 0 || sourceHeight <= 0) return -1;
   const IntRect corners{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};

@@ -1,30 +1,39 @@
 // Filled and outlined rectangles and the clearing of the draw screen.
 #include "engine/core/message_pump.h"
+#include "engine/graphics/device3d_record.h"
+#include "engine/graphics/draw3d.h"
 #include "engine/graphics/draw_2d.h"
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_entry_steps.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/render_state3d.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/softrender/front_ends.h"
 
 namespace {
 
-template <typename Draw>
-int DrawRectangle(int x1, int y1, int x2, int y2, Draw draw2D) {
+template <typename Draw2D, typename Draw3D>
+int DrawRectangle(int x1, int y1, int x2, int y2, Draw2D draw2D, Draw3D draw3D) {
   const GraphicsStateRecord& s = GraphicsState;
   if (s.inactive || s.drawAreaEmpty) return 0;
+  const bool use3D = ShapesDrawnBy3D();
   WaitWhileInactive();
-  return RunWrappedDraw([&] { return OrderedRect(x1, y1, x2, y2); }, draw2D);
+  return RunChosenDraw(
+      use3D, [&] { return OrderedRect(x1, y1, x2, y2); }, draw2D, draw3D);
 }
 
 }  // namespace
 
 int FillRectangle(int x1, int y1, int x2, int y2, uint32_t colour) {
-  return DrawRectangle(x1, y1, x2, y2, [&] { return FillBox2D(x1, y1, x2, y2, colour); });
+  return DrawRectangle(
+      x1, y1, x2, y2, [&] { return FillBox2D(x1, y1, x2, y2, colour); },
+      [&] { return FillBox3D(x1, y1, x2, y2, colour); });
 }
 
 int OutlineRectangle(int x1, int y1, int x2, int y2, uint32_t colour) {
-  return DrawRectangle(x1, y1, x2, y2, [&] { return DrawBoxFrame2D(x1, y1, x2, y2, colour); });
+  return DrawRectangle(
+      x1, y1, x2, y2, [&] { return DrawBoxFrame2D(x1, y1, x2, y2, colour); },
+      [&] { return DrawLineList3D(x1, y1, x2, y2, colour); });
 }
 
 int DrawRectangleShape(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
@@ -34,6 +43,7 @@ int DrawRectangleShape(int x1, int y1, int x2, int y2, uint32_t colour, int fill
 int EraseDrawScreen() {
   if (GraphicsState.inactive) return 0;
   WaitWhileInactive();
+  if (UsableCurrentDevice3DRecord() != nullptr) ClearScreen3D();
   const int result = ClearScreen2D();
   if (DrawsIntoSoftwareFrontScreen()) {
     int width, height;
