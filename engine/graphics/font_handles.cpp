@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/font_messages.h"
 #include "engine/graphics/font_record.h"
+#include "engine/graphics/font_texture_cache.h"
 #include "engine/graphics/glyph_cache.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/screen_device.h"
@@ -111,7 +112,7 @@ bool AllocateStrip(FontRecord* font) {
 // Frees what a record holds, and the record.
 void DiscardFontRecord(FontRecord* font) {
   if (font->font) DeleteObject(font->font);
-  FreeMemory(font->cachePixels);
+  FreeFontTextureCache(font);
   if (font->drawScreen >= 0) FreeSurface2D(font->drawScreen);
   if (font->lostFlag != nullptr) *font->lostFlag = 1;
   FreeMemory(font);
@@ -168,6 +169,7 @@ int CreateFontToHandle(const char* face, int size, int thickness, int type, int 
   auto* font = static_cast<FontRecord*>(AllocZeroedMemory(sizeof(FontRecord), __FILE__, __LINE__));
   if (font == nullptr) return WriteLogText(kMsgFontNoMemory);
   font->drawScreen = -1;
+  font->cacheGraph = font->edgeGraph = -1;
   font->edgeSize = kind.edgeSize;
   font->type = kind.type;
   font->size = size == -1 ? 16 : size;
@@ -183,16 +185,21 @@ int CreateFontToHandle(const char* face, int size, int thickness, int type, int 
     DiscardFontRecord(font);
     return -1;
   }
-  // The texture cache comes with the Direct3D device; every font keeps its
-  // cache in the strip.
-  font->textureCache = 0;
+  g_fonts[slot] = font;
+  const int handle = MakeLibraryHandle(kHandleTypeFont, font->check, slot);
+  if (FontTextureCacheAvailable() && !SetUpFontTextureCache(font, handle)) WriteLogText(kMsgTextureCacheFailed);
+  if (font->textureCache) {
+    ClearGlyphCache(handle);
+    font->charSet = kind.charSet;
+    font->lostFlag = nullptr;
+    return handle;
+  }
   if (!AllocateStrip(font)) {
+    g_fonts[slot] = nullptr;
     WriteLogFormat("%s", kMsgFontCacheNoMemory);
     DiscardFontRecord(font);
     return -1;
   }
-  g_fonts[slot] = font;
-  const int handle = MakeLibraryHandle(kHandleTypeFont, font->check, slot);
   font->drawScreenNeeded = 1;
   if (CreateFontCacheSurfaces(handle) != 0) {
     g_fonts[slot] = nullptr;
@@ -266,6 +273,7 @@ int QueryFontSize(int handle) {
 int CreateFontCacheSurfaces(int handle) {
   FontRecord* font = LookupFontRecord(handle);
   if (font == nullptr) return -1;
+  if (font->textureCache) return CreateFontTextureGraphs(font, handle);
   if (!font->drawScreenNeeded) return 0;
   font->drawScreenNeeded = 0;
   int width, height;

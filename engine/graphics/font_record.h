@@ -1,11 +1,15 @@
 // Font handles (handle type 4, at most 40 fonts): a GDI font with its glyph
 // cache. Each character is rendered once into a cell of the font's cache
-// image (a strip of cells in ordinary memory) and drawn from there
-// afterwards; the cells are reused as a ring. A font also owns a drawing
-// screen, a screen-sized 2D surface the 2D text path renders into; fonts of
-// one kind (with or without alpha) share the image behind it.
+// image and drawn from there afterwards; the cells are reused as a ring.
+// The cache image is a strip of cells in ordinary memory, or, on the
+// Direct3D path, a texture graph whose cells are drawn as graphs. A strip
+// font also owns a drawing screen, a screen-sized 2D surface the 2D text
+// path renders into; fonts of one kind (with or without alpha) share the
+// image behind it.
 #pragma once
 
+#include "engine/graphics/color_format.h"
+#include "engine/graphics/graph_image.h"
 #include "platform/gdi_font.h"
 
 #include <cstdint>
@@ -43,7 +47,7 @@ struct FontRecord {
   int16_t codeEntry[kGlyphCodeCount];  // the entry of each cached code, -1 none
   int32_t ringPosition;   // the next entry to (re)use
   int32_t cellCount;
-  uint8_t* cachePixels;   // the strip: cell i at rows i x cell width
+  uint8_t* cachePixels;   // the strip: cell i at rows i x cell width; one cell for a texture cache
   int32_t cacheRowBytes;
   int32_t cacheBitsPerPixel;  // 1 for type 0, 8 for the others
   char face[kFontFaceBytes];  // empty for the default face
@@ -61,7 +65,12 @@ struct FontRecord {
   int32_t cacheWidth, cacheHeight, cellsPerColumn;
   int32_t drawScreen;        // 2D-surface handle, -1 when none
   int32_t drawScreenNeeded;  // 1: the drawing screen must be (re)made
-  int32_t textureCache;      // 1 when the cache lives in textures (Direct3D; not built: 0)
+  int32_t textureCache;      // 1 when the cache lives in textures (Direct3D)
+  int32_t cacheGraph;        // texture cache: glyph cells left, edge cells right with an edge; -1 none
+  int32_t edgeGraph;         // the right half of the cache graph with an edge, -1 none
+  int32_t textureCacheNeeded;  // 1: the cache graphs must be (re)made
+  ColorFormat textureFormat;   // the cache's texture format
+  GraphImage staging;        // one cell (two side by side with an edge) on its way into the cache graph
 };
 
 // The edge size of an edged font's cells, 0 without the edge bit.
@@ -106,5 +115,6 @@ int GetFontSettings(char* face, int* size, int* thickness, int handle);
 int QueryFontSize(int handle);
 // Makes the drawing screen when it is needed (after creation, or when it
 // was freed): a piece of another font's image of the same kind when one
-// lives, else of a new image. 0, -1 when it cannot be made.
+// lives, else of a new image; and the texture cache graphs when they are
+// needed, which empties the glyph cache. 0, -1 when they cannot be made.
 int CreateFontCacheSurfaces(int handle);

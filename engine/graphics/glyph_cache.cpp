@@ -6,6 +6,7 @@
 #include "engine/core/library_start.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texture_cache.h"
 #include "engine/graphics/glyph_cells.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/screen_device.h"
@@ -39,8 +40,8 @@ private:
   HGDIOBJ before_ = nullptr;
 };
 
-// Renders one glyph into the entry's cell and sets its metrics.
-void RenderGlyph(FontRecord& font, HDC dc, uint16_t code, GlyphCacheEntry* entry) {
+// Renders one glyph into the cell and sets the entry's metrics.
+void RenderGlyph(FontRecord& font, HDC dc, uint16_t code, GlyphCacheEntry* entry, int cell) {
   const UINT format = (font.type & kFontAntialiasBit) ? GGO_GRAY4_BITMAP : GGO_BITMAP;
   const UINT character = GdiCharacterOf(code);
   GLYPHMETRICS metrics{};
@@ -63,7 +64,7 @@ void RenderGlyph(FontRecord& font, HDC dc, uint16_t code, GlyphCacheEntry* entry
   entry->originY = static_cast<int16_t>(font.ascent - metrics.gmptGlyphOrigin.y);
   entry->width = static_cast<int16_t>(glyph.width);
   entry->height = static_cast<int16_t>(glyph.height);
-  WriteGlyphCell(font, entry->cell, glyph);
+  WriteGlyphCell(font, cell, glyph);
   FreeMemory(bits);
 }
 
@@ -136,8 +137,12 @@ GlyphCacheEntry* FillGlyphCache(int handle, int count, const uint16_t* codes) {
     font->codeEntry[code] = static_cast<int16_t>(font->ringPosition);
     entry->code = code;
     entry->valid = 1;
-    ClearGlyphCell(*font, entry->cell);
-    RenderGlyph(*font, context.Dc(), code, entry);
+    // A texture cache renders into its one staged cell, then into the
+    // cache graphs.
+    const int cell = font->textureCache ? 0 : entry->cell;
+    ClearGlyphCell(*font, cell);
+    RenderGlyph(*font, context.Dc(), code, entry, cell);
+    if (font->textureCache) UploadGlyphCell(*font, entry->cell);
     if (font->type & kFontEdgeBit) {
       const int grow = 2 * font->edgeSize;
       entry->advance = static_cast<int16_t>(entry->advance + grow);

@@ -142,8 +142,6 @@ int CopyScreenRectToGraph2D(int x1, int y1, int x2, int y2, GraphRecord* graph) 
   return result;
 }
 
-int CaptureScreenToGraph(int, int, int, int, GraphRecord*, int) { return -1; }
-
 int CopyScreenAreaToGraph(int x1, int y1, int x2, int y2, int handle, int flag) {
   if (GraphicsState.inactive) return 0;
   GraphRecord* graph = LookupGraph(handle);

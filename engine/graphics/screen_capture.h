@@ -24,6 +24,9 @@ int FillSpareBits(const IntRect& rect, uint8_t* pixels, int pitch, const ColorFo
 // -1 without a device, for an empty rectangle, one of another size than
 // the graph or one outside the draw screen, or when a copy fails.
 int CopyScreenRectToGraph2D(int x1, int y1, int x2, int y2, GraphRecord* graph);
-// The capture into a texture graph: it needs the Direct3D object, which
-// this library does not make yet, so it fails with -1.
+// The capture into a texture graph's pieces, by the method that worked
+// last for graphs of its kind, else by the first method of the table that
+// works: 0; -1 without the Direct3D object, for a graph whose first piece
+// is not a texture piece or when every method failed; 0 at once while
+// Direct3D cannot draw into the draw screen.
 int CaptureScreenToGraph(int x1, int y1, int x2, int y2, GraphRecord* graph, int flag);

@@ -6,6 +6,7 @@
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
+#include "engine/graphics/draw3d.h"
 #include "engine/graphics/draw_2d.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/font_messages.h"
@@ -47,27 +48,52 @@ int BeginTextDraw(const char* text, int font) {
   return kTextGoesOn;
 }
 
+// Direct3D has no subtract blend: in mode 3 the rectangle is inverted by a
+// white fill, the text added onto it in mode 5, and the rectangle inverted
+// back, which leaves the destination less the text. The fills keep the
+// caller's blend parameter; bright colour and blend mode are put back.
+template <typename Draw>
+int DrawSubtracting3D(const IntRect& rect, Draw draw) {
+  const uint32_t bright = GraphicsState.brightColor;
+  const int param = GraphicsState.blendParam;
+  const uint32_t white = PackScreenColor(255, 255, 255);
+  SetBrightColorValue(0xFFFFFF);
+  FillBox3D(rect.left, rect.top, rect.right, rect.bottom, white);
+  SetBlendModeAndParam(5, param);
+  SetBrightColorValue(bright);
+  const int result = draw();
+  SetBrightColorValue(0xFFFFFF);
+  SetBlendModeAndParam(3, param);
+  FillBox3D(rect.left, rect.top, rect.right, rect.bottom, white);
+  SetBrightColorValue(bright);
+  return result;
+}
+
 // Runs the draw; the front screen of software-image mode is brought up to
-// date before and shown where the text may have changed it after. The
+// date before and shown where the text may have changed it after, and
+// through Direct3D in blend mode 3 the subtract emulation covers it. The
 // rectangle is (x, y, draw-area right, y + extent) for horizontal text,
 // (x, y, x + extent, draw-area bottom) for vertical text; a text starting
 // at or right of the draw area's right edge is not drawn then.
 template <typename Draw>
 int RunTextDraw(int x, int y, int extent, int vertical, Draw draw) {
-  if (!DrawsIntoSoftwareFrontScreen()) return draw();
+  const bool subtract3D = IsDirect3DDrawingActive() && GraphicsState.blendMode == 3;
+  if (!DrawsIntoSoftwareFrontScreen() && !subtract3D) return draw();
   const IntRect& area = GraphicsState.drawArea;
   if (x >= area.right) return 0;
-  const RECT affected = vertical ? RECT{x, y, SaturatedSum(x, extent), area.bottom} : RECT{x, y, area.right, SaturatedSum(y, extent)};
+  const IntRect affected = vertical ? IntRect{x, y, SaturatedSum(x, extent), area.bottom}
+                                    : IntRect{x, y, area.right, SaturatedSum(y, extent)};
+  if (subtract3D) return DrawSubtracting3D(affected, draw);
   SyncFrontImageFromScreen();
   const int result = draw();
-  RefreshFrontScreenRect(affected);
+  RefreshFrontScreenRect(RECT{affected.left, affected.top, affected.right, affected.bottom});
   return result;
 }
 
 // The text's extent: width and height of its box.
 int MeasureText(const char* text, int font, int vertical, TextExtent* size) {
-  return RenderTextCore(TextRenderMode::Measure, 0, 0, 0, 1.0, 1.0, text, 0, nullptr, nullptr, 0, font, 0, -1,
-                        vertical, size);
+  return RenderTextCore(TextRenderMode::Measure, 0, 0, 0, 1.0, 1.0, text, 0, nullptr, nullptr, 0, font, 0, -1, vertical,
+                        size);
 }
 
 // trunc(length x scale) + 3, held inside the int range (the x86 rule turns
@@ -128,11 +154,11 @@ int DrawThroughDrawingScreen(const char* text, uint32_t colour, int font, uint32
 
 }  // namespace
 
-int DrawTextFromCache2D(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,
-                        int vertical) {
+int DrawTextFromCache2D(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour, int vertical) {
   if (NoDevice()) return -1;
   const FontRecord* record = LookupFontRecord(font);
   if (record == nullptr) return -1;
+  if (record->textureCache) return DrawTextWithFont3D(x, y, text, colour, font, edgeColour, vertical);
   TextExtent size{};
   if (MeasureText(text, font, vertical, &size) < 0) return -1;
   const bool antialiased = record->type & kFontAntialiasBit;
@@ -146,8 +172,8 @@ int DrawTextFromCache2D(int x, int y, const char* text, uint32_t colour, int fon
     MEMIMG* target = SoftDrawDestination();
     if (target == nullptr) return -1;
     target->runTableValid = 0;
-    return RenderTextCore(TextRenderMode::Draw, x, y, 0, 1.0, 1.0, text, colour, target, &GraphicsState.drawArea,
-                          1, font, edgeColour, -1, vertical, nullptr) < 0
+    return RenderTextCore(TextRenderMode::Draw, x, y, 0, 1.0, 1.0, text, colour, target, &GraphicsState.drawArea, 1,
+                          font, edgeColour, -1, vertical, nullptr) < 0
                ? -1
                : 0;
   }
@@ -166,10 +192,12 @@ int DrawTextFromCache2D(int x, int y, const char* text, uint32_t colour, int fon
   return rendered < 0 ? -1 : 0;
 }
 
-int DrawTextScaledFromCache2D(int x, int y, double scaleX, double scaleY, const char* text, uint32_t colour,
-                              int font, uint32_t edgeColour, int vertical) {
+int DrawTextScaledFromCache2D(int x, int y, double scaleX, double scaleY, const char* text, uint32_t colour, int font,
+                              uint32_t edgeColour, int vertical) {
   if (NoDevice()) return -1;
-  if (LookupFontRecord(font) == nullptr) return -1;
+  const FontRecord* record = LookupFontRecord(font);
+  if (record == nullptr) return -1;
+  if (record->textureCache) return DrawTextScaled3D(x, y, scaleX, scaleY, text, colour, font, edgeColour, vertical);
   TextExtent size{};
   if (MeasureText(text, font, vertical, &size) < 0) return -1;
   return DrawThroughDrawingScreen(
@@ -184,16 +212,15 @@ int DrawTextScaledFromCache2D(int x, int y, double scaleX, double scaleY, const 
       });
 }
 
-int DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,
-                     int vertical) {
+int DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour, int vertical) {
   const int begun = BeginTextDraw(text, font);
   if (begun != kTextGoesOn) return begun;
   return RunTextDraw(x, y, QueryFontSize(font) + 3, vertical,
                      [&] { return DrawTextFromCache2D(x, y, text, colour, font, edgeColour, vertical); });
 }
 
-int DrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char* text, uint32_t colour,
-                           int font, uint32_t edgeColour, int vertical) {
+int DrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char* text, uint32_t colour, int font,
+                           uint32_t edgeColour, int vertical) {
   const int begun = BeginTextDraw(text, font);
   if (begun != kTextGoesOn) return begun;
   const int extent = ScaledPlus3(QueryFontSize(font), yRate);

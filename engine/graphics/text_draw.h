@@ -16,6 +16,15 @@ int DrawTextFromCache2D(int x, int y, const char* text, uint32_t colour, int fon
 int DrawTextScaledFromCache2D(int x, int y, double scaleX, double scaleY, const char* text, uint32_t colour,
                               int font, uint32_t edgeColour, int vertical);
 
+// The Direct3D text: a font with a texture cache draws its glyphs' cells as
+// graphs, clipped by the draw area; -1 while Direct3D cannot draw into the
+// draw screen or the cache graphs cannot be made. Other fonts go to the 2D
+// entries above.
+int DrawTextWithFont3D(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,
+                       int vertical);
+int DrawTextScaled3D(int x, int y, double scaleX, double scaleY, const char* text, uint32_t colour, int font,
+                     uint32_t edgeColour, int vertical);
+
 // The draw entries: 0 for a null or empty text, while graphics are inactive
 // or the draw area is empty; an invalid font logs and gives -1.
 int DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,

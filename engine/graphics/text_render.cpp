@@ -7,6 +7,7 @@
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/text_pixel_writers.h"
+#include "engine/graphics/text_render3d.h"
 
 #include <algorithm>
 #include <vector>
@@ -50,6 +51,17 @@ bool DrawsNothing(uint16_t code, const GlyphCacheEntry& entry) {
   return code == kSpaceCode || code == kFullWidthSpaceCode || entry.width == 0 || entry.height == 0;
 }
 
+// A screen colour multiplied by the draw state's bright colour, as
+// 0xRRGGBB: the colour a texture-cache glyph is drawn in.
+uint32_t BrightRgbOf(uint32_t colour) {
+  int r = 0, g = 0, b = 0;
+  UnpackScreenColor(colour, &r, &g, &b);
+  const uint32_t bright = GraphicsState.brightColor;
+  return static_cast<uint32_t>(r * static_cast<int>(bright >> 16 & 0xFF) / 255) << 16 |
+         static_cast<uint32_t>(g * static_cast<int>(bright >> 8 & 0xFF) / 255) << 8 |
+         static_cast<uint32_t>(b * static_cast<int>(bright & 0xFF) / 255);
+}
+
 }  // namespace
 
 uint32_t TextPixelOf(uint32_t colour) {
@@ -90,6 +102,11 @@ int RenderTextCore(TextRenderMode mode, int x, int y, int scaled, double scaleX,
     box = IntRect{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, target->width),
                   std::min(box.bottom, target->height)};
   }
+  // A texture-cache font without a target image draws its cells as graphs
+  // through Direct3D, clipped by the draw area.
+  const bool drawing3D = mode == TextRenderMode::Draw && target == nullptr && font->textureCache;
+  const uint32_t textRgb = drawing3D ? BrightRgbOf(colour) : 0, edgeRgb = drawing3D ? BrightRgbOf(edgeColour) : 0;
+  if (drawing3D) box = clip != nullptr ? *clip : GraphicsState.drawArea;
   double pen = 0;
   for (const uint16_t code : codes) {
     const GlyphCacheEntry& entry = GlyphEntryFor(fontHandle, *font, code);
@@ -97,6 +114,11 @@ int RenderTextCore(TextRenderMode mode, int x, int y, int scaled, double scaleX,
     if (drawing && !DrawsNothing(code, entry) &&
         ClipGlyph(GlyphPlacement{*font, entry, x, y, DoubleToInt(pen)}, vertical, box, &write)) {
       WriteGlyphPixels(target, kind, table, write, transparent == 1, vertical != 0);
+    }
+    if (drawing3D && !DrawsNothing(code, entry) &&
+        (scaled || ClipGlyph(GlyphPlacement{*font, entry, x, y, DoubleToInt(pen)}, vertical, box, &write))) {
+      DrawGlyphFromTextureCache(
+          GlyphPlacement3D{*font, entry, x, y, pen, scaled, scaleX, scaleY, vertical, textRgb, edgeRgb});
     }
     pen += (static_cast<double>(entry.advance) + font->spacing) * step;
   }

@@ -133,12 +133,12 @@ TEST_F(DisplayTest, CopyScreenAreaToGraphRefusesWhatItCannotCopy) {
   EXPECT_EQ(CopyScreenAreaToGraph(0, 0, 10, 10, graph + 1, 1), 0);
   GraphicsState.inactive = 0;
 
-  // Texture graphs are not captured yet: the capture fails cleanly.
+  // Texture graphs take the capture into their textures.
   SetDirect3DDisabled(0);
   ASSERT_EQ(InitDirect3DSystem(), 0);
   const int texture = CreateBlankGraph(16, 16, 0);
   ASSERT_EQ(LookupGraph(texture)->format.texture, 1);
-  EXPECT_EQ(CopyScreenAreaToGraph(0, 0, 16, 16, texture, 1), -1);
+  EXPECT_EQ(CopyScreenAreaToGraph(0, 0, 16, 16, texture, 1), 0);
   FreeGraph(texture, 0);
   EXPECT_EQ(EndDirect3DSystem(), 0);
 }
