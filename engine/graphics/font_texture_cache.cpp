@@ -17,7 +17,7 @@ namespace {
 constexpr int kCacheSide = 512;
 constexpr int kMinTextureCells = 10;
 
-bool HasDirect3DDevice() { return Direct3DState.object != nullptr || Direct3DState.deviceCreated; }
+bool HasDirect3DDevice() { return Direct3DState.object != nullptr; }
 
 bool FormatIs(const ColorFormat& f, int a, int r, int g, int b) {
   return f.bitDepth == 16 && f.alphaWidth == a && f.redWidth == r && f.greenWidth == g && f.blueWidth == b;

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool HasDirect3DObject() { return Direct3DState.object != nullptr || Direct3DState.deviceCreated; }
+bool HasDirect3DObject() { return Direct3DState.object != nullptr; }
 
 // The memory of the graph's kind: [1] when its first image has alpha or
 // alpha test, else [0]; null when the first piece is not a texture piece.

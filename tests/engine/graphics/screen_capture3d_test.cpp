@@ -38,7 +38,6 @@ protected:
     ASSERT_EQ(GetDirectDrawObject()->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&object_)), DD_OK);
     ASSERT_EQ(object_->CreateDevice(IID_IDirect3DTnLHalDevice, GetBackSurface(), &device_), DD_OK);
     Direct3DState.object = object_;
-    Direct3DState.deviceCreated = 1;
     Direct3DState.devices[0].inUse = 1;
     Direct3DState.devices[0].device = device_;
     Direct3DState.minTextureSize = 1;
@@ -319,7 +318,8 @@ TEST_F(CaptureTest, RectanglesOutsideTheRulesFailEveryMethod) {
 // the desktop.
 TEST_F(CaptureTest, FlagZeroReadsTheFrontScreenFromTheDesktop) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32, false), 0);
-  Direct3DState.deviceCreated = 1;
+  ASSERT_EQ(GetDirectDrawObject()->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&object_)), DD_OK);
+  Direct3DState.object = object_;
   Direct3DState.minTextureSize = 1;
   Direct3DState.maxTextureSize = 512;
   Direct3DState.captureMethods[0] = Direct3DState.captureMethods[1] = -1;

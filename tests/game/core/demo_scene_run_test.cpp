@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -512,7 +513,14 @@ TEST_P(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
            {kEnd, 0x69ed5c933761b95d},
        }},
   };
-  for (const auto& [frame, hash] : kGolden.at(GetParam())) {
+  const auto kept = kGolden.find(GetParam());
+  if (kept == kGolden.end()) {
+    std::ostringstream hashes;
+    for (int frame : {kShown, kTurning, kToned, kFlash, kFrozen, kUnfrozen, kHalfWay, kEnd})
+      hashes << " {" << frame << ", 0x" << std::hex << FrameHash(Frame(frame)) << std::dec << "}";
+    FAIL() << "no hashes kept for the mode:" << hashes.str();
+  }
+  for (const auto& [frame, hash] : kept->second) {
     EXPECT_EQ(FrameHash(Frame(frame)), hash) << frame << ": 0x" << std::hex << FrameHash(Frame(frame));
   }
 }

@@ -173,19 +173,23 @@ struct GoldenFrame {
 
 const GoldenFrame kGolden[] = {
     // On the hero-touch event, the view scrolled down as far as the map goes.
-    {50, {{{9, 12}, {9, 11}, {9, 10}}}, kFacingDown, kFacingDown, {{DrawMode::SoftwareImages, 0x88a1bf82e3cb5e86}}},
+    {50,
+     {{{9, 12}, {9, 11}, {9, 10}}},
+     kFacingDown,
+     kFacingDown,
+     {{DrawMode::SoftwareImages, 0x88a1bf82e3cb5e86}, {DrawMode::Direct3D, 0x1e2d85363c4adc21}}},
     // Four tiles right, the view past the centre column.
     {100,
      {{{13, 12}, {12, 12}, {11, 12}}},
      kFacingRight,
      kFacingRight,
-     {{DrawMode::SoftwareImages, 0x9f0bc76506e1f3f1}}},
+     {{DrawMode::SoftwareImages, 0x9f0bc76506e1f3f1}, {DrawMode::Direct3D, 0x3e98da77403b9b83}}},
     // A tile down and right: the followers took the two steps right before.
     {125,
      {{{14, 13}, {13, 12}, {12, 12}}},
      kFacingDownRight,
      kFacingRight,
-     {{DrawMode::SoftwareImages, 0x0ba43b4c478d30c0}}},
+     {{DrawMode::SoftwareImages, 0x0ba43b4c478d30c0}, {DrawMode::Direct3D, 0xf51fdc5246b34d05}}},
 };
 
 // Each run is pinned to its draw mode, the test's parameter.
@@ -277,7 +281,12 @@ TEST_P(GoldenRun, ThePartyAndTheRouteEventAreDrawnWhereTheirTilesAndTheScrollPut
       }
       EXPECT_EQ(body, 18 * 16);
     }
-    EXPECT_EQ(FrameHash(frame), golden.hash.at(GetParam())) << std::hex << FrameHash(frame);
+    const auto hash = golden.hash.find(GetParam());
+    if (hash == golden.hash.end()) {
+      ADD_FAILURE() << "no hash kept for the mode: 0x" << std::hex << FrameHash(frame);
+      continue;
+    }
+    EXPECT_EQ(FrameHash(frame), hash->second) << std::hex << FrameHash(frame);
   }
   // The view followed the hero past both centre lines.
   const Tile scrolled = ViewScroll(kGolden[1].party[0]);
@@ -285,4 +294,5 @@ TEST_P(GoldenRun, ThePartyAndTheRouteEventAreDrawnWhereTheirTilesAndTheScrollPut
   EXPECT_GT(scrolled.y, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DrawModes, GoldenRun, testing::Values(DrawMode::SoftwareImages), DrawModeTestName);
+INSTANTIATE_TEST_SUITE_P(DrawModes, GoldenRun, testing::Values(DrawMode::SoftwareImages, DrawMode::Direct3D),
+                         DrawModeTestName);
