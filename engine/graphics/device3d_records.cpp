@@ -134,6 +134,7 @@ int ReleaseDevice3D(int record) {
   ReleaseAllTextureSurfaces3D();
   r.device->Release();
   r.device = nullptr;
+  r.sceneOpen = 0;  // the scene goes with the device
   WriteLogText(kMsgD3DDeviceReleased);
   return 0;
 }

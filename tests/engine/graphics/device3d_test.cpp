@@ -128,6 +128,41 @@ TEST_F(Direct3DStart, APoorDeviceIsLoggedAndTheLibraryFallsBackToSoftwareImages)
   }
 }
 
+TEST_F(Direct3DStart, StartAndEndLogTheirLinesInOrder) {
+  ASSERT_EQ(Start(DrawPath::Direct3D, false, 16), 0);
+  EXPECT_EQ(EndDirect3DSystem(), 0);
+  const std::string log = Log();
+  const std::string created = std::string(kMsgDevice3DCreating) + kMsgDevice3DCreated;
+  const std::string sizes = std::string(kMsgD3DTextureSizes).substr(0, std::string(kMsgD3DTextureSizes).find('%'));
+  const std::string lines[] = {
+      kMsgD3DInitStart,
+      kMsgD3DObjectGetting,
+      kMsgD3DObjectGot,
+      created,
+      sizes + "2048 ",
+      "D_D3DPTEXTURECAPS_POW2 = 0  D_D3DPTEXTURECAPS_SQUAREONLY = 0 \n",
+      kMsgD3DTextureFormats,
+      kMsgD3DPlainFormats,
+      "\t\t BIT:16  RED:5  GREEN:6  BLUE:5 \n",
+      "\t\t RED:00f800 GREEN:0007e0 BLUE:00001f \n",
+      "\t\t BIT:32  RED:8  GREEN:8  BLUE:8 \n",
+      kMsgD3DAlphaFormats,
+      "\t\t BIT:16  ALPHA:4  RED:4  GREEN:4  BLUE:4 \n",
+      "\t\t ALPHA:0000f000 RED:00000f00 GREEN:000000f0 BLUE:0000000f \n",
+      "\t\t BIT:32  ALPHA:8  RED:8  GREEN:8  BLUE:8 \n",
+      kMsgD3DInitDone,
+      kMsgD3DEndStart,
+      kMsgDevice3DDeleted,
+      kMsgD3DEndDone,
+  };
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " after " << at << "\n" << log;
+    at = found + line.size();
+  }
+}
+
 // A mode the device cannot draw is refused, and the screen goes back to the
 // mode before it with Direct3D running, as the display falls back when its
 // surfaces cannot be made.
@@ -365,12 +400,18 @@ TEST_F(DeviceRecords, TheLossStepsAnswerAsTheStateSays) {
     for (int record = 1; record < kDevice3DRecords; ++record) EXPECT_EQ(CreateDevice3D(target), record);
     EXPECT_EQ(CreateDevice3D(target), -1);
     EXPECT_EQ(CountLiveDirect3DDevices(), kDevice3DRecords);
-    // Released and got again: the same record with a new device.
+    // Released in a scene and got again: the same record with a new device,
+    // no scene open.
+    ASSERT_EQ(GetCurrentDevice3D()->BeginScene(), DD_OK);
+    Direct3DState.devices[0].sceneOpen = 1;
     EXPECT_EQ(ReleaseDirect3DObject(), 0);
     EXPECT_EQ(GetCurrentDevice3D(), nullptr);
     EXPECT_EQ(ReleaseDirect3DObject(), 0);  // the object was released already
     EXPECT_EQ(AcquireDirect3DObject(), 0);
-    EXPECT_NE(GetCurrentDevice3D(), nullptr);
+    ASSERT_NE(GetCurrentDevice3D(), nullptr);
+    EXPECT_EQ(Direct3DState.devices[0].sceneOpen, 0);
+    EXPECT_EQ(GetCurrentDevice3D()->BeginScene(), DD_OK);
+    EXPECT_EQ(GetCurrentDevice3D()->EndScene(), DD_OK);
     EXPECT_EQ(AcquireDirect3DObject(), 0);  // got already
     EXPECT_EQ(Direct3DState.currentDevice, 0);
   }
