@@ -2,6 +2,7 @@
 // screen depth, the 16-bit Z-buffer format, the first device record and the
 // nine texture formats, with their log lines.
 #include "engine/core/log.h"
+#include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/device3d.h"
 #include "engine/graphics/device3d_messages.h"
 #include "engine/graphics/device3d_object.h"
@@ -195,6 +196,9 @@ int InitDirect3DSystem() {
   Direct3DState.squareOnly = (desc.dpcTriCaps.dwTextureCaps & D3DPTEXTURECAPS_SQUAREONLY) ? 1 : 0;
   Direct3DState.captureMethods[0] = Direct3DState.captureMethods[1] = -1;
   Direct3DState.targetUnusable = 0;
+  // The clear at the start emptied the vertex colour: it follows the draw
+  // state again, or the first untextured draws would be black.
+  UpdateDiffuseColor3D();
   LogDeviceLimits();
   WriteLogText(kMsgD3DInitDone);
   Direct3DState.ready = 1;

@@ -14,6 +14,7 @@
 #include "engine/core/window_texts.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/display_messages.h"
+#include "engine/graphics/font_record.h"
 #include "engine/graphics/graph_loading_messages.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_messages.h"
@@ -156,7 +157,10 @@ TEST_F(LibraryStart, StartsAndEndsInOrderWithAFirstFrameInBlack) {
       std::string("\t") + kMsgGraphicsInitStart,
   });
   // The timer test: both clocks moved at every poll; the finer one wins.
-  EXPECT_TRUE(Logged("\x81" "F60  ")) << Log();
+  EXPECT_TRUE(
+      Logged("\x81"
+             "F60  "))
+      << Log();
   const SystemRecord& record = GetSystemRecord();
   std::optional<ApiLockScope> pumpThreadHeldOff(std::in_place);
   EXPECT_EQ(record.run.starting, 0);
@@ -168,7 +172,11 @@ TEST_F(LibraryStart, StartsAndEndsInOrderWithAFirstFrameInBlack) {
   HWND window = record.windowSettings.handle;
   EXPECT_TRUE(IsWindow(window));
   EXPECT_TRUE(ClassLocked());
-  EXPECT_EQ(CountGraphs(), 0) << "the black graphs of the start are freed";
+  // The fonts' texture caches are graphs of their own.
+  int fontGraphs = 0;
+  for (int slot = 0; slot < kFontTableSize; ++slot)
+    if (const FontRecord* font = FontAtSlot(slot)) fontGraphs += (font->cacheGraph > 0) + (font->edgeGraph > 0);
+  EXPECT_EQ(CountGraphs() - fontGraphs, 0) << "the black graphs of the start are freed";
 
   ASSERT_EQ(PresentFrame(), 0);
   const PresentedFrame frame = LastPresentedFrame();
@@ -186,8 +194,8 @@ TEST_F(LibraryStart, StartsAndEndsInOrderWithAFirstFrameInBlack) {
   const size_t endsFrom = Log().size();
   ASSERT_EQ(ApiEndLibrary(), 0);
   const std::string end = Log().substr(endsFrom);
-  const std::vector<std::string> endOrder = {kMsgDDEndStart, kLogDirectInputEnded, kLogSoundEndDone,
-                                             kLogWindowClosing, kLogComEnd};
+  const std::vector<std::string> endOrder = {kMsgDDEndStart, kLogDirectInputEnded, kLogSoundEndDone, kLogWindowClosing,
+                                             kLogComEnd};
   size_t at = 0;
   for (const std::string& text : endOrder) {
     const size_t found = end.find(text, at);
@@ -210,8 +218,8 @@ TEST_F(LibraryStart, FailuresEndTheStartWithTheirLines) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
-    int outcome;            // 0, -1, or kExited
-    std::string line;       // the log line that says why
+    int outcome;                  // 0, -1, or kExited
+    std::string line;             // the log line that says why
     std::function<void()> check;  // after the start, before the end
   };
   constexpr int kExited = 1;

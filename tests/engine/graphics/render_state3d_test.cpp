@@ -10,7 +10,9 @@
 #include "engine/graphics/surface3d.h"
 #include "tests/platform/surface_pixel.h"
 
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -325,14 +327,31 @@ TEST_F(RenderState3D, TheVertexColourCarriesTheParameterOnlyWhenBlending) {
   EXPECT_EQ(Direct3DState.vertexColor, 0xFF010203u);
 }
 
+// The library's Direct3D started (graphs are its textures), then the
+// test's own device put in its place as the current record; the library's
+// record comes back before it ends.
 class DrawTargets3D : public Device3DTest {
 protected:
   void SetUp() override {
     Device3DTest::SetUp();
-    StartDevice(32);
     StartDirect3D();
+    library_ = std::make_unique<Device3DRecord>(Record());
+    libraryObject_ = Direct3DState.object;
+    StartDevice(32);
     ASSERT_EQ(SelectDrawScreen(kBackScreen), 0);
   }
+  void TearDown() override {
+    if (library_ != nullptr && d3d_ != nullptr) {
+      TearDownDevice();
+      std::memcpy(&Record(), library_.get(), sizeof(Device3DRecord));
+      Direct3DState.object = libraryObject_;
+    }
+    Device3DTest::TearDown();
+  }
+
+private:
+  std::unique_ptr<Device3DRecord> library_;
+  IDirect3D7* libraryObject_ = nullptr;
 };
 
 TEST_F(DrawTargets3D, AGraphOfSeveralPiecesIsRefusedAndThePreviousScreenStays) {

@@ -17,33 +17,24 @@
 
 namespace {
 
-// The DirectDraw device with a Direct3D device on its back surface, the
-// capture memories empty and texture pieces of at most 512 pixels a side.
+// The display started on the Direct3D path, the back screen drawn to,
+// texture pieces of at most 512 pixels a side, new graphs without alpha
+// test.
 class CaptureTest : public DisplayTest {
 protected:
   void TearDown() override {
     FreeAllGraphs(0);
-    if (device_ != nullptr) device_->Release();
-    if (object_ != nullptr) object_->Release();
-    device_ = nullptr;
-    object_ = nullptr;
-    Direct3DState = Direct3DStateRecord{};
     GraphicsState.alphaTestOption = 1;
     GraphicsState.alphaDefault = 0;
     DisplayTest::TearDown();
   }
 
-  void StartCapture(int bits) {
-    ASSERT_EQ(Start(DrawPath::DirectDraw, false, bits), 0);
-    ASSERT_EQ(GetDirectDrawObject()->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&object_)), DD_OK);
-    ASSERT_EQ(object_->CreateDevice(IID_IDirect3DTnLHalDevice, GetBackSurface(), &device_), DD_OK);
-    Direct3DState.object = object_;
-    Direct3DState.devices[0].inUse = 1;
-    Direct3DState.devices[0].device = device_;
-    Direct3DState.minTextureSize = 1;
+  void StartCapture(int bits, bool windowMode = false) {
+    ASSERT_EQ(Start(DrawPath::Direct3D, windowMode, bits, false), 0);
+    ASSERT_NE(Direct3DState.object, nullptr);
+    ASSERT_EQ(Direct3DState.captureMethods[0], -1);
+    ASSERT_EQ(Direct3DState.captureMethods[1], -1);
     Direct3DState.maxTextureSize = 512;
-    Direct3DState.captureMethods[0] = Direct3DState.captureMethods[1] = -1;
-    SetStandardTextureFormats();
     GraphicsState.alphaTestOption = 0;
     ASSERT_EQ(SelectDrawScreen(kBackScreen), 0);
   }
@@ -137,9 +128,6 @@ protected:
     for (const uint32_t v : GraphRgb(graph)) lit += v != 0;
     return lit;
   }
-
-  IDirect3D7* object_ = nullptr;
-  IDirect3DDevice7* device_ = nullptr;
 };
 
 struct MethodCase {
@@ -317,29 +305,21 @@ TEST_F(CaptureTest, RectanglesOutsideTheRulesFailEveryMethod) {
 // method 5 refuses that case; the others find the window at its place on
 // the desktop.
 TEST_F(CaptureTest, FlagZeroReadsTheFrontScreenFromTheDesktop) {
-  ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32, false), 0);
-  ASSERT_EQ(GetDirectDrawObject()->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&object_)), DD_OK);
-  Direct3DState.object = object_;
-  Direct3DState.minTextureSize = 1;
-  Direct3DState.maxTextureSize = 512;
-  Direct3DState.captureMethods[0] = Direct3DState.captureMethods[1] = -1;
-  SetStandardTextureFormats();
-  GraphicsState.alphaTestOption = 0;
+  StartCapture(32, true);
   DrawPatternIntoBackScreen();
   ASSERT_EQ(PresentFrame(), 0);
   ASSERT_EQ(SelectDrawScreen(kFrontScreen), 0);
   const int graph = CreateBlankGraph(24, 16, 0);
   EXPECT_EQ(G_D3D_GetDrawScreenGraphFunction5(0, 0, 24, 16, LookupGraph(graph), 0), -1);
   // The client area lies at (100, 50) of the desktop.
-  for (const MethodCase& m : {kMethods[1], kMethods[2], kMethods[3]}) {
+  for (const MethodCase& m : {kMethods[1], kMethods[2], kMethods[3], kMethods[4]}) {
     SCOPED_TRACE(m.name);
     ASSERT_EQ(FillGraphColor(graph, 0, 0, 0, 255), 0);
     ASSERT_EQ(m.method(100 + 8, 50 + 4, 100 + 32, 50 + 20, LookupGraph(graph), 0), 0);
     EXPECT_EQ(PatternMismatches(graph, 8, 4), 0);
   }
-  // With flag 1 the draw screen's own coordinates hold, in every method
-  // that reads the window.
-  for (const MethodCase& m : {kMethods[0], kMethods[1], kMethods[2], kMethods[3]}) {
+  // With flag 1 the draw screen's own coordinates hold.
+  for (const MethodCase& m : kMethods) {
     SCOPED_TRACE(m.name);
     ASSERT_EQ(FillGraphColor(graph, 0, 0, 0, 255), 0);
     ASSERT_EQ(m.method(8, 4, 32, 20, LookupGraph(graph), 1), 0);
