@@ -5,6 +5,7 @@
 // 128 with their transparent colour skipped; software images (the goal is
 // under 1.2x) and DirectDraw (reported: each sprite locks the back screen,
 // and a blend copies its rectangle through the work surface and back).
+// frame_share: the API's frame over the 16.7 ms of a frame at 60 Hz.
 #include "bench/ratio_timing.h"
 #include "engine/core/api.h"
 #include "engine/graphics/display_device.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr int kSprites = 1000, kSide = 32;
+constexpr double kFrameSeconds = 1.0 / 60;  // a frame at 60 Hz
 
 // A sprite graph of seeded colours, a fifth of them the transparent colour.
 int MakeSprite() {
@@ -94,6 +96,7 @@ void BM_Sprites(benchmark::State& state) {
     reference.push_back(Seconds(std::chrono::steady_clock::now() - middle));
   }
   state.counters["x_blit"] = MedianOf(ours) / MedianOf(reference);
+  state.counters["frame_share"] = MedianOf(ours) / kFrameSeconds;
   ReleaseMemImg(&target);
   if (!softwareImages) ReleaseMemImg(&sprite);
 }

@@ -106,11 +106,6 @@ PixelInputs Interpolate(const RasterContext& dc, const RasterVertex* const v[3],
   return in;
 }
 
-RasterFixedPoint ToFixed(const RasterVertex& v) {
-  return {static_cast<int64_t>(std::floor(v.x * kSubPixel + 0.5)),
-          static_cast<int64_t>(std::floor(v.y * kSubPixel + 0.5))};
-}
-
 int64_t Edge(RasterFixedPoint a, RasterFixedPoint b, RasterFixedPoint p) {
   return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
@@ -171,17 +166,27 @@ std::vector<RasterVertex> ClipSide(const std::vector<RasterVertex>& poly, int ax
   return out;
 }
 
+// Culling by the winding on the screen (y grows downwards): clockwise
+// triangles have a positive area; reversed turns the winding.
+bool Culled(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+            bool reversed) {
+  double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (reversed) area = -area;
+  return (dc.state.cullMode == D3DCULL_CCW && area < 0) || (dc.state.cullMode == D3DCULL_CW && area > 0);
+}
+
+// A triangle that is drawn whole without clipping to the guard band.
+bool PlainTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+  return Finite(a) && Finite(b) && Finite(c) && InsideGuardBand(a) && InsideGuardBand(b) && InsideGuardBand(c) &&
+         !Culled(dc, a, b, c, false);
+}
+
 // A triangle; reversed turns its winding for culling (the odd triangles of a
 // strip), while the flat colour still comes from a.
 void DrawTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                   bool reversed = false) {
   if (!Finite(a) || !Finite(b) || !Finite(c)) return;
-  // Culling by the winding on the screen (y grows downwards): clockwise
-  // triangles have a positive area.
-  double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  if (reversed) area = -area;
-  if (dc.state.cullMode == D3DCULL_CCW && area < 0) return;
-  if (dc.state.cullMode == D3DCULL_CW && area > 0) return;
+  if (Culled(dc, a, b, c, reversed)) return;
   if (InsideGuardBand(a) && InsideGuardBand(b) && InsideGuardBand(c)) {
     FillTriangle(dc, a, b, c, a);
     return;
@@ -273,7 +278,21 @@ void DrawSequence(const RasterContext& dc, D3DPRIMITIVETYPE type, DWORD count, R
   if (type == D3DPT_LINELIST) {
     for (DWORD i = 0; i + 1 < count; i += 2) DrawLine(dc, vertexAt(i), vertexAt(i + 1));
   } else if (type == D3DPT_TRIANGLELIST) {
-    for (DWORD i = 0; i + 2 < count; i += 3) DrawTriangle(dc, vertexAt(i), vertexAt(i + 1), vertexAt(i + 2));
+    DWORD i = 0;
+    // Two listed triangles that make an upright rectangle drawn one to one
+    // (or untextured) take the straight row loops.
+    if (dc.fast) {
+      for (; i + 5 < count; i += 6) {
+        const RasterVertex q[6] = {vertexAt(i),     vertexAt(i + 1), vertexAt(i + 2),
+                                   vertexAt(i + 3), vertexAt(i + 4), vertexAt(i + 5)};
+        if (PlainTriangle(dc, q[0], q[1], q[2]) && PlainTriangle(dc, q[3], q[4], q[5]) &&
+            FillRasterRectangleFast(dc, q))
+          continue;
+        DrawTriangle(dc, q[0], q[1], q[2]);
+        DrawTriangle(dc, q[3], q[4], q[5]);
+      }
+    }
+    for (; i + 2 < count; i += 3) DrawTriangle(dc, vertexAt(i), vertexAt(i + 1), vertexAt(i + 2));
   } else {
     // Every second triangle of a strip runs the other way round; its first
     // vertex (the flat colour) stays vertex i.
@@ -294,7 +313,7 @@ uint32_t JoinRasterColor(const double* channels) {
 
 bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                          RasterTriangle* t) {
-  *t = {{&a, &b, &c}, {ToFixed(a), ToFixed(b), ToFixed(c)}, 0, {}, 0, 0, 0, 0};
+  *t = {{&a, &b, &c}, {ToRasterFixed(a), ToRasterFixed(b), ToRasterFixed(c)}, 0, {}, 0, 0, 0, 0};
   t->area = Edge(t->p[0], t->p[1], t->p[2]);
   if (t->area == 0) return false;
   if (t->area < 0) {
@@ -311,6 +330,11 @@ bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const R
   t->bottom = std::min<int64_t>(dc.clip.bottom - 1, FloorDiv(maxY, 256));
   for (int k = 0; k < 3; ++k) t->owns[k] = OwnsEdge(p[(k + 1) % 3], p[(k + 2) % 3]);
   return t->left <= t->right && t->top <= t->bottom;
+}
+
+RasterFixedPoint ToRasterFixed(const RasterVertex& v) {
+  return {static_cast<int64_t>(std::floor(v.x * kSubPixel + 0.5)),
+          static_cast<int64_t>(std::floor(v.y * kSubPixel + 0.5))};
 }
 
 int64_t RasterEdge(const RasterTriangle& t, int k, int64_t x, int64_t y) {

@@ -4,6 +4,7 @@
 // what the reference walk gives it.
 #include "platform/d3d_raster_internal.h"
 #include "platform/d3d_raster_pixel.h"
+#include "platform/d3d_raster_row.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,14 +14,6 @@ namespace {
 
 bool PlainOp(DWORD op) { return op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE; }
 bool PlainArg(DWORD arg) { return arg == D3DTA_TEXTURE || arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; }
-
-uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
-
-uint32_t Combine(DWORD op, uint32_t a, uint32_t b, int shift) {
-  if (op == D3DTOP_SELECTARG1) return Channel(a, shift);
-  if (op == D3DTOP_SELECTARG2) return Channel(b, shift);
-  return Channel(a, shift) * Channel(b, shift) / 255;
-}
 
 // A texel position along a row: value = quotient + remainder / divisor, with
 // 0 <= remainder < divisor, stepped by a fixed amount per pixel.
@@ -68,39 +61,6 @@ bool FastRasterLoopApplies(const RasterState& state, DWORD fvf) {
 
 namespace {
 
-template <RasterFormat kFormat>
-uint32_t ReadRaw(const uint8_t* row, int x) {
-  if constexpr (RasterBytesPerPixel(kFormat) == 4) {
-    uint32_t v;
-    std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
-    return v;
-  } else {
-    uint16_t v;
-    std::memcpy(&v, row + static_cast<size_t>(x) * 2, 2);
-    return v;
-  }
-}
-
-template <RasterFormat kFormat>
-void WriteRaw(uint8_t* row, int x, uint32_t raw) {
-  if constexpr (RasterBytesPerPixel(kFormat) == 4) {
-    std::memcpy(row + static_cast<size_t>(x) * 4, &raw, 4);
-  } else {
-    uint16_t v = static_cast<uint16_t>(raw);
-    std::memcpy(row + static_cast<size_t>(x) * 2, &v, 2);
-  }
-}
-
-// The blend of the two factor pairs most draws use, SRCALPHA with INVSRCALPHA
-// (alpha blend) or with ONE (add): BlendPixel's arithmetic without its
-// per-channel choice of factors.
-uint32_t BlendBySourceAlpha(uint32_t source, uint32_t dest, bool add) {
-  uint32_t a = source >> 24, inverse = add ? 255 : 255 - a, out = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    out |= std::min<uint32_t>((Channel(source, shift) * a + Channel(dest, shift) * inverse) / 255, 255) << shift;
-  return out;
-}
-
 int64_t FloorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 // The pixels of row y inside the triangle, narrowed from [*first, *last]:
@@ -134,10 +94,8 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
   bool useKey = kTextured && state.colorKeyEnable && texture->hasColorKey;
   bool clamp = kTextured && stage.address == D3DTADDRESS_CLAMP;
   bool linear = stage.magFilter == D3DTFG_LINEAR || stage.minFilter == D3DTFN_LINEAR;
-  bool alphaPair = state.srcBlend == D3DBLEND_SRCALPHA &&
-                   (state.destBlend == D3DBLEND_INVSRCALPHA || state.destBlend == D3DBLEND_ONE);
+  bool blendPair = SourceAlphaBlendPair(state);
   bool addPair = state.destBlend == D3DBLEND_ONE;
-  auto pick = [&](DWORD arg, uint32_t texel) { return arg == D3DTA_TEXTURE ? texel : diffuse; };
 
   // Per pixel to the right, edge k changes by -(dy of the edge) x 256.
   int64_t stepEdge[3];
@@ -153,7 +111,8 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
   }
   // One texel of the texture, read and widened as its format is.
   auto readTexel = [&](int tx, int ty) -> TexelSample {
-    uint32_t raw = ReadRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
+    uint32_t raw =
+        ReadRasterRaw<kTexture>(texture->surface.pixels + static_cast<size_t>(ty) * texture->surface.pitch, tx);
     return {WidenPixel(kTexture, raw), useKey && raw >= texture->colorKeyLow && raw <= texture->colorKeyHigh};
   };
   const double sum = static_cast<double>(t.area);
@@ -203,18 +162,15 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
                        : 0.0;
       for (int k = 0; k < 3; ++k) e[k] += stepEdge[k];
       if (!keep) continue;
-      uint32_t c1 = pick(stage.colorArg1, texel), c2 = pick(stage.colorArg2, texel);
-      uint32_t a1 = pick(stage.alphaArg1, texel), a2 = pick(stage.alphaArg2, texel);
-      uint32_t source = Combine(stage.alphaOp, a1, a2, 24) << 24 | Combine(stage.colorOp, c1, c2, 16) << 16 |
-                        Combine(stage.colorOp, c1, c2, 8) << 8 | Combine(stage.colorOp, c1, c2, 0);
+      uint32_t source = PlainStageResult(stage, texel, diffuse);
       int px = static_cast<int>(x), py = static_cast<int>(y);
       if (PassAlphaTest(state, source) && (!depth || PassDepth(state, dc.target, px, py, z))) {
         uint32_t out = source;
         if (state.alphaBlendEnable) {
-          uint32_t dest = WidenPixel(kTarget, ReadRaw<kTarget>(targetRow, px));
-          out = alphaPair ? BlendBySourceAlpha(source, dest, addPair) : BlendPixel(state, source, dest);
+          uint32_t dest = WidenPixel(kTarget, ReadRasterRaw<kTarget>(targetRow, px));
+          out = blendPair ? BlendBySourceAlpha(source, dest, addPair) : BlendPixel(state, source, dest);
         }
-        WriteRaw<kTarget>(targetRow, px, PackPixel(kTarget, out));
+        WriteRasterRaw<kTarget>(targetRow, px, PackPixel(kTarget, out));
       }
     }
   }

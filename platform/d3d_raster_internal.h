@@ -33,6 +33,8 @@ uint32_t JoinRasterColor(const double* channels);
 struct RasterFixedPoint {
   int64_t x, y;  // in 1/256 pixel
 };
+// The vertex's position rounded to 1/256 pixel.
+RasterFixedPoint ToRasterFixed(const RasterVertex& v);
 
 // A triangle ready to fill: its vertices in clockwise order on the screen,
 // their positions in fixed point, twice its area, which edges own the centres
@@ -56,6 +58,14 @@ int64_t RasterEdge(const RasterTriangle& t, int k, int64_t x, int64_t y);
 // SELECTARG2 or MODULATE, vertex format 0x44 or 0x144.
 bool FastRasterLoopApplies(const RasterState& state, DWORD fvf);
 void FillRasterTriangleFast(const RasterContext& dc, const RasterTriangle& t, const RasterVertex& first);
+
+// Two listed triangles (a, b, c and d, e, f, each drawn whole and not culled)
+// of a batch that takes the specialised loop, when they make an upright
+// rectangle, split along a diagonal, of one flat colour, untextured or
+// point-sampled one texel per pixel inside the texture, without depth: drawn
+// row by row with straight loops, as the triangles would draw. False (nothing
+// drawn) otherwise.
+bool FillRasterRectangleFast(const RasterContext& dc, const RasterVertex (&q)[6]);
 
 // The draw entries with every triangle drawn by the reference walk.
 HRESULT RasterDrawPrimitiveReference(const RasterState& state, const RasterTarget& target, D3DPRIMITIVETYPE type,

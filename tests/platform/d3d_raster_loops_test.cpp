@@ -13,13 +13,6 @@
 
 namespace {
 
-template <typename T, size_t N>
-T Pick(std::mt19937& rng, const T (&options)[N]) {
-  return options[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
-}
-
-int Between(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
-
 // A w x h texture turned by angle and scaled about (cx, cy), as a listed quad.
 void AddTurnedQuad(RasterVertices& quad, float cx, float cy, int w, int h, float angle, float scale, uint32_t diffuse,
                    float z) {
@@ -41,11 +34,6 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
                                   RasterFormat::kA4R4G4B4, RasterFormat::kX8R8G8B8, RasterFormat::kA8R8G8B8};
   const RasterFormat textures[] = {RasterFormat::kR5G6B5, RasterFormat::kX8R8G8B8, RasterFormat::kA4R4G4B4,
                                    RasterFormat::kA8R8G8B8, RasterFormat::kA1R5G5B5};
-  const DWORD ops[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE};
-  const DWORD args[] = {D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_CURRENT};
-  const D3DBLEND blends[] = {D3DBLEND_ZERO,        D3DBLEND_ONE,          D3DBLEND_SRCCOLOR, D3DBLEND_SRCALPHA,
-                             D3DBLEND_INVSRCALPHA, D3DBLEND_INVDESTCOLOR, D3DBLEND_DESTALPHA};
-  const DWORD addresses[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP};
   const float quarter = 1.5707963267948966f;
   int drawnPixels = 0;
   for (uint32_t seed = 1; seed <= 1000; ++seed) {
@@ -59,33 +47,7 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
     RasterTexture texture{texels.surface, rng() % 2 == 0, texels.At(0, 0), texels.At(0, 0)};
     texture.colorKeyHigh += rng() % 3;
 
-    RasterState state = PlainRasterState(width, height, &texture);
-    RasterStage& stage = state.stages[0];
-    stage.colorOp = Pick(rng, ops);
-    stage.alphaOp = Pick(rng, ops);
-    stage.colorArg1 = Pick(rng, args);
-    stage.colorArg2 = Pick(rng, args);
-    stage.alphaArg1 = Pick(rng, args);
-    stage.alphaArg2 = Pick(rng, args);
-    stage.address = Pick(rng, addresses);
-    if (rng() % 3 == 0) {
-      stage.magFilter = D3DTFG_LINEAR;
-      stage.minFilter = D3DTFN_LINEAR;
-    }
-    state.colorKeyEnable = rng() % 2 == 0;
-    state.alphaBlendEnable = rng() % 2 == 0;
-    state.srcBlend = Pick(rng, blends);
-    state.destBlend = Pick(rng, blends);
-    state.alphaTestEnable = rng() % 3 == 0;
-    state.alphaRef = rng() % 256;
-    state.alphaFunc = static_cast<DWORD>(Between(rng, 1, 8));
-    state.zEnable = rng() % 3 == 0;
-    state.zFunc = static_cast<DWORD>(Between(rng, 1, 8));
-    state.cullMode = rng() % 2 ? D3DCULL_NONE : static_cast<DWORD>(Between(rng, 2, 3));
-    state.viewportX = Between(rng, -2, 2);
-    state.viewportY = Between(rng, -2, 2);
-    state.viewportWidth = Between(rng, 0, width + 2);
-    state.viewportHeight = Between(rng, 0, height + 2);
+    RasterState state = RandomPlainRasterState(rng, width, height, &texture);
     DWORD fvf = rng() % 4 == 0 ? kRasterColorVertex : kRasterTexturedVertex;
     ASSERT_TRUE(FastRasterLoopApplies(state, fvf)) << seed;
 
@@ -105,25 +67,12 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
       AddTurnedQuad(vertices, cx, cy, tw, th, Pick(rng, turns), Pick(rng, scales), static_cast<uint32_t>(rng()),
                     static_cast<float>(rng() % 1000) / 999.0f);
     }
-    uint32_t fill = static_cast<uint32_t>(rng());
-    uint16_t depthFill = static_cast<uint16_t>(rng());
-    auto draw = [&](bool reference, RasterImage& target, RasterDepth& depth) {
-      RasterTarget t{target.surface, depth.surface};
-      return reference
-                 ? RasterDrawPrimitiveReference(state, t, D3DPT_TRIANGLELIST, fvf, vertices.data(), vertices.count())
-                 : RasterDrawPrimitive(state, t, D3DPT_TRIANGLELIST, fvf, vertices.data(), vertices.count());
-    };
-    RasterImage fast(width, height, targetFormat, PackPixel(targetFormat, fill));
-    RasterImage reference(width, height, targetFormat, PackPixel(targetFormat, fill));
-    RasterDepth fastDepth(width, height, depthFill), referenceDepth(width, height, depthFill);
-    ASSERT_EQ(draw(false, fast, fastDepth), DD_OK);
-    ASSERT_EQ(draw(true, reference, referenceDepth), DD_OK);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        ASSERT_EQ(fast.At(x, y), reference.At(x, y)) << "seed " << seed << " pixel " << x << "," << y;
-        ASSERT_EQ(fastDepth.At(x, y), referenceDepth.At(x, y)) << "seed " << seed << " pixel " << x << "," << y;
-        drawnPixels += reference.At(x, y) != PackPixel(targetFormat, fill);
-      }
+    const uint32_t fill = static_cast<uint32_t>(rng());
+    const uint16_t depthFill = static_cast<uint16_t>(rng());
+    const int drawn = CompareLoopsWithReference(state, vertices, targetFormat, width, height, fill, depthFill,
+                                                "seed " + std::to_string(seed));
+    ASSERT_GE(drawn, 0);
+    drawnPixels += drawn;
   }
   EXPECT_GT(drawnPixels, 2000) << "the cases draw";
 }

@@ -16,7 +16,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -175,27 +179,31 @@ struct SceneRun {
 struct SceneRuns {
   SceneRun recorded, played;
   std::vector<std::string> banners, boxes;
+  std::set<std::string> drawnIn;  // the drawing paths of both runs
 };
 
-class DemoSceneRun : public GameRunTest {
+// Both runs are pinned to the draw mode, the test's parameter.
+class DemoSceneRun : public GameRunTest, public testing::WithParamInterface<DrawMode> {
 protected:
-  // Both runs, made once for all the tests of the file.
+  // Both runs, made once per draw mode for all the tests of the file.
   const SceneRuns& Runs() {
-    static std::optional<SceneRuns> runs;
-    if (!runs) {
-      runs.emplace();
-      runs->recorded = Run(true, "recorded");
-      runs->played = Run(false, "played");
-      runs->banners = Banners();
-      runs->boxes = Boxes();
-    }
-    return *runs;
+    static std::map<DrawMode, SceneRuns> runsByMode;
+    const auto made = runsByMode.find(GetParam());
+    if (made != runsByMode.end()) return made->second;
+    SceneRuns& runs = runsByMode[GetParam()];
+    runs.recorded = Run(true, "recorded");
+    runs.drawnIn = DrawnIn();
+    runs.played = Run(false, "played");
+    runs.drawnIn.insert(DrawnIn().begin(), DrawnIn().end());
+    runs.banners = Banners();
+    runs.boxes = Boxes();
+    return runs;
   }
   const Shot& Frame(int frame) { return Runs().played.frames.at(frame); }
 
 private:
   SceneRun Run(bool record, const std::string& name) {
-    FreshDemoGame();
+    FreshDemoGame(GetParam());
     HeadlessOptions options = RecordOrPlayBack(record, kWalkUp, work_.PathOf("walk.log"), kFrames);
     options.variablesOut = work_.PathOf(name + ".txt");
     const auto png = [&](int frame) { return name + "-" + std::to_string(frame) + ".png"; };
@@ -226,7 +234,7 @@ uint32_t FramePixel(int x, int y, int width, int height) {
 
 }  // namespace
 
-TEST_F(DemoSceneRun, TheScenePlayedBackFromItsLogGivesTheRecordedFramesAndVariables) {
+TEST_P(DemoSceneRun, TheScenePlayedBackFromItsLogGivesTheRecordedFramesAndVariables) {
   const SceneRuns& runs = Runs();
   for (int frame : kCheckedFrames) {
     SCOPED_TRACE(frame);
@@ -236,9 +244,10 @@ TEST_F(DemoSceneRun, TheScenePlayedBackFromItsLogGivesTheRecordedFramesAndVariab
   EXPECT_EQ(WithoutClockValues(runs.played.variables), WithoutClockValues(runs.recorded.variables));
   EXPECT_TRUE(runs.banners.empty()) << testing::PrintToString(runs.banners);
   EXPECT_TRUE(runs.boxes.empty()) << testing::PrintToString(runs.boxes);
+  EXPECT_EQ(runs.drawnIn, std::set<std::string>{DrawModeName(GetParam())});
 }
 
-TEST_F(DemoSceneRun, ImagePicturesShowTheirCellsAtTheirAnchorsZoomsAndTurnsInEveryBlend) {
+TEST_P(DemoSceneRun, ImagePicturesShowTheirCellsAtTheirAnchorsZoomsAndTurnsInEveryBlend) {
   const MapPixels map;
   const Shot& frame = Frame(kShown);
   ASSERT_EQ(frame.width, 640);
@@ -299,7 +308,7 @@ TEST_F(DemoSceneRun, ImagePicturesShowTheirCellsAtTheirAnchorsZoomsAndTurnsInEve
   EXPECT_EQ(Mismatches(Frame(kDelayed), 496, 16, kCell, kCell, cell(2, 496, 16), kStep), 0);
 }
 
-TEST_F(DemoSceneRun, WindowFramesKeepTheirCornerCellsAndStretchTheRestInEveryBlend) {
+TEST_P(DemoSceneRun, WindowFramesKeepTheirCornerCellsAndStretchTheRestInEveryBlend) {
   const MapPixels map;
   const Shot& frame = Frame(kShown);
   ASSERT_EQ(frame.width, 640);
@@ -319,7 +328,7 @@ TEST_F(DemoSceneRun, WindowFramesKeepTheirCornerCellsAndStretchTheRestInEveryBle
   }
 }
 
-TEST_F(DemoSceneRun, CodedTextPicturesDrawTheSameGlyphsWhereverTheyStand) {
+TEST_P(DemoSceneRun, CodedTextPicturesDrawTheSameGlyphsWhereverTheyStand) {
   const MapPixels map;
   const Shot& frame = Frame(kShown);
   ASSERT_EQ(frame.width, 640);
@@ -371,7 +380,7 @@ TEST_F(DemoSceneRun, CodedTextPicturesDrawTheSameGlyphsWhereverTheyStand) {
   }
 }
 
-TEST_F(DemoSceneRun, TheToneDarkensTheMapButNotThePicturesOfLayerZero) {
+TEST_P(DemoSceneRun, TheToneDarkensTheMapButNotThePicturesOfLayerZero) {
   const MapPixels map;
   const Shot& toned = Frame(kToned);
   ASSERT_EQ(toned.width, 640);
@@ -397,7 +406,7 @@ TEST_F(DemoSceneRun, TheToneDarkensTheMapButNotThePicturesOfLayerZero) {
   EXPECT_EQ(Mismatches(toned, 176, 48, kCell, kCell, tonedMap, kBlendStep), 0);
 }
 
-TEST_F(DemoSceneRun, TheFlashLaysWhiteOverEverythingFadingByTheFrame) {
+TEST_P(DemoSceneRun, TheFlashLaysWhiteOverEverythingFadingByTheFrame) {
   const MapPixels map;
   for (const auto& [frame, alpha] : {std::pair{kFlash, 255 * 10 / 11}, std::pair{kFlashLater, 255 * 6 / 11}}) {
     SCOPED_TRACE(frame);
@@ -422,7 +431,7 @@ TEST_F(DemoSceneRun, TheFlashLaysWhiteOverEverythingFadingByTheFrame) {
   }
 }
 
-TEST_F(DemoSceneRun, TheFrozenScreenStaysWhileTheMapScrollsAndChangesUnderIt) {
+TEST_P(DemoSceneRun, TheFrozenScreenStaysWhileTheMapScrollsAndChangesUnderIt) {
   const Shot& before = Frame(kBeforeFreeze);
   ASSERT_EQ(before.width, 640);
   EXPECT_EQ(Differing(before, Frame(kFrozen)), 0);
@@ -440,7 +449,7 @@ TEST_F(DemoSceneRun, TheFrozenScreenStaysWhileTheMapScrollsAndChangesUnderIt) {
   EXPECT_EQ(Mismatches(Frame(kUnfrozen), 0, 0, 640, 4 * kChip, scrolled, kStep), 0);
 }
 
-TEST_F(DemoSceneRun, OutHidesTheScreenAndInWipesToTheSecondMapThroughTheRuleGraphic) {
+TEST_P(DemoSceneRun, OutHidesTheScreenAndInWipesToTheSecondMapThroughTheRuleGraphic) {
   const Shot& before = Frame(kBeforeOut);
   ASSERT_EQ(before.width, 640);
   // While out nothing is presented: the last frame stays.
@@ -473,7 +482,7 @@ TEST_F(DemoSceneRun, OutHidesTheScreenAndInWipesToTheSecondMapThroughTheRuleGrap
   EXPECT_GT(mixed, 60);
 }
 
-TEST_F(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
+TEST_P(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
   std::map<int32_t, int32_t> values = NumericVariables(Runs().played.variables);
   std::vector<int32_t> trace;
   for (int n = 0; n < kSceneValueCount; ++n) trace.push_back(values[kDemoSceneVariable + n]);
@@ -490,12 +499,30 @@ TEST_F(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
   EXPECT_EQ(trace[kSceneToneFrame] + 10, kFlash);
   EXPECT_EQ(trace[kSceneFreezeFrame] - 1, kBeforeFreeze);
   EXPECT_EQ(trace[kSceneScreenInFrame] + 9, kHalfWay);
-  const std::pair<int, uint64_t> kGolden[] = {
-      {kShown, 0xa7e7b2299efb0785},   {kTurning, 0xb76e84eee9203254}, {kToned, 0x2ee5ed2795e09530},
-      {kFlash, 0xe06ed5f288a38dba},   {kFrozen, 0x8572f83110b2d6b6},  {kUnfrozen, 0x91834ce16b003a94},
-      {kHalfWay, 0x21e852861df90b6e}, {kEnd, 0x69ed5c933761b95d},
+  // Each draw mode rounds colours its own way: the hashes are the mode's.
+  const std::map<DrawMode, std::vector<std::pair<int, uint64_t>>> kGolden = {
+      {DrawMode::SoftwareImages,
+       {
+           {kShown, 0xa7e7b2299efb0785},
+           {kTurning, 0xb76e84eee9203254},
+           {kToned, 0x2ee5ed2795e09530},
+           {kFlash, 0xe06ed5f288a38dba},
+           {kFrozen, 0x8572f83110b2d6b6},
+           {kUnfrozen, 0x91834ce16b003a94},
+           {kHalfWay, 0x21e852861df90b6e},
+           {kEnd, 0x69ed5c933761b95d},
+       }},
   };
-  for (const auto& [frame, hash] : kGolden) {
+  const auto kept = kGolden.find(GetParam());
+  if (kept == kGolden.end()) {
+    std::ostringstream hashes;
+    for (int frame : {kShown, kTurning, kToned, kFlash, kFrozen, kUnfrozen, kHalfWay, kEnd})
+      hashes << " {" << frame << ", 0x" << std::hex << FrameHash(Frame(frame)) << std::dec << "}";
+    FAIL() << "no hashes kept for the mode:" << hashes.str();
+  }
+  for (const auto& [frame, hash] : kept->second) {
     EXPECT_EQ(FrameHash(Frame(frame)), hash) << frame << ": 0x" << std::hex << FrameHash(Frame(frame));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DrawModes, DemoSceneRun, testing::Values(DrawMode::SoftwareImages), DrawModeTestName);

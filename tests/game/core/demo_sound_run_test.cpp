@@ -69,15 +69,18 @@ const GoldenSound kGoldenSound[] = {
     {kChooseFrame, 0x76b0029973e099e5},
 };
 
-class DemoSoundRun : public GameRunTest {
+// Each run is pinned to the draw mode, the test's parameter; the sound does
+// not depend on it.
+class DemoSoundRun : public GameRunTest, public testing::WithParamInterface<DrawMode> {
 protected:
   Heard Run(bool record, const std::string& name, const std::string& script = kTalk, int frames = kFrames) {
-    FreshDemoGame();
+    FreshDemoGame(GetParam());
     HeadlessOptions options = RecordOrPlayBack(record, script, work_.PathOf("talk.log"), frames);
     options.soundOut = work_.PathOf(name + ".wav");
     options.soundTraceOut = work_.PathOf(name + ".trace");
     options.variablesOut = work_.PathOf(name + ".txt");
     EXPECT_EQ(Play(options), 0);
+    EXPECT_EQ(DrawnIn(), std::set<std::string>{DrawModeName(GetParam())});
     return Heard{LeftOfWave(work_.Read(name + ".wav")), ParseSoundTrace(work_.Read(name + ".trace"))};
   }
 
@@ -86,7 +89,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DemoSoundRun, TheThemeFadesInTheHumPlaysAndTheDecideSoundStartsInTheFrameOfItsPress) {
+TEST_P(DemoSoundRun, TheThemeFadesInTheHumPlaysAndTheDecideSoundStartsInTheFrameOfItsPress) {
   const Heard recorded = Run(true, "recorded");
   const Heard heard = Run(false, "played");
   EXPECT_EQ(NumericVariables(work_.Read("played.txt"))[kDemoAnswerVariable], 1) << "the choice was made";
@@ -125,7 +128,7 @@ TEST_F(DemoSoundRun, TheThemeFadesInTheHumPlaysAndTheDecideSoundStartsInTheFrame
 // whose music is the MIDI tune. The theme fades out; the tune's second and
 // third notes (E and G, a quarter apart at 100 beats a minute: 36 frames)
 // come from the synthesiser at the tune's own speed.
-TEST_F(DemoSoundRun, OnTheSecondMapTheMidiTunePlaysInItsTime) {
+TEST_P(DemoSoundRun, OnTheSecondMapTheMidiTunePlaysInItsTime) {
   constexpr int kSceneFrames = 260;
   const Heard heard = Run(true, "scene", "5 keydown Up\n21 keyup Up\n", kSceneFrames);
   constexpr double kE5 = 659.26, kG5 = 783.99, kCSharp5 = 554.37;
@@ -143,3 +146,5 @@ TEST_F(DemoSoundRun, OnTheSecondMapTheMidiTunePlaysInItsTime) {
   EXPECT_NEAR(g - e, 36, 2);
   for (int f = theme; f < kSceneFrames; ++f) EXPECT_LT(heard.Level(f, kDemoThemeFirstHz), 300) << "frame " << f;
 }
+
+INSTANTIATE_TEST_SUITE_P(DrawModes, DemoSoundRun, testing::Values(DrawMode::SoftwareImages), DrawModeTestName);

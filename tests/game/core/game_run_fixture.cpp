@@ -2,10 +2,15 @@
 
 #include "tests/support/library_records.h"
 
+#include "engine/graphics/draw_state.h"
+#include "engine/graphics/screen_device.h"
+#include "game/core/frame_steps.h"
+#include "game/data/files/game_ini.h"
 #include "game/data/services/error_banner.h"
 #include "game/data/variables/variable_store.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "tests/support/game_ini_writer.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <cstdlib>
@@ -23,10 +28,29 @@ void RecordBanner(const ErrorBannerLayout& layout) {
   showBanner(layout);
 }
 
+// The passes of a run note the drawing path in force as they begin.
+std::set<std::string>* drawnIn = nullptr;
+void (*passBegins)() = nullptr;
+
+void NoteDrawPath() {
+  passBegins();
+  const char* path = IsSoftwareImageMode()       ? DrawModeName(DrawMode::SoftwareImages)
+                     : IsDirect3DDrawingActive() ? DrawModeName(DrawMode::Direct3D)
+                                                 : "DirectDraw";
+  drawnIn->insert(path);
+}
+
 }  // namespace
 
-std::vector<std::string> GameRunTest::Banners() { return banners; }
+const char* DrawModeName(DrawMode mode) { return mode == DrawMode::SoftwareImages ? "software images" : "Direct3D"; }
 
+void PrintTo(DrawMode mode, std::ostream* out) { *out << DrawModeName(mode); }
+
+std::string DrawModeTestName(const testing::TestParamInfo<DrawMode>& info) {
+  return info.param == DrawMode::SoftwareImages ? "SoftwareImages" : "Direct3D";
+}
+
+std::vector<std::string> GameRunTest::Banners() { return banners; }
 
 void GameRunTest::SetUp() {
   banners.clear();
@@ -43,6 +67,14 @@ void GameRunTest::FreshDemoGame() {
   WriteDemoGame(game_.Path());
 }
 
+void GameRunTest::FreshDemoGame(DrawMode mode) {
+  FreshDemoGame();
+  GameIniValues values;
+  values.start = 0;
+  values.softModeFlag = mode == DrawMode::SoftwareImages ? 1 : 0;
+  game_.Write("Game.ini", WriteGameIniFixture(values));
+}
+
 void GameRunTest::TearDown() {
   banner_.reset();
   ErrorBannerLinks.Reset();
@@ -53,6 +85,12 @@ void GameRunTest::TearDown() {
 int GameRunTest::Play(HeadlessOptions options) {
   if (options.folder.empty()) options.folder = game_.Path();
   ResetLibraryRecords();
+  drawnIn_.clear();
+  drawnIn = &drawnIn_;
+  FrameSteps steps = FrameStepsSeam.Get();
+  passBegins = steps.passBegins;
+  steps.passBegins = NoteDrawPath;
+  const Seam<FrameSteps>::Override noting(FrameStepsSeam, steps);
   int code;
   try {
     code = RunHeadless(options);

@@ -15,8 +15,22 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
+
+// The drawing path a run is pinned to, by the game's own setting (Game.ini's
+// SoftModeFlag): software images (1), or the library's default (0), which
+// draws through Direct3D. Frames and their hashes are kept per path.
+enum class DrawMode { SoftwareImages, Direct3D };
+// The path's name as DrawnIn() gives it: "software images", "Direct3D"
+// (and "DirectDraw" for a run that drew through neither).
+const char* DrawModeName(DrawMode mode);
+// Test output names the mode.
+void PrintTo(DrawMode mode, std::ostream* out);
+// The mode as the name of a test run in it: "SoftwareImages", "Direct3D".
+std::string DrawModeTestName(const testing::TestParamInfo<DrawMode>& info);
 
 class GameRunTest : public testing::Test {
 public:
@@ -24,6 +38,8 @@ public:
   void TearDown() override;
   // The game folder emptied and the demo game written into it again.
   void FreshDemoGame();
+  // The same, its Game.ini starting the game in the draw mode.
+  void FreshDemoGame(DrawMode mode);
 
   // Runs the game folder (the demo game unless the options name one) for
   // the options' frames; the exit code, a recorded process end's included.
@@ -48,6 +64,9 @@ public:
   // library clock also moves by the waits for other threads) and the local
   // date and time (77-82).
   static std::string WithoutClockValues(const std::string& dump);
+  // The drawing paths in force as the passes of the last run began, once
+  // the library had started (DrawModeName's names).
+  const std::set<std::string>& DrawnIn() const { return drawnIn_; }
   std::string Folder() const { return game_.Path(); }
   void Remove(const std::string& name) const;
 
@@ -55,4 +74,7 @@ public:
   TempFolder locks_;
   RecordingHooks hooks_;
   std::optional<Seam<ErrorBannerShow>::Override> banner_;
+
+private:
+  std::set<std::string> drawnIn_;
 };

@@ -12,10 +12,12 @@
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 
-
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -91,7 +93,6 @@ bool Shows(uint32_t screen, uint32_t drawn) {
 // The sheet's own transparent colour, or a pixel its PNG leaves clear.
 bool Clear(uint32_t pixel) { return (pixel >> 24) == 0 || (pixel & 0xFFFFFF) == 0xFE00FE; }
 
-
 // FNV-1a over the frame's colours outside the text corner.
 uint64_t FrameHash(const Picture& frame) {
   uint64_t hash = 0xCBF29CE484222325ull;
@@ -110,7 +111,8 @@ int Differing(const Picture& a, const Picture& b) {
   if (a.width != b.width || a.height != b.height) return -1;
   int count = 0;
   for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) count += !InTextCorner(x, y) && (a.At(x, y) & 0xFFFFFF) != (b.At(x, y) & 0xFFFFFF);
+    for (int x = 0; x < a.width; ++x)
+      count += !InTextCorner(x, y) && (a.At(x, y) & 0xFFFFFF) != (b.At(x, y) & 0xFFFFFF);
   }
   return count;
 }
@@ -152,7 +154,8 @@ CellMatch MatchCell(const Picture& frame, const Picture& sheet, int row, int col
         continue;
       }
       ++match.opaque;
-      if (sx < 0 || sy < 0 || sx >= frame.width || sy >= frame.height || !Shows(frame.At(sx, sy), pixel)) ++match.missing;
+      if (sx < 0 || sy < 0 || sx >= frame.width || sy >= frame.height || !Shows(frame.At(sx, sy), pixel))
+        ++match.missing;
     }
   }
   return match;
@@ -160,35 +163,49 @@ CellMatch MatchCell(const Picture& frame, const Picture& sheet, int row, int col
 
 // The golden trace: where the party stands at a frame (the hero first, its
 // followers behind it), how the hero and the followers face, and the
-// frame's hash.
+// frame's hash in each draw mode (the paths round colours their own ways).
 struct GoldenFrame {
   int frame;
   std::array<Tile, 3> party;
   Facing hero, followers;
-  uint64_t hash;
+  std::map<DrawMode, uint64_t> hash;
 };
 
 const GoldenFrame kGolden[] = {
     // On the hero-touch event, the view scrolled down as far as the map goes.
-    {50, {{{9, 12}, {9, 11}, {9, 10}}}, kFacingDown, kFacingDown, 0x88a1bf82e3cb5e86},
+    {50,
+     {{{9, 12}, {9, 11}, {9, 10}}},
+     kFacingDown,
+     kFacingDown,
+     {{DrawMode::SoftwareImages, 0x88a1bf82e3cb5e86}, {DrawMode::Direct3D, 0x1e2d85363c4adc21}}},
     // Four tiles right, the view past the centre column.
-    {100, {{{13, 12}, {12, 12}, {11, 12}}}, kFacingRight, kFacingRight, 0x9f0bc76506e1f3f1},
+    {100,
+     {{{13, 12}, {12, 12}, {11, 12}}},
+     kFacingRight,
+     kFacingRight,
+     {{DrawMode::SoftwareImages, 0x9f0bc76506e1f3f1}, {DrawMode::Direct3D, 0x3e98da77403b9b83}}},
     // A tile down and right: the followers took the two steps right before.
-    {125, {{{14, 13}, {13, 12}, {12, 12}}}, kFacingDownRight, kFacingRight, 0x0ba43b4c478d30c0},
+    {125,
+     {{{14, 13}, {13, 12}, {12, 12}}},
+     kFacingDownRight,
+     kFacingRight,
+     {{DrawMode::SoftwareImages, 0x0ba43b4c478d30c0}, {DrawMode::Direct3D, 0xf51fdc5246b34d05}}},
 };
 
-class GoldenRun : public GameRunTest {
+// Each run is pinned to its draw mode, the test's parameter.
+class GoldenRun : public GameRunTest, public testing::WithParamInterface<DrawMode> {
 protected:
-  // Plays the demo game anew: recording the walk into the log, or playing
+  // Plays the demo game anew in the draw mode: recording the walk into the log, or playing
   // the log back. The frames of the golden trace are kept; the variable
   // dump goes to "NAME.txt".
   std::map<int, Picture> Run(bool record, const std::string& name) {
-    FreshDemoGame();
+    FreshDemoGame(GetParam());
     HeadlessOptions options = RecordOrPlayBack(record, kWalk, work_.PathOf("walk.log"), kFrames);
     options.variablesOut = work_.PathOf(name + ".txt");
     const auto png = [&](int frame) { return name + "-" + std::to_string(frame) + ".png"; };
     for (const GoldenFrame& golden : kGolden) options.pngFrames[golden.frame] = work_.PathOf(png(golden.frame));
     EXPECT_EQ(Play(options), 0);
+    EXPECT_EQ(DrawnIn(), std::set<std::string>{DrawModeName(GetParam())});
     std::map<int, Picture> frames;
     for (const GoldenFrame& golden : kGolden) frames[golden.frame] = DecodePng(work_.Read(png(golden.frame)));
     return frames;
@@ -199,7 +216,7 @@ protected:
 
 }  // namespace
 
-TEST_F(GoldenRun, TheWalkPlayedBackFromItsLogGivesTheRecordedFramesAndVariables) {
+TEST_P(GoldenRun, TheWalkPlayedBackFromItsLogGivesTheRecordedFramesAndVariables) {
   const std::map<int, Picture> recorded = Run(true, "recorded");
   const std::map<int, Picture> played = Run(false, "played");
   for (const GoldenFrame& golden : kGolden) {
@@ -218,7 +235,7 @@ TEST_F(GoldenRun, TheWalkPlayedBackFromItsLogGivesTheRecordedFramesAndVariables)
   EXPECT_TRUE(Banners().empty()) << testing::PrintToString(Banners());
 }
 
-TEST_F(GoldenRun, ThePartyAndTheRouteEventAreDrawnWhereTheirTilesAndTheScrollPutThem) {
+TEST_P(GoldenRun, ThePartyAndTheRouteEventAreDrawnWhereTheirTilesAndTheScrollPutThem) {
   const std::map<int, Picture> frames = Run(true, "recorded");
   const Picture hero = DemoSheet(kDemoHeroSheet);
   const Picture followers[2] = {DemoSheet(kDemoFollowerSheets[0]), DemoSheet(kDemoFollowerSheets[1])};
@@ -264,10 +281,18 @@ TEST_F(GoldenRun, ThePartyAndTheRouteEventAreDrawnWhereTheirTilesAndTheScrollPut
       }
       EXPECT_EQ(body, 18 * 16);
     }
-    EXPECT_EQ(FrameHash(frame), golden.hash) << std::hex << FrameHash(frame);
+    const auto hash = golden.hash.find(GetParam());
+    if (hash == golden.hash.end()) {
+      ADD_FAILURE() << "no hash kept for the mode: 0x" << std::hex << FrameHash(frame);
+      continue;
+    }
+    EXPECT_EQ(FrameHash(frame), hash->second) << std::hex << FrameHash(frame);
   }
   // The view followed the hero past both centre lines.
   const Tile scrolled = ViewScroll(kGolden[1].party[0]);
   EXPECT_GT(scrolled.x, 0);
   EXPECT_GT(scrolled.y, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(DrawModes, GoldenRun, testing::Values(DrawMode::SoftwareImages, DrawMode::Direct3D),
+                         DrawModeTestName);
