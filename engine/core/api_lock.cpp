@@ -80,7 +80,9 @@ void EnsureCreated() {
 bool IsCreated() { return g_lock.created.load(std::memory_order_acquire) != 0; }
 
 // Removes the entry at index (guard held): the entries behind it move forward
-// and its event goes to the position freed at the end.
+// and its event goes to the position freed at the end. The word is left to
+// the caller: clearing the queued bit of a word with no owner would free the
+// lock for a newcomer's compare-exchange.
 void RemoveQueueEntry(int index) {
   QueueEntry* q = g_lock.queue;
   const HANDLE event = q[index].event;
@@ -88,7 +90,6 @@ void RemoveQueueEntry(int index) {
   std::memmove(&q[index], &q[index + 1], sizeof(QueueEntry) * static_cast<size_t>(last - index));
   q[last] = {0, event};
   g_lock.length = last;
-  if (last == 0) g_lock.word.fetch_and(~kQueuedBit, std::memory_order_relaxed);
 }
 
 enum class Decision { Taken, Wait, QueueFull };
@@ -153,7 +154,9 @@ Decision Decide(DWORD me, bool& queued, HANDLE& event) {
       break;
     }
     if (OwnerOf(word) == 0 && g_lock.queue[0].threadId == me) {
-      // Nobody else changes the word now: the queued bit keeps newcomers out.
+      // Nobody else changes the word now: the queued bit keeps newcomers out
+      // until the one store below makes this thread the owner, so the bit
+      // must not be cleared on its own first, even when the queue empties.
       RemoveQueueEntry(0);
       queued = false;
       g_lock.word.store(me | (g_lock.length > 0 ? kQueuedBit : 0), std::memory_order_relaxed);
@@ -345,6 +348,7 @@ void ExitApiLockQueueOnPumpThread() {
   for (int i = 0; i < g_lock.length; ++i) {
     if (g_lock.queue[i].threadId != me) continue;
     RemoveQueueEntry(i);
+    if (g_lock.length == 0) g_lock.word.fetch_and(~kQueuedBit, std::memory_order_relaxed);
     // A hand-over may have been meant for this thread: pass it on.
     const bool free = OwnerOf(g_lock.word.load(std::memory_order_relaxed)) == 0;
     if (i == 0 && g_lock.length > 0 && free) wake = g_lock.queue[0].event;
