@@ -379,6 +379,48 @@ TEST_F(TextureUploads, ALostTextureTakesItsPixelsThroughATemporaryTexture) {
   }
 }
 
+// An alpha-test texture (a keyed graph without alpha channel) gets alpha 0
+// at the transparent colour of an image without alpha, so that the alpha test
+// keys it as a colour key would. An image with alpha brings its own alpha (the
+// glyph cache draws glyph coverage that way), whatever its colour.
+TEST_F(TextureUploads, AlphaTestTexturesKeyTheTransparentColourOfImagesWithoutAlpha) {
+  StartDirect3D();
+  GraphicsState.alphaTestOption = 1;
+  GraphicsState.transparentColor = 0;
+  const uint32_t pixels[] = {0xFF000000u, 0xFFC04080u, 0x00FFFFFFu, 0xFF000004u};
+  struct Case {
+    int bits;
+    bool sourceAlpha;
+    bool opaque[4];
+  } cases[] = {{32, false, {false, true, true, true}},
+               {16, false, {false, true, true, false}},  // blue 4 is 0 in 5 bits: the key
+               {32, true, {true, true, false, true}},
+               {16, true, {true, true, false, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits * 10 + c.sourceAlpha);
+    GraphicsState.colorDepthOption = c.bits;
+    const int graph = CreateBlankGraph(4, 1, 0);
+    ASSERT_GE(graph, 0);
+    const GraphRecord* record = LookupGraph(graph);
+    ASSERT_EQ(TextureFormatKind(record->format), c.bits == 16 ? 4 : 5);
+    GraphImage picture{};
+    ASSERT_EQ(c.sourceAlpha ? AllocGraphImage32(4, 1, &picture) : AllocGraphImage24(4, 1, &picture), 0);
+    for (int x = 0; x < 4; ++x)
+      PutGraphImagePixel(&picture, x, 0, pixels[x] >> 16 & 0xFF, pixels[x] >> 8 & 0xFF, pixels[x] & 0xFF,
+                         pixels[x] >> 24);
+    ASSERT_EQ(TransferImageRectToGraph(picture, nullptr, IntRect{0, 0, 4, 1}, 0, 0, graph), 0);
+    FreeGraphImage(&picture);
+    const DirectDrawSurface& texture = *LookupImageRecord(LookupSurface3D(record->pieces[0])->image)->surface;
+    ASSERT_NE(texture.format.alphaMask, 0u);
+    for (int x = 0; x < 4; ++x) {
+      uint32_t v = 0;
+      std::memcpy(&v, texture.pixels + x * texture.format.bytesPerPixel, texture.format.bytesPerPixel);
+      EXPECT_EQ((v & texture.format.alphaMask) == texture.format.alphaMask, c.opaque[x]) << "pixel " << x;
+      EXPECT_EQ((v & texture.format.alphaMask) == 0, !c.opaque[x]) << "pixel " << x;
+    }
+  }
+}
+
 // --- Records and the steps around a device loss.
 using DeviceRecords = GraphicsTest;
 

@@ -14,7 +14,7 @@ ScreenDraws::ScreenDraws(int bits, ScreenPath path) : screen_(bits, path) {}
 
 int ScreenDraws::Graph(int width, int height, const std::function<uint32_t(int, int)>& pixel, bool alpha) {
   GraphImage image{};
-  if (AllocGraphImage32(width, height, &image) != 0) return -1;
+  if ((alpha ? AllocGraphImage32(width, height, &image) : AllocGraphImage24(width, height, &image)) != 0) return -1;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const uint32_t argb = pixel(x, y);

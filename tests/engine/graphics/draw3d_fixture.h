@@ -17,7 +17,9 @@ public:
   explicit ScreenDraws(int bits, ScreenPath path);
   bool Started() const { return screen_.Started(); }
   // A graph of width x height showing pixel(x, y) (0xAARRGGBB); alpha says
-  // whether the graph keeps the alpha channel. -1 on failure.
+  // whether the graph keeps the alpha channel. Without it the pixels come from
+  // an image without alpha, as decoded files without alpha give, so that the
+  // transparent colour alone decides what is keyed. -1 on failure.
   int Graph(int width, int height, const std::function<uint32_t(int, int)>& pixel, bool alpha = false);
   // The back screen as 0x00RRGGBB, row by row, with pending 3D draws drawn.
   std::vector<uint32_t> Frame();

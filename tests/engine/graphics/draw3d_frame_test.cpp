@@ -15,11 +15,14 @@
 namespace {
 
 // Seeded colours; keyed graphs have black (the transparent colour) at about
-// every fourth pixel, alpha graphs alpha 0 or 255.
-uint32_t SeededPixel(uint32_t seed, int x, int y, bool keyed, bool alpha) {
+// every fourth pixel, alpha graphs alpha 0 or 255. At 16 bits an alpha-test
+// texture keeps green in 5 bits, so green there is a multiple of 8 below 128,
+// which 5 and 6 bits both hold exactly.
+uint32_t SeededPixel(uint32_t seed, int x, int y, bool keyed, bool alpha, int bits) {
   std::mt19937 random(seed * 7919 + static_cast<uint32_t>(y * 64 + x));
-  const uint32_t r = random();
+  uint32_t r = random();
   if (keyed && r % 4 == 0) return 0xFF000000u;
+  if (bits == 16) r &= 0xFF78FF;
   const uint32_t a = alpha && r % 3 == 0 ? 0 : 0xFF;
   return a << 24 | (r & 0xFFFFFF) | 0x010101;
 }
@@ -28,14 +31,14 @@ std::vector<uint32_t> DrawFrame(int bits, ScreenPath path) {
   ScreenDraws screen(bits, path);
   EXPECT_TRUE(screen.Started());
   if (!screen.Started()) return {};
-  // Plain textures with a colour key, as the software images keep them (an
-  // alpha-test texture holds green in 5 bits at 16 bits).
-  GraphicsState.alphaTestOption = 0;
-  const int opaque = screen.Graph(23, 17, [](int x, int y) { return SeededPixel(1, x, y, false, false); });
-  const int keyed = screen.Graph(16, 16, [](int x, int y) { return SeededPixel(2, x, y, true, false); });
-  const int alpha = bits == 32 ? screen.Graph(
-                                     12, 9, [](int x, int y) { return SeededPixel(3, x, y, false, true); }, true)
-                               : -1;
+  // The graphs take the default alpha test: on the Direct3D path the keyed
+  // graph's transparent colour becomes texture alpha 0.
+  const int opaque = screen.Graph(23, 17, [bits](int x, int y) { return SeededPixel(1, x, y, false, false, bits); });
+  const int keyed = screen.Graph(16, 16, [bits](int x, int y) { return SeededPixel(2, x, y, true, false, bits); });
+  const int alpha = bits == 32
+                        ? screen.Graph(
+                              12, 9, [bits](int x, int y) { return SeededPixel(3, x, y, false, true, bits); }, true)
+                        : -1;
   EXPECT_GE(opaque, 0);
   EXPECT_GE(keyed, 0);
   screen.Fill(0x203040);
