@@ -9,6 +9,7 @@
 #include "engine/graphics/pixel_convert.h"
 #include "engine/graphics/screen_capture3d.h"
 #include "engine/graphics/screen_device.h"
+#include "engine/graphics/surface_store.h"
 #include "platform/gdi_blit.h"
 #include "platform/kernel.h"
 
@@ -72,14 +73,10 @@ HRESULT CreateWorkTexture(const ImageRecord& image, WorkTexture* work) {
   IDirectDraw7* object = GetDirectDrawObject();
   if (object == nullptr) return DDERR_GENERIC;
   const ColorFormat& format = *ImageColorFormat(image);
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof(desc);
-  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-  desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
-  desc.dwWidth = image.width;
-  desc.dwHeight = image.height;
-  MakeRgbPixelFormat(&desc.ddpfPixelFormat, format.bitDepth, format.redMask, format.greenMask, format.blueMask,
+  DDPIXELFORMAT pixelFormat{};
+  MakeRgbPixelFormat(&pixelFormat, format.bitDepth, format.redMask, format.greenMask, format.blueMask,
                      format.alphaMask);
+  DDSURFACEDESC2 desc = DescribeSystemMemoryTexture(image.width, image.height, pixelFormat);
   return object->CreateSurface(&desc, &work->surface, nullptr);
 }
 

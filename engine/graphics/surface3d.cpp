@@ -10,6 +10,7 @@
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/pixel_convert.h"
 #include "engine/graphics/screen_device.h"
+#include "engine/graphics/surface_store.h"
 
 #include <algorithm>
 #include <vector>
@@ -335,13 +336,8 @@ int ConvertIntoTexture(uint8_t* pixels, int pitch, const ColorFormat& format, co
 // into it. Neither step may fail without ending the program.
 int UploadThroughTemporaryTexture(const ImageRecord& store, const GraphImage& image, const GraphImage* alpha,
                                   const IntRect& rect, int destX, int destY, int alphaFromColour) {
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = sizeof(desc);
-  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-  desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
-  desc.dwWidth = store.width;
-  desc.dwHeight = store.height;
-  desc.ddpfPixelFormat = GetTexturePixelFormat(store.colorFormatIndex);
+  DDSURFACEDESC2 desc =
+      DescribeSystemMemoryTexture(store.width, store.height, GetTexturePixelFormat(store.colorFormatIndex));
   OwnedRef<IDirectDrawSurface7> temporary;
   DDSURFACEDESC2 locked{};
   if (CreateOffscreenSurface(&desc, temporary.Receive()) != DD_OK ||

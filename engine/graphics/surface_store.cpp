@@ -59,6 +59,12 @@ DirectDrawSurface* CreateTextureSurface(int width, int height, const DDPIXELFORM
   return MakeSurface(desc, format);
 }
 
+DDSURFACEDESC2 DescribeSystemMemoryTexture(int width, int height, const DDPIXELFORMAT& pixelFormat) {
+  DDSURFACEDESC2 desc = Describe(width, height, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY);
+  desc.ddpfPixelFormat = pixelFormat;
+  return desc;
+}
+
 DirectDrawSurface* CreateZBufferSurface(int width, int height) {
   if (width < 0 || height < 0) return nullptr;
   DDSURFACEDESC2 desc = Describe(width, height, DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY);

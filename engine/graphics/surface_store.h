@@ -28,6 +28,9 @@ DirectDrawSurface* CreateDirectDrawSurface(int width, int height, const ColorFor
 // neither that format nor that size.
 DirectDrawSurface* CreateTextureSurface(int width, int height, const DDPIXELFORMAT& pixelFormat,
                                         const ColorFormat& format, int drawable);
+// The description of a system-memory texture of this size and pixel format,
+// for the work and temporary textures that the device loads from.
+DDSURFACEDESC2 DescribeSystemMemoryTexture(int width, int height, const DDPIXELFORMAT& pixelFormat);
 // A 16-bit Z-buffer surface (caps ZBUFFER, video memory) for a drawable
 // image, read as one 16-bit channel; null as above.
 DirectDrawSurface* CreateZBufferSurface(int width, int height);
