@@ -82,15 +82,11 @@ void WorkOutStates(Device3DRecord& r, StageBlock& block, IDirectDrawSurface7** t
   const int kind = StageAlphaKind(r.textureAlphaFlag, r.alphaTestFlag);
   if (r.texture == nullptr) {
     r.skipDrawing = 0;
-    if (r.blendMode == 3) {
-      block = UntexturedSubtractBlock();
-    } else {
-      block.count = r.stageCount;
-      for (int i = 0; i < kTextureStages; ++i) {
-        const StageCache3D& s = r.stages[i];
-        block.stages[i] = {s.alphaArg1, s.alphaArg2, s.alphaOp, s.colorArg1, s.colorArg2, s.colorOp};
-      }
-    }
+    // A shape takes its vertex colour as it is: the stages a textured draw
+    // left behind would modulate it by whatever TEXTURE reads without a
+    // texture, which squares the blend parameter where TEXTURE reads the
+    // diffuse colour.
+    block = UntexturedStageBlock();
     t[kCachedAlphaTestEnable] = 0;
     t[kCachedTextureFactor] = r.renderStates[kCachedTextureFactor];
     t[kCachedAlphaBlendEnable] = pair.alphaBlend;

@@ -63,7 +63,7 @@ struct BlockTable {
 
 constexpr BlockTable<MakePlainBlock> kPlainBlocks;
 constexpr BlockTable<MakeBlendGraphBlock> kBlendGraphBlocks;
-constexpr StageBlock kUntexturedSubtract = Block(1, Stage(Select1(kDiffuse), Select2(kDiffuse)));
+constexpr StageBlock kUntexturedStages = Block(1, Stage(Select1(kDiffuse), Select2(kDiffuse)));
 
 constexpr BlendFactorPair kBlendFactorPairs[kBlendModes] = {
     {-1, -1, false},
@@ -84,7 +84,7 @@ const BlendFactorPair& BlendFactorsOf(int blendMode) {
   return kBlendFactorPairs[blendMode >= 0 && blendMode < kBlendModes ? blendMode : 0];
 }
 
-const StageBlock& UntexturedSubtractBlock() { return kUntexturedSubtract; }
+const StageBlock& UntexturedStageBlock() { return kUntexturedStages; }
 
 int StageAlphaKind(int textureAlpha, int alphaTest) { return textureAlpha ? 1 : alphaTest ? 2 : 0; }
 

@@ -26,8 +26,8 @@ constexpr int kBlendModes = 10;
 // The factors of a blend mode; a mode outside 0..9 copies like mode 0.
 const BlendFactorPair& BlendFactorsOf(int blendMode);
 
-// The untextured block of blend mode 3: the diffuse colour alone.
-const StageBlock& UntexturedSubtractBlock();
+// The block of untextured draws: the diffuse colour and alpha alone.
+const StageBlock& UntexturedStageBlock();
 // Alpha kind of a textured draw: 1 texture alpha, 2 alpha test, 0 neither.
 int StageAlphaKind(int textureAlpha, int alphaTest);
 // The block of a textured draw, by vertex colour flag, vertex alpha flag

@@ -395,7 +395,10 @@ int UploadImageToGraphTextures(const GraphImage& image, const GraphImage* alpha,
     if (piece == nullptr) return -1;
     const IntRect rect = {x + piece->x, y + piece->y, x + piece->x + piece->usedWidth,
                           y + piece->y + piece->usedHeight};
-    if (UploadImageToTexture(image, alpha, rect, piece->textureX, piece->textureY, graph->pieces[i], 0) != 0) {
+    // A blend graph's level is read from the texture's alpha: it is made
+    // from the colour.
+    if (UploadImageToTexture(image, alpha, rect, piece->textureX, piece->textureY, graph->pieces[i],
+                             graph->blendImageOption) != 0) {
       return -1;
     }
   }
@@ -414,7 +417,7 @@ int UploadImageRectToGraph3D(const GraphImage& image, const GraphImage* alpha, c
       continue;
     }
     if (UploadImageToTexture(image, alpha, part, piece->textureX + insideX, piece->textureY + insideY, graph->pieces[i],
-                             0) != 0) {
+                             graph->blendImageOption) != 0) {
       return -1;
     }
   }
