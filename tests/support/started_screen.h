@@ -36,4 +36,5 @@ public:
 private:
   HWND window_ = nullptr;
   bool started_ = false;
+  int savedEndRequest_ = 0;
 };
