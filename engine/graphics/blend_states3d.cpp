@@ -108,7 +108,10 @@ void WorkOutStates(Device3DRecord& r, StageBlock& block, IDirectDrawSurface7** t
   }
   r.skipDrawing = 0;
   StartBatchOfType(r, 1);
-  block = PlainStageBlock(r.vertexColorFlag, r.vertexAlphaFlag, kind);
+  // Multiply reads no alpha: transparent texels must turn white to leave
+  // the target as it is.
+  block = r.blendMode == 4 && kind == 1 ? MultiplyStageBlock(r.vertexColorFlag)
+                                        : PlainStageBlock(r.vertexColorFlag, r.vertexAlphaFlag, kind);
   textures[0] = r.texture;
   if (r.alphaTestFlag == 1) {
     t[kCachedAlphaTestEnable] = 1;

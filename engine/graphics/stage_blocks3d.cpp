@@ -12,6 +12,9 @@ struct Operation {
 constexpr int16_t kNone = -1;
 constexpr int16_t kTexture = D3DTA_TEXTURE, kDiffuse = D3DTA_DIFFUSE, kCurrent = D3DTA_CURRENT;
 constexpr int16_t kSpecular = D3DTA_SPECULAR, kFactor = D3DTA_TFACTOR;
+// The current colour's complement (1 - colour), and its alpha in every channel.
+constexpr int16_t kCurrentComplement = D3DTA_CURRENT | D3DTA_COMPLEMENT;
+constexpr int16_t kCurrentAlpha = D3DTA_CURRENT | D3DTA_ALPHAREPLICATE;
 
 constexpr Operation Select1(int16_t arg) { return {arg, kNone, D3DTOP_SELECTARG1}; }
 constexpr Operation Select2(int16_t arg) { return {kNone, arg, D3DTOP_SELECTARG2}; }
@@ -34,6 +37,15 @@ constexpr Operation ImageColour(int c) { return c ? Modulate(kTexture, kDiffuse)
 constexpr StageBlock MakePlainBlock(int c, int d, int u) {
   const Operation alpha = u == 0 ? Select2(kDiffuse) : d ? Modulate(kTexture, kDiffuse) : Select1(kTexture);
   return Block(1, Stage(ImageColour(c), alpha));
+}
+
+// 1 - (1 - colour) x alpha, which is white x (1 - alpha) + colour x alpha:
+// stage 0 the image's colour with the texture's alpha, stage 1 the
+// complement times the alpha, stage 2 the complement of that.
+constexpr StageBlock MakeMultiplyBlock(int c) {
+  return Block(3, Stage(ImageColour(c), Select1(kTexture)),
+               Stage(Modulate(kCurrentComplement, kCurrentAlpha), Select1(kCurrent)),
+               Stage(Select1(kCurrentComplement), Select1(kCurrent)));
 }
 
 // Stage 0 adds the texture factor's alpha to the blend graph's; the later
@@ -63,6 +75,7 @@ struct BlockTable {
 
 constexpr BlockTable<MakePlainBlock> kPlainBlocks;
 constexpr BlockTable<MakeBlendGraphBlock> kBlendGraphBlocks;
+constexpr StageBlock kMultiplyBlocks[2] = {MakeMultiplyBlock(0), MakeMultiplyBlock(1)};
 constexpr StageBlock kUntexturedStages = Block(1, Stage(Select1(kDiffuse), Select2(kDiffuse)));
 
 constexpr BlendFactorPair kBlendFactorPairs[kBlendModes] = {
@@ -89,5 +102,7 @@ const StageBlock& UntexturedStageBlock() { return kUntexturedStages; }
 int StageAlphaKind(int textureAlpha, int alphaTest) { return textureAlpha ? 1 : alphaTest ? 2 : 0; }
 
 const StageBlock& PlainStageBlock(int c, int d, int u) { return kPlainBlocks.At(c, d, u); }
+
+const StageBlock& MultiplyStageBlock(int c) { return kMultiplyBlocks[c ? 1 : 0]; }
 
 const StageBlock& BlendGraphStageBlock(int c, int d, int u) { return kBlendGraphBlocks.At(c, d, u); }

@@ -33,6 +33,12 @@ int StageAlphaKind(int textureAlpha, int alphaTest);
 // The block of a textured draw, by vertex colour flag, vertex alpha flag
 // and alpha kind.
 const StageBlock& PlainStageBlock(int vertexColor, int vertexAlpha, int alphaKind);
+// The block of a textured draw with texture alpha in mode 4 (multiply),
+// whose factors read no alpha: the image's colour turned toward white where
+// the texture is transparent, white x (1 - alpha) + colour x alpha, so the
+// multiply leaves the target alone there. The vertex alpha is left out, as
+// the mode's factors leave it out.
+const StageBlock& MultiplyStageBlock(int vertexColor);
 // The same with a blend graph on stage 0 (the image on stage 1, or 2 with
 // texture alpha).
 const StageBlock& BlendGraphStageBlock(int vertexColor, int vertexAlpha, int alphaKind);

@@ -156,6 +156,12 @@ Argb Expected(const DrawCase& c, int i) {
   bool blend = ModeFactors(c.mode, &src, &dest);
   if (!c.graph.on) {
     s.a = kind == 0 ? diffuse.a : vertexAlpha ? Mul(t.a, diffuse.a) : t.a;
+    if (c.mode == 4 && kind == 1) {
+      // Multiply turns the colour toward white where the texture is
+      // transparent: 255 - (255 - colour) x alpha, the vertex alpha left out.
+      const auto whitened = [&](int channel) { return 255 - Mul(255 - channel, t.a); };
+      s = {t.a, whitened(s.r), whitened(s.g), whitened(s.b)};
+    }
     if (alphaTest && s.a <= 16) return d;
     if (textureAlpha && !blend) src = D3DBLEND_SRCALPHA, dest = D3DBLEND_INVSRCALPHA, blend = true;
   } else {
@@ -285,6 +291,10 @@ TEST_F(BlendModes3D, HandWorkedPixelsOf32BitTargets) {
       {{32, 3, 255, false, Image::Plain, kNoGraph}, {0x232F27, 0xB36F33, 0x0B0F0B, 0x5F3F1F}},
       {{32, 9, 0, false, Image::Plain, kNoGraph}, {0x232F27, 0xB36F33, 0x0B0F0B, 0x5F3F1F}},
       {{32, 4, 0, false, Image::Plain, kNoGraph}, {0x0C3078, 0x3C709C, 0x041024, 0x204060}},
+      // Multiply by an alpha image: untouched at alpha 0, by the whole colour
+      // at 255, by the colour turned half way to white at 0x80; the
+      // parameter plays no part.
+      {{32, 4, 128, false, Image::Alpha, kNoGraph}, {0x0C3078, 0x3E78AE, 0x3C79B6, 0x4080C0}},
       {{32, 8, 128, false, Image::Plain, kNoGraph}, {0x4080C0, 0x4080C0, 0x4080C0, 0x4080C0}},
       {{32, 6, 128, false, Image::Plain, kNoGraph}, {0x3060A0, 0xF0E0D0, 0x102030, 0x808080}},
       {{32, 0, 0, true, Image::Plain, kNoGraph}, {0x1848A0, 0x78A8D0, 0x081830, 0x406080}},

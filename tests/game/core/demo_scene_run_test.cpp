@@ -512,6 +512,17 @@ TEST_P(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
            {kHalfWay, 0x21e852861df90b6e},
            {kEnd, 0x69ed5c933761b95d},
        }},
+      {DrawMode::Direct3D,
+       {
+           {kShown, 0x1056a048323a1318},
+           {kTurning, 0xbba0256aa1eeb703},
+           {kToned, 0xe7019611544d7830},
+           {kFlash, 0x5bffb2a6ad9697ce},
+           {kFrozen, 0x8f05589f8a7cf0cb},
+           {kUnfrozen, 0xe544b4c06ad33535},
+           {kHalfWay, 0x89925ba577556738},
+           {kEnd, 0xc24ac178226b074d},
+       }},
   };
   const auto kept = kGolden.find(GetParam());
   if (kept == kGolden.end()) {
@@ -525,4 +536,5 @@ TEST_P(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DrawModes, DemoSceneRun, testing::Values(DrawMode::SoftwareImages), DrawModeTestName);
+INSTANTIATE_TEST_SUITE_P(DrawModes, DemoSceneRun, testing::Values(DrawMode::SoftwareImages, DrawMode::Direct3D),
+                         DrawModeTestName);
