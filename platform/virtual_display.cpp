@@ -10,7 +10,7 @@ constexpr uint64_t kFrameUsNumerator = 1000000;  // one frame = 1000000 / 60 us
 
 struct DisplayTiming {
   uint64_t anchorUs = 0;
-  bool waited = false;   // lastBlank is valid
+  bool waited = false;  // lastBlank is valid
   uint64_t lastBlank = 0;
 };
 
@@ -175,8 +175,8 @@ void SetVirtualDisplayModes(const std::vector<VirtualDisplayMode>& modes) {
 void SetVirtualDesktopBits(int bits) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  const bool desktopInForce = s.current.width == s.desktop.width && s.current.height == s.desktop.height &&
-                              s.current.bits == s.desktop.bits;
+  const bool desktopInForce =
+      s.current.width == s.desktop.width && s.current.height == s.desktop.height && s.current.bits == s.desktop.bits;
   s.desktop.bits = bits;
   if (desktopInForce) s.current = s.desktop;
 }
@@ -184,7 +184,10 @@ void SetVirtualDesktopBits(int bits) {
 void ResetVirtualDisplay() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  s.timing = DisplayTiming{ReadClockMicroseconds(), false, 0};
+  // Anchored at 0 as at process start, not at the clock's reading now: a
+  // run that puts its own clock in place after the reset would otherwise
+  // find its blanks at a phase set by whenever the reset happened.
+  s.timing = DisplayTiming{};
   s.desktop = s.current = VirtualDisplayMode{1920, 1080, 32, 60};
   s.modes.clear();
   s.customModes = false;

@@ -1,5 +1,5 @@
-#include "platform/ddraw.h"
 #include "platform/virtual_display.h"
+#include "platform/ddraw.h"
 #include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,22 @@ TEST(VirtualDisplayTest, ScanLineAndBlankFollowTheClockAt60Hz) {
   clock.AdvanceMs(5);
   EXPECT_EQ(dd->GetScanLine(&line), DD_OK);
   dd->Release();
+}
+
+// A reset made under one clock leaves no trace of that clock's reading: a
+// run that puts its own clock in place afterwards finds the blanks where
+// they fall from 0, whenever the reset happened.
+TEST(VirtualDisplayTest, AResetIsAnchoredAtZeroWhateverTheClockReadThen) {
+  for (uint64_t resetAt : {0ull, 5'000'123ull, 782'300ull}) {
+    SCOPED_TRACE(resetAt);
+    {
+      FakeClock before(resetAt);
+      ResetVirtualDisplay();
+    }
+    FakeClock run(1'000'000'000);  // 60,000 frames from 0
+    EXPECT_TRUE(VirtualDisplayInBlank());
+    EXPECT_EQ(VirtualDisplayScanLine(), 480);
+  }
 }
 
 TEST(VirtualDisplayTest, BackToBackWaitsRunAt60FramesPerSecondWithOneSleepEach) {

@@ -147,4 +147,5 @@ TEST_P(DemoSoundRun, OnTheSecondMapTheMidiTunePlaysInItsTime) {
   for (int f = theme; f < kSceneFrames; ++f) EXPECT_LT(heard.Level(f, kDemoThemeFirstHz), 300) << "frame " << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(DrawModes, DemoSoundRun, testing::Values(DrawMode::SoftwareImages), DrawModeTestName);
+INSTANTIATE_TEST_SUITE_P(DrawModes, DemoSoundRun, testing::Values(DrawMode::SoftwareImages, DrawMode::Direct3D),
+                         DrawModeTestName);
