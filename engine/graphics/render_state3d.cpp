@@ -3,18 +3,27 @@
 
 #include "engine/graphics/device3d_record.h"
 
-int FlushVertexBatch(int index) {
+namespace {
+
+// The step run on the record of that index: 0, or -1 without a usable record.
+int OnUsableRecord(int index, void (*step)(Device3DRecord&)) {
   Device3DRecord* r = UsableDevice3DRecord(index);
   if (r == nullptr) return -1;
-  FlushRecordBatch(*r);
+  step(*r);
   return 0;
 }
 
-int FlushCurrentVertexBatch() {
-  Device3DRecord* r = UsableCurrentDevice3DRecord();
-  if (r) FlushRecordBatch(*r);
+// The step run on the current record when it is usable; 0 either way.
+int OnCurrentRecord(void (*step)(Device3DRecord&)) {
+  if (Device3DRecord* r = UsableCurrentDevice3DRecord()) step(*r);
   return 0;
 }
+
+}  // namespace
+
+int FlushVertexBatch(int index) { return OnUsableRecord(index, FlushRecordBatch); }
+
+int FlushCurrentVertexBatch() { return OnCurrentRecord(FlushRecordBatch); }
 
 int BeginSceneOnce() {
   Device3DRecord* r = UsableCurrentDevice3DRecord();
@@ -26,18 +35,9 @@ int BeginSceneOnce() {
   return 0;
 }
 
-int EndSceneOnDevice(int index) {
-  Device3DRecord* r = UsableDevice3DRecord(index);
-  if (r == nullptr) return -1;
-  EndRecordScene(*r);
-  return 0;
-}
+int EndSceneOnDevice(int index) { return OnUsableRecord(index, EndRecordScene); }
 
-int EndSceneCurrentDevice() {
-  Device3DRecord* r = UsableCurrentDevice3DRecord();
-  if (r) EndRecordScene(*r);
-  return 0;
-}
+int EndSceneCurrentDevice() { return OnCurrentRecord(EndRecordScene); }
 
 void* QueueVertices3D(Device3DRecord& record, D3DPRIMITIVETYPE primitive, int count) {
   const int type = record.pendingVertexType;

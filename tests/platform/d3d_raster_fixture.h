@@ -185,3 +185,14 @@ inline RasterState RandomPlainRasterState(std::mt19937& rng, int width, int heig
   state.viewportHeight = Between(rng, 0, height + 2);
   return state;
 }
+
+// The comparison that ends a seeded case: the target and depth fills drawn
+// from rng (in that order), the label naming the seed. The pixels the
+// reference drew, or -1.
+inline int CompareSeededCaseWithReference(std::mt19937& rng, uint32_t seed, const RasterState& state,
+                                          const RasterVertices& vertices, RasterFormat format, int width, int height) {
+  const uint32_t fill = static_cast<uint32_t>(rng());
+  const uint16_t depthFill = static_cast<uint16_t>(rng());
+  return CompareLoopsWithReference(state, vertices, format, width, height, fill, depthFill,
+                                   "seed " + std::to_string(seed));
+}

@@ -67,10 +67,7 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
       AddTurnedQuad(vertices, cx, cy, tw, th, Pick(rng, turns), Pick(rng, scales), static_cast<uint32_t>(rng()),
                     static_cast<float>(rng() % 1000) / 999.0f);
     }
-    const uint32_t fill = static_cast<uint32_t>(rng());
-    const uint16_t depthFill = static_cast<uint16_t>(rng());
-    const int drawn = CompareLoopsWithReference(state, vertices, targetFormat, width, height, fill, depthFill,
-                                                "seed " + std::to_string(seed));
+    const int drawn = CompareSeededCaseWithReference(rng, seed, state, vertices, targetFormat, width, height);
     ASSERT_GE(drawn, 0);
     drawnPixels += drawn;
   }

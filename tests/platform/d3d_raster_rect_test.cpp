@@ -112,10 +112,7 @@ TEST(D3DRasterRectangles, StraightRowsDrawWhatTheReferenceDraws) {
       quads.emplace_back();
       AddQuad(vertices, corners, order, diffuse, second, quads.back().v);
     }
-    const uint32_t fill = static_cast<uint32_t>(rng());
-    const uint16_t depthFill = static_cast<uint16_t>(rng());
-    const int drawn = CompareLoopsWithReference(state, vertices, targetFormat, width, height, fill, depthFill,
-                                                "seed " + std::to_string(seed));
+    const int drawn = CompareSeededCaseWithReference(rng, seed, state, vertices, targetFormat, width, height);
     ASSERT_GE(drawn, 0);
     drawnPixels += drawn;
     // How many of the quads the straight rows take (drawn again into a

@@ -34,10 +34,6 @@ StartedScreen::StartedScreen(int bits, ScreenPath path, bool visible) {
   record.windowSettings.handle = window_;
   record.windowSettings.runWhileInactive = 1;
   record.window.active = 1;
-  // An end requested by an earlier start of the library in this process
-  // would drop every Direct3D batch.
-  savedEndRequest_ = record.window.endRequest;
-  record.window.endRequest = 0;
   ScreenDevice = ScreenDeviceRecord{};
   DisplayDevice = DisplayDeviceRecord{};
   ResetGraphicsState();
@@ -58,7 +54,6 @@ StartedScreen::~StartedScreen() {
   ResetGraphicsState();
   SystemRecord& record = GetSystemRecord();
   record.windowSettings.handle = nullptr;
-  record.window.endRequest = savedEndRequest_;
   DestroyWindow(window_);
   UnregisterClassA(kClass, nullptr);
 }

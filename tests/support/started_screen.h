@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "tests/support/cleared_end_request.h"
 
 #include <cstdint>
 
@@ -34,7 +35,7 @@ public:
   void Fill(uint32_t rgb);
 
 private:
+  ClearedEndRequest endRequest_;
   HWND window_ = nullptr;
   bool started_ = false;
-  int savedEndRequest_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "device3d_fixture.h"
 
-#include "engine/core/system_record.h"
 #include "engine/graphics/device3d.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/render_state3d.h"
@@ -17,14 +16,8 @@ int StartDevice3DOn(IDirect3D7* object, IDirectDrawSurface7* target) {
   return index;
 }
 
-void Device3DTest::ClearEndRequest() {
-  // An end requested by an earlier start of the library would drop every batch.
-  savedEndRequest_ = GetSystemRecord().window.endRequest;
-  GetSystemRecord().window.endRequest = 0;
-}
-
 void Device3DTest::StartGraphsDevice() {
-  ClearEndRequest();
+  endRequest_.emplace();
   StartDirect3D();
   adopted_ = true;
   dd_ = GetDirectDrawObject();
@@ -34,7 +27,7 @@ void Device3DTest::StartGraphsDevice() {
 }
 
 void Device3DTest::StartDevice(int bits, int width, int height) {
-  ClearEndRequest();
+  endRequest_.emplace();
   ASSERT_EQ(DirectDrawCreateEx(nullptr, &dd_), DD_OK);
   ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
   ASSERT_EQ(dd_->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d_)), DD_OK);
@@ -53,7 +46,7 @@ void Device3DTest::TearDownDevice() {
   if (d3d_ == nullptr) return;
   for (IDirectDrawSurface7* t : textures_) t->Release();
   textures_.clear();
-  GetSystemRecord().window.endRequest = savedEndRequest_;
+  endRequest_.reset();
   if (adopted_) {
     d3d_ = nullptr;
     return;

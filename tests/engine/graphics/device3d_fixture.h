@@ -6,7 +6,9 @@
 
 #include "engine/graphics/direct3d_state.h"
 #include "graphics_fixture.h"
+#include "tests/support/cleared_end_request.h"
 
+#include <optional>
 #include <vector>
 
 // A device record made on target with the standard device, as the current
@@ -42,9 +44,6 @@ protected:
   IDirect3DDevice7* device_ = nullptr;
   IDirectDrawSurface7* target_ = nullptr;
   std::vector<IDirectDrawSurface7*> textures_;
-  int savedEndRequest_ = 0;
+  std::optional<ClearedEndRequest> endRequest_;
   bool adopted_ = false;
-
-private:
-  void ClearEndRequest();
 };

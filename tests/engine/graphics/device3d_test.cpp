@@ -22,31 +22,23 @@ using Kind = Direct3DCall::Kind;
 
 D3DDEVICEDESC7 Standard() { return StandardDeviceDescription(); }
 
-// --- Poorer drivers: each entry replaces one part of the real table.
-int DevicesFor32BitsOnly(D3DDEVICEDESC7* out, int max) {
+// --- Poorer drivers: each entry replaces one part of the real table. A
+// driver of one device: the standard one with one change.
+template <void (*Change)(D3DDEVICEDESC7&)>
+int OneDevice(D3DDEVICEDESC7* out, int max) {
   D3DDEVICEDESC7 d = Standard();
-  d.dwDeviceRenderBitDepth = DDBD_32;
+  Change(d);
   if (max > 0) out[0] = d;
   return 1;
 }
-int DevicesFor16BitsOnly(D3DDEVICEDESC7* out, int max) {
-  D3DDEVICEDESC7 d = Standard();
-  d.dwDeviceRenderBitDepth = DDBD_16;
-  if (max > 0) out[0] = d;
-  return 1;
-}
-int SoftwareDeviceOnly(D3DDEVICEDESC7* out, int max) {
-  D3DDEVICEDESC7 d = Standard();
-  d.deviceGUID = IID_IDirect3DRGBDevice;
-  if (max > 0) out[0] = d;
-  return 1;
-}
-int SquareOnlyDevice(D3DDEVICEDESC7* out, int max) {
-  D3DDEVICEDESC7 d = Standard();
-  d.dpcTriCaps.dwTextureCaps |= D3DPTEXTURECAPS_SQUAREONLY;
-  if (max > 0) out[0] = d;
-  return 1;
-}
+void RendersTo32BitsOnly(D3DDEVICEDESC7& d) { d.dwDeviceRenderBitDepth = DDBD_32; }
+void RendersTo16BitsOnly(D3DDEVICEDESC7& d) { d.dwDeviceRenderBitDepth = DDBD_16; }
+void RasterisesInSoftware(D3DDEVICEDESC7& d) { d.deviceGUID = IID_IDirect3DRGBDevice; }
+void TakesSquareTexturesOnly(D3DDEVICEDESC7& d) { d.dpcTriCaps.dwTextureCaps |= D3DPTEXTURECAPS_SQUAREONLY; }
+constexpr auto DevicesFor32BitsOnly = OneDevice<RendersTo32BitsOnly>;
+constexpr auto DevicesFor16BitsOnly = OneDevice<RendersTo16BitsOnly>;
+constexpr auto SoftwareDeviceOnly = OneDevice<RasterisesInSoftware>;
+constexpr auto SquareOnlyDevice = OneDevice<TakesSquareTexturesOnly>;
 int NoZFormats(const GUID&, DDPIXELFORMAT*, int) { return 0; }
 int WideTextureFormatsOnly(DDPIXELFORMAT* out, int max) {
   const DDPIXELFORMAT formats[] = {MakeTexturePixelFormat(32, 0, 0xFF0000, 0xFF00, 0xFF),
