@@ -20,7 +20,8 @@ std::string DescribeVariableId(int32_t value, const Database& user, const Databa
                                bool plain);
 
 // A short name of the variable for a value of the given kind ("V2[name]",
-// "S0[name]", ...); an error text when the ID holds no value of that kind.
+// "S0[name]", ...; kind 1 asks for a text, any other for a number); an error
+// text when the ID holds no value of that kind.
 // A number below 1,000,000 is its own text. With skipDatabases set the
 // database cells are described as errors.
 std::string DescribeVariableIdShort(int32_t value, const Database& user, const Database& system,
