@@ -1,6 +1,7 @@
 #include "game/data/records/db_reference_codes.h"
 
 #include "game/data/records/database.h"
+#include "game/data/services/game_utilities.h"
 #include "platform/sjis.h"
 
 #include <cstdlib>
@@ -14,11 +15,15 @@ size_t CharLength(const std::string& text, size_t i) {
   return IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
 }
 
-// The position of the first "]" from i on, stepping over double-byte
-// characters; npos when there is none.
+// The position of the "]" that closes a code whose inside starts at i,
+// stepping over double-byte characters; npos when the text ends first or a
+// "\" comes first: that starts a code of its own, and the "]" is the inner
+// code's. So every search ends at the next "\", and a text full of codes
+// without their "]" takes one pass.
 size_t FindClose(const std::string& text, size_t i) {
   while (i < text.size()) {
     if (text[i] == ']') return i;
+    if (text[i] == '\\') return std::string::npos;
     i += CharLength(text, i);
   }
   return std::string::npos;
@@ -39,7 +44,7 @@ std::vector<std::string_view> SplitColons(std::string_view s) {
 }
 
 std::string AddOffset(int32_t n, int32_t offset) {
-  return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(n) + static_cast<uint32_t>(offset)));
+  return IntToText(static_cast<int32_t>(static_cast<uint32_t>(n) + static_cast<uint32_t>(offset)));
 }
 
 // "\d[n]" codes; a code without its "]" loses "\d".
@@ -75,7 +80,7 @@ bool ExpandReference(std::string_view inside, const Database& db, std::string& r
   }
   const int32_t content = Number(parts[2]);
   result = GetDbText(db, type, data, content);
-  if (result == kErrorText) result = std::to_string(GetDbInt(db, type, data, content));
+  if (result == kErrorText) result = IntToText(GetDbInt(db, type, data, content));
   return true;
 }
 

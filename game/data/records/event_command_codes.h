@@ -81,3 +81,25 @@ enum CommandCode : int32_t {
   kCmdPartyOperation = 270,
   kCmdScenarioHook = 10001,
 };
+
+// The case markers and ends of branches and loops lie in 400-499.
+constexpr int32_t kFirstMarkerCode = 400, kLastMarkerCode = 499;
+
+// False for the blank command, the choice window's close, the screen's fade
+// out and in, a loop's start and break, the end of the event, the return to
+// the title, the wait for moves and the markers 400-499; true for every other
+// code.
+constexpr bool CommandCodeFilter(int32_t code) {
+  switch (code) {
+    case kCmdBlank:
+    case kCmdCloseChoiceWindow:
+    case kCmdScreenOut:
+    case kCmdScreenIn:
+    case kCmdLoopStart:
+    case kCmdLoopBreak:
+    case kCmdEndEvent:
+    case kCmdToTitle:
+    case kCmdWaitForMoves: return false;
+    default: return code < kFirstMarkerCode || code > kLastMarkerCode;
+  }
+}

@@ -50,6 +50,8 @@ int GetSjisByteKind(const char* text, int n) {
   return state;
 }
 
+std::string IntToText(int32_t value) { return std::to_string(value); }
+
 void ShowDebugMessageBox(const char* text, int a, int b) {
   char message[1024];
   snprintf(message, sizeof message, "%s %d %d", text ? text : "", a, b);

@@ -3,6 +3,7 @@
 // file names for Ogg Vorbis and MIDI files.
 #include "engine/core/api.h"
 #include "game/data/files/data_file_io.h"
+#include "game/data/records/database.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/error_banner.h"
 #include "game/data/services/midi_player.h"
@@ -152,6 +153,17 @@ void ReleaseSounds(int32_t all) {
     }
   }
   if (all) ApiDeleteAllSounds();
+}
+
+int32_t CountLoadedSounds(const SoundManager& manager, const Database& system) {
+  int32_t loaded = 0;
+  for (int32_t kind : {kSoundBgm, kSoundBgs, kSoundSe}) {
+    const int32_t rows = GetDbDataCount(system, kind + 1);
+    for (const auto& [number, handle] : manager.handleCaches[kind]) {
+      if (number >= 0 && number < rows && handle > 0) ++loaded;
+    }
+  }
+  return loaded;
 }
 
 void ScanSoundFiles() {

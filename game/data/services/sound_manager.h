@@ -17,6 +17,8 @@
 #include <map>
 #include <vector>
 
+struct Database;
+
 enum SoundKind : int32_t { kSoundBgm = 0, kSoundBgs = 1, kSoundSe = 2 };
 
 // One queued sound effect.
@@ -80,6 +82,10 @@ void ReleaseSoundHandle(int32_t kind, int32_t handle);
 // all: every cached sound and every library sound. Otherwise (a map change)
 // the cached sounds that do not play and, for SEs, are not queued.
 void ReleaseSounds(int32_t all);
+// The sounds loaded: per kind, the cached sounds of the rows of system
+// database type kind + 1 (a refused file holds no sound and is not counted).
+// Test play shows it.
+int32_t CountLoadedSounds(const SoundManager& manager, const Database& system);
 // Once a frame: the BGM and BGS fades and the SE queue.
 void UpdateSound();
 // -1000 while the BGM (kind 0) or BGS (kind 1) that plays is an Ogg Vorbis

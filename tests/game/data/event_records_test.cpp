@@ -1,12 +1,14 @@
 // Event records in memory: defaults, the page-condition test, the small
 // record operations; and their file forms, read back from the fixture
 // writer's bytes and written byte for byte the same, with damaged records
-// failing in order.
+// failing in order; the command-code filter.
 #include "game/data/files/event_record_file.h"
 #include "game/data/files/save_buffer.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/hex_bytes.h"
+
+#include <set>
 
 namespace {
 
@@ -374,4 +376,13 @@ TEST_F(EventRecords, AHandBuiltMapEventReadsAsTheLayoutDescribes) {
   DataFileBuffer headerWritten;
   WriteMapHeader(header, headerWritten);
   EXPECT_EQ(std::string(headerWritten.buffer.begin(), headerWritten.buffer.end()), headerBytes);
+}
+
+TEST(CommandCodeFilter, PassesEveryCodeButTheBareOnesAndTheMarkers) {
+  const std::set<int32_t> bare = {0, 104, 161, 162, 170, 171, 172, 174, 202};
+  for (int32_t code = -1; code <= 600; ++code) {
+    const bool marker = code >= 400 && code <= 499;
+    EXPECT_EQ(CommandCodeFilter(code), bare.count(code) == 0 && !marker) << code;
+  }
+  EXPECT_TRUE(CommandCodeFilter(kCmdScenarioHook));
 }

@@ -1,7 +1,9 @@
 // Sound effects through the sound manager, heard in the kept output: their
 // delay, stop requests, volume and speed from their rows, the files refused
-// or missing, release after playing, and the limit of loaded effects.
+// or missing, release after playing, and the limit of loaded effects; the
+// count of loaded sounds of every kind.
 #include "engine/core/api.h"
+#include "game/data/records/database.h"
 #include "game/data/records/game_text.h"
 #include "platform/sjis.h"
 #include "tests/game/data/sound_manager_fixture.h"
@@ -196,3 +198,24 @@ TEST_F(SoundEffects, TheLeastRecentlyRequestedIdleEffectMakesRoom) {
 }
 
 }  // namespace
+
+// The test play's count of loaded sounds: over the three kinds, the rows of
+// each kind's type that hold a sound. A refused file holds none, and a
+// cached sound whose row the database no longer has is not counted.
+TEST_F(SoundEffects, LoadedSoundsAreCountedOverTheThreeKinds) {
+  PutFile("refused.mp3", EncodeMpegAudio(ToneSamples(44100 / 2, 2, 44100), 2, 44100, {.infoFrame = false}));
+  SetRows(kSoundBgm, {{"se1000.wav"}});
+  SetRows(kSoundBgs, {{"se400.wav"}, {"se200.wav"}});
+  SetRows(kSoundSe, {{"se200.wav"}, {"refused.mp3"}});
+  const SoundManager& manager = *TheSoundManager;
+  EXPECT_EQ(CountLoadedSounds(manager, *TheSystemDatabase), 0);
+  SoundControl(kSoundBgm, 0);
+  SoundControl(kSoundBgs, 1);
+  SoundControl(kSoundSe, 0);
+  SoundControl(kSoundSe, 1);
+  ASSERT_EQ(Cached(kSoundSe, 1), -1);
+  EXPECT_EQ(CountLoadedSounds(manager, *TheSystemDatabase), 3);
+  SetRows(kSoundBgs, {{"se400.wav"}});
+  EXPECT_EQ(CountLoadedSounds(manager, *TheSystemDatabase), 2);
+  EXPECT_EQ(CountLoadedSounds(manager, Database{}), 0);
+}
