@@ -5,10 +5,10 @@
 // object goes is killed.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct EnvironmentChange {

@@ -123,7 +123,7 @@ GType TestEngineType() {
   static GType type = 0;
   static std::once_flag once;
   std::call_once(once, [] {
-    const GTypeInfo info = {sizeof(TestEngineClass), nullptr, nullptr, ClassInit, nullptr, nullptr,
+    const GTypeInfo info = {sizeof(TestEngineClass), nullptr, nullptr,      ClassInit, nullptr, nullptr,
                             sizeof(TestEngine),      0,       InstanceInit, nullptr};
     type = g_type_register_static(IBUS_TYPE_ENGINE, "KaruTestEngine", &info, GTypeFlags(0));
   });
@@ -148,8 +148,8 @@ void Register(ImeTestEngine::Loop& loop) {
   ibus_factory_add_engine(loop.factory, kEngineName, TestEngineType());
   IBusComponent* component =
       ibus_component_new("org.karu.TestInputMethod", "test input method", "1.0", "", "", "", "", "");
-  ibus_component_add_engine(component, ibus_engine_desc_new(kEngineName, "Test", "test input method", "ja", "", "",
-                                                            "", "default"));
+  ibus_component_add_engine(
+      component, ibus_engine_desc_new(kEngineName, "Test", "test input method", "ja", "", "", "", "default"));
   const gboolean registered = ibus_bus_register_component(loop.bus, component);
   g_object_unref(component);
   if (!registered) {

@@ -138,7 +138,8 @@ public:
     FillRectangle(cursorX, y_, at(3), y_ + h, yellow);
     FillRectangle(at(1), y_, at(2), y_ + h, red);
     Text(cursorX, y_, clauses[3], black, yellow);
-    for (int i = 0; i < 3; ++i) FillRectangle(at(i) + 2 * (h / 10), y_ + h + h / 10, at(i + 1) - 2 * (h / 10), y_ + h + 2 * (h / 10), white);
+    for (int i = 0; i < 3; ++i)
+      FillRectangle(at(i) + 2 * (h / 10), y_ + h + h / 10, at(i + 1) - 2 * (h / 10), y_ + h + 2 * (h / 10), white);
 
     const char* const candidates[] = {"良い", "好い", "善い", "佳い", "宜い", "酔い", "余意"};
     const int pageStart = selection_ / 5 * 5, count = std::min(7 - pageStart, 5);
