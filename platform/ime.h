@@ -1,13 +1,16 @@
-// The IME's controls over SDL's text input, under the names the engine's
-// text entry uses. They act on the video thread only (elsewhere they do
-// nothing and return FALSE).
+// The IME's controls, under the names the engine's text entry uses. They
+// act on the video thread only (elsewhere they do nothing and return FALSE).
 //
-// Enabling the IME starts SDL's text input and disabling it stops it. SDL
-// knows no IME that is enabled but closed, so the IME counts as open while
-// text input runs; a change of that state posts WM_IME_NOTIFY with
-// IMN_SETOPENSTATUS to the window, as the IME does. SDL reports no candidate
-// list and cannot set a composition: the input method shows its own
-// candidate window, placed by ImmSetCandidateWindow.
+// Enabling the IME gives the window's keys to the IBus adapter's input
+// context where it has one (ime_bus.h), else starts SDL's text input;
+// disabling it stops either. Neither knows an IME that is enabled but
+// closed, so the IME counts as open while it is enabled; a change of that
+// state posts WM_IME_NOTIFY with IMN_SETOPENSTATUS to the window, as the IME
+// does. Over the bus the input method's candidate list comes as
+// IMN_OPENCANDIDATE, IMN_CHANGECANDIDATE and IMN_CLOSECANDIDATE and the
+// result as GCS_RESULTSTR. SDL reports no candidate list (the input method
+// shows its own candidate window, placed by ImmSetCandidateWindow), and a
+// composition can be set through neither.
 #pragma once
 
 #include "platform/window.h"
