@@ -229,7 +229,9 @@ void OnDisconnected(IBusBus*, gpointer) { DropContext(); }
 void StartImeBus() {
   if (g_adapter.context) return;
   ibus_init();
-  if (!ibus_get_address()) return;
+  // An empty address says there is no bus (the tests' environment).
+  const gchar* address = ibus_get_address();
+  if (!address || !*address) return;
   g_adapter.context = g_main_context_new();
   OnAdapterContext on;
   g_adapter.cancel = g_cancellable_new();

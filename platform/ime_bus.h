@@ -13,7 +13,8 @@
 #include <string>
 
 // Starts connecting to the bus libibus finds (IBUS_ADDRESS, else the
-// session's address file); nothing when there is none. Returns at once:
+// session's address file); nothing when there is none or IBUS_ADDRESS is
+// set empty. Returns at once:
 // the connection and the input context come in later pump rounds.
 void StartImeBus();
 // True once the input context exists.
