@@ -1,6 +1,9 @@
-// The IME's controls: SDL's text input started and stopped, the composition
-// cancelled, the candidate window placed.
+// The IME's controls: the window's IME switched on and off, the composition
+// cancelled, the candidate window placed. The IME is an input context on
+// an IBus bus where the adapter has one ready when it is switched on
+// (ime_bus.h), else SDL's text input.
 #include "platform/ime.h"
+#include "platform/ime_bus.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -10,13 +13,30 @@ namespace {
 
 bool Usable(HIMC context) { return OnVideoThread() && IsLiveWindow(context); }
 
-void SetTextInput(PlatformWindow& window, bool on) {
-  if (on == (SDL_IsTextInputActive() == SDL_TRUE)) return;
-  if (on) {
+bool ImeOn(const PlatformWindow& window) {
+  return window.imeOnBus ? window.imeOpen : SDL_IsTextInputActive() == SDL_TRUE;
+}
+
+// Over the bus SDL's own text input (and its input method) stays off.
+void SetImeOn(PlatformWindow& window, bool on) {
+  if (on == ImeOn(window)) return;
+  if (on && ImeBusReady()) {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    window.imeOnBus = true;
+    window.imeOpen = true;
+    SetImeBusFocus(&window);
+  } else if (on) {
     SDL_StartTextInput();
   } else {
     EndComposition(window);
-    SDL_StopTextInput();
+    if (window.imeOnBus) {
+      ResetImeBus();
+      SetImeBusFocus(nullptr);
+      window.imeOnBus = false;
+      window.imeOpen = false;
+    } else {
+      SDL_StopTextInput();
+    }
   }
   PostMessageA(&window, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
 }
@@ -25,24 +45,37 @@ void SetTextInput(PlatformWindow& window, bool on) {
 
 BOOL WINNLSEnableIME(HWND window, BOOL enable) {
   if (!Usable(window)) return FALSE;
-  const BOOL was = SDL_IsTextInputActive() ? TRUE : FALSE;
-  SetTextInput(*window, enable != FALSE);
+  const BOOL was = ImeOn(*window) ? TRUE : FALSE;
+  SetImeOn(*window, enable != FALSE);
   return was;
 }
 
-BOOL ImmGetOpenStatus(HIMC context) { return Usable(context) && SDL_IsTextInputActive() ? TRUE : FALSE; }
+BOOL ImmGetOpenStatus(HIMC context) { return Usable(context) && ImeOn(*context) ? TRUE : FALSE; }
 
 BOOL ImmSetOpenStatus(HIMC context, BOOL open) {
   if (!Usable(context)) return FALSE;
-  SetTextInput(*context, open != FALSE);
+  SetImeOn(*context, open != FALSE);
   return TRUE;
 }
 
-BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD) {
-  if (!Usable(context) || action != NI_COMPOSITIONSTR || index != CPS_CANCEL) return FALSE;
-  SDL_ClearComposition();
-  EndComposition(*context);
-  return TRUE;
+BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value) {
+  if (!Usable(context)) return FALSE;
+  ImeCandidates& candidates = context->imeCandidates;
+  switch (action) {
+    case NI_COMPOSITIONSTR:
+      if (index != CPS_CANCEL) return FALSE;
+      if (context->imeOnBus)
+        ResetImeBus();
+      else
+        SDL_ClearComposition();
+      EndComposition(*context);
+      return TRUE;
+    case NI_SETCANDIDATE_PAGESTART: candidates.pageStart = value; return candidates.open ? TRUE : FALSE;
+    case NI_SETCANDIDATE_PAGESIZE:
+      candidates.pageSize = std::max<DWORD>(value, 1);
+      return candidates.open ? TRUE : FALSE;
+    default: return FALSE;
+  }
 }
 
 BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form) {
@@ -59,7 +92,10 @@ BOOL ImmSetCandidateWindow(HIMC context, const CANDIDATEFORM* form) {
     return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 0, INT32_MAX));
   };
   SDL_Rect rect{topLeft.x, topLeft.y, extent(topLeft.x, bottomRight.x), extent(topLeft.y, bottomRight.y)};
-  SDL_SetTextInputRect(&rect);
+  if (context->imeOnBus)
+    SetImeBusCursorArea(rect);
+  else
+    SDL_SetTextInputRect(&rect);
   return TRUE;
 }
 

@@ -1,10 +1,12 @@
 // SDL events into window messages, on the video thread.
+#include "platform/ime_bus.h"
 #include "platform/input_record.h"
 #include "platform/kernel.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -21,16 +23,10 @@ UINT ModifiersOf(Uint16 mod) {
   return keys;
 }
 
-void OnKeyDown(PlatformWindow& window, const SDL_KeyboardEvent& key) {
-  const WPARAM virtualKey = VirtualKeyFromScancode(key.keysym.scancode);
-  if (!virtualKey) return;
-  const UINT modifiers = ModifiersOf(key.keysym.mod);
-  const bool system = (modifiers & MK_ALT) != 0;
-  // Repeat count 1, bit 29 Alt held, bit 30 key already down.
-  LPARAM lParam = 1;
-  if (system) lParam |= LPARAM{1} << 29;
-  if (key.repeat) lParam |= LPARAM{1} << 30;
-  Post(window, system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, lParam, modifiers);
+// A key the IME over the bus takes reaches the window only if it passes it on.
+void OnKey(PlatformWindow& window, const SDL_KeyboardEvent& key) {
+  if (ImeBusTakesKey(window, key) || key.type != SDL_KEYDOWN) return;
+  PostKeyDown(window, key);
 }
 
 void OnTextInput(PlatformWindow& window, const char* utf8) {
@@ -38,31 +34,13 @@ void OnTextInput(PlatformWindow& window, const char* utf8) {
   for (unsigned char byte : TypedTextToSjis(utf8)) Post(window, WM_CHAR, byte, 1);
 }
 
-// SDL counts the cursor and the selected span in characters; the IME reports
-// byte offsets in Shift-JIS. The selected span (the clause being converted)
-// stands as a clause of its own between the text before and after it.
+// SDL counts the cursor and the selected span in characters. The selected
+// span (the clause being converted) stands as a clause of its own between
+// the text before and after it.
 void OnTextEditing(PlatformWindow& window, const char* utf8, int start, int length) {
-  std::vector<int> offsets;
-  std::string composition = TypedTextToSjis(utf8, &offsets);
-  if (composition.empty()) {
-    EndComposition(window);
-    return;
-  }
-  const int characters = static_cast<int>(offsets.size()) - 1;
-  const int first = std::clamp(start, 0, characters);
-  const int last = std::clamp(first + std::max(length, 0), first, characters);
-  if (window.composition.empty()) Post(window, WM_IME_STARTCOMPOSITION, 0, 0);
-  window.composition = std::move(composition);
-  window.compositionCursor = offsets[static_cast<size_t>(first)];
-  const int size = static_cast<int>(window.composition.size());
-  window.compositionClauses = {0};
-  if (last > first) {
-    for (const int offset : {offsets[static_cast<size_t>(first)], offsets[static_cast<size_t>(last)]}) {
-      if (offset > 0 && offset < size) window.compositionClauses.push_back(static_cast<DWORD>(offset));
-    }
-  }
-  window.compositionClauses.push_back(static_cast<DWORD>(size));
-  Post(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS | GCS_COMPCLAUSE);
+  std::vector<int> clauseStarts;
+  if (length > 0) clauseStarts = {start, static_cast<int>(std::min<int64_t>(int64_t{start} + length, INT32_MAX))};
+  SetComposition(window, utf8, start, clauseStarts);
 }
 
 // One message per notch, as a notched wheel sends them.
@@ -71,8 +49,8 @@ void OnWheel(PlatformWindow& window, const SDL_MouseWheelEvent& wheel) {
   if (notches == 0) return;
   POINT at{0, 0};
   GetCursorPos(&at);
-  const WPARAM wParam = MAKEWPARAM(static_cast<int>(ModifiersOf(SDL_GetModState())),
-                                   notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA);
+  const WPARAM wParam =
+      MAKEWPARAM(static_cast<int>(ModifiersOf(SDL_GetModState())), notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA);
   for (int i = 0; i < std::abs(notches); ++i) Post(window, WM_MOUSEWHEEL, wParam, MAKELPARAM(at.x, at.y));
 }
 
@@ -101,9 +79,7 @@ void OnSizeChanged(PlatformWindow& window, int width, int height) {
 void OnWindowEvent(PlatformWindow& window, const SDL_WindowEvent& event) {
   const bool minimized = (SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_MINIMIZED) != 0;
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      Post(window, WM_CLOSE, 0, 0);
-      break;
+    case SDL_WINDOWEVENT_CLOSE: Post(window, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Post(window, WM_ACTIVATEAPP, 1, 0);
       Post(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, minimized), 0);
@@ -112,9 +88,7 @@ void OnWindowEvent(PlatformWindow& window, const SDL_WindowEvent& event) {
       Post(window, WM_ACTIVATEAPP, 0, 0);
       Post(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, minimized), 0);
       break;
-    case SDL_WINDOWEVENT_EXPOSED:
-      window.paintDue = true;
-      break;
+    case SDL_WINDOWEVENT_EXPOSED: window.paintDue = true; break;
     case SDL_WINDOWEVENT_MOVED:
       if (!window.fullScreen) {
         window.x = event.data1;
@@ -122,14 +96,11 @@ void OnWindowEvent(PlatformWindow& window, const SDL_WindowEvent& event) {
         Post(window, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
       }
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      OnSizeChanged(window, event.data1, event.data2);
-      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: OnSizeChanged(window, event.data1, event.data2); break;
     case SDL_WINDOWEVENT_MAXIMIZED:
       Post(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(window.knownWidth, window.knownHeight));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -170,7 +141,8 @@ void Translate(const SDL_Event& event) {
   if (!window) return;
   switch (event.type) {
     case SDL_WINDOWEVENT: OnWindowEvent(*window, event.window); break;
-    case SDL_KEYDOWN: OnKeyDown(*window, event.key); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: OnKey(*window, event.key); break;
     case SDL_TEXTINPUT: OnTextInput(*window, event.text.text); break;
     case SDL_TEXTEDITING: OnTextEditing(*window, event.edit.text, event.edit.start, event.edit.length); break;
     case SDL_TEXTEDITING_EXT:
@@ -187,7 +159,20 @@ void Translate(const SDL_Event& event) {
 
 }  // namespace
 
+void PostKeyDown(PlatformWindow& window, const SDL_KeyboardEvent& key) {
+  const WPARAM virtualKey = VirtualKeyFromScancode(key.keysym.scancode);
+  if (!virtualKey) return;
+  const UINT modifiers = ModifiersOf(key.keysym.mod);
+  const bool system = (modifiers & MK_ALT) != 0;
+  // Repeat count 1, bit 29 Alt held, bit 30 key already down.
+  LPARAM lParam = 1;
+  if (system) lParam |= LPARAM{1} << 29;
+  if (key.repeat) lParam |= LPARAM{1} << 30;
+  Post(window, system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, lParam, modifiers);
+}
+
 void TranslateWaitingSdlEvents() {
+  PumpImeBus();
   SDL_PumpEvents();
   // The window's events only: joypad and audio events stay for their readers.
   constexpr Uint32 kRanges[][2] = {{SDL_FIRSTEVENT, SDL_MOUSEWHEEL}, {SDL_DROPFILE, SDL_DROPCOMPLETE}};

@@ -151,13 +151,16 @@ std::string WindowClassLockPath(const char* className);
 UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size);
 void DragFinish(HDROP drop);
 
-// --- IME composition (SDL text editing). The context is the window's.
+// --- IME composition (SDL text editing, or the IBus adapter, ime_bus.h).
+// The context is the window's.
 using HIMC = HWND;
 HIMC ImmGetContext(HWND window);
 BOOL ImmReleaseContext(HWND window, HIMC context);
 // GCS_COMPSTR: the composition in Shift-JIS (length in bytes; copied when
 // size allows); GCS_CURSORPOS: the cursor in Shift-JIS bytes; GCS_COMPCLAUSE:
-// the clause offsets (DWORD byte offsets from 0 to the length; the span the
-// input method has selected is a clause of its own). -1 otherwise.
+// the clause offsets (DWORD byte offsets from 0 to the length; over SDL the
+// span the input method has selected is a clause of its own);
+// GCS_RESULTSTR: the result not yet read (over the bus; a copying read takes
+// it). -1 otherwise.
 // The IME's controls are in platform/ime.h.
 long ImmGetCompositionStringA(HIMC context, DWORD index, void* buffer, DWORD size);

@@ -1,5 +1,6 @@
 #include "platform/window_injection.h"
 
+#include "platform/ime_bus.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_internal.h"
 
@@ -156,4 +157,29 @@ bool InjectMouseMotion(HWND window, int x, int y) {
   event.motion.x = x;
   event.motion.y = y;
   return Push(event);
+}
+
+void ConnectImeBus() {
+  if (OnVideoThread()) StartImeBus();
+}
+
+bool ImeBusConnected() { return ImeBusReady(); }
+
+bool ScriptComposition(HWND window, const char* utf8, int cursorCharacters,
+                       const std::vector<int>& clauseStartCharacters) {
+  if (!OnVideoThread() || !IsLiveWindow(window)) return false;
+  SetComposition(*window, utf8, cursorCharacters, clauseStartCharacters);
+  return true;
+}
+
+bool ScriptCandidates(HWND window, const std::vector<std::string>& utf8Candidates, int selection, int pageSize) {
+  if (!OnVideoThread() || !IsLiveWindow(window)) return false;
+  SetCandidates(*window, utf8Candidates, selection, pageSize);
+  return true;
+}
+
+bool ScriptImeResult(HWND window, const char* utf8) {
+  if (!OnVideoThread() || !IsLiveWindow(window)) return false;
+  CommitComposition(*window, utf8);
+  return true;
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-bool InjectCloseClick(HWND window);            // the close box
-bool InjectQuitRequest();                      // SDL_QUIT (last window closed, a signal)
+bool InjectCloseClick(HWND window);  // the close box
+bool InjectQuitRequest();            // SDL_QUIT (last window closed, a signal)
 bool InjectFocus(HWND window, bool gained);
 // On: every window that becomes visible gets the focus, as a window manager
 // gives it to a window it shows (the offscreen driver has none, so headless
@@ -32,4 +32,19 @@ bool InjectWheel(HWND window, int notches, bool flipped = false);
 bool InjectDroppedFiles(HWND window, const std::vector<std::string>& utf8Paths);
 bool InjectUserResize(HWND window, int width, int height);  // the frame dragged to this size
 bool InjectExpose(HWND window);
-bool InjectMouseMotion(HWND window, int x, int y);           // window pixels
+bool InjectMouseMotion(HWND window, int x, int y);  // window pixels
+
+// The IME over the IBus bus that IBUS_ADDRESS names, also on a headless
+// video driver (which otherwise keeps SDL's text input): starts connecting;
+// the input context is there some pump rounds later (ImeBusConnected).
+// Video thread.
+void ConnectImeBus();
+bool ImeBusConnected();
+// Scripted reports of an input method into the window's composition source,
+// as the IBus adapter makes them (positions in characters). Video thread;
+// false elsewhere or for a window that is gone.
+bool ScriptComposition(HWND window, const char* utf8, int cursorCharacters,
+                       const std::vector<int>& clauseStartCharacters);
+// An empty list closes it.
+bool ScriptCandidates(HWND window, const std::vector<std::string>& utf8Candidates, int selection, int pageSize);
+bool ScriptImeResult(HWND window, const char* utf8);

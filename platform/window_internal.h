@@ -18,27 +18,40 @@ struct WindowClassLock {
   bool inTemporaryFolder = false;  // in "karu-player-<uid>", made for the locks
 };
 
+// The input method's candidate list for a window (Shift-JIS texts).
+struct ImeCandidates {
+  bool open = false;
+  std::vector<std::string> texts;
+  DWORD selection = 0;
+  DWORD pageStart = 0;
+  DWORD pageSize = 1;
+};
+
 struct PlatformWindow {
   SDL_Window* sdl = nullptr;
   Uint32 sdlId = 0;
   WNDPROC procedure = nullptr;
   std::string className;
-  DWORD owner = 0;               // thread that created it; its queue gets the messages
+  DWORD owner = 0;  // thread that created it; its queue gets the messages
   DWORD style = 0;
   DWORD exStyle = 0;
   bool fullScreen = false;
-  int x = 0, y = 0;              // window position (windowed)
-  int width = 0, height = 0;     // size given by the caller; the logical size in full screen
+  int x = 0, y = 0;                     // window position (windowed)
+  int width = 0, height = 0;            // size given by the caller; the logical size in full screen
   int knownWidth = 0, knownHeight = 0;  // the SDL size we last set or were told
   bool paintDue = false;
-  POINT mouse{};                 // cursor inside the window, in SDL window pixels
-  RECT sizingRect{};             // WM_SIZING's rectangle, taken back after dispatch
-  std::string composition;       // IME composition, Shift-JIS
-  int compositionCursor = 0;     // in Shift-JIS bytes
-  std::vector<DWORD> compositionClauses;  // byte offsets: the selected span is a clause of its own
-  RECT candidateArea{};          // ImmSetCandidateWindow's area, client coordinates
-  HDROP openDrop = nullptr;      // files gathered since SDL_DROPBEGIN
-  WindowClassLock classLock;     // tells other processes that a window of the class lives
+  POINT mouse{};                          // cursor inside the window, in SDL window pixels
+  RECT sizingRect{};                      // WM_SIZING's rectangle, taken back after dispatch
+  std::string composition;                // IME composition, Shift-JIS
+  int compositionCursor = 0;              // in Shift-JIS bytes
+  std::vector<DWORD> compositionClauses;  // byte offsets, from 0 to the length
+  ImeCandidates imeCandidates;
+  std::string imeResult;      // committed, not yet read (GCS_RESULTSTR)
+  bool imeOnBus = false;      // the IME runs over the IBus adapter, not SDL's text input
+  bool imeOpen = false;       // over the bus: its open status
+  RECT candidateArea{};       // ImmSetCandidateWindow's area, client coordinates
+  HDROP openDrop = nullptr;   // files gathered since SDL_DROPBEGIN
+  WindowClassLock classLock;  // tells other processes that a window of the class lives
 };
 
 // --- Window list (window_list.cpp).
@@ -93,7 +106,20 @@ void ApplyCursorVisibility();  // video thread: shows or hides the SDL cursor
 void ApplyClassIcon(PlatformWindow& window);
 void ForgetMouseWindow(PlatformWindow* window);
 void NoteMouseWindow(PlatformWindow* window);
+// --- The composition source (ime_composition.cpp), video thread: the input
+// method's reports stored and posted as WM_IME_* messages. Positions are in
+// characters of the UTF-8 text; clause starts need not be sorted.
+void SetComposition(PlatformWindow& window, std::string_view utf8, int cursorCharacters,
+                    const std::vector<int>& clauseStartCharacters);
+// Also closes the candidate list.
 void EndComposition(PlatformWindow& window);
+// The result, read once with GCS_RESULTSTR.
+void CommitComposition(PlatformWindow& window, std::string_view utf8);
+// An empty list closes it.
+void SetCandidates(PlatformWindow& window, const std::vector<std::string>& utf8Candidates, int selection, int pageSize);
+void CloseCandidates(PlatformWindow& window);
+// A key-down as WM_KEYDOWN (WM_SYSKEYDOWN with Alt), sdl_event_translation.cpp.
+void PostKeyDown(PlatformWindow& window, const SDL_KeyboardEvent& key);
 // Typed UTF-8 text in Shift-JIS; characters without a Shift-JIS form are
 // dropped. offsets, when given, gets the Shift-JIS offset where each UTF-8
 // character starts (a dropped one: where the next starts), then the length.

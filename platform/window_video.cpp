@@ -1,5 +1,6 @@
 // SDL video belongs to one thread: the first that needs it (the thread of
 // the main window). It ends when the last window is gone.
+#include "platform/ime_bus.h"
 #include "platform/input_record.h"
 #include "platform/kernel.h"
 #include "platform/window_internal.h"
@@ -24,6 +25,9 @@ bool EnsureVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   g_videoThread = me;
   ApplyCursorVisibility();
+  // A desktop's IBus daemon, where there is one, is the IME; headless runs
+  // keep SDL's text input whatever bus the environment names.
+  if (!IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver())) StartImeBus();
   return true;
 }
 
@@ -47,6 +51,7 @@ bool OnVideoThread() { return g_videoThread.load() == GetCurrentThreadId(); }
 void EndVideoWhenUnused() {
   std::lock_guard lock(g_mutex);
   if (!OnVideoThread() || WindowCount() != 0) return;
+  EndImeBus();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g_videoThread = 0;
   ReleaseHeldInput();  // no window is left to report a release

@@ -15,6 +15,7 @@ KARU_BUILD_PACKAGES=(
   libmp3lame-dev  # tests: MPEG audio fixtures encoded from generated tones
   libvorbis-dev libogg-dev  # Ogg Vorbis sounds (libvorbisfile); tests encode theirs with libvorbisenc
   libfluidsynth-dev timgm6mb-soundfont  # the MIDI player's synthesiser and its General MIDI SoundFont
+  libibus-1.0-dev ibus dbus-daemon  # the IME over an IBus bus; tests start a private bus and daemon
 )
 
 karu_missing_packages() {

@@ -19,25 +19,28 @@ constexpr int kCompositionLimit = 1024;  // bytes of the composition kept
 constexpr int kNoTextEntry = -1;
 
 struct TextEntry {
-  int ended = 0;           // Return, or Escape where Escape cancels
+  int ended = 0;  // Return, or Escape where Escape cancels
   int cancelled = 0;
-  int maxLength = 0;       // bytes, never negative
-  int cursor = 0;          // bytes, always at a character's start
-  std::string text;        // whole characters only
+  int maxLength = 0;  // bytes, never negative
+  int cursor = 0;     // bytes, always at a character's start
+  std::string text;   // whole characters only
   int escapeCancels = 0;
   int singleByteOnly = 0;
   int digitsOnly = 0;
 };
 
 struct ImeState {
-  int enabled = 0;              // the window's IME switched on
-  int open = 0;                 // the IME's last open status
-  std::string composition;      // up to kCompositionLimit bytes
+  int enabled = 0;          // the window's IME switched on
+  int open = 0;             // the IME's last open status
+  std::string composition;  // up to kCompositionLimit bytes
   int compositionStarted = 0;
-  int compositionCursor = 0;    // in characters
-  std::vector<DWORD> clauses;   // byte offsets, from 0 to the length
-  int reopenStep = 0;           // 1: reopen the IME at the next input step
-  int notifyGuard = 0;          // an open-status notice is being handled
+  int compositionCursor = 0;   // in characters
+  std::vector<DWORD> clauses;  // byte offsets, from 0 to the length
+  // The input method's candidate list as it gave it (a CANDIDATELIST
+  // block, platform/ime.h); empty: none.
+  std::vector<unsigned char> candidateList;
+  int reopenStep = 0;   // 1: reopen the IME at the next input step
+  int notifyGuard = 0;  // an open-status notice is being handled
 };
 
 struct TextEntrySettings {
@@ -47,7 +50,7 @@ struct TextEntrySettings {
   // 7 unused, 8 text edge, 9 selected candidate edge, 10 unused,
   // 11 candidate frame, 12 candidate background.
   int64_t colors[kTextEntryColors] = {};
-  int blinkOn = 0;              // never switched on: the cursor is always drawn
+  int blinkOn = 0;  // never switched on: the cursor is always drawn
   DWORD blinkPeriod = 500;
   DWORD blinkTime = 0;
   int cursorShown = 1;
@@ -78,9 +81,9 @@ int GetTextEntryState(int handle);
 int CopyTextEntryString(char* destination, int handle);
 // Each colour replaces its own unless it is -1; colour 11 follows a new
 // colour 3 when it is -1 itself; colour 12 given as -1 becomes black. 0.
-int SetTextEntryColors(int64_t color1, int64_t color2, int64_t color3, int64_t color4, int64_t color5,
-                       int64_t color6, int64_t color7, int64_t color8, int64_t color9, int64_t color10,
-                       int64_t color11, int64_t color12);
+int SetTextEntryColors(int64_t color1, int64_t color2, int64_t color3, int64_t color4, int64_t color5, int64_t color6,
+                       int64_t color7, int64_t color8, int64_t color9, int64_t color10, int64_t color11,
+                       int64_t color12);
 // Draws the entry at (x, y) (text_entry_draw.h); 0, or -1 for a bad or
 // ended handle.
 int DrawTextEntry(int x, int y, int handle);

@@ -1,15 +1,20 @@
 // The IME of the main window for text entry: switched on while entries
-// exist, its composition kept for drawing, reopened after an activation.
-// Over SDL's text input: the composition, its cursor and the clause being
-// converted come as WM_IME_COMPOSITION, the result as typed characters
-// (WM_CHAR), and the input method shows its own candidate list.
+// exist, its composition, clauses and candidate list kept for drawing, its
+// result queued as typed characters, reopened after an activation.
 #include "engine/core/text_entry.h"
 
+#include "engine/core/library_start.h"
+#include "engine/core/log.h"
 #include "engine/core/system_record.h"
+#include "engine/core/text_entry_texts.h"
 #include "engine/core/text_routines.h"
+#include "engine/core/typed_char_ring.h"
 #include "platform/ime.h"
 #include "platform/kernel.h"
 #include "platform/sjis.h"
+
+#include <cstdint>
+#include <new>
 
 namespace {
 
@@ -51,20 +56,67 @@ std::vector<DWORD> ReadClauses(HIMC context) {
   return clauses;
 }
 
+// The result goes into the typed-character ring byte by byte.
+void QueueResult(HIMC context) {
+  const long size = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
+  if (size <= 0) return;
+  std::string result(static_cast<size_t>(size), '\0');
+  const long read = ImmGetCompositionStringA(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(size));
+  if (read != size) return;
+  for (unsigned char byte : result) PushTypedChar(byte);
+}
+
 void OnComposition(HWND window, LPARAM parts) {
   HIMC context = ImmGetContext(window);
   if (!context) return;
   ImeState& ime = Ime();
-  if (parts & GCS_COMPSTR) ime.composition = ReadComposition(context);
+  if (parts & GCS_RESULTSTR) QueueResult(context);
+  if (parts & (GCS_COMPSTR | GCS_RESULTSTR)) ime.composition = ReadComposition(context);
   if (parts & GCS_CURSORPOS) {
-    ime.compositionCursor = CharactersOfBytes(ime.composition, ImmGetCompositionStringA(context, GCS_CURSORPOS, nullptr, 0));
+    ime.compositionCursor =
+        CharactersOfBytes(ime.composition, ImmGetCompositionStringA(context, GCS_CURSORPOS, nullptr, 0));
   }
   if (parts & GCS_COMPCLAUSE) ime.clauses = ReadClauses(context);
   ImmReleaseContext(window, context);
 }
 
+// Handles and contexts are logged by their low 32 bits.
+unsigned LogValue(const void* pointer) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(pointer)); }
+
+void ReadCandidateList(HWND window) {
+  HIMC context = ImmGetContext(window);
+  if (!context) return;
+  ImeState& ime = Ime();
+  const DWORD size = ImmGetCandidateListA(context, 0, nullptr, 0);
+  if (size == 0) {
+    WriteLogFormat(kLogCandidateSizeZero, LogValue(window), LogValue(context));
+    ImmReleaseContext(window, context);
+    return;
+  }
+  std::vector<unsigned char> block;
+  try {
+    block.resize(size);
+  } catch (const std::bad_alloc&) {
+    EndWithErrorFormat(kErrorCandidateMemory, static_cast<int>(size));
+  }
+  if (ImmGetCandidateListA(context, 0, reinterpret_cast<CANDIDATELIST*>(block.data()), size) == 0) {
+    ime.candidateList.clear();
+    WriteLogFormat(kLogCandidateReadFailed, static_cast<int>(size));
+  } else {
+    ime.candidateList = std::move(block);
+  }
+  ImmReleaseContext(window, context);
+}
+
 LRESULT OnNotify(HWND window, WPARAM notice, LPARAM lParam) {
   ImeState& ime = Ime();
+  switch (notice) {
+    case IMN_OPENCANDIDATE:
+    case IMN_CHANGECANDIDATE:
+    case IMN_SETCANDIDATEPOS: ReadCandidateList(window); return 0;
+    case IMN_CLOSECANDIDATE: ime.candidateList.clear(); return 0;
+    default: break;
+  }
   if (notice != IMN_SETOPENSTATUS || ime.notifyGuard) return DefWindowProcA(window, WM_IME_NOTIFY, notice, lParam);
   ime.notifyGuard = 1;
   const LRESULT result = DefWindowProcA(window, WM_IME_NOTIFY, notice, lParam);
@@ -86,19 +138,13 @@ LRESULT HandleImeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       Ime().compositionStarted = 1;
       Ime().compositionCursor = 0;
       return 0;
-    case WM_IME_ENDCOMPOSITION:
-      ClearComposition();
-      return 0;
-    case WM_IME_COMPOSITION:
-      OnComposition(window, lParam);
-      return 0;
+    case WM_IME_ENDCOMPOSITION: ClearComposition(); return 0;
+    case WM_IME_COMPOSITION: OnComposition(window, lParam); return 0;
     case WM_IME_SETCONTEXT:
       // The system's own composition window stays hidden.
       return DefWindowProcA(window, message, wParam, 0);
-    case WM_IME_NOTIFY:
-      return OnNotify(window, wParam, lParam);
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_IME_NOTIFY: return OnNotify(window, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -112,7 +158,10 @@ int SetImeEnabled(int flag) {
   HIMC context = ImmGetContext(MainWindow());
   ime.open = ImmGetOpenStatus(context) ? 1 : 0;
   ImmReleaseContext(MainWindow(), context);
-  if (!enabled) ClearComposition();
+  if (!enabled) {
+    ClearComposition();
+    ime.candidateList.clear();
+  }
   return 0;
 }
 

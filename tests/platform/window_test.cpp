@@ -1,8 +1,10 @@
+#include "platform/window.h"
+#include "platform/ime.h"
 #include "platform/kernel.h"
 #include "platform/virtual_keys.h"
-#include "platform/window.h"
 #include "platform/window_icon.h"
 #include "platform/window_injection.h"
+#include "tests/support/scoped_environment.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -266,6 +268,66 @@ TEST_F(WindowTest, TextEditingIsAnImeCompositionInShiftJis) {
   PumpAll();
   EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_ENDCOMPOSITION, 0, 0}, {WM_CHAR, 0x89, 1}, {WM_CHAR, 0xBC, 1},
                                        {WM_CHAR, 'a', 1}}));
+}
+
+// The candidate list an input method reports comes as IMN_OPENCANDIDATE,
+// then IMN_CHANGECANDIDATE, readable as one CANDIDATELIST block; closing it
+// says IMN_CLOSECANDIDATE. A result is read once, results not yet read
+// together.
+TEST_F(WindowTest, CandidateListAndResultFromTheCompositionSource) {
+  ASSERT_TRUE(ScriptCandidates(window_, {"\xE5\xA5\xBD", "a"}, 1, 5));  // "好", "a"
+  ASSERT_TRUE(ScriptCandidates(window_, {"\xE5\xA5\xBD", "a"}, 1, 5));
+  PumpAll();
+  EXPECT_EQ(g_seen,
+            (std::vector<Seen>{{WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1}, {WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1}}));
+  HIMC context = ImmGetContext(window_);
+  // clang-format off
+  const std::vector<unsigned char> expected = {
+      37, 0, 0, 0,  1, 0, 0, 0,  2, 0, 0, 0,  1, 0, 0, 0,   // size, style IME_CAND_READ, count, selection
+      0, 0, 0, 0,   5, 0, 0, 0,                             // page start, page size
+      32, 0, 0, 0,  35, 0, 0, 0,                            // the offsets
+      0x8D, 0x44, 0, 'a', 0};                               // "好", "a"
+  // clang-format on
+  ASSERT_EQ(ImmGetCandidateListA(context, 0, nullptr, 0), expected.size());
+  std::vector<unsigned char> block(expected.size() + 4, 0xEE);
+  EXPECT_EQ(ImmGetCandidateListA(context, 0, reinterpret_cast<CANDIDATELIST*>(block.data()), 41), 37u);
+  EXPECT_EQ(std::vector<unsigned char>(block.begin(), block.begin() + 37), expected);
+  EXPECT_EQ(block[37], 0xEE);
+  EXPECT_EQ(ImmGetCandidateListA(context, 0, reinterpret_cast<CANDIDATELIST*>(block.data()), 36), 0u);
+  EXPECT_EQ(ImmGetCandidateListA(context, 1, nullptr, 0), 0u);
+
+  Clear();
+  ASSERT_TRUE(ScriptCandidates(window_, {}, 0, 5));
+  ASSERT_TRUE(ScriptImeResult(window_, "\xE5\xA5\xBD"));
+  ASSERT_TRUE(ScriptImeResult(window_, "a"));
+  PumpAll();
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 1},
+                                       {WM_IME_COMPOSITION, 0, GCS_RESULTSTR},
+                                       {WM_IME_COMPOSITION, 0, GCS_RESULTSTR}}));
+  EXPECT_EQ(ImmGetCandidateListA(context, 0, nullptr, 0), 0u);
+  char result[8] = {};
+  ASSERT_EQ(ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0), 3);
+  ASSERT_EQ(ImmGetCompositionStringA(context, GCS_RESULTSTR, result, sizeof(result)), 3);
+  EXPECT_STREQ(result, "\x8D\x44\x61");                                        // "好a"
+  EXPECT_EQ(ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0), 0);  // read once
+}
+
+// Where no IBus daemon answers at the address given, the IME stays SDL's
+// text input and nothing fails.
+TEST_F(WindowTest, WithoutAnAnsweringBusTheImeIsSdlTextInput) {
+  ScopedEnvironment address("IBUS_ADDRESS", "unix:path=/nonexistent/karu-no-bus");
+  ConnectImeBus();
+  for (int i = 0; i < 10; ++i) PumpAll();
+  EXPECT_FALSE(ImeBusConnected());
+  HIMC context = ImmGetContext(window_);
+  WINNLSEnableIME(window_, TRUE);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  EXPECT_TRUE(ImmGetOpenStatus(context));
+  ASSERT_TRUE(InjectTextEditing(window_, "\xE3\x81\x8B", 1));  // "か"
+  PumpAll();
+  EXPECT_EQ(g_composition, "\x82\xA9");
+  WINNLSEnableIME(window_, FALSE);
+  EXPECT_FALSE(ImmGetOpenStatus(context));
 }
 
 TEST_F(WindowTest, FrameDraggedByTheUserComesAsSizingAndTakesTheAdjustedRectangle) {

@@ -38,8 +38,8 @@ std::string ReadWhole(const std::string& path) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::vector<EnvironmentChange>& environment,
-                           const std::string& outputFolder)
-    : outputFolder_(outputFolder) {
+                           const std::string& outputFolder, bool ownGroup)
+    : outputFolder_(outputFolder), ownGroup_(ownGroup) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -52,13 +52,20 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::vect
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  started_ = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
 }
 
 ChildProcess::~ChildProcess() {
   if (started_ && !ended_) {
-    kill(pid_, SIGKILL);
+    kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
 }
@@ -74,7 +81,7 @@ int ChildProcess::Wait(std::chrono::milliseconds limit) {
 }
 
 void ChildProcess::Terminate() const {
-  if (started_ && !ended_) kill(pid_, SIGTERM);
+  if (started_ && !ended_) kill(ownGroup_ ? -pid_ : pid_, SIGTERM);
 }
 
 std::string ChildProcess::Output() const { return ReadWhole(outputFolder_ + "/stdout"); }

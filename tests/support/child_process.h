@@ -5,10 +5,10 @@
 // object goes is killed.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct EnvironmentChange {
@@ -18,9 +18,11 @@ struct EnvironmentChange {
 
 class ChildProcess {
 public:
-  // Output and errors go to "stdout" and "stderr" in outputFolder.
+  // Output and errors go to "stdout" and "stderr" in outputFolder. With
+  // ownGroup the child leads a process group of its own, and the signals
+  // below reach the processes it started too.
   ChildProcess(const std::vector<std::string>& args, const std::vector<EnvironmentChange>& environment,
-               const std::string& outputFolder);
+               const std::string& outputFolder, bool ownGroup = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -37,6 +39,7 @@ public:
 private:
   std::string outputFolder_;
   pid_t pid_ = 0;
+  bool ownGroup_ = false;
   bool started_ = false;
   bool ended_ = false;
   int code_ = -1;
