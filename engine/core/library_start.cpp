@@ -12,6 +12,7 @@
 #include "engine/core/library_texts.h"
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
+#include "engine/core/network_layer.h"
 #include "engine/core/on_screen_log.h"
 #include "engine/core/sound_device.h"
 #include "engine/core/system_record.h"

@@ -4,6 +4,7 @@
 #include "engine/core/api_lock.h"
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
+#include "engine/core/network_layer.h"
 #include "engine/core/system_record.h"
 #include "engine/core/window_links.h"
 #include "engine/core/window_texts.h"
@@ -23,6 +24,12 @@ bool WaitsWhileInactive() { return !State().active && !Settings().runWhileInacti
 
 void Run(void (*step)()) {
   if (step) step();
+}
+
+// The network layer's round: its window's messages, then its transfers.
+void StepNetwork() {
+  PumpNetworkWindow(0);
+  StepHttpTransfers();
 }
 
 void NoteInactiveSince() {
@@ -58,7 +65,7 @@ void RunMessagePasses() {
   for (;;) {
     const PassEnd end = RunPass(notedThisCall);
     if (!State().active) {
-      Run(links.stepNetwork);
+      StepNetwork();
       Run(links.stepStreamSounds);
       Sleep(1);
     }
@@ -75,7 +82,7 @@ void RunBackgroundWork() {
   Run(links.stepStreamSounds);
   Run(links.stepMusicHandles);
   Run(links.stepJoypads);
-  Run(links.stepNetwork);
+  StepNetwork();
   Run(links.stepFrontScreenTimer);
   State().pumpGuard = 1;
   Run(links.stepTextEntry);

@@ -11,7 +11,6 @@ struct WindowPumpParts {
   void (*stepStreamSounds)() = nullptr;   // refill stream sounds
   void (*stepMusicHandles)() = nullptr;
   void (*stepJoypads)() = nullptr;
-  void (*stepNetwork)() = nullptr;        // network window pump and live transfers
   void (*stepTextEntry)() = nullptr;      // runs with the pump's re-entry guard set
   void (*stepFrontScreenTimer)() = nullptr;  // the emulated front screen's 17 ms refresh
 

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
 #include "engine/core/message_pump.h"
+#include "engine/core/network_layer.h"
 #include "engine/core/number_routines.h"
 #include "engine/core/system_record.h"
 #include "engine/core/typed_char_ring.h"
@@ -177,6 +178,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_MOVING:
       if (!WindowMode() && lParam) GetWindowRect(window, reinterpret_cast<RECT*>(lParam));
       return 1;
+    case kSocketEventMessage:
+      return OnSocketEvent(wParam, lParam);
     case WM_DROPFILES:
       AddDroppedFiles(reinterpret_cast<HDROP>(wParam));
       return 0;

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/mask_screen.h"
 #include "engine/graphics/rect.h"
 #include "engine/graphics/surface_draw.h"
 
@@ -23,16 +24,25 @@ inline bool DrawsIntoSoftwareFrontScreen() { return GraphicsState.drawScreen == 
 void SyncSoftwareFrontScreen();
 void ShowSoftwareFrontScreen(const IntRect& rect);
 
-// Runs draw2D and returns its result. affected() gives the rectangle the draw
-// may change; it is worked out only when the front screen needs it. (While
-// the mask is active the draw would also be wrapped by the mask; masks do
-// not exist yet.)
+// Runs draw and returns its result, in the masked-draw halves while the
+// mask is active (never: no mask screen is made) and with the front screen
+// of software-image mode brought up to date before and shown after.
+// affected() gives the rectangle the draw may change; it is worked out only
+// when the mask or the front screen needs it.
 template <typename Affected, typename Draw>
-int RunWrappedDraw(Affected affected, Draw draw2D) {
-  if (!DrawsIntoSoftwareFrontScreen()) return draw2D();
-  SyncSoftwareFrontScreen();
-  const int result = draw2D();
-  ShowSoftwareFrontScreen(affected());
+int RunWrappedDraw(Affected affected, Draw draw) {
+  const auto frontScreenDraw = [&] {
+    if (!DrawsIntoSoftwareFrontScreen()) return draw();
+    SyncSoftwareFrontScreen();
+    const int result = draw();
+    ShowSoftwareFrontScreen(affected());
+    return result;
+  };
+  if (!GraphicsState.maskActive) return frontScreenDraw();
+  const IntRect rect = affected();
+  BeginMaskedDraw(rect);
+  const int result = frontScreenDraw();
+  EndMaskedDraw(rect);
   return result;
 }
 

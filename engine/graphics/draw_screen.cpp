@@ -8,6 +8,7 @@
 #include "engine/graphics/device3d_record.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/graph_record.h"
+#include "engine/graphics/mask_screen.h"
 #include "engine/graphics/render_state3d.h"
 #include "engine/graphics/render_state3d_messages.h"
 #include "engine/graphics/screen_device.h"
@@ -76,6 +77,19 @@ IntRect ScreenAreaFor(int screen) {
 
 bool HasDevice3D() { return UsableCurrentDevice3DRecord() != nullptr; }
 
+// The mask switched off while the draw screen changes and its setting put
+// back after.
+class MaskOffScope {
+public:
+  MaskOffScope() : setting_(GetMaskScreenActive()) { SetMaskScreenActive(0); }
+  ~MaskOffScope() { SetMaskScreenActive(setting_); }
+  MaskOffScope(const MaskOffScope&) = delete;
+  MaskOffScope& operator=(const MaskOffScope&) = delete;
+
+private:
+  int setting_;
+};
+
 const char* DrawScreenName(int screen) {
   return screen == kFrontScreen ? "Front Buffer" : screen == kBackScreen ? "Back Buffer" : "Image Buffer";
 }
@@ -128,6 +142,7 @@ int SelectDrawScreen(int screen) {
   if (!GraphicsStarted) return -1;
   if (s.inactive) return 0;
   WaitWhileInactive();
+  const MaskOffScope maskOff;
   if (screen >= 0 && LookupGraph(screen) == nullptr) return -1;
   const int previous = s.drawScreen;
   s.drawScreen = screen;

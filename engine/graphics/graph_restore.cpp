@@ -16,6 +16,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/graphics_system.h"
+#include "engine/graphics/mask_screen.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface3d.h"
@@ -140,9 +141,9 @@ int RestoreGraphSurfaces(int handle) {
 }
 
 int RestoreGraphicsAfterDeviceLoss() {
-  // The mask screen, the input devices and the movies take part here once
-  // they exist.
+  // The input devices and the movies take part here once they exist.
   ReleaseDirect3DObject();
+  ReleaseMaskScreen();
   ReleaseMainSurfaces();
   ReleaseAllSurface2DPixels();
   ReleaseClipper();
@@ -161,6 +162,7 @@ int RestoreGraphicsAfterDeviceLoss() {
   EraseDrawScreen();
   PresentFrame();
   MarkAllGraphsForRestore();
+  RecreateMaskScreen();
   DecreaseLogIndent();
   return 0;
 }

@@ -30,9 +30,9 @@ struct GraphicsStateRecord {
   int32_t blendBorder = 0;       // 0..255
   int32_t blendRange = 0;        // 0..255
   uint32_t brightColor = 0xFFFFFF;  // 0x00RRGGBB; low 24 bits 0xFFFFFF = off
-  int32_t maskEnabled = 1;       // the mask setting as the caller asked
+  int32_t maskEnabled = 0;       // the mask setting as the caller asked; stays 0 (no mask screen is made)
   int32_t maskScreenInVideoMemory = 0;
-  int32_t maskActive = 0;        // 1 while draws wrap the mask
+  int32_t maskActive = 0;        // 1 while draws wrap the mask; stays 0
   int32_t colorDepthOption = 0;  // bit depth of new graphs, 0 = screen depth
   int32_t use3D = 1;             // graphs may be textures; shapes drawn by Direct3D
   int32_t drawableGraphs = 0;    // new graphs get DrawValid

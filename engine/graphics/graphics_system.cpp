@@ -12,6 +12,7 @@
 #include "engine/graphics/graph_loading_messages.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/mask_screen.h"
 #include "engine/graphics/on_screen_log_links.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/text_entry_links.h"
@@ -65,6 +66,8 @@ int InitGraphicsSystem() {
 
 int EndGraphicsSystem() {
   if (!GraphicsStarted) return 0;
+  EndMaskScreen();
+  FreeAllMaskHandles();
   FreeAllGraphs(0);
   ResetFontSystem();
   FreeAllFonts();

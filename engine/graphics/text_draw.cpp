@@ -14,6 +14,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
+#include "engine/graphics/mask_screen.h"
 #include "engine/graphics/narrowed_draw_area.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
@@ -71,22 +72,32 @@ int DrawSubtracting3D(const IntRect& rect, Draw draw) {
 
 // Runs the draw; the front screen of software-image mode is brought up to
 // date before and shown where the text may have changed it after, and
-// through Direct3D in blend mode 3 the subtract emulation covers it. The
+// through Direct3D in blend mode 3 the subtract emulation covers it; while
+// the mask is active (never) the masked-draw halves wrap it all. The
 // rectangle is (x, y, draw-area right, y + extent) for horizontal text,
 // (x, y, x + extent, draw-area bottom) for vertical text; a text starting
 // at or right of the draw area's right edge is not drawn then.
 template <typename Draw>
 int RunTextDraw(int x, int y, int extent, int vertical, Draw draw) {
   const bool subtract3D = IsDirect3DDrawingActive() && GraphicsState.blendMode == 3;
-  if (!DrawsIntoSoftwareFrontScreen() && !subtract3D) return draw();
+  const bool mask = GraphicsState.maskActive != 0;
+  if (!DrawsIntoSoftwareFrontScreen() && !subtract3D && !mask) return draw();
   const IntRect& area = GraphicsState.drawArea;
   if (x >= area.right) return 0;
   const IntRect affected = vertical ? IntRect{x, y, SaturatedSum(x, extent), area.bottom}
                                     : IntRect{x, y, area.right, SaturatedSum(y, extent)};
-  if (subtract3D) return DrawSubtracting3D(affected, draw);
-  SyncFrontImageFromScreen();
-  const int result = draw();
-  RefreshFrontScreenRect(RECT{affected.left, affected.top, affected.right, affected.bottom});
+  if (mask) BeginMaskedDraw(affected);
+  int result;
+  if (subtract3D) {
+    result = DrawSubtracting3D(affected, draw);
+  } else if (DrawsIntoSoftwareFrontScreen()) {
+    SyncFrontImageFromScreen();
+    result = draw();
+    RefreshFrontScreenRect(RECT{affected.left, affected.top, affected.right, affected.bottom});
+  } else {
+    result = draw();
+  }
+  if (mask) EndMaskedDraw(affected);
   return result;
 }
 
