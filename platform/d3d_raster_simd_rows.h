@@ -1,10 +1,10 @@
-// Rows of texels onto a target of their own layout, several pixels an
-// instruction (SSE2, part of every x86-64 processor): 5:6:5 texels onto 5:6:5
-// pixels, and 32-bit texels (X8R8G8B8 or A8R8G8B8) onto X8R8G8B8 pixels,
-// copied or blended by a constant source alpha (SRCALPHA / INVSRCALPHA), the
-// texels whose raw value lies in the colour key's range left out. Each gives
-// the pixels it did from the start of the row, a multiple of its lane count;
-// the caller does the rest one by one with the same rules.
+// Rows of 5:6:5 texels onto 5:6:5 pixels, eight pixels an instruction (SSE2,
+// part of every x86-64 processor): copied or blended by a constant source
+// alpha (SRCALPHA / INVSRCALPHA), the texels whose raw value lies in the
+// colour key's range left out. Each gives the pixels it did from the start
+// of the row, a multiple of its lane count; the caller does the rest one by
+// one with the same rules. d3d_raster_simd_texels.h has the rows of the other
+// formats.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,16 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+// Rows of count pixels, one above the other: the first texel and pixel of
+// each a pitch (in bytes) after the last's.
+struct RasterRowBlock {
+  const uint8_t* source;
+  int64_t sourcePitch;
+  uint8_t* target;
+  int64_t targetPitch;
+  int64_t count, rows;
+};
 
 // The colour key as the rows test it: keyed when raw - low, wrapping, is at
 // most span.
@@ -43,24 +53,19 @@ inline __m128i Keyed16(__m128i raw, const RasterRowKey& key) {
   return _mm_cmpeq_epi16(_mm_subs_epu16(from, _mm_set1_epi16(static_cast<short>(key.span))), _mm_setzero_si128());
 }
 
-inline __m128i Keyed32(__m128i raw, const RasterRowKey& key) {
-  if (!key.on) return _mm_setzero_si128();
-  const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
-  __m128i from = _mm_xor_si128(_mm_sub_epi32(raw, _mm_set1_epi32(static_cast<int>(key.low))), sign);
-  __m128i beyond = _mm_cmpgt_epi32(from, _mm_xor_si128(_mm_set1_epi32(static_cast<int>(key.span)), sign));
-  return _mm_andnot_si128(beyond, _mm_set1_epi32(-1));
-}
-
 // keep ? old : fresh, lane by lane.
 inline __m128i Choose(__m128i keep, __m128i old, __m128i fresh) {
   return _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, fresh));
 }
 
-// floor((s x a + d x (255 - a)) / 255) in 16-bit lanes of 8-bit values: the
-// sum fits 16 bits, and (x + 1 + (x >> 8)) >> 8 is x / 255 for such x.
-inline __m128i Blend8(__m128i s, __m128i d, __m128i a, __m128i inverse) {
-  __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inverse));
+// x / 255 in 16-bit lanes for 0 <= x <= 65025: (x + 1 + (x >> 8)) >> 8.
+inline __m128i Divide255(__m128i x) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// floor((s x a + d x (255 - a)) / 255) in 16-bit lanes of 8-bit values.
+inline __m128i Blend8(__m128i s, __m128i d, __m128i a, __m128i inverse) {
+  return Divide255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inverse)));
 }
 
 // A 5- or 6-bit field widened to 8 bits by bit replication, and back.
@@ -77,42 +82,34 @@ inline __m128i Blend565(__m128i s, __m128i d, __m128i a, __m128i inverse) {
                       _mm_srli_epi16(b, 3));
 }
 
-inline __m128i Blend8888(__m128i s, __m128i d, __m128i a, __m128i inverse) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i low = Blend8(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), a, inverse);
-  __m128i high = Blend8(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), a, inverse);
-  return _mm_packus_epi16(low, high);
-}
-
 }  // namespace raster_rows
 
-// kWide: 32-bit pixels (the top byte of each written pixel 0), else 5:6:5.
-// blend: by the alpha, else a copy.
-template <bool kWide>
-int64_t RasterRowSimd(const uint8_t* source, uint8_t* target, int64_t count, const RasterRowKey& key, bool blend,
-                      uint32_t alpha) {
+// Draws the first pixels of every row of the block, copied, or blended by
+// alpha (blend); gives how many of each row.
+inline int64_t RasterRowsSimd565(const RasterRowBlock& block, const RasterRowKey& key, bool blend, uint32_t alpha) {
   using namespace raster_rows;
-  constexpr int kLanes = kWide ? 4 : 8;
+  constexpr int kLanes = 8;
   const __m128i a = _mm_set1_epi16(static_cast<short>(alpha)),
                 inverse = _mm_set1_epi16(static_cast<short>(255 - alpha));
-  const __m128i colour = _mm_set1_epi32(kWide ? 0x00FFFFFF : -1);
-  int64_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) {
-    const uint8_t* from = source + i * (kWide ? 4 : 2);
-    uint8_t* to = target + i * (kWide ? 4 : 2);
-    __m128i s = Load(from), d = Load(to);
-    __m128i fresh = blend ? (kWide ? Blend8888(s, d, a, inverse) : Blend565(s, d, a, inverse)) : s;
-    fresh = _mm_and_si128(fresh, colour);
-    Store(to, Choose(kWide ? Keyed32(s, key) : Keyed16(s, key), d, fresh));
+  const int64_t done = block.count / kLanes * kLanes;
+  for (int64_t y = 0; y < block.rows; ++y) {
+    const uint8_t* source = block.source + y * block.sourcePitch;
+    uint8_t* target = block.target + y * block.targetPitch;
+    for (int64_t i = 0; i < done; i += kLanes) {
+      const __m128i s = Load(source + i * 2);
+      if (!blend && !key.on) {
+        Store(target + i * 2, s);
+        continue;
+      }
+      const __m128i d = Load(target + i * 2);
+      Store(target + i * 2, Choose(Keyed16(s, key), d, blend ? Blend565(s, d, a, inverse) : s));
+    }
   }
-  return i;
+  return done;
 }
 
 #else
 
-template <bool kWide>
-int64_t RasterRowSimd(const uint8_t*, uint8_t*, int64_t, const RasterRowKey&, bool, uint32_t) {
-  return 0;
-}
+inline int64_t RasterRowsSimd565(const RasterRowBlock&, const RasterRowKey&, bool, uint32_t) { return 0; }
 
 #endif
