@@ -70,7 +70,13 @@ struct Avx2Lanes {
   static V ShiftRight16(V v) {
     return _mm256_srli_epi16(v, n);
   }
+  template <int n>
+  static V ShiftLeft16(V v) {
+    return _mm256_slli_epi16(v, n);
+  }
   static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+  static V SubSaturated16(V a, V b) { return _mm256_subs_epu16(a, b); }
+  static V Equal16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
   static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
   static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
   static V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
@@ -107,14 +113,22 @@ RasterTexelRows ChooseAvx2Rows(RasterFormat texture, RasterFormat target) {
 
 #pragma GCC pop_options
 
-RasterTexelRows RasterAvx2TexelRows(RasterFormat texture, RasterFormat target) {
+namespace {
+bool Avx2Runs() {
   static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  if (!hasAvx2 || !Avx2Allowed) return nullptr;
-  return ChooseAvx2Rows(texture, target);
+  return hasAvx2 && Avx2Allowed;
 }
+}  // namespace
+
+RasterTexelRows RasterAvx2TexelRows(RasterFormat texture, RasterFormat target) {
+  return Avx2Runs() ? ChooseAvx2Rows(texture, target) : nullptr;
+}
+
+RasterRows565 RasterAvx2Rows565() { return Avx2Runs() ? raster_texels::Rows565<Avx2Lanes> : nullptr; }
 
 #else
 
 RasterTexelRows RasterAvx2TexelRows(RasterFormat, RasterFormat) { return nullptr; }
+RasterRows565 RasterAvx2Rows565() { return nullptr; }
 
 #endif

@@ -83,6 +83,7 @@ struct RasterRowChoice {
   bool simd = false;
   RasterTexelPlan plan{};
   RasterTexelRows texelRows = nullptr;  // the AVX2 rows; null: the SSE2 rows
+  RasterRows565 rows565 = nullptr;      // likewise
 };
 
 // What the straight rows read of two listed triangles: the six positions in

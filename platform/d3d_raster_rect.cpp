@@ -126,7 +126,8 @@ void TexturedRows(const RasterContext& dc, const PixelRectangle& r, const Raster
   // one pixel at a time.
   int64_t done = 0;
   if (rows565) {
-    done = RasterRowsSimd565(block, choice.plan.key, kKind == RowKind::kBlendPair, alpha);
+    const RasterRows565 rows = choice.rows565 ? choice.rows565 : raster_texels::Rows565<RasterSse2Lanes>;
+    done = rows(block, choice.plan.key, kKind == RowKind::kBlendPair, alpha);
   } else if constexpr (kTexelRows<kTarget>) {
     if (choice.simd) {
       const RasterTexelRows rows =
@@ -294,6 +295,7 @@ void Choose(const RasterContext& dc, const RasterTexture* texture, uint32_t diff
   choice->fill = fill;
   choice->simd = false;
   choice->texelRows = nullptr;
+  choice->rows565 = RasterAvx2Rows565();
   if (fill && texture) {
     const bool key = state.colorKeyEnable && texture->hasColorKey;
     PlanRows(state, key, texture->colorKeyLow, texture->colorKeyHigh, RasterBytesPerPixel(texture->surface.format) * 8,

@@ -1,5 +1,7 @@
-// Rows of texels of any format onto the two screen formats (5:6:5 and
-// X8R8G8B8), several pixels an instruction: each texel widened to 8 bits a
+// Rows of 5:6:5 texels onto 5:6:5 pixels, copied or blended by a constant
+// source alpha (SRCALPHA / INVSRCALPHA), the keyed texels left out, sixteen
+// bits a lane; and rows of texels of any format onto the two screen formats
+// (5:6:5 and X8R8G8B8), several pixels an instruction: each texel widened to 8 bits a
 // channel, its alpha taken from the texel (times a constant factor) or a
 // constant, tested against the alpha test's range, then written as it is or
 // blended by that alpha (SRCALPHA with INVSRCALPHA or ONE). Texels the colour
@@ -16,6 +18,10 @@
 #include "platform/d3d_raster_simd_rows.h"
 
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // What a row does with each texel, worked out once per draw.
 struct RasterTexelPlan {
@@ -55,6 +61,12 @@ using RasterTexelRows = int64_t (*)(const RasterRowBlock& block, const RasterTex
 // The AVX2 rows of a texture format onto a screen format (5:6:5 or
 // X8R8G8B8), or null where the processor has no AVX2 or they are not allowed.
 RasterTexelRows RasterAvx2TexelRows(RasterFormat texture, RasterFormat target);
+
+// The 5:6:5 rows: copied, or blended by the constant alpha (blend).
+using RasterRows565 = int64_t (*)(const RasterRowBlock& block, const RasterRowKey& key, bool blend, uint32_t alpha);
+
+// The AVX2 5:6:5 rows, or null as above.
+RasterRows565 RasterAvx2Rows565();
 
 // Lets tests run the SSE2 rows on a processor with AVX2 (allowed = false)
 // and switch back. Allowed by default.
@@ -103,7 +115,13 @@ struct RasterSse2Lanes {
   static V ShiftRight16(V v) {
     return _mm_srli_epi16(v, n);
   }
+  template <int n>
+  static V ShiftLeft16(V v) {
+    return _mm_slli_epi16(v, n);
+  }
   static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static V SubSaturated16(V a, V b) { return _mm_subs_epu16(a, b); }
+  static V Equal16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
   static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
   static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
   static V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }

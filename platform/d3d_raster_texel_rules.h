@@ -167,4 +167,60 @@ int64_t Rows(const RasterRowBlock& block, const RasterTexelPlan& plan) {
   return done;
 }
 
+// A 5- or 6-bit field in 16-bit lanes widened to 8 bits.
+template <typename L>
+typename L::V Widen5In16(typename L::V f) {
+  return L::Or(L::template ShiftLeft16<3>(f), L::template ShiftRight16<2>(f));
+}
+template <typename L>
+typename L::V Widen6In16(typename L::V f) {
+  return L::Or(L::template ShiftLeft16<2>(f), L::template ShiftRight16<4>(f));
+}
+
+// floor((s x a + d x inverse) / 255) in 16-bit lanes of 8-bit values.
+template <typename L>
+typename L::V Mix(typename L::V s, typename L::V d, typename L::V a, typename L::V inverse) {
+  return Divide255<L>(L::Add16(L::Mul16(s, a), L::Mul16(d, inverse)));
+}
+
+// Rows of 5:6:5 texels onto 5:6:5 pixels in 16-bit lanes (RasterRows565).
+// (Lambdas would not follow the AVX2 file's target switch into their
+// bodies: the steps are the functions above.)
+template <typename L>
+int64_t Rows565(const RasterRowBlock& block, const RasterRowKey& key, bool blend, uint32_t alpha) {
+  using V = typename L::V;
+  constexpr int kLanes = L::kPixels * 2;
+  const V a = L::Set16(alpha), inverse = L::Set16(255 - alpha);
+  const V five = L::Set16(31), six = L::Set16(63);
+  const V low = L::Set16(key.low), span = L::Set16(key.span);
+  const int64_t done = block.count / kLanes * kLanes;
+  for (int64_t y = 0; y < block.rows; ++y) {
+    const uint8_t* source = block.source + y * block.sourcePitch;
+    uint8_t* target = block.target + y * block.targetPitch;
+    for (int64_t i = 0; i < done; i += kLanes) {
+      const V s = L::Load(source + i * 2);
+      if (!blend && !key.on) {
+        L::Store(target + i * 2, s);
+        continue;
+      }
+      const V d = L::Load(target + i * 2);
+      V fresh = s;
+      if (blend) {
+        const V r = Mix<L>(Widen5In16<L>(L::template ShiftRight16<11>(s)),
+                           Widen5In16<L>(L::template ShiftRight16<11>(d)), a, inverse);
+        const V g = Mix<L>(Widen6In16<L>(L::And(L::template ShiftRight16<5>(s), six)),
+                           Widen6In16<L>(L::And(L::template ShiftRight16<5>(d), six)), a, inverse);
+        const V b = Mix<L>(Widen5In16<L>(L::And(s, five)), Widen5In16<L>(L::And(d, five)), a, inverse);
+        fresh = L::Or(L::Or(L::template ShiftLeft16<11>(L::template ShiftRight16<3>(r)),
+                            L::template ShiftLeft16<5>(L::template ShiftRight16<2>(g))),
+                      L::template ShiftRight16<3>(b));
+      }
+      // Keyed where raw - low, wrapping, is at most span.
+      const V keyed = key.on ? L::Equal16(L::SubSaturated16(L::Sub16(s, low), span), L::Zero()) : L::Zero();
+      L::Store(target + i * 2, L::Choose(keyed, d, fresh));
+    }
+  }
+  return done;
+}
+
 }  // namespace raster_texels

@@ -140,7 +140,8 @@ TEST(D3DRasterRectangles, StraightRowsDrawWhatTheReferenceDraws) {
 // Long rows of the screen's formats, 5:6:5 texels onto 5:6:5 and 32-bit
 // ones onto X8R8G8B8, copied and blended at alphas from 0 to 255, keyed and
 // not, starting and ending anywhere against the groups of pixels the rows
-// take at once.
+// take at once; the AVX2 rows (where the processor has them) and the SSE2
+// rows.
 TEST(D3DRasterRectangles, LongRowsOfTheScreenFormatsMatchTheReference) {
   struct Pair {
     RasterFormat texture, target;
@@ -159,46 +160,52 @@ TEST(D3DRasterRectangles, LongRowsOfTheScreenFormatsMatchTheReference) {
   constexpr int kWidth = 40, kHeight = 3, kTexels = 48;
   std::mt19937 rng(7);
   int drawnPixels = 0;
-  for (const Pair& pair : pairs) {
-    RasterImage texels(kTexels, kHeight, pair.texture);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kTexels; ++x) {
-        // Texels around the key's range (0x1234 and, from an odd start, 0x1235).
-        const int near = x % 7 - 3;
-        texels.Set(x, y, near >= -1 && near <= 2 ? 0x1234u + near : static_cast<uint32_t>(rng()));
-      }
-    for (const Draw& draw : draws) {
-      for (uint32_t alpha : {0u, 1u, 127u, 128u, 254u, 255u}) {
-        for (int start : {0, 1, 3, 7}) {
-          for (int length : {1, 4, 8, 9, 17, 33}) {
-            RasterTexture texture{texels.surface, draw.key, 0x1234u, 0x1234u + (start % 2)};
-            RasterState state = PlainRasterState(kWidth, kHeight, &texture);
-            state.stages[0].alphaOp = D3DTOP_SELECTARG2;
-            state.stages[0].alphaArg2 = D3DTA_DIFFUSE;
-            state.colorKeyEnable = draw.key;
-            state.alphaBlendEnable = draw.blend;
-            state.srcBlend = D3DBLEND_SRCALPHA;
-            state.destBlend = draw.destBlend;
-            // The row from pixel start, reading texels from start + 2.
-            const float left = static_cast<float>(start) - 0.5f, u0 = static_cast<float>(start + 2) / kTexels;
-            RasterVertices vertices(kRasterTexturedVertex);
-            const Corner corners[4] = {{left, -0.5f, u0, 0},
-                                       {left + length, -0.5f, u0 + static_cast<float>(length) / kTexels, 0},
-                                       {left, kHeight - 0.5f, u0, 1},
-                                       {left + length, kHeight - 0.5f, u0 + static_cast<float>(length) / kTexels, 1}};
-            RasterVertex decoded[6];
-            AddQuad(vertices, corners, 0, alpha << 24 | 0x808080, alpha << 24 | 0x808080, decoded);
-            const std::string label = std::string(draw.name) + " alpha " + std::to_string(alpha) + " from " +
-                                      std::to_string(start) + " length " + std::to_string(length);
-            const int drawn = CompareLoopsWithReference(state, vertices, pair.target, kWidth, kHeight, rng(), 0, label);
-            ASSERT_GE(drawn, 0);
-            drawnPixels += drawn;
+  for (bool avx2 : {true, false}) {
+    AllowRasterAvx2Rows(avx2);
+    for (const Pair& pair : pairs) {
+      RasterImage texels(kTexels, kHeight, pair.texture);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kTexels; ++x) {
+          // Texels around the key's range (0x1234 and, from an odd start, 0x1235).
+          const int near = x % 7 - 3;
+          texels.Set(x, y, near >= -1 && near <= 2 ? 0x1234u + near : static_cast<uint32_t>(rng()));
+        }
+      for (const Draw& draw : draws) {
+        for (uint32_t alpha : {0u, 1u, 127u, 128u, 254u, 255u}) {
+          for (int start : {0, 1, 3, 7}) {
+            for (int length : {1, 4, 8, 9, 17, 33}) {
+              RasterTexture texture{texels.surface, draw.key, 0x1234u, 0x1234u + (start % 2)};
+              RasterState state = PlainRasterState(kWidth, kHeight, &texture);
+              state.stages[0].alphaOp = D3DTOP_SELECTARG2;
+              state.stages[0].alphaArg2 = D3DTA_DIFFUSE;
+              state.colorKeyEnable = draw.key;
+              state.alphaBlendEnable = draw.blend;
+              state.srcBlend = D3DBLEND_SRCALPHA;
+              state.destBlend = draw.destBlend;
+              // The row from pixel start, reading texels from start + 2.
+              const float left = static_cast<float>(start) - 0.5f, u0 = static_cast<float>(start + 2) / kTexels;
+              RasterVertices vertices(kRasterTexturedVertex);
+              const Corner corners[4] = {{left, -0.5f, u0, 0},
+                                         {left + length, -0.5f, u0 + static_cast<float>(length) / kTexels, 0},
+                                         {left, kHeight - 0.5f, u0, 1},
+                                         {left + length, kHeight - 0.5f, u0 + static_cast<float>(length) / kTexels, 1}};
+              RasterVertex decoded[6];
+              AddQuad(vertices, corners, 0, alpha << 24 | 0x808080, alpha << 24 | 0x808080, decoded);
+              const std::string label = std::string(draw.name) + " alpha " + std::to_string(alpha) + " from " +
+                                        std::to_string(start) + " length " + std::to_string(length);
+              const int drawn = CompareLoopsWithReference(state, vertices, pair.target, kWidth, kHeight, rng(), 0,
+                                                          (avx2 ? "avx2 " : "sse2 ") + label);
+              if (drawn < 0) AllowRasterAvx2Rows(true);
+              ASSERT_GE(drawn, 0);
+              drawnPixels += drawn;
+            }
           }
         }
       }
     }
   }
-  EXPECT_GT(drawnPixels, 20000) << "the cases draw: " << drawnPixels;
+  AllowRasterAvx2Rows(true);
+  EXPECT_GT(drawnPixels, 40000) << "the cases draw: " << drawnPixels;
 }
 
 // Texels of every format onto the two screen formats by their own alpha:
