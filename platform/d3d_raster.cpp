@@ -175,12 +175,6 @@ bool Culled(const RasterContext& dc, const RasterVertex& a, const RasterVertex& 
   return (dc.state.cullMode == D3DCULL_CCW && area < 0) || (dc.state.cullMode == D3DCULL_CW && area > 0);
 }
 
-// A triangle that is drawn whole without clipping to the guard band.
-bool PlainTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
-  return Finite(a) && Finite(b) && Finite(c) && InsideGuardBand(a) && InsideGuardBand(b) && InsideGuardBand(c) &&
-         !Culled(dc, a, b, c, false);
-}
-
 // A triangle; reversed turns its winding for culling (the odd triangles of a
 // strip), while the flat colour still comes from a.
 void DrawTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -272,9 +266,37 @@ bool Prepare(const RasterState& state, const RasterTarget& target, D3DPRIMITIVET
   return true;
 }
 
-// Walks the primitives of a vertex sequence; index(i) gives the i-th vertex.
-template <typename RasterVertexAt>
-void DrawSequence(const RasterContext& dc, D3DPRIMITIVETYPE type, DWORD count, RasterVertexAt vertexAt) {
+// Reads two listed triangles from their vertices' bytes (format 0x44 or
+// 0x144) for the straight rows, when both are drawn whole as PlainTriangle
+// finds on the decoded vertices: finite, inside the guard band, not culled.
+bool ReadPlainQuad(const RasterContext& dc, DWORD fvf, const uint8_t* const (&b)[6], RasterQuad* q) {
+  const bool textured = fvf == kRasterTexturedVertex;
+  double x[6], y[6];
+  for (int i = 0; i < 6; ++i) {
+    x[i] = ReadFloat(b[i]);
+    y[i] = ReadFloat(b[i] + 4);
+    const double z = ReadFloat(b[i] + 8);
+    q->u[i] = textured ? ReadFloat(b[i] + 20) : 0.0;
+    q->v[i] = textured ? ReadFloat(b[i] + 24) : 0.0;
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(z) || !std::isfinite(q->u[i]) ||
+        !std::isfinite(q->v[i]) || std::fabs(x[i]) > kGuardBand || std::fabs(y[i]) > kGuardBand)
+      return false;
+    q->p[i] = ToRasterFixed(x[i], y[i]);
+  }
+  for (int t = 0; t < 6; t += 3) {
+    const double area = (x[t + 1] - x[t]) * (y[t + 2] - y[t]) - (y[t + 1] - y[t]) * (x[t + 2] - x[t]);
+    if ((dc.state.cullMode == D3DCULL_CCW && area < 0) || (dc.state.cullMode == D3DCULL_CW && area > 0)) return false;
+  }
+  q->diffuse = ReadWord(b[0] + 16);
+  q->secondDiffuse = ReadWord(b[3] + 16);
+  return true;
+}
+
+// Walks the primitives of a vertex sequence; bytesAt(i) gives the i-th
+// vertex's bytes.
+template <typename VertexBytesAt>
+void DrawSequence(const RasterContext& dc, D3DPRIMITIVETYPE type, DWORD fvf, DWORD count, VertexBytesAt bytesAt) {
+  auto vertexAt = [&](DWORD i) { return DecodeVertex(fvf, bytesAt(i)); };
   if (type == D3DPT_LINELIST) {
     for (DWORD i = 0; i + 1 < count; i += 2) DrawLine(dc, vertexAt(i), vertexAt(i + 1));
   } else if (type == D3DPT_TRIANGLELIST) {
@@ -283,13 +305,13 @@ void DrawSequence(const RasterContext& dc, D3DPRIMITIVETYPE type, DWORD count, R
     // (or untextured) take the straight row loops.
     if (dc.fast) {
       for (; i + 5 < count; i += 6) {
-        const RasterVertex q[6] = {vertexAt(i),     vertexAt(i + 1), vertexAt(i + 2),
-                                   vertexAt(i + 3), vertexAt(i + 4), vertexAt(i + 5)};
-        if (PlainTriangle(dc, q[0], q[1], q[2]) && PlainTriangle(dc, q[3], q[4], q[5]) &&
-            FillRasterRectangleFast(dc, q))
-          continue;
-        DrawTriangle(dc, q[0], q[1], q[2]);
-        DrawTriangle(dc, q[3], q[4], q[5]);
+        const uint8_t* const bytes[6] = {bytesAt(i),     bytesAt(i + 1), bytesAt(i + 2),
+                                         bytesAt(i + 3), bytesAt(i + 4), bytesAt(i + 5)};
+        RasterQuad quad;
+        if (ReadPlainQuad(dc, fvf, bytes, &quad) && FillRasterQuadFast(dc, quad)) continue;
+        for (int t = 0; t < 6; t += 3)
+          DrawTriangle(dc, DecodeVertex(fvf, bytes[t]), DecodeVertex(fvf, bytes[t + 1]),
+                       DecodeVertex(fvf, bytes[t + 2]));
       }
     }
     for (; i + 2 < count; i += 3) DrawTriangle(dc, vertexAt(i), vertexAt(i + 1), vertexAt(i + 2));
@@ -332,10 +354,18 @@ bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const R
   return t->left <= t->right && t->top <= t->bottom;
 }
 
-RasterFixedPoint ToRasterFixed(const RasterVertex& v) {
-  return {static_cast<int64_t>(std::floor(v.x * kSubPixel + 0.5)),
-          static_cast<int64_t>(std::floor(v.y * kSubPixel + 0.5))};
+RasterFixedPoint ToRasterFixed(double x, double y) {
+  // floor(v x 256 + 0.5); inside the guard band the sum is far inside the
+  // range of the integers, where truncating and stepping down is floor.
+  auto fixed = [](double v) {
+    const double scaled = v * kSubPixel + 0.5;
+    const int64_t whole = static_cast<int64_t>(scaled);
+    return static_cast<double>(whole) > scaled ? whole - 1 : whole;
+  };
+  return {fixed(x), fixed(y)};
 }
+
+RasterFixedPoint ToRasterFixed(const RasterVertex& v) { return ToRasterFixed(v.x, v.y); }
 
 int64_t RasterEdge(const RasterTriangle& t, int k, int64_t x, int64_t y) {
   return Edge(t.p[(k + 1) % 3], t.p[(k + 2) % 3], {x * 256, y * 256});
@@ -354,15 +384,17 @@ HRESULT DrawPrimitive(const RasterState& state, const RasterTarget& target, D3DP
                       const void* vertices, DWORD count, bool allowFast) {
   RasterClip clip;
   if (!Prepare(state, target, type, fvf, vertices, &clip)) return DDERR_INVALIDPARAMS;
+  RasterRowChoice rows;
   RasterContext dc{state,
                    target,
                    clip,
                    fvf != kRasterColorVertex,
                    state.shadeMode == D3DSHADE_FLAT,
-                   allowFast && FastRasterLoopApplies(state, fvf)};
+                   allowFast && FastRasterLoopApplies(state, fvf),
+                   &rows};
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   size_t size = static_cast<size_t>(RasterVertexSize(fvf));
-  DrawSequence(dc, type, count, [&](DWORD i) { return DecodeVertex(fvf, base + i * size); });
+  DrawSequence(dc, type, fvf, count, [&](DWORD i) { return base + i * size; });
   return DD_OK;
 }
 
@@ -385,14 +417,16 @@ HRESULT RasterDrawIndexedPrimitive(const RasterState& state, const RasterTarget&
   if (!Prepare(state, target, type, fvf, vertices, &clip) || (indexCount && !indices)) return DDERR_INVALIDPARAMS;
   for (DWORD i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return DDERR_INVALIDPARAMS;
+  RasterRowChoice rows;
   RasterContext dc{state,
                    target,
                    clip,
                    fvf != kRasterColorVertex,
                    state.shadeMode == D3DSHADE_FLAT,
-                   FastRasterLoopApplies(state, fvf)};
+                   FastRasterLoopApplies(state, fvf),
+                   &rows};
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   size_t size = static_cast<size_t>(RasterVertexSize(fvf));
-  DrawSequence(dc, type, indexCount, [&](DWORD i) { return DecodeVertex(fvf, base + indices[i] * size); });
+  DrawSequence(dc, type, fvf, indexCount, [&](DWORD i) { return base + indices[i] * size; });
   return DD_OK;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3d_raster.h"
+#include "platform/d3d_raster_simd_texels.h"
 
 #include <cstdint>
 
@@ -18,6 +19,8 @@ struct RasterClip {
   int left, top, right, bottom;  // right and bottom excluded
 };
 
+struct RasterRowChoice;
+
 struct RasterContext {
   const RasterState& state;
   const RasterTarget& target;
@@ -25,6 +28,9 @@ struct RasterContext {
   bool textured;
   bool flat;
   bool fast;  // the batch's state has a specialised triangle loop
+  // The straight rows chosen for the batch, kept from one rectangle to the
+  // next (null: chosen for each).
+  RasterRowChoice* rows = nullptr;
 };
 
 // Channels rounded to the nearest integer (halves up), clamped to 0..255.
@@ -33,7 +39,8 @@ uint32_t JoinRasterColor(const double* channels);
 struct RasterFixedPoint {
   int64_t x, y;  // in 1/256 pixel
 };
-// The vertex's position rounded to 1/256 pixel.
+// The vertex's position rounded to 1/256 pixel (inside the guard band).
+RasterFixedPoint ToRasterFixed(double x, double y);
 RasterFixedPoint ToRasterFixed(const RasterVertex& v);
 
 // A triangle ready to fill: its vertices in clockwise order on the screen,
@@ -58,6 +65,37 @@ int64_t RasterEdge(const RasterTriangle& t, int k, int64_t x, int64_t y);
 // SELECTARG2 or MODULATE, vertex format 0x44 or 0x144.
 bool FastRasterLoopApplies(const RasterState& state, DWORD fvf);
 void FillRasterTriangleFast(const RasterContext& dc, const RasterTriangle& t, const RasterVertex& first);
+
+// Pixels left to right - 1 and top to bottom - 1; the texel of pixel (x, y)
+// is (x + texelX, y + texelY).
+struct RasterPixelRectangle {
+  int64_t left, top, right, bottom;
+  int64_t texelX, texelY;
+};
+
+// The straight rows' loop for a state and diffuse colour, with the plan of
+// its SIMD rows (when simd); made is false until the first choice.
+struct RasterRowChoice {
+  using Fill = void (*)(const RasterContext&, const RasterPixelRectangle&, const RasterRowChoice&);
+  bool made = false;
+  uint32_t diffuse = 0;
+  Fill fill = nullptr;
+  bool simd = false;
+  RasterTexelPlan plan{};
+  RasterTexelRows texelRows = nullptr;  // the AVX2 rows; null: the SSE2 rows
+  RasterRows565 rows565 = nullptr;      // likewise
+};
+
+// What the straight rows read of two listed triangles: the six positions in
+// fixed point, the texture coordinates of stage 0's set, and the flat colours
+// of the two triangles (their first vertices').
+struct RasterQuad {
+  RasterFixedPoint p[6];
+  double u[6], v[6];
+  uint32_t diffuse, secondDiffuse;
+};
+// FillRasterRectangleFast on a quad so read.
+bool FillRasterQuadFast(const RasterContext& dc, const RasterQuad& q);
 
 // Two listed triangles (a, b, c and d, e, f, each drawn whole and not culled)
 // of a batch that takes the specialised loop, when they make an upright

@@ -63,7 +63,12 @@ void WriteSurfacePixel(const RasterSurface& surface, int x, int y, uint32_t raw)
 
 int64_t VertexTexelPosition(double u, int size) {
   constexpr double kLimit = 1073741824.0;  // 2^30 texels
-  return std::llround(std::clamp(u * size, -kLimit, kLimit) * static_cast<double>(kTexelUnit));
+  // Rounded to the nearest integer, halves away from 0 (llround): the
+  // position stays below 2^46, where the fraction after truncation is exact.
+  const double position = std::clamp(u * size, -kLimit, kLimit) * static_cast<double>(kTexelUnit);
+  const int64_t whole = static_cast<int64_t>(position);
+  const double fraction = position - static_cast<double>(whole);
+  return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
 }
 
 int64_t TexelPosition(const PixelInputs& in, int set, int axis, int size) {

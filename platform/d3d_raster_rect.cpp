@@ -7,18 +7,15 @@
 #include "platform/d3d_raster_internal.h"
 #include "platform/d3d_raster_row.h"
 #include "platform/d3d_raster_simd_rows.h"
+#include "platform/d3d_raster_simd_texels.h"
+#include "platform/d3d_raster_texel_rules.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Pixels left to right - 1 and top to bottom - 1; the texel of pixel (x, y)
-// is (x + texelX, y + texelY).
-struct PixelRectangle {
-  int64_t left, top, right, bottom;
-  int64_t texelX, texelY;
-};
+using PixelRectangle = RasterPixelRectangle;
 
 // ceil(v / 256): a pixel centre lies at 256 x its index.
 int64_t FirstCentreFrom(int64_t v) { return (v + 255) >> 8; }
@@ -95,15 +92,16 @@ constexpr bool PacksBackWhole(RasterFormat format) {
 
 enum class RowKind { kCopy, kBlendPair, kGeneral };
 
-// 5:6:5 onto 5:6:5 and 32-bit onto X8R8G8B8 have rows of several pixels an
-// instruction.
+// 5:6:5 onto 5:6:5 has its own rows of eight pixels; any texture onto the
+// other screen formats the texel rows of four.
 template <RasterFormat kTexture, RasterFormat kTarget>
-constexpr bool kSimdRows = (kTexture == RasterFormat::kR5G6B5 && kTarget == RasterFormat::kR5G6B5) ||
-                           ((kTexture == RasterFormat::kX8R8G8B8 || kTexture == RasterFormat::kA8R8G8B8) &&
-                            kTarget == RasterFormat::kX8R8G8B8);
+constexpr bool kRows565 = (kTexture == RasterFormat::kR5G6B5) && (kTarget == RasterFormat::kR5G6B5);
+template <RasterFormat kTarget>
+constexpr bool kTexelRows = kTarget == RasterFormat::kR5G6B5 || kTarget == RasterFormat::kX8R8G8B8;
 
 template <RasterFormat kTexture, RasterFormat kTarget, bool kKey, RowKind kKind>
-void TexturedRows(const RasterContext& dc, const PixelRectangle& r, uint32_t diffuse) {
+void TexturedRows(const RasterContext& dc, const PixelRectangle& r, const RasterRowChoice& choice) {
+  const uint32_t diffuse = choice.diffuse;
   const RasterState& state = dc.state;
   const RasterStage& stage = state.stages[0];
   const RasterTexture& texture = *stage.texture;
@@ -111,24 +109,41 @@ void TexturedRows(const RasterContext& dc, const PixelRectangle& r, uint32_t dif
   const uint32_t keyLow = texture.colorKeyLow, keyHigh = texture.colorKeyHigh;
   const uint32_t alpha = CombineRasterChannel(stage.alphaOp, diffuse, diffuse, 24);
   const bool add = state.destBlend == D3DBLEND_ONE;
-  const bool simd =
-      kSimdRows<kTexture, kTarget> && kKind != RowKind::kGeneral && !(kKind == RowKind::kBlendPair && add);
-  const RasterRowKey rowKey = MakeRasterRowKey(kKey, keyLow, keyHigh, RasterBytesPerPixel(kTexture) * 8);
+  const bool rows565 =
+      kRows565<kTexture, kTarget> && kKind != RowKind::kGeneral && !(kKind == RowKind::kBlendPair && add);
   const int64_t count = r.right - r.left;
-  for (int64_t y = r.top; y < r.bottom; ++y) {
-    const uint8_t* source = texture.surface.pixels + static_cast<size_t>(y + r.texelY) * texture.surface.pitch +
-                            static_cast<size_t>(r.left + r.texelX) * RasterBytesPerPixel(kTexture);
-    uint8_t* target = color.pixels + static_cast<size_t>(y) * color.pitch +
-                      static_cast<size_t>(r.left) * RasterBytesPerPixel(kTarget);
-    int64_t i = 0;
-    if (simd) {
-      i = RasterRowSimd<RasterBytesPerPixel(kTarget) == 4>(source, target, count, rowKey, kKind == RowKind::kBlendPair,
-                                                           alpha);
-    } else if constexpr (kKind == RowKind::kCopy && !kKey && kTexture == kTarget && PacksBackWhole(kTarget)) {
-      std::memcpy(target, source, static_cast<size_t>(count) * RasterBytesPerPixel(kTarget));
-      continue;
+  auto sourceRow = [&](int64_t y) {
+    return texture.surface.pixels + static_cast<size_t>(y + r.texelY) * texture.surface.pitch +
+           static_cast<size_t>(r.left + r.texelX) * RasterBytesPerPixel(kTexture);
+  };
+  auto targetRow = [&](int64_t y) {
+    return color.pixels + static_cast<size_t>(y) * color.pitch +
+           static_cast<size_t>(r.left) * RasterBytesPerPixel(kTarget);
+  };
+  const RasterRowBlock block{sourceRow(r.top), texture.surface.pitch, targetRow(r.top), color.pitch, count,
+                             r.bottom - r.top};
+  // The block's rows as far as the SIMD rows go, then the rest of each row
+  // one pixel at a time.
+  int64_t done = 0;
+  if (rows565) {
+    const RasterRows565 rows = choice.rows565 ? choice.rows565 : raster_texels::Rows565<RasterSse2Lanes>;
+    done = rows(block, choice.plan.key, kKind == RowKind::kBlendPair, alpha);
+  } else if constexpr (kTexelRows<kTarget>) {
+    if (choice.simd) {
+      const RasterTexelRows rows =
+          choice.texelRows ? choice.texelRows : raster_texels::Rows<RasterSse2Lanes, kTexture, kTarget>;
+      done = rows(block, choice.plan);
     }
-    for (; i < count; ++i) {
+  } else if constexpr (kKind == RowKind::kCopy && !kKey && kTexture == kTarget && PacksBackWhole(kTarget)) {
+    for (int64_t y = r.top; y < r.bottom; ++y)
+      std::memcpy(targetRow(y), sourceRow(y), static_cast<size_t>(count) * RasterBytesPerPixel(kTarget));
+    return;
+  }
+  if (done == count) return;
+  for (int64_t y = r.top; y < r.bottom; ++y) {
+    const uint8_t* source = sourceRow(y);
+    uint8_t* target = targetRow(y);
+    for (int64_t i = done; i < count; ++i) {
       const uint32_t raw = ReadRasterRaw<kTexture>(source, i);
       const uint32_t texel = WidenPixel(kTexture, raw);
       if (kKey && raw >= keyLow && raw <= keyHigh) continue;
@@ -151,7 +166,51 @@ void TexturedRows(const RasterContext& dc, const PixelRectangle& r, uint32_t dif
   }
 }
 
-using RectangleFiller = void (*)(const RasterContext&, const PixelRectangle&, uint32_t);
+using RectangleFiller = RasterRowChoice::Fill;
+
+// Where the texel's alpha goes into stage 0's alpha: alone, times the
+// diffuse alpha, or not at all (a constant). False for MODULATE of the texel
+// with itself.
+bool TexelAlphaOf(const RasterStage& s, uint32_t diffuse, RasterTexelPlan* plan) {
+  const bool texel1 = s.alphaArg1 == D3DTA_TEXTURE, texel2 = s.alphaArg2 == D3DTA_TEXTURE;
+  const bool reads = s.alphaOp == D3DTOP_SELECTARG1   ? texel1
+                     : s.alphaOp == D3DTOP_SELECTARG2 ? texel2
+                                                      : texel1 || texel2;
+  plan->alphaValue = diffuse >> 24;
+  if (!reads) {
+    plan->alpha = RasterTexelPlan::Alpha::kConstant;
+    plan->alphaValue = CombineRasterChannel(s.alphaOp, diffuse, diffuse, 24);
+  } else if (s.alphaOp != D3DTOP_MODULATE) {
+    plan->alpha = RasterTexelPlan::Alpha::kTexel;
+  } else if (texel1 != texel2) {
+    plan->alpha = RasterTexelPlan::Alpha::kTexelTimes;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The plan of the texel rows for stage 0's texel colour, an alpha the plan
+// can form, and no blend or one of the source-alpha pairs.
+void PlanRows(const RasterState& state, bool key, uint32_t keyLow, uint32_t keyHigh, int bits, uint32_t diffuse,
+              RasterRowChoice* choice) {
+  RasterTexelPlan& plan = choice->plan;
+  plan = {};
+  choice->simd = false;
+  plan.key = MakeRasterRowKey(key, keyLow, keyHigh, bits);
+  const RasterStage& stage = state.stages[0];
+  if (!ShapeOf(stage).colorIsTexel || !TexelAlphaOf(stage, diffuse, &plan)) return;
+  if (state.alphaBlendEnable && !SourceAlphaBlendPair(state)) return;
+  plan.blend = !state.alphaBlendEnable           ? RasterTexelPlan::Blend::kNone
+               : state.destBlend == D3DBLEND_ONE ? RasterTexelPlan::Blend::kAdd
+                                                 : RasterTexelPlan::Blend::kOver;
+  // A constant alpha that passes the test passes it everywhere (one that
+  // fails draws nothing: no rows are chosen).
+  plan.test = state.alphaTestEnable &&
+              !(plan.alpha == RasterTexelPlan::Alpha::kConstant && PassAlphaTest(state, plan.alphaValue << 24));
+  RasterAlphaTestRange(state.alphaFunc, state.alphaRef & 0xFF, &plan);
+  choice->simd = true;
+}
 
 template <RasterFormat kTexture, RasterFormat kTarget, bool kKey>
 RectangleFiller ChooseRow(const RasterState& state, uint32_t diffuse) {
@@ -193,7 +252,8 @@ RectangleFiller ChooseForTarget(const RasterState& state, const RasterTexture& t
 
 // An untextured rectangle: one source colour for every pixel.
 template <RasterFormat kTarget>
-void FlatRows(const RasterContext& dc, const PixelRectangle& r, uint32_t diffuse) {
+void FlatRows(const RasterContext& dc, const PixelRectangle& r, const RasterRowChoice& choice) {
+  const uint32_t diffuse = choice.diffuse;
   const RasterState& state = dc.state;
   const uint32_t source = PlainStageResult(state.stages[0], diffuse, diffuse);
   if (!PassAlphaTest(state, source)) return;
@@ -218,48 +278,9 @@ RectangleFiller ChooseFiller(const RasterState& state, const RasterTexture* text
   return texture ? ChooseForTarget<kTarget>(state, *texture, diffuse) : FlatRows<kTarget>;
 }
 
-}  // namespace
-
-bool FillRasterRectangleFast(const RasterContext& dc, const RasterVertex (&q)[6]) {
+// The rows for the state and the diffuse colour.
+void Choose(const RasterContext& dc, const RasterTexture* texture, uint32_t diffuse, RasterRowChoice* choice) {
   const RasterState& state = dc.state;
-  const RasterStage& stage = state.stages[0];
-  if (state.zEnable && dc.target.depth.pixels) return false;
-  const RasterTexture* texture = dc.textured ? stage.texture : nullptr;
-  if (texture && (stage.magFilter == D3DTFG_LINEAR || stage.minFilter == D3DTFN_LINEAR)) return false;
-  if (!std::equal(q[0].diffuse, q[0].diffuse + 4, q[3].diffuse)) return false;
-  const uint32_t diffuse = JoinRasterColor(q[0].diffuse);
-
-  RasterFixedPoint p[6];
-  for (int i = 0; i < 6; ++i) p[i] = ToRasterFixed(q[i]);
-  int64_t minX, maxX, minY, maxY;
-  if (!SplitRectangle(p, &minX, &maxX, &minY, &maxY)) return false;
-  // The pixel centres inside, on the left and top edges included.
-  PixelRectangle r{std::max<int64_t>(dc.clip.left, FirstCentreFrom(minX)),
-                   std::max<int64_t>(dc.clip.top, FirstCentreFrom(minY)),
-                   std::min<int64_t>(dc.clip.right, FirstCentreFrom(maxX)),
-                   std::min<int64_t>(dc.clip.bottom, FirstCentreFrom(maxY)),
-                   0,
-                   0};
-  if (texture) {
-    const int set = stage.texCoordIndex == 1 ? 1 : 0;
-    const int width = texture->surface.width, height = texture->surface.height;
-    double u[6], v[6];
-    int64_t xs[6], ys[6];
-    for (int i = 0; i < 6; ++i) {
-      u[i] = q[i].uv[set][0];
-      v[i] = q[i].uv[set][1];
-      xs[i] = p[i].x;
-      ys[i] = p[i].y;
-    }
-    if (!OneTexelAPixel(u, xs, minX, maxX, width, &r.texelX) || !OneTexelAPixel(v, ys, minY, maxY, height, &r.texelY))
-      return false;
-    // Inside the texture, where every address mode reads the texel itself.
-    if (r.left < r.right && r.top < r.bottom &&
-        (r.left + r.texelX < 0 || r.right + r.texelX > width || r.top + r.texelY < 0 || r.bottom + r.texelY > height))
-      return false;
-  }
-  if (r.left >= r.right || r.top >= r.bottom) return true;
-
   RectangleFiller fill = nullptr;
   switch (dc.target.color.format) {
     case RasterFormat::kR5G6B5: fill = ChooseFiller<RasterFormat::kR5G6B5>(state, texture, diffuse); break;
@@ -269,6 +290,73 @@ bool FillRasterRectangleFast(const RasterContext& dc, const RasterVertex (&q)[6]
     case RasterFormat::kX8R8G8B8: fill = ChooseFiller<RasterFormat::kX8R8G8B8>(state, texture, diffuse); break;
     case RasterFormat::kA8R8G8B8: fill = ChooseFiller<RasterFormat::kA8R8G8B8>(state, texture, diffuse); break;
   }
-  if (fill) fill(dc, r, diffuse);
+  choice->made = true;
+  choice->diffuse = diffuse;
+  choice->fill = fill;
+  choice->simd = false;
+  choice->texelRows = nullptr;
+  choice->rows565 = RasterAvx2Rows565();
+  if (fill && texture) {
+    const bool key = state.colorKeyEnable && texture->hasColorKey;
+    PlanRows(state, key, texture->colorKeyLow, texture->colorKeyHigh, RasterBytesPerPixel(texture->surface.format) * 8,
+             diffuse, choice);
+    choice->texelRows = RasterAvx2TexelRows(texture->surface.format, dc.target.color.format);
+  }
+}
+
+}  // namespace
+
+bool FillRasterQuadFast(const RasterContext& dc, const RasterQuad& q) {
+  const RasterState& state = dc.state;
+  const RasterStage& stage = state.stages[0];
+  if (state.zEnable && dc.target.depth.pixels) return false;
+  const RasterTexture* texture = dc.textured ? stage.texture : nullptr;
+  if (texture && (stage.magFilter == D3DTFG_LINEAR || stage.minFilter == D3DTFN_LINEAR)) return false;
+  if (q.diffuse != q.secondDiffuse) return false;
+  const uint32_t diffuse = q.diffuse;
+
+  int64_t minX, maxX, minY, maxY;
+  if (!SplitRectangle(q.p, &minX, &maxX, &minY, &maxY)) return false;
+  // The pixel centres inside, on the left and top edges included.
+  PixelRectangle r{std::max<int64_t>(dc.clip.left, FirstCentreFrom(minX)),
+                   std::max<int64_t>(dc.clip.top, FirstCentreFrom(minY)),
+                   std::min<int64_t>(dc.clip.right, FirstCentreFrom(maxX)),
+                   std::min<int64_t>(dc.clip.bottom, FirstCentreFrom(maxY)),
+                   0,
+                   0};
+  if (texture) {
+    const int width = texture->surface.width, height = texture->surface.height;
+    int64_t xs[6], ys[6];
+    for (int i = 0; i < 6; ++i) {
+      xs[i] = q.p[i].x;
+      ys[i] = q.p[i].y;
+    }
+    if (!OneTexelAPixel(q.u, xs, minX, maxX, width, &r.texelX) ||
+        !OneTexelAPixel(q.v, ys, minY, maxY, height, &r.texelY))
+      return false;
+    // Inside the texture, where every address mode reads the texel itself.
+    if (r.left < r.right && r.top < r.bottom &&
+        (r.left + r.texelX < 0 || r.right + r.texelX > width || r.top + r.texelY < 0 || r.bottom + r.texelY > height))
+      return false;
+  }
+  if (r.left >= r.right || r.top >= r.bottom) return true;
+
+  RasterRowChoice own;
+  RasterRowChoice& choice = dc.rows ? *dc.rows : own;
+  if (!choice.made || choice.diffuse != diffuse) Choose(dc, texture, diffuse, &choice);
+  if (choice.fill) choice.fill(dc, r, choice);
   return true;
+}
+
+bool FillRasterRectangleFast(const RasterContext& dc, const RasterVertex (&q)[6]) {
+  if (!std::equal(q[0].diffuse, q[0].diffuse + 4, q[3].diffuse)) return false;
+  RasterQuad quad;
+  const int set = dc.state.stages[0].texCoordIndex == 1 ? 1 : 0;
+  for (int i = 0; i < 6; ++i) {
+    quad.p[i] = ToRasterFixed(q[i]);
+    quad.u[i] = q[i].uv[set][0];
+    quad.v[i] = q[i].uv[set][1];
+  }
+  quad.diffuse = quad.secondDiffuse = JoinRasterColor(q[0].diffuse);
+  return FillRasterQuadFast(dc, quad);
 }

@@ -1,18 +1,18 @@
-// Rows of texels onto a target of their own layout, several pixels an
-// instruction (SSE2, part of every x86-64 processor): 5:6:5 texels onto 5:6:5
-// pixels, and 32-bit texels (X8R8G8B8 or A8R8G8B8) onto X8R8G8B8 pixels,
-// copied or blended by a constant source alpha (SRCALPHA / INVSRCALPHA), the
-// texels whose raw value lies in the colour key's range left out. Each gives
-// the pixels it did from the start of the row, a multiple of its lane count;
-// the caller does the rest one by one with the same rules.
+// What the SIMD rows of upright quads (d3d_raster_simd_texels.h) take: a
+// block of rows and the colour key as a lane test.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+// Rows of count pixels, one above the other: the first texel and pixel of
+// each a pitch (in bytes) after the last's.
+struct RasterRowBlock {
+  const uint8_t* source;
+  int64_t sourcePitch;
+  uint8_t* target;
+  int64_t targetPitch;
+  int64_t count, rows;
+};
 
 // The colour key as the rows test it: keyed when raw - low, wrapping, is at
 // most span.
@@ -28,91 +28,3 @@ inline RasterRowKey MakeRasterRowKey(bool on, uint32_t low, uint32_t high, int b
   if (!on || low > high || low > most) return {false, 0, 0};
   return {true, low, (high > most ? most : high) - low};
 }
-
-#if defined(__SSE2__)
-
-namespace raster_rows {
-
-inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
-// All ones in the lanes whose texel the key leaves out.
-inline __m128i Keyed16(__m128i raw, const RasterRowKey& key) {
-  if (!key.on) return _mm_setzero_si128();
-  __m128i from = _mm_sub_epi16(raw, _mm_set1_epi16(static_cast<short>(key.low)));
-  return _mm_cmpeq_epi16(_mm_subs_epu16(from, _mm_set1_epi16(static_cast<short>(key.span))), _mm_setzero_si128());
-}
-
-inline __m128i Keyed32(__m128i raw, const RasterRowKey& key) {
-  if (!key.on) return _mm_setzero_si128();
-  const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
-  __m128i from = _mm_xor_si128(_mm_sub_epi32(raw, _mm_set1_epi32(static_cast<int>(key.low))), sign);
-  __m128i beyond = _mm_cmpgt_epi32(from, _mm_xor_si128(_mm_set1_epi32(static_cast<int>(key.span)), sign));
-  return _mm_andnot_si128(beyond, _mm_set1_epi32(-1));
-}
-
-// keep ? old : fresh, lane by lane.
-inline __m128i Choose(__m128i keep, __m128i old, __m128i fresh) {
-  return _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, fresh));
-}
-
-// floor((s x a + d x (255 - a)) / 255) in 16-bit lanes of 8-bit values: the
-// sum fits 16 bits, and (x + 1 + (x >> 8)) >> 8 is x / 255 for such x.
-inline __m128i Blend8(__m128i s, __m128i d, __m128i a, __m128i inverse) {
-  __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inverse));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-}
-
-// A 5- or 6-bit field widened to 8 bits by bit replication, and back.
-inline __m128i Widen5(__m128i f) { return _mm_or_si128(_mm_slli_epi16(f, 3), _mm_srli_epi16(f, 2)); }
-inline __m128i Widen6(__m128i f) { return _mm_or_si128(_mm_slli_epi16(f, 2), _mm_srli_epi16(f, 4)); }
-
-inline __m128i Blend565(__m128i s, __m128i d, __m128i a, __m128i inverse) {
-  const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
-  __m128i r = Blend8(Widen5(_mm_srli_epi16(s, 11)), Widen5(_mm_srli_epi16(d, 11)), a, inverse);
-  __m128i g = Blend8(Widen6(_mm_and_si128(_mm_srli_epi16(s, 5), six)), Widen6(_mm_and_si128(_mm_srli_epi16(d, 5), six)),
-                     a, inverse);
-  __m128i b = Blend8(Widen5(_mm_and_si128(s, five)), Widen5(_mm_and_si128(d, five)), a, inverse);
-  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11), _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
-                      _mm_srli_epi16(b, 3));
-}
-
-inline __m128i Blend8888(__m128i s, __m128i d, __m128i a, __m128i inverse) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i low = Blend8(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), a, inverse);
-  __m128i high = Blend8(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), a, inverse);
-  return _mm_packus_epi16(low, high);
-}
-
-}  // namespace raster_rows
-
-// kWide: 32-bit pixels (the top byte of each written pixel 0), else 5:6:5.
-// blend: by the alpha, else a copy.
-template <bool kWide>
-int64_t RasterRowSimd(const uint8_t* source, uint8_t* target, int64_t count, const RasterRowKey& key, bool blend,
-                      uint32_t alpha) {
-  using namespace raster_rows;
-  constexpr int kLanes = kWide ? 4 : 8;
-  const __m128i a = _mm_set1_epi16(static_cast<short>(alpha)),
-                inverse = _mm_set1_epi16(static_cast<short>(255 - alpha));
-  const __m128i colour = _mm_set1_epi32(kWide ? 0x00FFFFFF : -1);
-  int64_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) {
-    const uint8_t* from = source + i * (kWide ? 4 : 2);
-    uint8_t* to = target + i * (kWide ? 4 : 2);
-    __m128i s = Load(from), d = Load(to);
-    __m128i fresh = blend ? (kWide ? Blend8888(s, d, a, inverse) : Blend565(s, d, a, inverse)) : s;
-    fresh = _mm_and_si128(fresh, colour);
-    Store(to, Choose(kWide ? Keyed32(s, key) : Keyed16(s, key), d, fresh));
-  }
-  return i;
-}
-
-#else
-
-template <bool kWide>
-int64_t RasterRowSimd(const uint8_t*, uint8_t*, int64_t, const RasterRowKey&, bool, uint32_t) {
-  return 0;
-}
-
-#endif

@@ -137,7 +137,8 @@ TEST(D3DRasterRectangles, StraightRowsDrawWhatTheReferenceDraws) {
 // Long rows of the screen's formats, 5:6:5 texels onto 5:6:5 and 32-bit
 // ones onto X8R8G8B8, copied and blended at alphas from 0 to 255, keyed and
 // not, starting and ending anywhere against the groups of pixels the rows
-// take at once.
+// take at once; the AVX2 rows (where the processor has them) and the SSE2
+// rows.
 TEST(D3DRasterRectangles, LongRowsOfTheScreenFormatsMatchTheReference) {
   struct Pair {
     RasterFormat texture, target;
@@ -156,46 +157,141 @@ TEST(D3DRasterRectangles, LongRowsOfTheScreenFormatsMatchTheReference) {
   constexpr int kWidth = 40, kHeight = 3, kTexels = 48;
   std::mt19937 rng(7);
   int drawnPixels = 0;
-  for (const Pair& pair : pairs) {
-    RasterImage texels(kTexels, kHeight, pair.texture);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kTexels; ++x) {
-        // Texels around the key's range (0x1234 and, from an odd start, 0x1235).
-        const int near = x % 7 - 3;
-        texels.Set(x, y, near >= -1 && near <= 2 ? 0x1234u + near : static_cast<uint32_t>(rng()));
-      }
-    for (const Draw& draw : draws) {
-      for (uint32_t alpha : {0u, 1u, 127u, 128u, 254u, 255u}) {
-        for (int start : {0, 1, 3, 7}) {
-          for (int length : {1, 4, 8, 9, 17, 33}) {
-            RasterTexture texture{texels.surface, draw.key, 0x1234u, 0x1234u + (start % 2)};
-            RasterState state = PlainRasterState(kWidth, kHeight, &texture);
-            state.stages[0].alphaOp = D3DTOP_SELECTARG2;
-            state.stages[0].alphaArg2 = D3DTA_DIFFUSE;
-            state.colorKeyEnable = draw.key;
-            state.alphaBlendEnable = draw.blend;
-            state.srcBlend = D3DBLEND_SRCALPHA;
-            state.destBlend = draw.destBlend;
-            // The row from pixel start, reading texels from start + 2.
-            const float left = static_cast<float>(start) - 0.5f, u0 = static_cast<float>(start + 2) / kTexels;
-            RasterVertices vertices(kRasterTexturedVertex);
-            const Corner corners[4] = {{left, -0.5f, u0, 0},
-                                       {left + length, -0.5f, u0 + static_cast<float>(length) / kTexels, 0},
-                                       {left, kHeight - 0.5f, u0, 1},
-                                       {left + length, kHeight - 0.5f, u0 + static_cast<float>(length) / kTexels, 1}};
-            RasterVertex decoded[6];
-            AddQuad(vertices, corners, 0, alpha << 24 | 0x808080, alpha << 24 | 0x808080, decoded);
-            const std::string label = std::string(draw.name) + " alpha " + std::to_string(alpha) + " from " +
-                                      std::to_string(start) + " length " + std::to_string(length);
-            const int drawn = CompareLoopsWithReference(state, vertices, pair.target, kWidth, kHeight, rng(), 0, label);
-            ASSERT_GE(drawn, 0);
-            drawnPixels += drawn;
+  for (bool avx2 : {true, false}) {
+    AllowRasterAvx2Rows(avx2);
+    for (const Pair& pair : pairs) {
+      RasterImage texels(kTexels, kHeight, pair.texture);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kTexels; ++x) {
+          // Texels around the key's range (0x1234 and, from an odd start, 0x1235).
+          const int near = x % 7 - 3;
+          texels.Set(x, y, near >= -1 && near <= 2 ? 0x1234u + near : static_cast<uint32_t>(rng()));
+        }
+      for (const Draw& draw : draws) {
+        for (uint32_t alpha : {0u, 1u, 127u, 128u, 254u, 255u}) {
+          for (int start : {0, 1, 3, 7}) {
+            for (int length : {1, 4, 8, 9, 17, 33}) {
+              RasterTexture texture{texels.surface, draw.key, 0x1234u, 0x1234u + (start % 2)};
+              RasterState state = PlainRasterState(kWidth, kHeight, &texture);
+              state.stages[0].alphaOp = D3DTOP_SELECTARG2;
+              state.stages[0].alphaArg2 = D3DTA_DIFFUSE;
+              state.colorKeyEnable = draw.key;
+              state.alphaBlendEnable = draw.blend;
+              state.srcBlend = D3DBLEND_SRCALPHA;
+              state.destBlend = draw.destBlend;
+              // The row from pixel start, reading texels from start + 2.
+              const float left = static_cast<float>(start) - 0.5f, u0 = static_cast<float>(start + 2) / kTexels;
+              RasterVertices vertices(kRasterTexturedVertex);
+              const Corner corners[4] = {{left, -0.5f, u0, 0},
+                                         {left + length, -0.5f, u0 + static_cast<float>(length) / kTexels, 0},
+                                         {left, kHeight - 0.5f, u0, 1},
+                                         {left + length, kHeight - 0.5f, u0 + static_cast<float>(length) / kTexels, 1}};
+              RasterVertex decoded[6];
+              AddQuad(vertices, corners, 0, alpha << 24 | 0x808080, alpha << 24 | 0x808080, decoded);
+              const std::string label = std::string(draw.name) + " alpha " + std::to_string(alpha) + " from " +
+                                        std::to_string(start) + " length " + std::to_string(length);
+              const int drawn = CompareLoopsWithReference(state, vertices, pair.target, kWidth, kHeight, rng(), 0,
+                                                          (avx2 ? "avx2 " : "sse2 ") + label);
+              if (drawn < 0) AllowRasterAvx2Rows(true);
+              ASSERT_GE(drawn, 0);
+              drawnPixels += drawn;
+            }
           }
         }
       }
     }
   }
-  EXPECT_GT(drawnPixels, 20000) << "the cases draw: " << drawnPixels;
+  AllowRasterAvx2Rows(true);
+  EXPECT_GT(drawnPixels, 40000) << "the cases draw: " << drawnPixels;
+}
+
+// Texels of every format onto the two screen formats by their own alpha:
+// the alpha the texel's alone, the texel's times the diffuse alpha (either
+// argument order) or the diffuse alpha; with and without the colour key and
+// the alpha test under every comparison; written, blended over or added.
+// Rows start and end anywhere against the groups of four and eight the rows
+// take; the AVX2 rows (where the processor has them) and the SSE2 rows.
+TEST(D3DRasterRectangles, TexelAlphaRowsMatchTheReference) {
+  const RasterFormat textures[] = {RasterFormat::kR5G6B5,   RasterFormat::kX1R5G5B5, RasterFormat::kA1R5G5B5,
+                                   RasterFormat::kA4R4G4B4, RasterFormat::kX8R8G8B8, RasterFormat::kA8R8G8B8};
+  struct Alpha {
+    DWORD op, arg1, arg2;
+  } alphas[] = {{D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+                {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+                {D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TEXTURE},
+                {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE}};
+  struct Blend {
+    bool on;
+    DWORD destBlend;
+  } blends[] = {{false, D3DBLEND_ZERO}, {true, D3DBLEND_INVSRCALPHA}, {true, D3DBLEND_ONE}};
+  const uint32_t refs[] = {0, 1, 16, 127, 128, 254, 255};
+  const uint32_t diffuseAlphas[] = {0, 1, 128, 255};
+  constexpr int kWidth = 40, kHeight = 3, kTexels = 48;
+  std::mt19937 rng(11);
+  int drawnPixels = 0;
+  for (bool avx2 : {true, false}) {
+    AllowRasterAvx2Rows(avx2);
+    for (RasterFormat textureFormat : textures) {
+      RasterImage texels(kTexels, kHeight, textureFormat);
+      const uint32_t alphaBits = textureFormat == RasterFormat::kA8R8G8B8   ? 0xFF000000u
+                                 : textureFormat == RasterFormat::kA4R4G4B4 ? 0xF000u
+                                                                            : 0x8000u;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kTexels; ++x) {
+          uint32_t raw = static_cast<uint32_t>(rng());
+          // Alphas at the ends of the range now and then.
+          if (x % 5 == 0) raw &= ~alphaBits;
+          if (x % 5 == 1) raw |= alphaBits;
+          texels.Set(x, y, x % 11 == 3 ? 0x1234u : raw);
+        }
+      for (RasterFormat targetFormat : {RasterFormat::kR5G6B5, RasterFormat::kX8R8G8B8}) {
+        for (const Alpha& alpha : alphas) {
+          for (const Blend& blend : blends) {
+            for (bool key : {false, true}) {
+              for (int round = 0; round < 4; ++round) {
+                RasterTexture texture{texels.surface, key, 0x1234u, 0x1234u + static_cast<uint32_t>(rng() % 2)};
+                RasterState state = PlainRasterState(kWidth, kHeight, &texture);
+                RasterStage& stage = state.stages[0];
+                stage.alphaOp = alpha.op;
+                stage.alphaArg1 = alpha.arg1;
+                stage.alphaArg2 = alpha.arg2;
+                state.colorKeyEnable = key;
+                state.alphaBlendEnable = blend.on;
+                state.srcBlend = D3DBLEND_SRCALPHA;
+                state.destBlend = blend.destBlend;
+                state.alphaTestEnable = round > 0;
+                state.alphaFunc = static_cast<DWORD>(Between(rng, 1, 8));
+                state.alphaRef = Pick(rng, refs) | (rng() % 2 ? 0x100 : 0);  // only the low byte counts
+                const int start = Between(rng, 0, 7), length = Between(rng, 1, kWidth - start);
+                const uint32_t diffuse = Pick(rng, diffuseAlphas) << 24 | (static_cast<uint32_t>(rng()) & 0xFFFFFF);
+                const float left = static_cast<float>(start) - 0.5f, u0 = static_cast<float>(start + 1) / kTexels;
+                const float u1 = u0 + static_cast<float>(length) / kTexels;
+                RasterVertices vertices(kRasterTexturedVertex);
+                const Corner corners[4] = {{left, -0.5f, u0, 0},
+                                           {left + length, -0.5f, u1, 0},
+                                           {left, kHeight - 0.5f, u0, 1},
+                                           {left + length, kHeight - 0.5f, u1, 1}};
+                RasterVertex decoded[6];
+                AddQuad(vertices, corners, 0, diffuse, diffuse, decoded);
+                const std::string label = std::string(avx2 ? "avx2 " : "sse2 ") + "texture " +
+                                          std::to_string(static_cast<int>(textureFormat)) + " target " +
+                                          std::to_string(static_cast<int>(targetFormat)) + " alpha op " +
+                                          std::to_string(alpha.op) + " dest blend " + std::to_string(blend.destBlend) +
+                                          " key " + std::to_string(key) + " round " + std::to_string(round);
+                const int drawn =
+                    CompareLoopsWithReference(state, vertices, targetFormat, kWidth, kHeight, rng(), 0, label);
+                if (drawn < 0) AllowRasterAvx2Rows(true);
+                ASSERT_GE(drawn, 0);
+                drawnPixels += drawn;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  AllowRasterAvx2Rows(true);
+  EXPECT_GT(drawnPixels, 40000) << "the cases draw: " << drawnPixels;
 }
 
 // Which quads the straight rows take: an upright rectangle of one flat
