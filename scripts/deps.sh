@@ -15,6 +15,8 @@ KARU_BUILD_PACKAGES=(
   libmp3lame-dev  # tests: MPEG audio fixtures encoded from generated tones
   libvorbis-dev libogg-dev  # Ogg Vorbis sounds (libvorbisfile); tests encode theirs with libvorbisenc
   libfluidsynth-dev timgm6mb-soundfont  # the MIDI player's synthesiser and its General MIDI SoundFont
+  libcurl4-openssl-dev ca-certificates  # downloads over HTTP and HTTPS
+  libssl-dev  # tests: the local HTTPS server and its self-signed certificate
 )
 
 karu_missing_packages() {
