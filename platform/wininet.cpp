@@ -56,6 +56,25 @@ std::string ProxyName(const char* proxy) {
   return name;
 }
 
+// The URL with its unsafe bytes (controls, spaces, backslashes, bytes above
+// 127: a game's Shift-JIS names, whose second byte may be a backslash)
+// percent-encoded, as the URL parser takes it.
+std::string EncodedUrl(const char* url) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char* c = url; *c; ++c) {
+    const unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte <= 0x20 || byte >= 0x7F || byte == '\\') {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0xF];
+    } else {
+      encoded += *c;
+    }
+  }
+  return encoded;
+}
+
 // The lines of a header block "A: b\r\nC: d\r\n\r\n", empty lines left out.
 std::vector<std::string> HeaderLines(const char* headers, DWORD length) {
   std::vector<std::string> lines;
@@ -104,7 +123,7 @@ HINTERNET InternetOpenUrlA(HINTERNET handle, const char* url, const char* header
   if (!url) return Failed<HINTERNET>(ERROR_INTERNET_INVALID_URL, nullptr);
   const InternetSettings& settings = InternetSettingsSeam.Get();
   UrlRequest request;
-  request.url = url;
+  request.url = EncodedUrl(url);
   request.agent = session->agent;
   request.proxyUse = session->proxyUse;
   request.proxy = session->proxy;

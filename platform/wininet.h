@@ -55,7 +55,8 @@ constexpr DWORD ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157;
 // type or a named proxy without a name. The bypass list and the flags are
 // accepted and not used: a named proxy carries every request.
 HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy, const char* proxyBypass, DWORD flags);
-// Starts the transfer of the URL and waits until the final response's
+// Starts the transfer of the URL (its spaces, control bytes, backslashes and
+// bytes above 127 percent-encoded) and waits until the final response's
 // headers are in. The headers are lines ending in CRLF ("Accept: */*\r\n"),
 // of headersLength bytes or up to their zero byte when it is 0xFFFFFFFF.
 // Null when the URL is not http or https, nothing answers, the headers do

@@ -128,6 +128,17 @@ TEST_F(Internet, TheContentLengthAsSent) {
   InternetCloseHandle(url);
 }
 
+// Spaces and Shift-JIS bytes of a URL go to the server percent-encoded.
+TEST_F(Internet, UnsafeBytesOfTheUrlAreEncoded) {
+  server_.Serve("/a%20b%95%5C.txt", {.body = "found"});
+  HINTERNET url = Open(server_.Url("/a b\x95\\.txt"));
+  ASSERT_NE(url, nullptr);
+  std::string body;
+  EXPECT_EQ(ReadAll(url, &body), 0u);
+  EXPECT_EQ(body, "found");
+  InternetCloseHandle(url);
+}
+
 // Only http and https are fetched, also at the end of a redirect.
 TEST_F(Internet, OtherSchemesAreRefused) {
   for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/x", "not a url"}) {
