@@ -108,6 +108,7 @@ bool UrlTransfer::Start(const UrlRequest& request, DWORD* error) {
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.headerTimeoutMs));
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024);
   switch (request_.proxyUse) {
     case UrlRequest::ProxyUse::Environment: break;  // curl reads http_proxy, https_proxy, no_proxy
     case UrlRequest::ProxyUse::Direct: curl_easy_setopt(easy, CURLOPT_PROXY, ""); break;
@@ -222,16 +223,10 @@ size_t UrlTransfer::TakeBody(const char* data, size_t size) {
     headersIn_ = true;
     changed_.notify_all();
   }
-  changed_.wait(lock, [&] { return cancelled_ || body_.size() - readAt_ < kBufferBound; });
+  changed_.wait(lock, [&] { return cancelled_ || buffered_ < kBufferBound; });
   if (cancelled_) return 0;  // ends the transfer
-  if (readAt_ == body_.size()) {
-    body_.clear();
-    readAt_ = 0;
-  } else if (readAt_ > body_.size() / 2) {
-    body_.erase(body_.begin(), body_.begin() + static_cast<ptrdiff_t>(readAt_));
-    readAt_ = 0;
-  }
-  body_.insert(body_.end(), data, data + size);
+  body_.emplace_back(data, size);
+  buffered_ += size;
   lastData_ = Clock::now();
   return size;
 }
@@ -255,14 +250,25 @@ std::optional<std::string> UrlTransfer::Header(std::string_view wanted) const {
 
 UrlTransfer::Read UrlTransfer::ReadBody(char* buffer, size_t size, size_t* got, DWORD* error) {
   *got = 0;
+  if (buffered_.load(std::memory_order_acquire) == 0 && !finished_.load(std::memory_order_acquire)) {
+    return Read::Pending;
+  }
   std::unique_lock lock(mutex_);
-  const size_t held = body_.size() - readAt_;
-  if (held > 0) {
-    const bool wasFull = held >= kBufferBound;
-    *got = std::min(held, size);
-    std::memcpy(buffer, body_.data() + readAt_, *got);
-    readAt_ += *got;
-    if (wasFull && body_.size() - readAt_ < kBufferBound) {
+  if (buffered_ > 0) {
+    const bool wasFull = buffered_ >= kBufferBound;
+    while (*got < size && !body_.empty()) {
+      const std::string& piece = body_.front();
+      const size_t n = std::min(piece.size() - readAt_, size - *got);
+      std::memcpy(buffer + *got, piece.data() + readAt_, n);
+      *got += n;
+      readAt_ += n;
+      if (readAt_ == piece.size()) {
+        body_.pop_front();
+        readAt_ = 0;
+      }
+    }
+    buffered_ -= *got;
+    if (wasFull && buffered_ < kBufferBound) {
       lock.unlock();
       changed_.notify_all();
     }

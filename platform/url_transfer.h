@@ -6,9 +6,11 @@
 
 #include "platform/win_types.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -68,14 +70,18 @@ private:
   std::condition_variable changed_;  // headers in, data taken, the end, a cancel
   bool cancelled_ = false;
   bool headersIn_ = false;
-  bool finished_ = false;
+  // Changed under the mutex; read without it by a reader that finds
+  // nothing, so that a reader asking again and again keeps off the mutex.
+  std::atomic<bool> finished_ = false;
   DWORD error_ = 0;  // why a finished transfer failed; 0: it did not
   Clock::time_point lastData_;
   // The header block being received; the final response's once headersIn_.
   int status_ = 0;
   bool redirect_ = false;
   std::vector<std::string> headers_;
-  // What arrived and was not read yet: body_[readAt_, end).
-  std::vector<char> body_;
+  // What arrived and was not read yet: the pieces as curl gave them, the
+  // first from readAt_ on; buffered_ bytes in all.
+  std::deque<std::string> body_;
   size_t readAt_ = 0;
+  std::atomic<size_t> buffered_ = 0;
 };

@@ -82,7 +82,7 @@ TestHttpServer::~TestHttpServer() {
 
 void TestHttpServer::Serve(const std::string& path, TestResponse response) {
   std::lock_guard lock(mutex_);
-  responses_[path] = std::move(response);
+  responses_[path] = std::make_shared<const TestResponse>(std::move(response));
 }
 
 std::string TestHttpServer::Url(const std::string& path) const {
@@ -113,18 +113,15 @@ void TestHttpServer::Answer(LoopbackConnection& connection) {
   std::string headerText;
   if (!connection.ReadHeaders(&headerText)) return;
   ReceivedRequest request = ParseRequest(headerText);
-  TestResponse response;
+  std::shared_ptr<const TestResponse> found;
   {
     std::lock_guard lock(mutex_);
-    const auto found = responses_.find(PathOf(request.requestLine));
-    if (found != responses_.end()) {
-      response = found->second;
-    } else {
-      response.status = 404;
-      response.body = "no such file";
-    }
+    const auto at = responses_.find(PathOf(request.requestLine));
+    if (at != responses_.end()) found = at->second;
     requests_.push_back(std::move(request));
   }
+  if (!found) found = std::make_shared<const TestResponse>(TestResponse{.status = 404, .body = "no such file"});
+  const TestResponse& response = *found;
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
   const std::string length = response.contentLength.value_or(std::to_string(response.body.size()));
   if (response.contentLength || response.framing == TestResponse::Framing::Length) {
@@ -144,8 +141,9 @@ bool TestHttpServer::SendBody(LoopbackConnection& connection, const TestResponse
   while (at < end || hold < response.holds.size()) {
     const size_t stop = hold < response.holds.size() ? std::min(response.holds[hold], end) : end;
     if (stop > at) {
-      const std::string piece = response.body.substr(at, stop - at);
-      if (!connection.Write(chunked ? Hex(piece.size()) + "\r\n" + piece + "\r\n" : piece)) return false;
+      const std::string_view piece = std::string_view(response.body).substr(at, stop - at);
+      if (chunked && !connection.Write(Hex(piece.size()) + "\r\n")) return false;
+      if (!connection.Write(piece) || (chunked && !connection.Write("\r\n"))) return false;
       at = stop;
     }
     if (hold < response.holds.size() && response.holds[hold] <= at) {

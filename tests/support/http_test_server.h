@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,7 +63,8 @@ private:
   const bool tls_;
   mutable std::mutex mutex_;
   std::condition_variable released_;
-  std::map<std::string, TestResponse> responses_;
+  // Shared, so that a large body is sent without a copy.
+  std::map<std::string, std::shared_ptr<const TestResponse>> responses_;
   std::vector<ReceivedRequest> requests_;
   size_t releases_ = 0;
   bool stopping_ = false;

@@ -20,8 +20,9 @@ namespace {
 constexpr DWORD kReadSize = 512;
 // A step reads until this much of the clock has passed (at least one read).
 constexpr DWORD kStepMilliseconds = 5;
-// The body is held as it arrives; room for this much is made at the start.
-constexpr size_t kFirstRoom = size_t{1} << 20;
+// The body is held as it arrives; room for the announced length, up to
+// this much, is made at the start (a length is only a promise).
+constexpr size_t kFirstRoom = size_t{64} << 20;
 
 // The announced length: decimal digits up to 2^31 - 1. Anything else is no
 // length the body can be held to.
