@@ -60,5 +60,20 @@ private:
   std::thread acceptor_;
 };
 
+// A port of 127.0.0.1 held without listening: a connection to it is
+// refused, and no other server can take it while the object lives.
+class ClosedLoopbackPort {
+public:
+  ClosedLoopbackPort();
+  ~ClosedLoopbackPort();
+  ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
+  ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
+  uint16_t Port() const { return port_; }
+
+private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
 // Opens a plain connection to a port of 127.0.0.1; -1 on failure.
 int ConnectToLoopback(uint16_t port);

@@ -122,7 +122,6 @@ TEST_F(Download, OneTableOfDownloads) {
   TestResponse notFound{.status = 404, .body = "<html>gone</html>"};
   TestResponse moved{.status = 302, .body = "", .headers = {"Location: /new/data.bin"}};
   TestResponse text{.body = std::string("text\0after", 10)};
-  environment_.SetTimeouts(30000, 300);  // the stall is given up after 0.3 s
 
   const Case cases[] = {
       {"to a file", "/data.bin", plain, "/data.bin", "", false, 0, "data.bin", body, "", 1, false},
@@ -153,6 +152,8 @@ TEST_F(Download, OneTableOfDownloads) {
     WriteTextVariable(*TheVariableStore, kTextVariable, "before");
     const size_t banners = banner_.Banners().size();
     server_.Serve(c.servedPath, c.response);
+    // The stall is given up after 0.3 s; no other body waits for a time-out.
+    environment_.SetTimeouts(30000, std::string(c.name) == "stalled" ? 300 : 30000);
 
     ASSERT_TRUE(StartDownload(TheOne(), server_.Url(c.urlPath), c.folder, c.intoVariable, c.variableId));
     ASSERT_TRUE(StepToTheEnd());
@@ -245,13 +246,9 @@ TEST_F(Download, StartsThatFail) {
   EXPECT_FALSE(TheOne().busy);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder_.Path()).parent_path() / "escape.txt_tmp"));
 
-  // A port where nothing listens: the server closed at once.
-  uint16_t port;
-  {
-    TestHttpServer gone;
-    port = gone.Port();
-  }
-  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/data.bin";
+  // A port where nothing listens (and that nothing else can take meanwhile).
+  const ClosedLoopbackPort closed;
+  const std::string url = "http://127.0.0.1:" + std::to_string(closed.Port()) + "/data.bin";
   EXPECT_TRUE(StartDownload(TheOne(), url, "", false, 0));
   ASSERT_EQ(Banners().size(), 2u);
   EXPECT_EQ(Banners()[1], (std::vector<std::string>{FormatGameText(kDownloadFailed, "data.bin"), kDownloadNoConnection,
