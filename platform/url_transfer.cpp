@@ -49,6 +49,28 @@ int StatusOf(std::string_view line) {
   return status;
 }
 
+std::optional<std::string> FindHeader(const std::vector<std::string>& headers, std::string_view wanted) {
+  for (const std::string& line : headers) {
+    std::string_view name, value;
+    if (SplitHeader(line, &name, &value) && SameLetters(name, wanted)) return std::string(value);
+  }
+  return std::nullopt;
+}
+
+// The body's length as the final response announces it: its Content-Length
+// in decimal digits, unless a transfer coding (chunks) decides the end or
+// the status has no body; -1 for none. curl is told to ignore the header, so
+// that a length it would refuse (negative, not a number) still reaches the
+// caller as the server sent it.
+int64_t AnnouncedLength(int status, const std::vector<std::string>& headers) {
+  if (status == 204 || status == 304 || FindHeader(headers, "Transfer-Encoding")) return -1;
+  const std::optional<std::string> value = FindHeader(headers, "Content-Length");
+  if (!value || value->empty() || value->size() > 18 || value->find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  return std::stoll(*value);
+}
+
 bool IsFollowedRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -109,6 +131,7 @@ bool UrlTransfer::Start(const UrlRequest& request, DWORD* error) {
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.headerTimeoutMs));
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024);
+  curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   switch (request_.proxyUse) {
     case UrlRequest::ProxyUse::Environment: break;  // curl reads http_proxy, https_proxy, no_proxy
     case UrlRequest::ProxyUse::Direct: curl_easy_setopt(easy, CURLOPT_PROXY, ""); break;
@@ -158,7 +181,14 @@ void UrlTransfer::Run() {
       while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &left)) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
       }
-      return Finish(ErrorOf(result));
+      bool whole, cutShort;
+      {
+        std::lock_guard lock(mutex_);
+        whole = wholeByLength_;  // the transfer was ended on purpose once the length was in
+        cutShort = result == CURLE_OK && announced_ >= 0 && delivered_ < static_cast<uint64_t>(announced_);
+      }
+      if (whole) return Finish(0);
+      return Finish(cutShort ? ERROR_INTERNET_CONNECTION_RESET : ErrorOf(result));
     }
     Clock::time_point deadline;
     {
@@ -207,7 +237,12 @@ size_t UrlTransfer::TakeHeaderLine(std::string_view raw) {
     if (!interim && !(redirect_ && IsFollowedRedirect(status_))) {
       headersIn_ = true;
       lastData_ = Clock::now();
+      announced_ = AnnouncedLength(status_, headers_);
       changed_.notify_all();
+      if (announced_ == 0) {
+        wholeByLength_ = true;
+        return 0;  // no body: the transfer ends here
+      }
     }
   } else {
     std::string_view name, value;
@@ -225,9 +260,17 @@ size_t UrlTransfer::TakeBody(const char* data, size_t size) {
   }
   changed_.wait(lock, [&] { return cancelled_ || buffered_ < kBufferBound; });
   if (cancelled_) return 0;  // ends the transfer
-  body_.emplace_back(data, size);
-  buffered_ += size;
+  // With a length announced the body ends there, whether or not the
+  // connection does: what follows is no part of it.
+  const size_t taken = announced_ < 0 ? size : static_cast<size_t>(std::min<uint64_t>(size, announced_ - delivered_));
+  if (taken > 0) body_.emplace_back(data, taken);
+  buffered_ += taken;
+  delivered_ += taken;
   lastData_ = Clock::now();
+  if (announced_ >= 0 && delivered_ == static_cast<uint64_t>(announced_)) {
+    wholeByLength_ = true;
+    return 0;  // the body is whole: the transfer ends here
+  }
   return size;
 }
 
@@ -241,11 +284,7 @@ bool UrlTransfer::WaitForHeaders(DWORD* error) {
 
 std::optional<std::string> UrlTransfer::Header(std::string_view wanted) const {
   std::lock_guard lock(mutex_);
-  for (const std::string& line : headers_) {
-    std::string_view name, value;
-    if (SplitHeader(line, &name, &value) && SameLetters(name, wanted)) return std::string(value);
-  }
-  return std::nullopt;
+  return FindHeader(headers_, wanted);
 }
 
 UrlTransfer::Read UrlTransfer::ReadBody(char* buffer, size_t size, size_t* got, DWORD* error) {

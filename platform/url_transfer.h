@@ -79,6 +79,9 @@ private:
   int status_ = 0;
   bool redirect_ = false;
   std::vector<std::string> headers_;
+  int64_t announced_ = -1;      // the final response's length, -1 for none
+  uint64_t delivered_ = 0;      // bytes of its body taken
+  bool wholeByLength_ = false;  // the announced length is in: the transfer was ended
   // What arrived and was not read yet: the pieces as curl gave them, the
   // first from readAt_ on; buffered_ bytes in all.
   std::deque<std::string> body_;

@@ -128,6 +128,30 @@ TEST_F(Internet, TheContentLengthAsSent) {
   InternetCloseHandle(url);
 }
 
+// With a length announced the body ends there: the connection need not
+// close (a server that keeps it open), and what follows is no part of it.
+TEST_F(Internet, TheBodyEndsAtItsLength) {
+  const struct {
+    const char* path;
+    TestResponse response;
+    std::string body;
+  } cases[] = {
+      {"/open", {.body = "abc", .holds = {3}}, "abc"},
+      {"/empty", {.body = "", .holds = {0}}, ""},
+      {"/more", {.body = "abcdef", .framing = TestResponse::Framing::UntilClose, .contentLength = "3"}, "abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    server_.Serve(c.path, c.response);
+    HINTERNET url = Open(server_.Url(c.path));
+    ASSERT_NE(url, nullptr);
+    std::string body;
+    EXPECT_EQ(ReadAll(url, &body), 0u);
+    EXPECT_EQ(body, c.body);
+    InternetCloseHandle(url);
+  }
+}
+
 // Spaces and Shift-JIS bytes of a URL go to the server percent-encoded.
 TEST_F(Internet, UnsafeBytesOfTheUrlAreEncoded) {
   server_.Serve("/a%20b%95%5C.txt", {.body = "found"});

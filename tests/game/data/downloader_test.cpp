@@ -194,35 +194,24 @@ TEST_F(Download, TheRequestAsSent) {
   EXPECT_EQ(requests[0].Header("Accept-Encoding"), std::nullopt);
 }
 
-// A length the body cannot be held to counts as no length: status -2 with
-// its report, no file, nothing read, nothing allocated for it. A length
-// that is no number at all is a broken answer the transfer itself refuses:
-// the open fails.
+// A length the body cannot be held to (negative, above 2^31 - 1, no number)
+// counts as no length: status -2 with its report, no file, nothing read,
+// nothing allocated for it.
 TEST_F(Download, ALengthOutsideTheRangeCountsAsMissing) {
   const std::string url = server_.Url("/data.bin");
   const std::vector<std::string> missing = {FormatGameText(kDownloadNotDownloaded, "data.bin"), kDownloadBadAddress,
                                             url};
-  const std::vector<std::string> broken = {FormatGameText(kDownloadFailed, "data.bin"), kDownloadNoConnection,
-                                           "URL = " + url};
-  const struct {
-    std::optional<std::string> length;
-    int32_t status;
-    const std::vector<std::string>& banner;
-  } cases[] = {
-      {"2147483648", -2, missing}, {"99999999999999999999", -2, missing},
-      {std::nullopt, -2, missing}, {"-5", -1, broken},
-      {"ten", -1, broken},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.length.value_or("none"));
-    server_.Serve("/data.bin",
-                  {.body = "abc", .framing = TestResponse::Framing::UntilClose, .contentLength = c.length});
+  const std::optional<std::string> lengths[] = {"2147483648", "99999999999999999999", std::nullopt, "-5", "ten", "",
+                                                "1e3"};
+  for (const std::optional<std::string>& length : lengths) {
+    SCOPED_TRACE(length.value_or("none"));
+    server_.Serve("/data.bin", {.body = "abc", .framing = TestResponse::Framing::UntilClose, .contentLength = length});
     const size_t banners = banner_.Banners().size();
     ASSERT_TRUE(StartDownload(TheOne(), url, "", false, 0));
     EXPECT_FALSE(TheOne().busy);
-    EXPECT_EQ(SystemVariable(48), c.status);
+    EXPECT_EQ(SystemVariable(48), -2);
     ASSERT_EQ(banner_.Banners().size(), banners + 1);
-    EXPECT_EQ(Banners().back(), c.banner);
+    EXPECT_EQ(Banners().back(), missing);
     EXPECT_FALSE(folder_.Exists("data.bin"));
   }
   // The largest length is one.
