@@ -53,6 +53,11 @@ BOOL CreateDirectoryA(const char* name);
 BOOL RemoveDirectoryA(const char* name);
 // Replaces an existing target in one step (rename over it).
 BOOL MoveFileReplaceA(const char* from, const char* to);
+// Copies a file over the target (FALSE when failIfExists and the target
+// exists, or when the target is a folder or read-only). The copy is written
+// beside the target, out to the disk, and renamed over it in one step: a copy
+// that fails leaves the target as it was and no part of the copy behind.
+BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
 // Makes the entries of the folder that holds the named file (a file made or
 // renamed there) last through a power cut, as writing a file's own data out
 // does for its bytes. False when the folder cannot be opened or flushed.

@@ -36,3 +36,10 @@ BOOL CloseHandle(HANDLE object) {
 void OutputDebugStringA(const char* text) {
   PlatformHooksSeam->debugOutput(text ? text : "");
 }
+
+namespace {
+thread_local DWORD lastError = 0;
+}  // namespace
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD error) { lastError = error; }

@@ -31,6 +31,11 @@ void GetLocalTime(SYSTEMTIME* time);
 // A file time (UTC) as local date and time; FALSE when it does not convert.
 BOOL FileTimeToLocalSystemTime(const FILETIME* fileTime, SYSTEMTIME* local);
 
+// --- The calling thread's last error: the internet stand-ins (wininet.h)
+// leave the reason of a failure here; the other stand-ins do not set it.
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
 // --- Critical sections: recursive, so the owning thread may enter again.
 struct CRITICAL_SECTION {
   std::recursive_mutex* mutex = nullptr;

@@ -16,6 +16,8 @@ KARU_BUILD_PACKAGES=(
   libvorbis-dev libogg-dev  # Ogg Vorbis sounds (libvorbisfile); tests encode theirs with libvorbisenc
   libfluidsynth-dev timgm6mb-soundfont  # the MIDI player's synthesiser and its General MIDI SoundFont
   libibus-1.0-dev ibus dbus-daemon  # the IME over an IBus bus; tests start a private bus and daemon
+  libcurl4-openssl-dev ca-certificates  # downloads over HTTP and HTTPS
+  libssl-dev  # tests: the local HTTPS server and its self-signed certificate
 )
 
 karu_missing_packages() {

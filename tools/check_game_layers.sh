@@ -27,6 +27,7 @@ game_platform=(
   platform/window.h       # GetSystemMetrics: the screen size the window key scales to
   platform/seam.h         # the replaceable tables of functions: upward links and test seams
   platform/midi_player.h  # the outside MIDI player's entry points: the game loads the player itself
+  platform/wininet.h      # the internet calls of the game's downloads
 )
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 failures=()

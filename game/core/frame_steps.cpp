@@ -49,7 +49,7 @@ constinit Seam<FrameSteps> FrameStepsSeam{{
     .stepTransitionCounter = OnObject<StepTransitionCounter, TheSystemState>,
     .updateScreenTone = OnObject<UpdateScreenTone, TheMainInterpreter>,
     .scrollPanoramaAndFog = OnScenePart<ScrollPanoramaAndFog, &GameScene::mapPart>,
-    .stepDownload = StepDownload,
+    .stepDownload = OnObject<StepDownload, TheDownloader>,
     .chooseDrawFilter = ResultDropped<ApiChooseDrawFilter>,
     .applyScreenTone = OnObject<ApplyScreenTone, TheMainInterpreter>,
     .drawMap = DrawSceneMap,

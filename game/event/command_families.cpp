@@ -17,4 +17,5 @@ void RegisterCommandFamilies(CommandTable& table) {
   RegisterScreenCommands(table);
   RegisterSaveDataCommands(table);
   RegisterPartyCommand(table);
+  RegisterDownloadCommand(table);
 }

@@ -23,3 +23,4 @@ void RegisterCharacterEffectCommand(CommandTable& table); // effects on pictures
 void RegisterScreenCommands(CommandTable& table);        // screen effects, sounds, waits, shake, scroll
 void RegisterSaveDataCommands(CommandTable& table);      // saving, loading, single values of saves
 void RegisterPartyCommand(CommandTable& table);          // the walking party
+void RegisterDownloadCommand(CommandTable& table);       // downloads into a file or a string variable

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <set>
+
 namespace {
 
 using Files = FileFixture;
@@ -142,6 +144,32 @@ TEST_F(Files, SeekReadAndSize) {
   EXPECT_EQ(sizeHigh, 0u);
   CloseHandle(file);
   EXPECT_EQ(ReadDisk("data.bin"), std::string("0123456789\0\0X", 13));
+}
+
+// A copy replaces the target only whole: one that cannot be made leaves
+// the target as it was and no part of the copy in its folder.
+TEST_F(Files, CopyOverATarget) {
+  WriteDisk("Downloads/data.bin", "old");
+  WriteDisk("data.bin_tmp", std::string(3u << 20, 'n'));  // several chunks of the copy
+  EXPECT_FALSE(CopyFileA("data.bin_tmp", "downloads\\DATA.BIN", TRUE)) << "the target exists";
+  EXPECT_EQ(ReadDisk("Downloads/data.bin"), "old");
+  EXPECT_TRUE(CopyFileA("DATA.BIN_TMP", "downloads\\DATA.BIN", FALSE));
+  EXPECT_EQ(ReadDisk("Downloads/data.bin"), std::string(3u << 20, 'n'));
+  EXPECT_TRUE(OnDisk("data.bin_tmp")) << "the source stays";
+  EXPECT_TRUE(CopyFileA("data.bin_tmp", "Downloads\\new.bin", TRUE));
+  EXPECT_TRUE(OnDisk("Downloads/new.bin"));
+
+  MakeDiskFolder("Downloads/folder.bin");
+  EXPECT_FALSE(CopyFileA("data.bin_tmp", "Downloads\\folder.bin", FALSE)) << "a folder is no file to replace";
+  EXPECT_FALSE(CopyFileA("missing", "Downloads\\data.bin", FALSE));
+  EXPECT_FALSE(CopyFileA("data.bin_tmp", "Missing\\data.bin", FALSE));
+  EXPECT_FALSE(CopyFileA("Downloads", "Downloads\\data.bin", FALSE)) << "a folder is no file to copy";
+  EXPECT_EQ(ReadDisk("Downloads/data.bin"), std::string(3u << 20, 'n'));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Disk("Downloads"))) {
+    names.insert(entry.path().filename());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"data.bin", "new.bin", "folder.bin"}));
 }
 
 TEST_F(Files, DeleteMoveAndFolderOperations) {

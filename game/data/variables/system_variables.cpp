@@ -1,9 +1,11 @@
 // The system variables 0-98 and the system strings. Most are fields of the
 // main interpreter the store is linked to; the map, the hero's movement and
 // the characters' graphic names come from the world, the mouse from the
-// input state and the library, 95-98 from the sound manager.
+// input state and the library, 43-48 from the downloader, 95-98 from the
+// sound manager.
 #include "engine/core/api.h"
 #include "game/data/state/data_objects.h"
+#include "game/data/services/downloader.h"
 #include "game/data/services/frame_skip.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/state/game_values.h"
@@ -147,6 +149,8 @@ int32_t GetSystemVariable(VariableStore& store, int32_t number) {
     case 33: return m.frameSkip;
     case 35: return IsHeroMoving() ? 1 : 0;
     case 39: return m.textEntryResult;
+    case 43: case 44: case 45: case 46: case 47: case 48:
+      return TheDownloader.IsBuilt() ? GetDownloadVariable(*TheDownloader, number) : -1;
     case 71: case 72: return MouseCoordinate(number);
     case 74: return ApiGetCursorShownState();
     case 77: case 78: case 79: case 80: case 81: case 82: return LocalTimePart(number);
@@ -182,6 +186,9 @@ void SetSystemVariable(VariableStore& store, int32_t number, int32_t value) {
     case 16: m.keyRepeatInterval = std::max(value, 1); break;
     case 22: m.choiceStyle = std::clamp(value, 0, 3); break;
     case 33: SetFrameSkip(m, value); break;
+    case 43: case 44: case 45: case 46: case 47: case 48:
+      if (TheDownloader.IsBuilt()) SetDownloadVariable(*TheDownloader, number, value);
+      break;
     case 71: case 72: MoveMouseTo(number, value); break;
     case 74: ApiShowMouseCursor(value == 1 ? 1 : 0); break;
     case 87: case 88: case 89: case 90: case 91: {

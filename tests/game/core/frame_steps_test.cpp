@@ -61,7 +61,7 @@ TEST(FrameSteps, EveryRealEntryReachesItsOwnService) {
       {"updateSound", &FrameSteps::updateSound, UpdateSound},
       {"stepTransitionCounter", &FrameSteps::stepTransitionCounter, OnObject<StepTransitionCounter, TheSystemState>},
       {"updateScreenTone", &FrameSteps::updateScreenTone, OnObject<UpdateScreenTone, TheMainInterpreter>},
-      {"stepDownload", &FrameSteps::stepDownload, StepDownload},
+      {"stepDownload", &FrameSteps::stepDownload, OnObject<StepDownload, TheDownloader>},
       {"drawScreenBuffer", &FrameSteps::drawScreenBuffer, OnObject<DrawScreenBuffer, TheSystemState>},
       {"drawScreenFlash", &FrameSteps::drawScreenFlash, OnObject<DrawScreenFlash, TheMainInterpreter>},
       {"drawTransition", &FrameSteps::drawTransition, OnObject<DrawTransition, TheSystemState>},

@@ -107,8 +107,8 @@ const std::set<int32_t> kBuilt = {
     // screen effects, sounds, waits, shake, scroll
     kCmdSound, kCmdColorTone, kCmdTransitionSetting, kCmdScreenOut, kCmdScreenIn, kCmdFreezeScreen,
     kCmdUnfreezeScreen, kCmdWait, kCmdScreenShake, kCmdScrollMap,
-    // saves, the party
-    kCmdSaveLoad, kCmdReadSaveValue, kCmdWriteSaveValue, kCmdPartyOperation,
+    // saves, the party, downloads
+    kCmdSaveLoad, kCmdReadSaveValue, kCmdWriteSaveValue, kCmdPartyOperation, kCmdDownload,
 };
 
 }  // namespace
