@@ -15,6 +15,7 @@ KARU_BUILD_PACKAGES=(
   libmp3lame-dev  # tests: MPEG audio fixtures encoded from generated tones
   libvorbis-dev libogg-dev  # Ogg Vorbis sounds (libvorbisfile); tests encode theirs with libvorbisenc
   libfluidsynth-dev timgm6mb-soundfont  # the MIDI player's synthesiser and its General MIDI SoundFont
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # movies; tests write theirs with libavcodec
 )
 
 karu_missing_packages() {

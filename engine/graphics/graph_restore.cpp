@@ -16,6 +16,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/graphics_system.h"
+#include "engine/graphics/movie.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface3d.h"
@@ -65,6 +66,8 @@ void RestoreOnActivation(int minimized) {
   if (IsFullScreenRunning() && !minimized && (lost != 0 || GraphicsState.inactive)) {
     GraphicsState.inactive = 0;
     RestoreGraphicsAfterDeviceLoss();
+  } else {
+    ResumeAllGraphMovies();
   }
 }
 
@@ -87,8 +90,10 @@ int FollowDisplayChange(int colourBits, int width, int height) {
       width < screenWidth || height < screenHeight) {
     return -1;
   }
+  ReleaseAllMovieStreams();
   LogScreenColorFormat();
   RestoreGraphicsAfterDeviceLoss();
+  ResumeAllGraphMovies();
   return 0;
 }
 
@@ -140,8 +145,7 @@ int RestoreGraphSurfaces(int handle) {
 }
 
 int RestoreGraphicsAfterDeviceLoss() {
-  // The mask screen, the input devices and the movies take part here once
-  // they exist.
+  // The mask screen and the input devices take part here once they exist.
   ReleaseDirect3DObject();
   ReleaseMainSurfaces();
   ReleaseAllSurface2DPixels();
@@ -161,6 +165,7 @@ int RestoreGraphicsAfterDeviceLoss() {
   EraseDrawScreen();
   PresentFrame();
   MarkAllGraphsForRestore();
+  ReopenAllMovies();
   DecreaseLogIndent();
   return 0;
 }
