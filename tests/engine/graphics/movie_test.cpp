@@ -135,16 +135,14 @@ TEST_F(MovieGraphs, TwoDrawsInOnePresentedFrameWithin18MsUpdateOnce) {
   const int graph = PlayedMovieGraph("movie.avi");
   ASSERT_GE(graph, 0);
   ExpectFrameDrawn(screen, graph, 0);
-  clock_.AdvanceMs(110);
-  ExpectFrameDrawn(screen, graph, 1);
-  // Frame 2 is due, but nothing was presented and only 10 ms passed.
-  clock_.AdvanceMs(100);
-  ExpectFrameDrawn(screen, graph, 2);
-  clock_.AdvanceMs(100);
+  clock_.AdvanceMs(395);
+  ExpectFrameDrawn(screen, graph, 3);
+  // Frame 4 is due at 400 ms, but nothing was presented and only 10 ms
+  // passed since the last update.
+  clock_.AdvanceMs(10);
+  ExpectFrameDrawn(screen, graph, 3);
   ASSERT_EQ(PresentFrame(), 0);
-  ExpectFrameDrawn(screen, graph, 3);
-  clock_.AdvanceMs(1);
-  ExpectFrameDrawn(screen, graph, 3);
+  ExpectFrameDrawn(screen, graph, 4);
 }
 
 TEST_F(MovieGraphs, TheWindowsDeactivationPausesAndItsActivationResumes) {
