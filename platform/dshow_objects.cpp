@@ -76,7 +76,9 @@ struct MultiMediaState {
     MovieDecoder::Next next = decoder->TakeDueFrame(&frame, early);
     if (next == MovieDecoder::Next::End) return MS_S_ENDOFSTREAM;
     if (next == MovieDecoder::Next::NotDue) return MS_S_PENDING;
-    return Fill(frame);
+    const HRESULT filled = Fill(frame);
+    decoder->Recycle(std::move(frame));
+    return filled;
   }
 
   // A pending update completes once its frame is due or the stream ended.

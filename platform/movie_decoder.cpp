@@ -88,6 +88,7 @@ struct MovieDecoder::State {
   bool seekPending = false;
   MovieTime seekTarget = 0;
   std::deque<MovieFrame> frames;
+  std::vector<std::vector<uint8_t>> spare;  // pixel buffers of frames gone, for reuse
   bool videoEnded = false;
   std::deque<int16_t> samples;  // stereo, from sample index audioHead
   int64_t audioHead = 0;
@@ -108,7 +109,13 @@ struct MovieDecoder::State {
   }
   // Frames whose successor's time has come are never shown.
   void DropSupersededLocked(MovieTime now) {
-    while (frames.size() >= 2 && frames[1].time <= now) frames.pop_front();
+    while (frames.size() >= 2 && frames[1].time <= now) {
+      RecycleLocked(std::move(frames.front().pixels));
+      frames.pop_front();
+    }
+  }
+  void RecycleLocked(std::vector<uint8_t>&& pixels) {
+    if (spare.size() < kFramesAhead && !pixels.empty()) spare.push_back(std::move(pixels));
   }
   bool WorkerHasWorkLocked() const {
     if (stopping || seekPending) return true;
@@ -294,6 +301,11 @@ MovieDecoder::Next MovieDecoder::TakeDueFrame(MovieFrame* out, bool early) {
   }
 }
 
+void MovieDecoder::Recycle(MovieFrame&& frame) {
+  std::lock_guard lock(state_->mutex);
+  state_->RecycleLocked(std::move(frame.pixels));
+}
+
 void MovieDecoder::SetVolume(int32_t volume) {
   const auto mixer = LockSoundMixer();
   state_->voice.gain = GainOfVolume(std::clamp<int32_t>(volume, -10000, 0));
@@ -394,6 +406,13 @@ void MovieDecoder::State::PushFrame(AVFrame* frame) {
   converted.time = stamp == AV_NOPTS_VALUE ? 0 : ToMovieTime(stamp, format->streams[videoIndex]->time_base) - origin;
   converted.time = std::max<MovieTime>(converted.time, 0);
   converted.pitch = (width * outputBytes + 3) & ~3;
+  {
+    std::lock_guard lock(mutex);
+    if (!spare.empty()) {
+      converted.pixels = std::move(spare.back());
+      spare.pop_back();
+    }
+  }
   converted.pixels.resize(static_cast<size_t>(converted.pitch) * static_cast<size_t>(height));
   uint8_t* planes[4] = {converted.pixels.data(), nullptr, nullptr, nullptr};
   int pitches[4] = {converted.pitch, 0, 0, 0};

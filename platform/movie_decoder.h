@@ -62,6 +62,9 @@ public:
   // to a few seconds) for the worker.
   Next TakeDueFrame(MovieFrame* out, bool early = false);
 
+  // Hands a taken frame's pixels back for the worker to reuse.
+  void Recycle(MovieFrame&& frame);
+
   // The audio voice's gain in hundredths of a decibel (0 = as decoded).
   void SetVolume(int32_t volume);
 
