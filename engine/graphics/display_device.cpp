@@ -14,6 +14,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/graphics_system.h"
+#include "engine/graphics/movie.h"
 #include "engine/graphics/surface2d.h"
 
 #include <cstring>
@@ -197,6 +198,7 @@ int InitDirectDrawSystem() {
   }
   RegisterDisplayPumpLinks();
   RegisterGraphicsRestoreLinks();
+  RegisterMovieLinks();
   if (CreateDirectDrawObject() != 0) EndWithError(kMsgDDObjectFailed);
   if (IsDirectDrawUsed() && RecreateClipper() != 0) EndWithError(kMsgDDClipperFailed);
   if (ScreenDevice.width == 0) ScreenDevice.width = 640;

@@ -4,6 +4,7 @@
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/movie.h"
 #include "engine/graphics/surface_draw.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ int BeginGraphDraw(int handle, GraphRecord** graph) {
   if (*graph == nullptr) return -1;
   if (s.blendGraph != -1 && CheckBlendGraphSize(**graph) != 0) return -1;
   WaitWhileInactive();
+  // A movie advances while its graph is drawn.
+  if ((*graph)->movie >= 0) UpdateMovieFrame(handle, 0);
   return kDrawGoesOn;
 }
 

@@ -11,6 +11,8 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_codecs.h"
+#include "engine/graphics/movie.h"
+#include "engine/graphics/screen_device.h"
 #include "platform/sjis.h"
 
 #include <cstring>
@@ -54,17 +56,38 @@ int HandOverAsDib(GraphImage* image, DecodedDib* dib) {
   return 0;
 }
 
-// The movie attempt of a file that no image decoder accepts. Movies are not
-// played yet, so a file that exists fails as a movie that cannot be opened.
-int LoadGraphAsMovie(const char* fileName) {
+// The movie attempt of a file that no image decoder accepts: a graph of the
+// movie's size that shows the movie. New graphs take the screen's depth and
+// software pixels while it is made.
+int LoadGraphAsMovie(const char* fileName, int textureAllowed, int movieOption) {
   const int file = OpenLibraryFile(fileName, 0, 1, 0);
   if (file == 0) {
     WriteLogFormat(kMsgGraphFileMissing, fileName);
     return -1;
   }
   CloseLibraryFile(file);
-  WriteLogFormat(kMsgGraphFileLoadFailed, fileName);
-  return -1;
+  const int keptDepth = GraphicsState.colorDepthOption;
+  const int keptSystemMemory = GraphicsState.systemMemoryOption;
+  GraphicsState.colorDepthOption = GetScreenColorBits();
+  GraphicsState.systemMemoryOption = 1;
+  int width = 0, height = 0;
+  int graph = -1;
+  const int movie = OpenMovieToGraph(fileName, &width, &height, movieOption);
+  if (movie < 0) {
+    WriteLogFormat(kMsgGraphFileLoadFailed, fileName);
+  } else {
+    graph = CreateGraphWithImage(width, height, textureAllowed, 0, 0);
+    if (graph < 0) WriteLogFormat(kMsgGraphAreaFailed, fileName);
+  }
+  GraphicsState.colorDepthOption = keptDepth;
+  GraphicsState.systemMemoryOption = keptSystemMemory;
+  if (graph < 0) {
+    // The movie goes with the graph that could not be made.
+    if (movie >= 0) CloseMovieHandle(movie);
+    return -1;
+  }
+  LookupGraph(graph)->movie = movie;
+  return graph;
 }
 
 void MirrorBoth(GraphImage* image, GraphImage* alpha) {
@@ -123,7 +146,7 @@ int LoadGraphFromFile(const char* fileName, int textureAllowed, int mirror, int 
   // that the reload after a device loss mirrors again.
   const int mirroredLoad = mirror ? 1 : 0;
   const int pair = LoadImagePair(fileName, nullptr, 0, nullptr, 0, 0, &image, &alpha, mirroredLoad);
-  if (pair < 0) return LoadGraphAsMovie(fileName);
+  if (pair < 0) return LoadGraphAsMovie(fileName, textureAllowed, movieOption);
   const int graph = TransferImageToGraph(&image, pair == 0 ? &alpha : nullptr, textureAllowed);
   if (graph >= 0) RememberGraphFileName(graph, fileName, mirroredLoad);
   FreeGraphImage(&image);

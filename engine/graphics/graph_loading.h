@@ -36,9 +36,9 @@ int LoadImagePair(const char* fileName, const void* block, int size, const void*
 
 // A graph of the file (and its companion), mirrored left-right with mirror
 // set; the file name, folder and mirror are remembered for the reload after
-// a device loss. -1 while graphics are inactive or when the file is neither
-// a decodable image nor a movie (movies are not played yet: the attempt
-// fails with its log line).
+// a device loss. A file that no image decoder takes is opened as a movie:
+// the graph shows it (engine/graphics/movie.h). -1 while graphics are
+// inactive or when the file is neither a decodable image nor a movie.
 int LoadGraphFromFile(const char* fileName, int textureAllowed, int mirror, int movieOption);
 // LoadGraphFromFile (name, 1, 0, 0) with the blend-image option set to 1
 // for the call.

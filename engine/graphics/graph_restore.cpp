@@ -17,6 +17,7 @@
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/mask_screen.h"
+#include "engine/graphics/movie.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface3d.h"
@@ -66,6 +67,8 @@ void RestoreOnActivation(int minimized) {
   if (IsFullScreenRunning() && !minimized && (lost != 0 || GraphicsState.inactive)) {
     GraphicsState.inactive = 0;
     RestoreGraphicsAfterDeviceLoss();
+  } else {
+    ResumeAllGraphMovies();
   }
 }
 
@@ -88,8 +91,10 @@ int FollowDisplayChange(int colourBits, int width, int height) {
       width < screenWidth || height < screenHeight) {
     return -1;
   }
+  ReleaseAllMovieStreams();
   LogScreenColorFormat();
   RestoreGraphicsAfterDeviceLoss();
+  ResumeAllGraphMovies();
   return 0;
 }
 
@@ -141,7 +146,7 @@ int RestoreGraphSurfaces(int handle) {
 }
 
 int RestoreGraphicsAfterDeviceLoss() {
-  // The input devices and the movies take part here once they exist.
+  // The input devices take part here once they exist.
   ReleaseDirect3DObject();
   ReleaseMaskScreen();
   ReleaseMainSurfaces();
@@ -163,6 +168,7 @@ int RestoreGraphicsAfterDeviceLoss() {
   PresentFrame();
   MarkAllGraphsForRestore();
   RecreateMaskScreen();
+  ReopenAllMovies();
   DecreaseLogIndent();
   return 0;
 }

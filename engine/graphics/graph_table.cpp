@@ -9,6 +9,7 @@
 #include "engine/graphics/graphics_messages.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
+#include "engine/graphics/movie.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface3d.h"
@@ -98,6 +99,7 @@ int FreeGraph(int handle, int logFlag) {
   GraphRecord* graph = Graphs().Find(handle);
   if (graph == nullptr) return -1;
   if (GraphicsState.inactive) return 0;
+  if (graph->movie >= 0) CloseMovie(handle);
   if (graph->format.texture) {
     DeleteGraphTextures3D(graph);
   } else {
