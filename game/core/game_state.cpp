@@ -59,6 +59,7 @@ void BuildGameState() {
   // the display layer's seven ordered maps
   TheScenarioManager.Build();
   TheScenarioDungeon.Build();
+  TheScenarioNameMaps.Build();
   TheSoundManager.Build();
   TheTextResources.Build();
   ThePictureImageCache.Build();
@@ -88,6 +89,7 @@ void TearDownGameState() {
   ThePictureImageCache.TearDown();
   TheTextResources.TearDown();
   TheSoundManager.TearDown();
+  TheScenarioNameMaps.TearDown();
   TheScenarioDungeon.TearDown();
   TheScenarioManager.TearDown();
   TheSystemState.TearDown();

@@ -4,3 +4,4 @@
 
 constinit GameObject<ScenarioManager> TheScenarioManager{"ScenarioManager"};
 constinit GameObject<ScenarioDungeon> TheScenarioDungeon{"ScenarioDungeon"};
+constinit GameObject<ScenarioNameMaps> TheScenarioNameMaps{"ScenarioNameMaps"};

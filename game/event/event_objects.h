@@ -6,6 +6,9 @@
 
 struct ScenarioDungeon;
 struct ScenarioManager;
+struct ScenarioNameMaps;
 
 extern GameObject<ScenarioManager> TheScenarioManager;
 extern GameObject<ScenarioDungeon> TheScenarioDungeon;
+// Built with the game state and kept over game restarts.
+extern GameObject<ScenarioNameMaps> TheScenarioNameMaps;
