@@ -105,10 +105,11 @@ private:
 
   // An "EVENT_START" line (x, y, move count) is followed by that many move
   // lines and then the event's script, which the compiler reads on from the
-  // open file up to and including its "EVENTSTART" line. The countdown ends
-  // early on a line that is not "MOVE", which is then passed over; another
-  // "EVENT_START" during the countdown replaces the pending event, and a
-  // negative count makes none.
+  // open file up to and including its "EVENTSTART" line. The event is made
+  // on the line after the counted ones, or on the last counted one when it
+  // is not "MOVE", and that line is passed over. Another "EVENT_START"
+  // during the countdown replaces the pending event; a negative count makes
+  // none.
   void EventLine(const std::vector<std::string>& fields) {
     if (IsSkipped(fields)) return;
     if (pendingMoves_ > 0) {
