@@ -27,10 +27,10 @@ protected:
     LoadDungeonFile(Dungeon(), "Mod\\", name);
   }
 
-  // The third lines of the banners shown so far, in UTF-8.
-  std::vector<std::string> BannerKeys() const {
+  // The third lines of the banners shown from the first-th on, in UTF-8.
+  std::vector<std::string> BannerKeys(size_t first) const {
     std::vector<std::string> keys;
-    for (const auto& b : banner_.Banners()) keys.push_back(SjisToUtf8(b.lines[2]));
+    for (size_t i = first; i < banner_.Banners().size(); ++i) keys.push_back(SjisToUtf8(banner_.Banners()[i].lines[2]));
     return keys;
   }
 };
@@ -111,6 +111,143 @@ TEST_F(DungeonFile, AMapRowPastFiveHundredElevenBytesGoesOnInTheNextRow) {
   EXPECT_EQ(Dungeon().grid[1][1], 12346);
   EXPECT_EQ(Dungeon().grid[14][1], 12349);
   EXPECT_EQ(Dungeon().grid[15][1], 0);
+}
+
+// An event in one line: its name after the dungeon's path, its event name
+// where its script set one, its start conditions and its commands (ints,
+// then ":" and each text), in UTF-8.
+std::string Summary(const ScenarioEvent& event) {
+  std::string out = event.fileName.starts_with(kModPath) ? event.fileName.substr(sizeof kModPath - 1) : event.fileName;
+  if (event.eventName != event.fileName) out += " name=" + SjisToUtf8(event.eventName);
+  for (size_t i = 0; i < event.conditionKinds.size(); ++i) {
+    out += " if(" + std::to_string(event.conditionKinds[i]) + "," + std::to_string(event.conditionFirstValues[i]) +
+           "," + std::to_string(event.conditionSecondValues[i]) + ")";
+  }
+  for (size_t i = 0; i < event.commandInts.size(); ++i) {
+    out += " |";
+    for (int32_t value : event.commandInts[i]) out += " " + std::to_string(value);
+    for (const std::string& text : event.commandTexts[i]) out += ":" + SjisToUtf8(text);
+  }
+  return out;
+}
+
+TEST_F(DungeonFile, EventsAfterTheirMoveLines) {
+  struct Case {
+    const char* what;
+    Lines eventLines;  // after a 1 x 1 map
+    std::vector<std::string> events;
+    std::vector<int32_t> xs;
+    std::vector<int32_t> ys;
+    std::vector<std::string> bannerKeys;  // compile messages: the unknown header keys
+  };
+  const Case cases[] = {
+      {"no moves: the script follows and ends before its EVENTSTART",
+       {"EVENT_START,2,3,0", "条件終了", "ラベル,A", "ジャンプ,A", "EVENTSTART", "ジャンプ,B"},
+       {"_0 | 90 | 91:A"},
+       {2},
+       {3},
+       {}},
+      {"two moves: the line after them is passed over",
+       {"EVENT_START,1,4,2", "MOVE,6", "MOVE,4", "発生回数,5", "発生回数,3", "条件終了", "ラベル,A", "EVENTSTART"},
+       {"_0 if(102,3,-1) | 90"},
+       {1},
+       {4},
+       {}},
+      {"a line that is not MOVE ends the moves and is passed over",
+       {"EVENT_START,1,4,2", "MOVE", "発生回数,5", "発生回数,3", "条件終了", "EVENTSTART"},
+       {"_0 if(102,3,-1)"},
+       {1},
+       {4},
+       {}},
+      {"empty and comment lines do not count as moves",
+       {"EVENT_START,1,1,1", "", "#,note", "MOVE", "passed", "条件終了", "ラベル,A", "EVENTSTART"},
+       {"_0 | 90"},
+       {1},
+       {1},
+       {}},
+      {"two events, in file order",
+       {"EVENT_START,1,2,0", "イベント名,一", "条件終了", "ラベル,A", "EVENTSTART", "between", "EVENT_START,3,4,1",
+        "MOVE", "passed", "条件終了", "ジャンプ,B", "EVENTSTART"},
+       {"_0 name=一 | 90", "_1 | 91:B"},
+       {1, 3},
+       {2, 4},
+       {}},
+      {"EVENT_START during the moves replaces the pending event",
+       {"EVENT_START,1,1,3", "MOVE", "EVENT_START,5,6,0", "条件終了", "ラベル,A", "EVENTSTART"},
+       {"_0 | 90"},
+       {1, 5},
+       {1, 6},
+       {}},
+      {"a negative count makes no event",
+       {"EVENT_START,1,1,-1", "条件終了", "ラベル,A", "EVENTSTART", "EVENT_START,2,2,0", "条件終了", "EVENTSTART"},
+       {"_0"},
+       {1, 2},
+       {1, 2},
+       {}},
+      {"a script without 条件終了 reads the rest of the file as its header",
+       {"EVENT_START,1,1,0", "発生回数,2", "EVENTSTART", "EVENT_START,2,2,0", "発生回数,4", "EVENTSTART"},
+       {"_0 if(102,2,-1) if(102,4,-1)"},
+       {1},
+       {1},
+       {"EVENTSTART", "EVENT_START", "EVENTSTART"}},
+      {"a file ending inside a script ends the event",
+       {"EVENT_START,1,1,0", "条件終了", "ラベル,A"},
+       {"_0 | 90"},
+       {1},
+       {1},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *TheScenarioDungeon = ScenarioDungeon();
+    const size_t bannersBefore = banner_.Banners().size();
+    Load(AfterMap(c.eventLines));
+    std::vector<std::string> events;
+    for (const ScenarioEvent& event : Dungeon().events) {
+      events.push_back(Summary(event));
+      EXPECT_EQ(event.kind, kScenarioAutomaticEvent);
+      EXPECT_EQ(event.currentCommand, kScenarioNotStarted);
+    }
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(Dungeon().eventXs, c.xs);
+    EXPECT_EQ(Dungeon().eventYs, c.ys);
+    EXPECT_EQ(BannerKeys(bannersBefore), c.bannerKeys);
+  }
+}
+
+// Each load replaces the events; the name, size, grid and positions stay
+// where the new file does not set them, and the run queue is not touched.
+TEST_F(DungeonFile, ASecondFileLeavesOnlyItsEvents) {
+  Dungeon().runQueue = {{ConstructScenarioEvent("queued", kScenarioAutomaticEvent)}};
+  Load(Joined({{"DUNGEON_NAME,first"},
+               MapLines("2", "1", {"7,8"}),
+               DungeonEventLines(0, 0, {}, {"条件終了", "ラベル,A"}),
+               DungeonEventLines(1, 0, {}, {"条件終了", "ラベル,B"})}),
+       "a.txt");
+  ASSERT_EQ(Dungeon().events.size(), 2u);
+  Load(Joined({{"DUNGEON_MAP", "DUNGEON_MAPEND"}, DungeonEventLines(5, 5, {}, {"条件終了", "ジャンプ,C"})}), "b.txt");
+  ASSERT_EQ(Dungeon().events.size(), 1u);
+  EXPECT_EQ(Dungeon().events[0].fileName, "Data\\Mod\\Dungeon\\b.txt_0");
+  EXPECT_EQ(Dungeon().events[0].commandTexts[0], std::vector<std::string>{"C"});
+  EXPECT_EQ(Dungeon().dungeonName, "first");
+  EXPECT_EQ(Dungeon().grid, (std::vector<std::vector<int32_t>>{{7}, {8}}));
+  EXPECT_EQ(Dungeon().eventXs, (std::vector<int32_t>{0, 1, 5}));
+  ASSERT_EQ(Dungeon().runQueue.size(), 1u);
+  EXPECT_EQ(Dungeon().runQueue[0][0].fileName, "queued");
+}
+
+TEST_F(DungeonFile, TheHandSpelledFileAndItsWriter) {
+  const Lines lines = {"DUNGEON_NAME,洞窟", "DUNGEON_SIZE,3,2",  "DUNGEON_MAP",     "1,2,3",    "4,5,6",
+                       "DUNGEON_MAPEND",    "EVENT_START,1,0,0", "イベント名,宝箱", "条件終了", "ラベル,開始",
+                       "EVENTSTART"};
+  EXPECT_EQ(WriteDungeonFile(lines), HandSpelledDungeonFile() + "\r\n");
+  folder_.Write("Data/Mod/Dungeon/d.txt", HandSpelledDungeonFile());
+  LoadDungeonFile(Dungeon(), "Mod\\", "d.txt");
+  EXPECT_EQ(Dungeon().dungeonName, "\x93\xB4\x8C\x41");
+  EXPECT_EQ(Dungeon().grid, (std::vector<std::vector<int32_t>>{{1, 4}, {2, 5}, {3, 6}}));
+  ASSERT_EQ(Dungeon().events.size(), 1u);
+  EXPECT_EQ(Summary(Dungeon().events[0]), "_0 name=宝箱 | 90");
+  EXPECT_EQ(Dungeon().events[0].labelMap.count("\x8A\x4A\x8E\x6E"), 1u);
 }
 
 TEST_F(DungeonFile, TheFileIsFoundUnderItsPrefixOrForTheOfficialFolderBesideIt) {
