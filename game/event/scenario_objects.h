@@ -15,7 +15,7 @@
 #include <vector>
 
 // Shown until a script's header names its appearance and place.
-inline constexpr const char* kScenarioNoAppearanceName = "\x81\x48\x81\x48\x81\x48\x81\x48\x81\x48";  // ？？？？？
+inline constexpr const char* kScenarioNoAppearanceName = "\x81\x48\x81\x48\x81\x48\x81\x48\x81\x48";  // "？？？？？"
 inline constexpr const char* kScenarioNoPlace = "<<NOTHING>>";
 
 // kind of a ScenarioEvent.
