@@ -27,6 +27,13 @@ protected:
 
   void SetUp() override {
     EventTest::SetUp();
+    PrepareScenarioTables();
+  }
+
+public:
+  // Common events 0-129, the occurrence table with rows 0 and 1 and the
+  // place table with rows 0-3.
+  static void PrepareScenarioTables() {
     TheCommonEventList->NumberCommonEvents(130);
     ResetVariableStore(*TheVariableStore, *TheCommonEventList);
     MakeType(*TheVariableDatabase, 17, {2000, 1000, 1001}, 2);
@@ -35,6 +42,7 @@ protected:
     MakeType(*TheVariableDatabase, 20, placeItems, 4);
   }
 
+protected:
   static ScenarioEvent Event(const std::string& name, std::vector<ScenarioRow> rows = {},
                              int32_t kind = kScenarioAutomaticEvent) {
     ScenarioEvent event = ConstructScenarioEvent("Official\\Event_Auto\\" + name + ".txt", kind);
