@@ -72,7 +72,7 @@ void CallCommonEvent(EventInterpreter& interpreter, const CommandArguments& args
   VariableStore& store = *TheVariableStore;
   for (int32_t i = 0; i < ints; ++i) WriteIntVariable(store, base + i, intValues[static_cast<size_t>(i)]);
   for (int32_t j = 0; j < texts; ++j) WriteTextVariable(store, base + 5 + j, textValues[static_cast<size_t>(j)]);
-  BeginCommonEventChild(interpreter, id, interpreter.mapEventId);
+  BeginCommonEvent(NewChildInterpreter(interpreter), id, interpreter.mapEventId);
 }
 
 // The map event's definition on the current map; null when it is not there.

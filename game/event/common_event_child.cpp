@@ -26,8 +26,7 @@ EventInterpreter& NewChildInterpreter(EventInterpreter& parent) {
   return child;
 }
 
-void BeginCommonEventChild(EventInterpreter& parent, int32_t id, int32_t mapEventId) {
+void BeginCommonEvent(EventInterpreter& interpreter, int32_t id, int32_t mapEventId) {
   // The common event's list stays in place while the game runs.
-  BeginEventList(NewChildInterpreter(parent), TheCommonEventList->events[static_cast<size_t>(id)].commands, mapEventId,
-                 id);
+  BeginEventList(interpreter, TheCommonEventList->events[static_cast<size_t>(id)].commands, mapEventId, id);
 }

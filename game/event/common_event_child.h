@@ -1,6 +1,6 @@
 // A called event runs in a child of its caller: the caller's only child,
-// one call deeper, which holds the caller until its list ends. The call
-// command and the scenario scripts' calls begin common events this way.
+// which holds the caller until its list ends. The call command and the
+// scenario scripts' calls begin common events this way.
 #pragma once
 
 #include "game/data/state/event_interpreter.h"
@@ -26,6 +26,6 @@ bool CommonEventExists(int32_t id);
 // in the event code is logged.
 EventInterpreter& NewChildInterpreter(EventInterpreter& parent);
 
-// A child of the parent running common event id (which must exist) in
-// place, in the name of map event mapEventId.
-void BeginCommonEventChild(EventInterpreter& parent, int32_t id, int32_t mapEventId);
+// Begins common event id (which must exist) on the interpreter, its list
+// run in place, in the name of map event mapEventId.
+void BeginCommonEvent(EventInterpreter& interpreter, int32_t id, int32_t mapEventId);

@@ -45,6 +45,10 @@ bool CallCommonFromScript(int32_t commonEvent, const std::vector<int32_t>& ints,
   for (size_t k = 0; k < texts.size() && k < kTextSlots; ++k) {
     SetLocalTextVariable(main, base + static_cast<int32_t>(kLowNumberSlots + k), texts[k]);
   }
-  BeginCommonEventChild(*innermost, commonEvent, main.mapEventId);
+  // A fresh interpreter at depth 0: a parallel event may step the script
+  // again while an earlier speech still waits, each call nesting one
+  // further, and those steps must not run into the call-depth limit.
+  innermost->children.assign(1, EventInterpreter());
+  BeginCommonEvent(innermost->children[0], commonEvent, main.mapEventId);
   return true;
 }

@@ -382,7 +382,7 @@ TEST_F(ScriptCalls, TheCommonEventRunsAsTheChildOfTheInnermostInterpreter) {
   const EventInterpreter& speech = held.children[0];
   EXPECT_EQ(speech.commonEventId, 120);
   EXPECT_EQ(speech.mapEventId, 6) << "in the name of the main interpreter's event";
-  EXPECT_EQ(speech.callDepth, 2);
+  EXPECT_EQ(speech.callDepth, 0) << "a fresh interpreter";
   EXPECT_EQ(RunningCommandList(speech), &Common(120));
 
   SetVar(kGo, 1);
@@ -414,19 +414,19 @@ TEST_F(ScriptCalls, AQueuedSpeechRunsThroughTheMainInterpreter) {
   EXPECT_EQ(Var(2000201), 0) << "the fourth found the queue empty";
 }
 
-TEST_F(ScriptCalls, ScriptCallsCountInTheCallDepth) {
-  EventInterpreter* innermost = &*TheMainInterpreter;
-  for (int32_t depth = 1; depth <= 100; ++depth) {
-    innermost->children.assign(1, EventInterpreter());
+TEST_F(ScriptCalls, CallsWhileEarlierOnesWaitNestWithoutALimit) {
+  // A parallel stepper calls again and again while each speech waits.
+  for (int i = 0; i < 150; ++i) CallCommonFromScript(120, {i}, {});
+  const EventInterpreter* innermost = &*TheMainInterpreter;
+  int depth = 0;
+  while (!innermost->children.empty()) {
     innermost = &innermost->children[0];
-    innermost->callDepth = depth;
+    EXPECT_EQ(innermost->callDepth, 0);
+    EXPECT_EQ(innermost->commonEventId, 120);
+    ++depth;
   }
-  try {
-    CallCommonFromScript(120, {}, {});
-    ADD_FAILURE() << "a call deeper than 100 ends the process";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-  }
+  EXPECT_EQ(depth, 150);
+  EXPECT_EQ(Var(kSpeech), 149);
 }
 
 }  // namespace
