@@ -24,7 +24,5 @@ inline constexpr int32_t kScenarioItemsLoaded = 2800000;
 inline constexpr int32_t kScenarioItemsTotal = 2800001;
 // Written by operations 0 and 3: the groups left in the run queue served.
 inline constexpr int32_t kScenarioGroupsLeft = 2800002;
-// Set by the game's own choice event, read by the runtime's choice result.
-inline constexpr int32_t kScenarioChosenChoice = 2800003;
 // String variable 0, read by operation 7: the dungeon file's folder prefix.
 inline constexpr int32_t kScenarioDungeonFolderText = 3000000;

@@ -2,6 +2,7 @@
 
 #include "game/data/records/event_command_codes.h"
 #include "game/event/scenario_hook.h"
+#include "game/event/scenario_variables.h"
 #include "platform/sjis.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
@@ -159,10 +160,10 @@ void StepUntilEmpty(CommandList& list) {
 // dungeon read, its startable events collected and stepped.
 CommandList StoryCommands() {
   const int32_t square = 1120000000;  // type 20, row 0 (the square): its count
-  CommandList list = {SetTo(kDemoYearVariable, kDemoYear),
-                      SetTo(kDemoMonthVariable, kDemoMonth),
-                      SetTo(kDemoDayVariable, kDemoDay),
-                      SetTo(kDemoDayCounterVariable, kDemoDayCounter),
+  CommandList list = {SetTo(kScenarioPeriodPart1Variable, kDemoYear),
+                      SetTo(kScenarioPeriodPart2Variable, kDemoMonth),
+                      SetTo(kScenarioPeriodPart3Variable, kDemoDay),
+                      SetTo(kScenarioDayVariable, kDemoDayCounter),
                       SetTo(kScenarioRunQueueChoice, kScenarioManagerQueue),
                       Hook(kScenarioRebuildNameMaps),
                       Hook(kScenarioLoadFolder, kDemoOfficialFolder),
@@ -245,7 +246,7 @@ CommandList ChoiceCommands() {
     for (int32_t n = 0; n < count; ++n) texts.push_back("\\s[" + std::to_string(kDemoChoiceTexts - 3000000 + n) + "]");
     Append(list, {CaseMarker(count - 1, 1), Cmd({kCmdChoices, count | 1 << 4}, texts, 2)});
     for (int32_t n = 0; n < count; ++n) {
-      Append(list, {CaseMarker(n + 2, 2), SetTo(kScenarioChosenChoice, n, 3)});
+      Append(list, {CaseMarker(n + 2, 2), SetTo(kScenarioChosenChoiceVariable, n, 3)});
     }
     list.push_back(BranchEnd(2));
   }

@@ -39,10 +39,9 @@ inline constexpr int kDemoChoiceCountVariable = 2000023;  // choices gathered si
 inline constexpr int kDemoSpeechText = 3000001;           // string variable 1: the last line's text
 inline constexpr int kDemoChoiceTexts = 3000002;          // string variables 2-4: the choices gathered
 inline constexpr int kDemoMaxChoices = 3;
-// The calendar the scripts' period conditions read: year 1, month 4, day 1,
-// and the day counter, as the storyteller sets them.
-inline constexpr int kDemoYearVariable = 2100005, kDemoMonthVariable = 2100002, kDemoDayVariable = 2100003;
-inline constexpr int kDemoDayCounterVariable = 2100000;
+// The calendar the scripts' period conditions read (the scenario's period
+// variables): year 1, month 4, day 1, and the day counter, as the
+// storyteller sets them.
 inline constexpr int kDemoYear = 1, kDemoMonth = 4, kDemoDay = 1, kDemoDayCounter = 3;
 
 // The folders the storyteller loads, the free event's place and the
