@@ -7,6 +7,9 @@
 #include "game/event/scenario_objects.h"
 #include "game/event/scenario_runtime.h"
 #include "tests/game/event/event_test.h"
+#include "tests/support/dungeon_file_writer.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scenario_folder_writer.h"
 
 #include <optional>
 
@@ -132,4 +135,145 @@ TEST_F(ScenarioHook, QueueingFreeEventsReplacesTheManagersQueue) {
     EXPECT_EQ(TheScenarioDungeon->runQueue.size(), 1u);
     EXPECT_EQ(TheScenarioDungeon->runQueue[0][0].currentCommand, kScenarioNotStarted);
   }
+}
+
+namespace {
+
+// A game folder with the official scenario folder (an automatic and a free
+// event by their list files, one data file), a dungeon file of one event,
+// and the variable-database tables the scenario layer reads and writes.
+class ScenarioHookOnAFolder : public ScenarioHook {
+protected:
+  void SetUp() override {
+    ScenarioHook::SetUp();
+    GameFolder = folder_.Path() + "/";
+    DataFolder = GameFolder + "\\Data\\";
+    ScenarioFolderLayout layout("DataOfficial");
+    layout.ListFile("Event_Auto", {"a.txt"})
+        .File("Event_Auto", "a.txt", ScenarioScript({"イベント名,朝"}, {"＠,ミナ,おはよう"}))
+        .ListFile("Event_Free", {"b.txt"})
+        .File("Event_Free", "b.txt", ScenarioScript({"出現名,市場", "出現位置,広場"}, {"＠,ミナ,いらっしゃい"}))
+        .File("CharaData", "c.txt", ScenarioDataFile({{"", "passed over"}}))
+        .File("Dungeon", "d.txt",
+              WriteDungeonFile({"DUNGEON_NAME,洞窟", "DUNGEON_SIZE,2,1", "DUNGEON_MAP", "0,1", "DUNGEON_MAPEND",
+                                "EVENT_START,1,0,0", "条件終了", "＠,ミナ,宝だ", "EVENTSTART"}));
+    layout.WriteTo(folder_);
+    Database& db = *TheVariableDatabase;
+    MakeType(db, 0, {2000}, 2);  // the characters: row 1 is Mina
+    SetDbTextItem(db, 0, 1, 0, ScenarioSjis("ミナ"));
+    MakeType(db, 19, {2000}, 1);  // the places: row 0 is the square
+    SetDbTextItem(db, 19, 0, 0, ScenarioSjis("広場"));
+    MakeType(db, 20, {1000, 2000, 2001, 2002}, 1);  // the place table
+  }
+  static std::vector<std::string> Queued(const ScenarioRunQueue& queue) {
+    std::vector<std::string> names;
+    for (const auto& group : queue) {
+      for (const ScenarioEvent& event : group) names.push_back(event.fileName);
+    }
+    return names;
+  }
+
+  FakeClock clock_;
+};
+
+}  // namespace
+
+// The operations in the order a game's loading event runs them, each with
+// what it leaves in the scenario objects and the variables.
+TEST_F(ScenarioHookOnAFolder, TheOperationsLoadCollectPlaceAndReadADungeon) {
+  const std::string autoEvent = "DataOfficial\\Event_Auto\\a.txt", freeEvent = "DataOfficial\\Event_Free\\b.txt";
+  SetVar(kRunQueueChoice, 0);
+  RunHook(kScenarioRebuildNameMaps);
+  EXPECT_EQ(TheScenarioNameMaps->charaNameMap.at(ScenarioSjis("ミナ")), 1);
+  RunHook(kScenarioLoadFolder, "DataOfficial");
+  EXPECT_EQ(TheScenarioManager->autoOfficialEvents.size(), 1u);
+  EXPECT_EQ(Var(kItemsLoaded), kUntouched) << "listing loads nothing yet";
+
+  RunHook(kScenarioLoadSlice);
+  EXPECT_EQ(Var(kItemsLoaded), 3) << "two scripts and a data file";
+  EXPECT_EQ(Var(kItemsTotal), 3);
+  ASSERT_EQ(TheScenarioManager->autoOfficialEvents[0].CommandCount(), 1) << "compiled";
+
+  RunHook(kScenarioCollectStartable);
+  EXPECT_EQ(Var(kGroupsLeft), 1);
+  EXPECT_EQ(Queued(TheScenarioManager->runQueue), std::vector<std::string>{autoEvent});
+
+  RunHook(kScenarioListFreeEvents);
+  EXPECT_EQ(Var(1120000000), 1) << "one event at the square";
+  EXPECT_EQ(Text(1120000002), freeEvent);
+  EXPECT_EQ(Text(1120000003), ScenarioSjis("市場"));
+
+  SetText(3000000, "DataOfficial\\");
+  RunHook(kScenarioLoadDungeon, "d.txt");
+  ASSERT_EQ(TheScenarioDungeon->events.size(), 1u);
+  EXPECT_EQ(TheScenarioDungeon->events[0].fileName, "Data\\DataOfficial\\Dungeon\\d.txt_0");
+  EXPECT_EQ(TheScenarioDungeon->grid, (std::vector<std::vector<int32_t>>{{0}, {1}}));
+  SetVar(kRunQueueChoice, 1);
+  RunHook(kScenarioCollectStartable);
+  EXPECT_EQ(Var(kGroupsLeft), 1);
+  EXPECT_EQ(TheScenarioDungeon->runQueue.size(), 1u);
+  EXPECT_EQ(TheScenarioManager->runQueue.size(), 1u) << "the manager's queue is not served";
+  EXPECT_TRUE(BannerLines().empty());
+  EXPECT_TRUE(hooks_.MessageBoxes().empty());
+}
+
+// A text names the free events to queue: its variable codes are put in
+// and the codes without parameters it holds are written back ("\E" of
+// "\Event_Free" is no bold text here), "/" reads as "\", and a first line of
+// "@" and digits goes to system variable 0.
+TEST_F(ScenarioHookOnAFolder, QueueingAFreeEventByItsPathInEveryForm) {
+  const std::string freeEvent = "DataOfficial\\Event_Free\\b.txt";
+  RunHook(kScenarioRebuildNameMaps);
+  RunHook(kScenarioLoadFolder, "DataOfficial");
+  RunHook(kScenarioLoadSlice);
+  SetText(3000001, freeEvent);
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t queued;
+  };
+  const Case cases[] = {
+      {"written with slashes", "DataOfficial/Event_Free/b.txt", 1},
+      {"written with backslashes", freeEvent, 1},
+      {"from a string variable", "\\s[1]", 1},
+      {"after a number line", "@7\nDataOfficial/Event_Free/b.txt", 1},
+      {"another file", "DataOfficial/Event_Free/c.txt", 0},
+      {"a difference of case", "dataofficial/event_free/b.txt", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TheScenarioManager->runQueue = Groups(2);
+    SetVar(kRunQueueChoice, 1);  // queueing by name serves the manager whatever the choice
+    RunHook(kScenarioStepOrQueueFree, c.text);
+    EXPECT_EQ(Var(kGroupsLeft), c.queued);
+    EXPECT_EQ(Queued(TheScenarioManager->runQueue), std::vector<std::string>(c.queued, freeEvent));
+    if (c.queued) {
+      EXPECT_EQ(TheScenarioManager->runQueue[0][0].currentCommand, kScenarioNotStarted) << "no step is run";
+    }
+  }
+  EXPECT_EQ(Var(9000000), 7) << "the number line";
+  EXPECT_TRUE(BannerLines().empty()) << testing::PrintToString(BannerLines());
+}
+
+// Steps of the dungeon's queue one hook at a time: the first records the
+// start, the second hands the line to common event 120 (missing here: in
+// normal play nothing happens), the third ends the event and empties the
+// queue; 2,800,002 follows the dungeon's groups, not the manager's.
+TEST_F(ScenarioHookOnAFolder, StepsOfTheDungeonQueueCountItsGroupsDown) {
+  SetVar(kRunQueueChoice, 0);
+  RunHook(kScenarioRebuildNameMaps);
+  SetText(3000000, "DataOfficial\\");
+  RunHook(kScenarioLoadDungeon, "d.txt");
+  SetVar(kRunQueueChoice, 1);
+  RunHook(kScenarioCollectStartable);
+  TheScenarioManager->runQueue = Groups(2);
+  std::vector<int32_t> left;
+  for (int step = 0; step < 3; ++step) {
+    RunHook(kScenarioStepOrQueueFree);
+    left.push_back(Var(kGroupsLeft));
+  }
+  EXPECT_EQ(left, (std::vector<int32_t>{1, 1, 0}));
+  EXPECT_TRUE(TheScenarioDungeon->runQueue.empty());
+  EXPECT_EQ(TheScenarioManager->runQueue.size(), 2u);
+  EXPECT_EQ(Var(1117000001), 1) << "the occurrence recorded";
 }
