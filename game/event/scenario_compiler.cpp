@@ -61,9 +61,11 @@ bool CompileScenarioEvent(ScenarioEvent& event, int fileHandle) {
   StartFromEmpty(event);
   bool inHeader = true;
   char line[kScriptLineBytes];
-  while (ApiIsLibraryFileAtEnd(file) == 0) {
-    const int length = ApiReadTextLine(line, kScriptLineBytes, file);
-    if (length < 0) break;
+  // The reader's -1 is the end of the file: asking ApiIsLibraryFileAtEnd
+  // before each line as well would seek to the end and back every time and
+  // double the cost of a script.
+  int length;
+  while ((length = ApiReadTextLine(line, kScriptLineBytes, file)) >= 0) {
     ++event.lineCount;
     const std::string_view text(line, static_cast<size_t>(length));
     if (IsCommentLine(text)) continue;

@@ -19,6 +19,7 @@
 #include "tests/support/image_writers.h"
 #include "tests/support/map_file_writer.h"
 #include "tests/support/scenario_folder_writer.h"
+#include "tests/support/scenario_script_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tileset_writer.h"
 #include "tests/support/world_save_writer.h"
@@ -247,6 +248,24 @@ void Archives(const Corpora& c) {
   c.Put("fuzz_archive", "v1", old.BuildPlain());
 }
 
+// Scripts: a large one of every construct, and small ones with the header
+// keys, an embedded end and damage (the first byte: read mode and the
+// extra-text pick).
+void ScenarioScripts(const Corpora& c) {
+  c.Put("fuzz_scenario_script", "large", std::string(1, '\x10') + LargeScenarioScript(300));
+  const std::string header =
+      ScenarioScript({"イベント名,朝", "出現名,声", "出現位置,門", "期間,/4/1,2024/12/31", "イベント,朝,2,日以後",
+                      "発生回数,3", "変数比較,${主人公:筋力},5,以上", "変数比較,x,1", "謎,1", "条件終了"});
+  const std::string body =
+      ScenarioScript({"＠,花子＠あきれ,一\\n二", "選択肢初期化", "選択肢追加,はい,A,ロック,四,五", "選択肢実行",
+                      "ラベル,A", "条件分岐,${主人公:筋力},1,以上,または,${花子:知力},2", "条件以外", "条件終了",
+                      "ジャンプ,A", "背景変更,x", "EVENTSTART", "＠,太郎,後"});
+  c.Put("fuzz_scenario_script", "own-file", std::string(1, '\x10') + header + body);
+  c.Put("fuzz_scenario_script", "embedded", std::string(1, '\x11') + header + body);
+  c.Put("fuzz_scenario_script", "long-lines",
+        std::string(1, '\x10') + header + std::string(1200, ',') + "\r\n" + std::string(700, '\x82') + "\r\n");
+}
+
 }  // namespace
 
 // The first byte picks a list file (bit 0 clear) or a data file, and the
@@ -281,5 +300,6 @@ int main(int argc, char** argv) {
   Fonts(corpora);
   Archives(corpora);
   ScenarioFolders(corpora);
+  ScenarioScripts(corpora);
   return 0;
 }

@@ -344,3 +344,35 @@ TEST_F(ScenarioCompiler, LongLinesComeInPiecesOf511Bytes) {
   const ScenarioEvent commas = Compile({"条件終了", "ジャンプ" + std::string(300, ',') + "先"});
   EXPECT_EQ(Commands(commas), (std::vector<CommandRow>{{{91}, {"<>"}}}));
 }
+
+TEST_F(ScenarioCompiler, SpeakerNamesAndExpressionWordsHaveNoLengthLimit) {
+  std::string longName, longWord;
+  for (int i = 0; i < 200; ++i) longName += "あ";  // 400 bytes
+  for (int i = 0; i < 40; ++i) longWord += "怒";
+  TheScenarioNameMaps->charaNameMap[Sjis(longName)] = 7;
+  const ScenarioEvent event = Compile({"条件終了", "＠," + longName + "＠" + longWord + ",x", "＠," + longName + ",y"});
+  EXPECT_EQ(Commands(event), (std::vector<CommandRow>{{{1, 7, 0}, {"x"}}, {{1, 7, 0}, {"y"}}}));
+  EXPECT_TRUE(Banners().empty());
+}
+
+// The writer's bytes, spelled by hand: the converter and the line ends.
+TEST_F(ScenarioCompiler, TheScriptWriterSpellsShiftJisLinesEndedByCrLf) {
+  // "条件終了" CR LF "＠,花子＠あきれ,一\n二" CR LF
+  EXPECT_EQ(ScenarioScript({"条件終了", "＠,花子＠あきれ,一\\n二"}),
+            "\x8F\xF0\x8C\x8F\x8FI\x97\xB9\r\n"
+            "\x81\x97,\x89\xD4\x8Eq\x81\x97\x82\xA0\x82\xAB\x82\xEA,\x88\xEA\\n\x93\xF1\r\n");
+}
+
+TEST_F(ScenarioCompiler, TheLargeScriptCompilesToTheShapeItsWriterReports) {
+  for (int32_t row = 0; row < 3; ++row) TheScenarioNameMaps->charaNameMap[LargeScenarioSpeakers()[row]] = row;
+  for (int lines : {31, 40, 1000}) {
+    LargeScenarioShape shape;
+    const ScenarioEvent event = CompileBytes(LargeScenarioScript(lines, &shape));
+    EXPECT_EQ(event.lineCount, lines);
+    EXPECT_EQ(event.eventName, Sjis("大きな台本"));
+    EXPECT_EQ(static_cast<int>(event.conditionKinds.size()), shape.conditionRows) << lines;
+    EXPECT_EQ(event.CommandCount(), shape.commandRows) << lines;
+    EXPECT_EQ(static_cast<int>(event.labelMap.size()), shape.labels) << lines;
+  }
+  EXPECT_TRUE(Banners().empty());
+}
