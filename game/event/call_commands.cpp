@@ -9,7 +9,6 @@
 #include "game/data/state/data_objects.h"
 #include "game/data/services/error_banner.h"
 #include "game/data/records/event_command_codes.h"
-#include "game/data/services/game_log.h"
 #include "game/data/records/game_text.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
@@ -17,12 +16,12 @@
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"
+#include "game/event/common_event_child.h"
 #include "game/event/local_variables.h"
 #include "game/world/event_character.h"
 #include "game/world/map_events.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
-#include "platform/hooks.h"
 
 #include <algorithm>
 #include <string>
@@ -32,14 +31,7 @@ namespace {
 
 constexpr int32_t kCommonTargets = 500000, kRelativeTargets = 600000, kRelativeSelf = 600100;
 constexpr int32_t kCommonSelfBase = 15000000;
-constexpr int32_t kMaxCallDepth = 100;
 
-// "【テストプレイ専用エラー】"
-constexpr char kTestPlayError[] = "\x81y\x83" "e\x83X\x83g\x83v\x83\x8C\x83" "C\x90\xEA\x97p\x83G\x83\x89\x81[\x81z";
-// "存在しないコモンEv%dを呼び出そうとしました"
-constexpr char kNoCommonEventFormat[] =
-    "\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x83R\x83\x82\x83\x93" "Ev%d\x82\xF0\x8C\xC4\x82\xD1\x8Fo\x82\xBB\x82\xA4"
-    "\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 // "存在しないマップEv%d,ページ%dを呼び出そうとしました"
 constexpr char kNoMapEventPageFormat[] =
     "\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x83}\x83" "b\x83vEv%d,\x83y\x81[\x83W%d\x82\xF0\x8C\xC4\x82\xD1\x8Fo"
@@ -59,28 +51,8 @@ void ShowTestPlayError(const std::string& line) {
   if (TestPlayFlag) ShowErrorBanner(kTestPlayError, line, "");
 }
 
-// Calls nest at most 100 deep; deeper ends the process, after the place in
-// the event code is logged.
-int32_t ChildDepth(const EventInterpreter& interpreter) {
-  const int32_t depth = interpreter.callDepth + 1;
-  if (depth > kMaxCallDepth) {
-    WriteGameLog(FormatErrorLocation());
-    ExitProcess(1);
-  }
-  return depth;
-}
-
-// The only child, at the next depth.
-EventInterpreter& NewChild(EventInterpreter& interpreter) {
-  const int32_t depth = ChildDepth(interpreter);
-  interpreter.children.assign(1, EventInterpreter());
-  EventInterpreter& child = interpreter.children[0];
-  child.callDepth = depth;
-  return child;
-}
-
 void CallCommonEvent(EventInterpreter& interpreter, const CommandArguments& args, int32_t id) {
-  if (id < 0 || id >= CommonEventCount()) {
+  if (!CommonEventExists(id)) {
     ShowTestPlayError(FormatGameText(kNoCommonEventFormat, GetLocalIntVariable(interpreter, args.Int(1)) % kCommonTargets));
     return;
   }
@@ -100,9 +72,7 @@ void CallCommonEvent(EventInterpreter& interpreter, const CommandArguments& args
   VariableStore& store = *TheVariableStore;
   for (int32_t i = 0; i < ints; ++i) WriteIntVariable(store, base + i, intValues[static_cast<size_t>(i)]);
   for (int32_t j = 0; j < texts; ++j) WriteTextVariable(store, base + 5 + j, textValues[static_cast<size_t>(j)]);
-  // The common event's list stays in place while the game runs.
-  BeginEventList(NewChild(interpreter), TheCommonEventList->events[static_cast<size_t>(id)].commands,
-                 interpreter.mapEventId, id);
+  BeginCommonEvent(NewChildInterpreter(interpreter), id, interpreter.mapEventId);
 }
 
 // The map event's definition on the current map; null when it is not there.
@@ -124,7 +94,7 @@ void CallMapEventPage(EventInterpreter& interpreter, const CommandArguments& arg
                                      static_cast<int32_t>(int64_t{page} + 1)));
     return;
   }
-  EventInterpreter& child = NewChild(interpreter);
+  EventInterpreter& child = NewChildInterpreter(interpreter);
   child.ownCommandList = event->pages[static_cast<size_t>(page)].commands;
   BeginEventList(child, child.ownCommandList, target, -1);
 }
