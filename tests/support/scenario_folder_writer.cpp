@@ -1,39 +1,18 @@
 #include "tests/support/scenario_folder_writer.h"
 
-#include "platform/sjis.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/temp_folder.h"
 
-std::string ScenarioSjis(std::string_view utf8) { return Utf8ToSjis(utf8); }
-
-std::string ScenarioLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
-
-std::string ScenarioListFile(const std::vector<std::string>& names) {
-  std::vector<std::string> lines;
-  for (const std::string& name : names) lines.push_back(ScenarioSjis(name));
-  return ScenarioLines(lines);
-}
+std::string ScenarioListFile(const std::vector<std::string>& names) { return ScenarioScript(names); }
 
 std::string ScenarioDataFile(const std::vector<std::vector<std::string>>& rows) {
   std::vector<std::string> lines;
   for (const std::vector<std::string>& row : rows) {
     std::string line;
     for (size_t i = 0; i < row.size(); ++i) line += (i ? "," : "") + row[i];
-    lines.push_back(ScenarioSjis(line));
+    lines.push_back(line);
   }
-  return ScenarioLines(lines);
-}
-
-std::string ScenarioScript(const std::vector<std::string>& header, const std::vector<std::string>& body) {
-  std::vector<std::string> lines;
-  for (const std::string& line : header) lines.push_back(ScenarioSjis(line));
-  lines.push_back(ScenarioSjis("条件終了"));
-  for (const std::string& line : body) lines.push_back(ScenarioSjis(line));
-  return ScenarioLines(lines);
+  return ScenarioScript(lines);
 }
 
 const char* ScenarioDataSubfolder(int kind) {

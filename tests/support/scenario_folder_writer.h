@@ -1,7 +1,10 @@
 // Scenario folders for tests: list files, data files and a folder's layout
 // (scripts, list files and data files under "Data\<folder>\"), written in
-// Shift-JIS from UTF-8 text, onto the disk or into a "Data.karu" archive.
+// Shift-JIS from UTF-8 text (scenario_script_writer.h: Sjis, ScenarioScript),
+// onto the disk or into a "Data.karu" archive.
 #pragma once
+
+#include "tests/support/scenario_script_writer.h"
 
 #include <string>
 #include <string_view>
@@ -10,21 +13,11 @@
 class ArchiveWriter;
 class TempFolder;
 
-// Shift-JIS bytes of UTF-8 text (the platform's converter).
-std::string ScenarioSjis(std::string_view utf8);
-
-// Lines joined with CR LF, each ended by one.
-std::string ScenarioLines(const std::vector<std::string>& lines);
-
 // A list file: one name a line (UTF-8 in).
 std::string ScenarioListFile(const std::vector<std::string>& names);
 
 // A data file: each row's fields joined by commas, one row a line (UTF-8 in).
 std::string ScenarioDataFile(const std::vector<std::vector<std::string>>& rows);
-
-// A script that compiles to the given header lines, "条件終了" and the body
-// lines (UTF-8 in).
-std::string ScenarioScript(const std::vector<std::string>& header, const std::vector<std::string>& body);
 
 // The data subfolder of a data kind (0-5).
 const char* ScenarioDataSubfolder(int kind);

@@ -21,7 +21,7 @@ protected:
   }
 };
 
-std::string S(const char* utf8) { return ScenarioSjis(utf8); }
+std::string S(const char* utf8) { return Sjis(utf8); }
 
 TEST_F(ScenarioDataFiles, RowsGiveMessageBoxesAndBanners) {
   const std::string p0 = "DataOfficial\\CharaData\\d.txt";
@@ -150,10 +150,10 @@ TEST_F(ScenarioDataFiles, LongLinesComeInPiecesOfTwoThousandFortySevenBytes) {
 TEST_F(ScenarioDataFiles, FieldsOfAnyLengthWithinALine) {
   // Fields of more than 511 bytes reach the box and the banner whole.
   std::string text;
-  while (text.size() < 1500) text += S("長い文");
+  for (int i = 0; i < 250; ++i) text += "長い文";  // 1,500 bytes in Shift-JIS
   const ScenarioDataFileEntry entry =
-      Read(kScenarioHome, ScenarioLines({std::string(900, 'w') + ",x", S("ホーム名") + "," + text}));
-  EXPECT_EQ(Boxes(), (std::vector<Box>{{text, "CharaName"}}));
+      Read(kScenarioHome, ScenarioDataFile({{std::string(900, 'w'), "x"}, {"ホーム名", text}}));
+  EXPECT_EQ(Boxes(), (std::vector<Box>{{Sjis(text), "CharaName"}}));
   ASSERT_EQ(Banners().size(), 2u);
   EXPECT_EQ(Banners()[1], (Banner{entry.path, kScenarioHomeOtherWord, std::string(900, 'w')}));
 }

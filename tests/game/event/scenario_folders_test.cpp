@@ -178,12 +178,12 @@ protected:
   }
 };
 
-TEST_F(ScenarioArchive, ListFilesAndDataFilesFromDataKaru) {
+TEST_F(ScenarioArchive, ListFilesScriptsAndDataFilesFromDataKaru) {
   ScenarioFolderLayout layout("DataOfficial");
-  layout.ListFile("Event_Auto", {"two.txt", "one.txt"});
-  layout.File("Event_Auto", "one.txt", ScenarioScript({}, {}));
-  layout.File("Event_Auto", "two.txt", ScenarioScript({}, {}));
-  layout.File("Event_Free", "free.txt", ScenarioScript({}, {}));
+  layout.ListFile("Event_Auto", {"two.txt", "one.txt", "gone.txt"});
+  layout.File("Event_Auto", "one.txt", ScenarioScript({"イベント名,一", "発生回数,3", "条件終了", "ラベル,x"}));
+  layout.File("Event_Auto", "two.txt", ScenarioScript({"イベント名,二", "条件終了"}));
+  layout.File("Event_Free", "free.txt", ScenarioScript({"条件終了"}));
   layout.ListFile("EvPosition", {"gate.txt"});
   layout.File("EvPosition", "gate.txt", kHandSpelledPositionFile);
   ArchiveWriter archive;
@@ -192,15 +192,23 @@ TEST_F(ScenarioArchive, ListFilesAndDataFilesFromDataKaru) {
 
   LoadOfficialFolder(manager_, "DataOfficial");
   EXPECT_EQ(FileNames(manager_.autoOfficialEvents),
-            (Names{"DataOfficial\\Event_Auto\\two.txt", "DataOfficial\\Event_Auto\\one.txt"}));
+            (Names{"DataOfficial\\Event_Auto\\two.txt", "DataOfficial\\Event_Auto\\one.txt",
+                   "DataOfficial\\Event_Auto\\gone.txt"}));
   EXPECT_TRUE(manager_.freeOfficialEvents.empty()) << "no list file, and no plain folder to search";
   EXPECT_EQ(Paths(manager_.dataFileQueue), (Names{"DataOfficial\\EvPosition\\gate.txt"}));
 
   for (int frame = 0; frame < 10 && LoadScenarioSlice(manager_) < manager_.total; ++frame) {
   }
-  EXPECT_EQ(manager_.compiledCounts, (std::array<int32_t, 5>{2, 0, 0, 0, 1}));
+  EXPECT_EQ(manager_.compiledCounts, (std::array<int32_t, 5>{3, 0, 0, 0, 1}));
+  const std::vector<ScenarioEvent>& events = manager_.autoOfficialEvents;
+  EXPECT_EQ(events[0].eventName, Sjis("二"));
+  EXPECT_EQ(events[1].eventName, Sjis("一"));
+  EXPECT_EQ(events[1].conditionKinds, (std::vector<int32_t>{102}));
+  EXPECT_EQ(events[1].commandInts, (std::vector<std::vector<int32_t>>{{90}}));
+  EXPECT_EQ(events[2].CommandCount(), 0) << "a name missing from the archive compiles to nothing";
   EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, std::string>>{{"\x96\xE5", "EvPosition"}}));
-  EXPECT_TRUE(Banners().empty());
+  ASSERT_EQ(Banners().size(), 1u);
+  EXPECT_EQ(Banners()[0][1], "Data\\DataOfficial\\Event_Auto\\gone.txt");
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ protected:
 
 TEST_F(ScenarioMutation, ListFiles) {
   ScenarioFolderLayout layout("DataOfficial");
-  for (const char* name : {"one.txt", "two.txt", "three.txt"}) layout.File("Event_Auto", name, ScenarioScript({}, {}));
+  for (const char* name : {"one.txt", "two.txt", "three.txt"})
+    layout.File("Event_Auto", name, ScenarioScript({"条件終了"}));
   layout.File("Home", "h.txt", ScenarioDataFile({{"ホーム名", "家"}}));
   layout.WriteTo(folder_);
   const std::string list = ScenarioListFile({"one.txt  the first", "two.txt", "\tthree.txt", "h.txt"});
@@ -77,7 +78,7 @@ TEST_F(ScenarioMutation, DataFilesOfEveryKind) {
                                                {"ここに指定名！"},
                                                {headers[kind], std::string(600, 'n')},
                                                {"a b\tc", "表示", "ソ"}}) +
-                             "#" + ScenarioSjis("注釈") + ",,,end\r\n";
+                             "#" + Sjis("注釈") + ",,,end\r\n";
     std::filesystem::remove_all(folder_.PathOf("Data"));  // the kind before
     folder_.Write("Data/DataOfficial/" + subfolder + "/list.txt", "d.txt\r\n");
     const MutationTally tally =

@@ -19,11 +19,11 @@ protected:
     DbTypeContents& contents = db.contents[static_cast<size_t>(type)];
     contents.itemCodes = {2000};
     contents.rows.clear();
-    for (const std::string& name : names) contents.rows.push_back({{}, {ScenarioSjis(name)}});
+    for (const std::string& name : names) contents.rows.push_back({{}, {Sjis(name)}});
   }
-  static Map Sjis(std::initializer_list<std::pair<const char*, int32_t>> entries) {
+  static Map SjisMap(std::initializer_list<std::pair<const char*, int32_t>> entries) {
     Map map;
-    for (const auto& [name, number] : entries) map.emplace(ScenarioSjis(name), number);
+    for (const auto& [name, number] : entries) map.emplace(Sjis(name), number);
     return map;
   }
 };
@@ -36,9 +36,9 @@ TEST_F(ScenarioNameMaps, CharactersEventsAndPlaces) {
   // Row 0 is "主人公" whatever it is called; "なし" and "中央" keep their
   // numbers, and so does a name met again.
   EXPECT_EQ(TheScenarioNameMaps->charaNameMap,
-            Sjis({{"なし", -1}, {"中央", -2}, {"主人公", 0}, {"アリス", 2}, {"ボブ", 3}}));
-  EXPECT_EQ(TheScenarioNameMaps->eventNameMap, Sjis({{"始まり", 0}, {"祭り", 1}})) << "no special names";
-  EXPECT_EQ(TheScenarioNameMaps->positionNameMap, Sjis({{"広場", 0}, {"駅", 1}}));
+            SjisMap({{"なし", -1}, {"中央", -2}, {"主人公", 0}, {"アリス", 2}, {"ボブ", 3}}));
+  EXPECT_EQ(TheScenarioNameMaps->eventNameMap, SjisMap({{"始まり", 0}, {"祭り", 1}})) << "no special names";
+  EXPECT_EQ(TheScenarioNameMaps->positionNameMap, SjisMap({{"広場", 0}, {"駅", 1}}));
   EXPECT_EQ(TheScenarioNameMaps->charaNameMap.count(kScenarioHeroName), 1u);
   EXPECT_TRUE(Banners().empty());
 }
@@ -52,7 +52,7 @@ TEST_F(ScenarioNameMaps, TypesWithoutRowsAndAnEarlierBuildForgotten) {
   SetNames(17, {});
   TheVariableDatabase->contents.resize(18);  // type 19 gone
   RebuildScenarioNameMaps(manager_);
-  EXPECT_EQ(TheScenarioNameMaps->charaNameMap, Sjis({{"なし", -1}, {"中央", -2}}));
+  EXPECT_EQ(TheScenarioNameMaps->charaNameMap, SjisMap({{"なし", -1}, {"中央", -2}}));
   EXPECT_TRUE(TheScenarioNameMaps->eventNameMap.empty());
   EXPECT_TRUE(TheScenarioNameMaps->positionNameMap.empty());
   EXPECT_TRUE(Banners().empty());

@@ -98,10 +98,10 @@ TEST_F(ScenarioSlices, TheSliceEndsOnTheFirstLookAtTheClockPastTwentyMillisecond
 
 TEST_F(ScenarioSlices, EventsFirstThenDataFiles) {
   ScenarioFolderLayout("DataOfficial")
-      .File("Event_Auto", "a.txt", ScenarioScript({}, {}))
-      .File("Event_Free", "f.txt", ScenarioScript({}, {}))
+      .File("Event_Auto", "a.txt", ScenarioScript({"条件終了"}))
+      .File("Event_Free", "f.txt", ScenarioScript({"条件終了"}))
       .WriteTo(folder_);
-  ScenarioFolderLayout("Extra").File("Event_Auto", "x.txt", ScenarioScript({}, {})).WriteTo(folder_);
+  ScenarioFolderLayout("Extra").File("Event_Auto", "x.txt", ScenarioScript({"条件終了"})).WriteTo(folder_);
   ListCostlyFiles({25});
   LoadOfficialFolder(manager_, "Extra");
   // Extra has no data files; the count of data files read starts again.
@@ -109,18 +109,31 @@ TEST_F(ScenarioSlices, EventsFirstThenDataFiles) {
   EXPECT_EQ(manager_.compiledCounts, (std::array<int32_t, 5>{1, 1, 1, 0, 1}));
 }
 
+// A banner takes 25 ms of the fake clock: the time a person takes to read it.
+void CostlyBanner(const ErrorBannerLayout&) { costClock->AdvanceMs(25); }
+
 TEST_F(ScenarioSlices, ARebuildMidLoadEndsTheLoadWithoutReadingPastTheLists) {
-  ScenarioFolderLayout("Extra")
-      .File("Event_Auto", "a.txt", "")
-      .File("Event_Auto", "b.txt", "")
-      .File("Event_Free", "c.txt", "")
-      .WriteTo(folder_);
-  LoadOfficialFolder(manager_, "Extra");
-  ListCostlyFiles({25, 25, 25});
-  EXPECT_EQ(Slice(), (Frame{4, 6, 25})) << "three scripts and one data file";
+  const Seam<ErrorBannerShow>::Override banners(ErrorBannerSeam, {.showErrorBanner = CostlyBanner});
+  // Three listed scripts that do not exist: each compile shows its banner.
+  ScenarioFolderLayout("DataOfficial").ListFile("Event_Auto", {"a.txt", "b.txt", "c.txt"}).WriteTo(folder_);
+  ListCostlyFiles({25, 25});
+  EXPECT_EQ(Slice(), (Frame{1, 5, 25}));
   RebuildScenarioNameMaps(manager_);
-  EXPECT_EQ(Slice(), (Frame{3, 3, 20})) << "the data files are gone: their count is the queue's";
-  // Counts that expect events of lists emptied by the rebuild are done.
+  EXPECT_TRUE(manager_.autoOfficialEvents.empty());
+  // The emptied lists are done: nothing compiled or read past their end, and
+  // the count done meets the total (the listed events, no data files).
+  EXPECT_EQ(Slice(), (Frame{3, 3, 20}));
+  EXPECT_EQ(manager_.compiledCounts, (std::array<int32_t, 5>{3, 0, 0, 0, 0}));
+
+  // The same after some data files were read: their count goes back to the
+  // queue's size.
+  LoadOfficialFolder(manager_, "DataOfficial");
+  for (int i = 0; i < 4; ++i) Slice();
+  EXPECT_EQ(manager_.compiledCounts, (std::array<int32_t, 5>{3, 0, 0, 0, 1}));
+  RebuildScenarioNameMaps(manager_);
+  EXPECT_EQ(Slice(), (Frame{3, 3, 20}));
+
+  // Hand-set counts of every list past emptied lists.
   manager_.compiledCounts = {0, 1, 1, 0, 0};
   manager_.listedCounts = {2, 3, 2, 1};
   EXPECT_EQ(Slice(), (Frame{8, 8, 20}));
