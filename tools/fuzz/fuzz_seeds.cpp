@@ -10,6 +10,7 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/dungeon_file_writer.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/fibonacci_sort_program.h"
@@ -236,6 +237,11 @@ void Archives(const Corpora& c) {
   c.Put("fuzz_archive", "v1", old.BuildPlain());
 }
 
+void ScenarioFiles(const Corpora& c) {
+  c.Put("fuzz_scenario_dungeon", "sample", WriteDungeonFile(SampleDungeonLines()));
+  c.Put("fuzz_scenario_dungeon", "hand-spelled", HandSpelledDungeonFile());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,5 +260,6 @@ int main(int argc, char** argv) {
   Texts(corpora);
   Fonts(corpora);
   Archives(corpora);
+  ScenarioFiles(corpora);
   return 0;
 }
