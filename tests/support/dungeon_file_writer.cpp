@@ -13,6 +13,7 @@ std::vector<std::string> DungeonEventLines(int x, int y, const std::vector<std::
   std::vector<std::string> lines = {"EVENT_START," + std::to_string(x) + "," + std::to_string(y) + "," +
                                     std::to_string(moveLines.size())};
   lines.insert(lines.end(), moveLines.begin(), moveLines.end());
+  if (!moveLines.empty()) lines.push_back("MOVE_END");
   lines.insert(lines.end(), script.begin(), script.end());
   lines.push_back("EVENTSTART");
   return lines;

@@ -10,7 +10,9 @@
 std::string WriteDungeonFile(const std::vector<std::string>& utf8Lines);
 
 // The lines of one embedded event: "EVENT_START,x,y,count" with count the
-// number of move lines, the move lines, the script and "EVENTSTART".
+// number of move lines, the move lines and, when there are any, the line
+// after them that the loader passes over ("MOVE_END" here; its words are not
+// read), then the script and "EVENTSTART".
 std::vector<std::string> DungeonEventLines(int x, int y, const std::vector<std::string>& moveLines,
                                            const std::vector<std::string>& script);
 

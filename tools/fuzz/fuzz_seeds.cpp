@@ -10,6 +10,7 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/dungeon_file_writer.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/fibonacci_sort_program.h"
@@ -266,6 +267,11 @@ void ScenarioScripts(const Corpora& c) {
         std::string(1, '\x10') + header + std::string(1200, ',') + "\r\n" + std::string(700, '\x82') + "\r\n");
 }
 
+void ScenarioFiles(const Corpora& c) {
+  c.Put("fuzz_scenario_dungeon", "sample", WriteDungeonFile(SampleDungeonLines()));
+  c.Put("fuzz_scenario_dungeon", "hand-spelled", HandSpelledDungeonFile());
+}
+
 }  // namespace
 
 // The first byte picks a list file (bit 0 clear) or a data file, and the
@@ -301,5 +307,6 @@ int main(int argc, char** argv) {
   Archives(corpora);
   ScenarioFolders(corpora);
   ScenarioScripts(corpora);
+  ScenarioFiles(corpora);
   return 0;
 }

@@ -300,6 +300,7 @@ TEST_F(DungeonFile, AMissingFileShowsNothingAndLeavesNoEvents) {
 }
 
 TEST_F(DungeonFile, AnArchivedFileIsReadLikeAPlainOne) {
+  TheScenarioNameMaps->charaNameMap[Utf8ToSjis("主人公")] = 3;
   SwitchOnGameArchives();
   ArchiveWriter writer({.version = 3, .keyString = std::string(kGameArchiveKey)});
   writer.AddFile("DataOfficial\\d.txt", WriteDungeonFile(SampleDungeonLines()), true);
@@ -310,6 +311,11 @@ TEST_F(DungeonFile, AnArchivedFileIsReadLikeAPlainOne) {
   EXPECT_EQ(Dungeon().grid[3][2], 9);
   ASSERT_EQ(Dungeon().events.size(), 3u);
   EXPECT_EQ(Dungeon().events[2].fileName, "Data\\DataOfficial\\d.txt_2");
+  EXPECT_EQ(Summary(Dungeon().events[0]),
+            "Data\\DataOfficial\\d.txt_0 name=入口 if(102,1,-1) | 1 3 1:暗い\nな | 90 | 91:先");
+  EXPECT_EQ(Dungeon().events[1].commandInts.size(), 7u);  // the choice show takes two rows
+  EXPECT_EQ(Dungeon().events[2].conditionKinds, (std::vector<int32_t>{100, 100}));
+  EXPECT_TRUE(banner_.Banners().empty());
 }
 
 }  // namespace
