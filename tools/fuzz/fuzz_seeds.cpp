@@ -272,6 +272,19 @@ void ScenarioFiles(const Corpora& c) {
   c.Put("fuzz_scenario_dungeon", "hand-spelled", HandSpelledDungeonFile());
 }
 
+// Scripts that start and run every opcode, references to the harness's
+// characters ("主人公", "A", "B"), a free event's place "P".
+void ScenarioRuns(const Corpora& c) {
+  c.Put("fuzz_scenario_run", "talk",
+        ScenarioScript({"イベント名,T", "出現位置,P", "発生回数,2", "期間,1/1,1/1/1", "イベント,T,0,回以上",
+                        "変数比較,${A:筋力},0,以上", "条件終了",
+                        "条件分岐,${A:筋力},${主人公:知力},以上,かつ,${B:魅力},0,と同じ,または,${A:意志},1,以外",
+                        "＠,A＠あきれ,x\\ny", "条件以外", "ジャンプ,L", "条件終了", "選択肢初期化",
+                        "選択肢追加,a,L,ロック,e", "選択肢追加,b,M", "選択肢実行", "ラベル,L", "BGM,1", "ラベル,M",
+                        "＠,主人公,${A:生命}"}));
+  c.Put("fuzz_scenario_run", "large", LargeScenarioScript(120));
+}
+
 }  // namespace
 
 // The first byte picks a list file (bit 0 clear) or a data file, and the
@@ -308,5 +321,6 @@ int main(int argc, char** argv) {
   ScenarioFolders(corpora);
   ScenarioScripts(corpora);
   ScenarioFiles(corpora);
+  ScenarioRuns(corpora);
   return 0;
 }
