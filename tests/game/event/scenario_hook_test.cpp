@@ -150,9 +150,10 @@ protected:
     DataFolder = GameFolder + "\\Data\\";
     ScenarioFolderLayout layout("DataOfficial");
     layout.ListFile("Event_Auto", {"a.txt"})
-        .File("Event_Auto", "a.txt", ScenarioScript({"イベント名,朝"}, {"＠,ミナ,おはよう"}))
+        .File("Event_Auto", "a.txt", ScenarioScript({"イベント名,朝", "条件終了", "＠,ミナ,おはよう"}))
         .ListFile("Event_Free", {"b.txt"})
-        .File("Event_Free", "b.txt", ScenarioScript({"出現名,市場", "出現位置,広場"}, {"＠,ミナ,いらっしゃい"}))
+        .File("Event_Free", "b.txt",
+              ScenarioScript({"出現名,市場", "出現位置,広場", "条件終了", "＠,ミナ,いらっしゃい"}))
         .File("CharaData", "c.txt", ScenarioDataFile({{"", "passed over"}}))
         .File("Dungeon", "d.txt",
               WriteDungeonFile({"DUNGEON_NAME,洞窟", "DUNGEON_SIZE,2,1", "DUNGEON_MAP", "0,1", "DUNGEON_MAPEND",
@@ -160,9 +161,9 @@ protected:
     layout.WriteTo(folder_);
     Database& db = *TheVariableDatabase;
     MakeType(db, 0, {2000}, 2);  // the characters: row 1 is Mina
-    SetDbTextItem(db, 0, 1, 0, ScenarioSjis("ミナ"));
+    SetDbTextItem(db, 0, 1, 0, Sjis("ミナ"));
     MakeType(db, 19, {2000}, 1);  // the places: row 0 is the square
-    SetDbTextItem(db, 19, 0, 0, ScenarioSjis("広場"));
+    SetDbTextItem(db, 19, 0, 0, Sjis("広場"));
     MakeType(db, 20, {1000, 2000, 2001, 2002}, 1);  // the place table
   }
   static std::vector<std::string> Queued(const ScenarioRunQueue& queue) {
@@ -184,7 +185,7 @@ TEST_F(ScenarioHookOnAFolder, TheOperationsLoadCollectPlaceAndReadADungeon) {
   const std::string autoEvent = "DataOfficial\\Event_Auto\\a.txt", freeEvent = "DataOfficial\\Event_Free\\b.txt";
   SetVar(kRunQueueChoice, 0);
   RunHook(kScenarioRebuildNameMaps);
-  EXPECT_EQ(TheScenarioNameMaps->charaNameMap.at(ScenarioSjis("ミナ")), 1);
+  EXPECT_EQ(TheScenarioNameMaps->charaNameMap.at(Sjis("ミナ")), 1);
   RunHook(kScenarioLoadFolder, "DataOfficial");
   EXPECT_EQ(TheScenarioManager->autoOfficialEvents.size(), 1u);
   EXPECT_EQ(Var(kItemsLoaded), kUntouched) << "listing loads nothing yet";
@@ -201,7 +202,7 @@ TEST_F(ScenarioHookOnAFolder, TheOperationsLoadCollectPlaceAndReadADungeon) {
   RunHook(kScenarioListFreeEvents);
   EXPECT_EQ(Var(1120000000), 1) << "one event at the square";
   EXPECT_EQ(Text(1120000002), freeEvent);
-  EXPECT_EQ(Text(1120000003), ScenarioSjis("市場"));
+  EXPECT_EQ(Text(1120000003), Sjis("市場"));
 
   SetText(3000000, "DataOfficial\\");
   RunHook(kScenarioLoadDungeon, "d.txt");
