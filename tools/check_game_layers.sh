@@ -20,6 +20,7 @@ game_platform=(
   platform/files.h        # files and folders: Game.ini, text files, fonts, the game folder
   platform/hooks.h        # message boxes and the process's end
   platform/kernel.h       # clocks, local time, Sleep
+  platform/shell_path.h   # PathIsDirectoryA: the scenario folders
   platform/sjis.h         # Shift-JIS character classes and conversion
   platform/gdi_font.h     # AddFontResourceA and RemoveFontResourceA for the game's fonts
   platform/gdi_blit.h     # GetDeviceCaps: the desktop's colour depth at start

@@ -18,4 +18,5 @@ void RegisterCommandFamilies(CommandTable& table) {
   RegisterSaveDataCommands(table);
   RegisterPartyCommand(table);
   RegisterDownloadCommand(table);
+  RegisterScenarioHookCommand(table);
 }

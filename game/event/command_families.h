@@ -24,3 +24,4 @@ void RegisterScreenCommands(CommandTable& table);        // screen effects, soun
 void RegisterSaveDataCommands(CommandTable& table);      // saving, loading, single values of saves
 void RegisterPartyCommand(CommandTable& table);          // the walking party
 void RegisterDownloadCommand(CommandTable& table);       // downloads into a file or a string variable
+void RegisterScenarioHookCommand(CommandTable& table);   // the scenario scripts' loading, queues and steps

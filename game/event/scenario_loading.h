@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Lists the scripts and data files of the folder under "Data\" (the folder
 // "DataOfficial" by its list files where it has them); compiles nothing.
@@ -21,8 +22,22 @@ void ScanScenarioDataFolder(ScenarioManager& manager, std::string_view folder, s
 // finished); sets the manager's total and returns the items done so far.
 int32_t LoadScenarioSlice(ScenarioManager& manager);
 
-// Reads one data file through the row reader of its kind. Always true.
+// Reads one data file through the row reader of its kind, storing the
+// kind's variable-database type in the entry. A file that does not open is
+// reported with a banner. Always true.
 bool ReadScenarioDataFile(ScenarioDataFileEntry& entry);
+
+// The row readers of the data kinds (CharaData and School share the first):
+// one prepared line's fields. A header row shows its field 1 in a message
+// box and marks the entry's header seen; any other row is reported with a
+// banner, a row before the header too, unless its word is the placeholder
+// "ここに指定名！". The rows themselves are kept nowhere. Each returns true
+// (false would end the file).
+bool ReadCharaDataRow(ScenarioDataFileEntry& entry, const std::vector<std::string>& fields);
+bool ReadCircleRow(ScenarioDataFileEntry& entry, const std::vector<std::string>& fields);
+bool ReadHomeRow(ScenarioDataFileEntry& entry, const std::vector<std::string>& fields);
+bool ReadEvPositionRow(ScenarioDataFileEntry& entry, const std::vector<std::string>& fields);
+bool ReadTrainingRow(ScenarioDataFileEntry& entry, const std::vector<std::string>& fields);
 
 // Empties the manager's event lists and data-file queue and rebuilds the
 // name maps (TheScenarioNameMaps) from the variable database.

@@ -37,6 +37,10 @@ TEST(Wildcard, MatchesAsWindowsDoes) {
       {"Map0??.mps", "Map01.mps", true},    // the last '?' matches nothing before the dot
       {"Map0??.mps", "Map0123.mps", false},
       {"title.png", "TITLE.PNG", true},
+      {"*.tx?", "LIST.TXT", true},          // the scenario folders' search
+      {"*.tx?", "a.tx", true},
+      {"*.tx?", "a.text", false},
+      {"*.tx?", "a.txt.bak", false},
       {"\x82\x81*", "\x82\x60\x82\x62", true},            // full-width a* matches full-width AC
       {"\x95\x5C*", "\x95\x5C\x8E\xA6.txt", true},        // trail byte 0x5C is no separator or letter
       {"\x95\x5C?.txt", "\x95\x5C\x8E\xA6.txt", true},    // '?' is one double-byte character

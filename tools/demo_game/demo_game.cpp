@@ -5,6 +5,7 @@
 
 #include "game/data/files/game_ini.h"
 #include "game/world/map_data.h"
+#include "platform/sjis.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
@@ -14,6 +15,7 @@
 #include "tests/support/map_file_writer.h"
 #include "tests/support/tileset_writer.h"
 #include "tools/demo_game/demo_map.h"
+#include "tools/demo_game/demo_scenario.h"
 #include "tools/demo_game/demo_scene.h"
 #include "tools/demo_game/demo_sounds.h"
 
@@ -150,21 +152,61 @@ void WriteUserDatabase(const std::string& folder) {
   PutDatabase(folder, "BasicData/DataBase", db);
 }
 
+// Type 0 the characters (their names are the speakers of the scenario
+// scripts), type 2 their six stats, type 17 the scenario events'
+// occurrences (filled as they start), type 19 the places and type 20 the
+// place table (the free events placed at each place).
 void WriteVariableDatabase(const std::string& folder) {
   DbFixture db;
-  db.types.push_back(Type("Party", {"Members"}, {kNumber}, {{1}}, {}));
+  std::vector<std::vector<int32_t>> levels, stats;
+  std::vector<std::vector<std::string>> names;
+  for (const DemoCharacter& character : DemoCharacters()) {
+    names.push_back({Utf8ToSjis(character.name)});
+    levels.push_back({1});
+    stats.emplace_back(character.stats.begin(), character.stats.end());
+  }
+  db.types.push_back(Type("Characters", {"Name", "Level"}, {kText, kNumber}, levels, names));
+  db.types.push_back(Type("Type 1", {}, {}, {}, {}));
+  std::vector<std::string> statNames;
+  std::vector<int32_t> statCodes;
+  for (int32_t stat = 0; stat < 6; ++stat) {
+    statNames.push_back("Stat " + std::to_string(stat));
+    statCodes.push_back(kNumber + stat);
+  }
+  db.types.push_back(Type("Stats", statNames, statCodes, stats, {}));
+  for (int type = 3; type < 17; ++type) db.types.push_back(Type("Type " + std::to_string(type), {}, {}, {}, {}));
+  db.types.push_back(Type("Occurrences", {"Event", "Count", "Day"}, {kText, kNumber, kNumber + 1}, {}, {}));
+  db.types.push_back(Type("Type 18", {}, {}, {}, {}));
+  std::vector<std::vector<std::string>> places;
+  for (const char* place : DemoPlaces()) places.push_back({Utf8ToSjis(place)});
+  db.types.push_back(Type("Places", {"Name"}, {kText}, {}, places));
+  std::vector<std::string> placedNames = {"Count", "List"};
+  std::vector<int32_t> placedCodes = {kNumber, kText};
+  for (int32_t content = 2; content < kDemoPlaceTableContents; ++content) {
+    placedNames.push_back(content % 2 == 0 ? "File" : "Appearance");
+    placedCodes.push_back(kText + content - 1);
+  }
+  const size_t placeCount = DemoPlaces().size();
+  db.types.push_back(
+      Type("Placed events", placedNames, placedCodes, std::vector<std::vector<int32_t>>(placeCount, {0}),
+           std::vector<std::vector<std::string>>(placeCount, std::vector<std::string>(placedCodes.size() - 1))));
   PutDatabase(folder, "BasicData/CDataBase", db);
 }
 
 // 0: once at the start (automatic while the started flag is 0): gold 100,
 // the two followers' sheets, the fog (image 1, alpha blend, opacity 100),
 // the choice's decide, cursor and cancel sounds, the flag set. 1: every frame (parallel): the frame counter goes up.
-// 2: called by events to come: 10 more gold.
+// 2: called by events to come: 10 more gold. 120 and 121: called by the
+// scenario scripts for their speech lines and choices; those between are
+// empty.
 void WriteCommonEvents(const std::string& folder) {
   using namespace commands;
   constexpr int32_t kAdd = kPlainA | kPlainB | Assign(1);
-  std::vector<CommonEventFixture> events(3);
-  for (int32_t i = 0; i < 3; ++i) events[static_cast<size_t>(i)].event.number = i;
+  std::vector<CommonEventFixture> events(kDemoChoiceCommon + 1);
+  for (size_t i = 0; i < events.size(); ++i) events[i].event.number = static_cast<int32_t>(i);
+  for (const CommonEvent& scenario : DemoScenarioCommonEvents()) {
+    events[static_cast<size_t>(scenario.number)].event = scenario;
+  }
   CommonEvent& start = events[0].event;
   start.name = "Game start";
   start.trigger = 0x21;  // automatic, variable == value
@@ -275,6 +317,7 @@ void WriteStartMap(const std::string& folder) {
   MapFileFixture map = DemoStartMap("Start");
   map.events.push_back(TalkingEvent());
   map.events.push_back(DemoSceneEvent());
+  map.events.push_back(DemoStorytellerEvent());
   map.header.eventCount = static_cast<int32_t>(map.events.size());
   Put(folder, std::string("Data/") + kStartMapFile, WriteMapFileFixture(map));
   for (const auto& [name, bytes] : DemoImages()) Put(folder, "Data/" + name, bytes);
@@ -283,6 +326,10 @@ void WriteStartMap(const std::string& folder) {
 
 void WriteSounds(const std::string& folder) {
   for (const auto& [name, bytes] : DemoSounds()) Put(folder, "Data/" + name, bytes);
+}
+
+void WriteScenario(const std::string& folder) {
+  for (const auto& [name, bytes] : DemoScenarioFiles()) Put(folder, name, bytes);
 }
 
 void WriteSecondMap(const std::string& folder) {
@@ -303,4 +350,5 @@ void WriteDemoGame(const std::string& folder) {
   WriteStartMap(folder);
   WriteSecondMap(folder);
   WriteSounds(folder);
+  WriteScenario(folder);
 }

@@ -4,6 +4,7 @@
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/image_writers.h"
+#include "tools/demo_game/demo_scenario.h"
 #include "tools/demo_game/demo_sounds.h"
 
 #include <algorithm>
@@ -283,6 +284,7 @@ std::vector<std::pair<std::string, std::string>> DemoImages() {
       {kDemoFollowerSheets[0], PngFile(SheetImage(60, 80, 200), png)},
       {kDemoFollowerSheets[1], PngFile(SheetImage(200, 180, 60), png)},
       {"Chara\\npc.png", PngFile(SheetImage(150, 80, 180), png)},
+      {kDemoStorytellerSheet, PngFile(SheetImage(230, 150, 40), png)},
       {kDemoShadow, PngFile(ShadowImage(6), png)},
       {kDemoPanorama, PngFile(SkyImage(), png)},
       {kDemoFog, PngFile(MistImage(), png)},

@@ -19,6 +19,7 @@
 #include "tests/support/image_writers.h"
 #include "tests/support/map_file_writer.h"
 #include "tests/support/scenario_script_writer.h"
+#include "tests/support/scenario_folder_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tileset_writer.h"
 #include "tests/support/world_save_writer.h"
@@ -156,7 +157,8 @@ void GameFiles(const Corpora& c, const TempFolder& demo) {
   }
   for (const char* base : {"DataBase", "CDataBase", "SysDataBase"}) {
     const std::string path = std::string("Data/BasicData/") + base;
-    c.Put("fuzz_database", std::string("demo-") + base, JoinInput(demo.Read(path + ".project"), demo.Read(path + ".dat")));
+    c.Put("fuzz_database", std::string("demo-") + base,
+          JoinInput(demo.Read(path + ".project"), demo.Read(path + ".dat")));
   }
 }
 
@@ -191,8 +193,7 @@ void CommonEvents(const Corpora& c, const TempFolder& demo) {
   setUp.conditionVariable = 2000008;
   setUp.conditionValue = 0;
   setUp.commands = {commands::SetTo(2000008, 1), commands::SetTo(fibonacci_sort::kCondition, 1), Cmd({kCmdBlank})};
-  c.Put("fuzz_common_events", "fibonacci-sort",
-        WriteCommonEventFile(fibonacci_sort::ProgramEvents(setUp), kPlain));
+  c.Put("fuzz_common_events", "fibonacci-sort", WriteCommonEventFile(fibonacci_sort::ProgramEvents(setUp), kPlain));
   c.Put("fuzz_common_events", "every-family", WriteCommonEventFile(CommandEvents(), kPlain));
   c.Put("fuzz_data_file", "common-events", std::string(1, '\4') + CommonEventBody(CommandEvents()));
 }
@@ -205,19 +206,29 @@ void Texts(const Corpora& c) {
       "@12\nHi\\c[201]x\\font[7]",
       "\\udb[:",
       "\\s[",
-      "\x83\x5c" "c[1]\\c[2]\\f[78]c[1]\\i[\\f[79]4]",
+      "\x83\x5c"
+      "c[1]\\c[2]\\f[78]c[1]\\i[\\f[79]4]",
   };
   const std::vector<std::string> values = {std::string(1, '\7') + "\\s[\\f[", std::string(1, '\2') + "ok",
                                            std::string(1, '\0') + "\\udb[0:0:0]\\v[5"};
   for (size_t i = 0; i < texts.size(); ++i) {
     c.Put("fuzz_message_codes", "text-" + std::to_string(i), JoinInput(texts[i], values[i % values.size()]));
-    c.Put("fuzz_text_walk", "source-" + std::to_string(i), std::string(1, static_cast<char>(1 | (i % 8) << 1)) + texts[i]);
+    c.Put("fuzz_text_walk", "source-" + std::to_string(i),
+          std::string(1, static_cast<char>(1 | (i % 8) << 1)) + texts[i]);
   }
   // Internal forms as the expansion leaves them: codes with parameter
   // bytes of every kind, ruby, icons, waits.
   c.Put("fuzz_text_walk", "internal",
-        std::string("\0", 1) + "\x01\x02\x11" "A\x01\x03\x22\x8A\xBF\x01\x09\x8A\xBF,\x82\xA9]\x01\x16\x0E\x0D" "b\n"
-        "\x01\x0C\x0E\x18" "c\x01\x0F" "d\x01\x12\x8B\x12\x01\x14" "e\x01\x07\x03" "f\x01\x0E" "g\x01\x10");
+        std::string("\0", 1) +
+            "\x01\x02\x11"
+            "A\x01\x03\x22\x8A\xBF\x01\x09\x8A\xBF,\x82\xA9]\x01\x16\x0E\x0D"
+            "b\n"
+            "\x01\x0C\x0E\x18"
+            "c\x01\x0F"
+            "d\x01\x12\x8B\x12\x01\x14"
+            "e\x01\x07\x03"
+            "f\x01\x0E"
+            "g\x01\x10");
 }
 
 void Fonts(const Corpora& c) {
@@ -252,6 +263,21 @@ void ScenarioScripts(const Corpora& c) {
 
 }  // namespace
 
+// The first byte picks a list file (bit 0 clear) or a data file, and the
+// data kind ((byte >> 1) mod 6).
+void ScenarioFolders(const Corpora& c) {
+  c.Put("fuzz_scenario_folder", "list", std::string(1, '\x06') + kHandSpelledListFile);
+  c.Put("fuzz_scenario_folder", "list-words",
+        std::string(1, '\0') + ScenarioListFile({"a.txt first", "\tb.txt", "", "c.txt"}));
+  c.Put("fuzz_scenario_folder", "position", std::string(1, '\x09') + kHandSpelledPositionFile);
+  const char* const headers[] = {"キャラ名", "キャラ名", "サークル名", "ホーム名", "位置名", "コマンド名"};
+  for (int kind = 0; kind < 6; ++kind) {
+    c.Put("fuzz_scenario_folder", "data-" + std::to_string(kind),
+          std::string(1, static_cast<char>(kind << 1 | 1)) +
+              ScenarioDataFile({{"ここに指定名！"}, {headers[kind], "名前"}, {"年齢", "17", "", "x"}, {"", "空"}}));
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds CORPUS_FOLDER\n");
@@ -269,5 +295,6 @@ int main(int argc, char** argv) {
   Fonts(corpora);
   Archives(corpora);
   ScenarioScripts(corpora);
+  ScenarioFolders(corpora);
   return 0;
 }

@@ -116,7 +116,7 @@ List SavingEvent() {
       Cmd({kCmdStringOperation, 3000002, 0, 0}, {"round \x83g\x83\x8A\x83b\x83v"}),
       SetTo(1000000 + kMovedEvent * 10 + 2, 42),  // a self variable of the moved event
       SetTo(15000000 + 1 * 100 + 3, 55),          // a common self variable
-      SetTo(1100000000, 9),                       // the variable database's cell
+      SetTo(1100000001, 9),                       // the variable database's number cell
       Cmd({kCmdRewriteTiles, 1, 3, 8, 2, 2, 8 + 1}),
       Cmd({kCmdSetPosition, kMovedEvent, 5, 5}),
       Cmd({kCmdEraseEvent, kErasedEvent, 0}),

@@ -109,6 +109,8 @@ const std::set<int32_t> kBuilt = {
     kCmdUnfreezeScreen, kCmdWait, kCmdScreenShake, kCmdScrollMap,
     // saves, the party, downloads
     kCmdSaveLoad, kCmdReadSaveValue, kCmdWriteSaveValue, kCmdPartyOperation, kCmdDownload,
+    // the scenario scripts
+    kCmdScenarioHook,
 };
 
 }  // namespace
