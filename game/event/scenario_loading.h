@@ -11,10 +11,14 @@
 #include <vector>
 
 // Lists the scripts and data files of the folder under "Data\" (the folder
-// "DataOfficial" by its list files where it has them); compiles nothing.
+// "DataOfficial" by its list files where it has them), appending to the
+// manager's lists while the counts of the lists it fills start again from
+// 0; compiles nothing. The game folder is the current folder afterwards.
 void LoadOfficialFolder(ScenarioManager& manager, std::string_view folder);
 
-// Appends an entry for each data file of one data subfolder.
+// Appends an entry for each data file of one data subfolder: by its list
+// file, or (unless the kind was found already) by a search of the plain
+// folder, which leaves that folder current.
 void ScanScenarioDataFolder(ScenarioManager& manager, std::string_view folder, std::string_view subfolder, int32_t kind,
                             bool byListFile);
 
