@@ -10,9 +10,6 @@
 
 namespace {
 
-// The line buffer of ApiReadTextLine: a longer line comes on as the next.
-constexpr int kScriptLineBytes = 512;
-
 // After the spaces are gone, a "#" first makes the line a comment.
 bool IsCommentLine(std::string_view line) {
   const size_t first = line.find_first_not_of(' ');
@@ -60,26 +57,21 @@ bool CompileScenarioEvent(ScenarioEvent& event, int fileHandle) {
   }
   StartFromEmpty(event);
   bool inHeader = true;
-  char line[kScriptLineBytes];
-  // The reader's -1 is the end of the file: asking ApiIsLibraryFileAtEnd
-  // before each line as well would seek to the end and back every time and
-  // double the cost of a script.
-  int length;
-  while ((length = ApiReadTextLine(line, kScriptLineBytes, file)) >= 0) {
+  ReadScenarioLines(file, kScenarioLineBuffer, [&](std::string_view text) {
     ++event.lineCount;
-    const std::string_view text(line, static_cast<size_t>(length));
-    if (IsCommentLine(text)) continue;
+    if (IsCommentLine(text)) return true;
     compilation.fields = SplitScenarioFields(text, kScenarioLineFields);
     const std::string& keyword = compilation.fields[0];
-    if (keyword.empty() || keyword == kScenarioEmptyField) continue;
+    if (keyword.empty() || keyword == kScenarioEmptyField) return true;
     if (inHeader) {
       inHeader = !CompileScenarioHeaderLine(compilation);
     } else if (!ownFile && keyword == kScenarioEmbeddedEnd) {
-      break;
+      return false;
     } else {
       CompileScenarioBodyLine(compilation);
     }
-  }
+    return true;
+  });
   if (ownFile) ApiCloseLibraryFile(file);
   event.currentCommand = kScenarioNotStarted;
   return true;

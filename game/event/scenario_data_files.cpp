@@ -14,10 +14,6 @@
 
 namespace {
 
-// A data-file line is read in pieces of at most 2047 bytes; the rest of a
-// longer line comes as the next line.
-constexpr int kDataLineBuffer = 2048;
-
 // The words, caption and messages one row reader works with.
 struct DataRowWords {
   const char* headerWord;
@@ -83,23 +79,18 @@ bool ReadScenarioDataFile(ScenarioDataFileEntry& entry) {
   // An entry of no known kind has no reader: its lines are read and passed over.
   const bool knownKind = entry.kind >= 0 && entry.kind < kScenarioDataKindCount;
   const DataKind* kind = knownKind ? &kDataKinds[entry.kind] : nullptr;
-  const std::string path = "Data\\" + entry.path;
+  const std::string path = kScenarioDataFolder + entry.path;
   const int file = ApiOpenLibraryFile(path.c_str(), 0);
   entry.variableDbType = kind ? kind->variableDbType : -1;
   if (file == 0) {
     ShowErrorBanner(kScenarioDataFileMissing, path, "");
     return true;
   }
-  std::vector<char> line(kDataLineBuffer);
-  while (!ApiIsLibraryFileAtEnd(file)) {
-    // A failed read before the end would never move on.
-    const int length = ApiReadTextLine(line.data(), kDataLineBuffer, file);
-    if (length < 0) break;
-    const std::vector<std::string> fields =
-        SplitScenarioFields(std::string_view(line.data(), static_cast<size_t>(length)), kScenarioLineFields);
-    if (fields[0].empty() || fields[0] == kScenarioEmptyField || !kind) continue;
-    if (!kind->readRow(entry, fields)) break;
-  }
+  ReadScenarioLines(file, kScenarioDataLineBuffer, [&](std::string_view line) {
+    const std::vector<std::string> fields = SplitScenarioFields(line, kScenarioLineFields);
+    if (fields[0].empty() || fields[0] == kScenarioEmptyField || !kind) return true;
+    return kind->readRow(entry, fields);
+  });
   ApiCloseLibraryFile(file);
   return true;
 }

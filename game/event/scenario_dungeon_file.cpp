@@ -12,12 +12,10 @@
 
 namespace {
 
-constexpr char kDataFolder[] = "Data\\";
 constexpr char kDungeonFolder[] = "Dungeon\\";
 // The one prefix whose files may also lie directly in its folder.
 constexpr char kOfficialPrefix[] = "DataOfficial";
 
-constexpr int kLineBytes = 512;  // lines of at most 511 bytes; the rest comes as the next line
 constexpr size_t kHeaderFields = 7;
 constexpr size_t kMapFields = 100;
 
@@ -38,7 +36,7 @@ struct OpenedDungeon {
 };
 
 OpenedDungeon OpenDungeon(std::string_view prefix, std::string_view name) {
-  const std::string base = kDataFolder + std::string(prefix);
+  const std::string base = kScenarioDataFolder + std::string(prefix);
   OpenedDungeon opened{0, base + kDungeonFolder + std::string(name)};
   opened.handle = ApiOpenLibraryFile(opened.path.c_str(), 0);
   if (opened.handle == 0 && prefix == kOfficialPrefix) {
@@ -60,17 +58,14 @@ public:
   DungeonReader(ScenarioDungeon& dungeon, OpenedDungeon opened) : dungeon_(dungeon), opened_(std::move(opened)) {}
 
   void ReadAll() {
-    char buffer[kLineBytes];
-    while (ApiIsLibraryFileAtEnd(opened_.handle) == 0) {
-      const int length = ApiReadTextLine(buffer, kLineBytes, opened_.handle);
-      if (length < 0) break;
-      const std::string_view line(buffer, static_cast<size_t>(length));
+    ReadScenarioLines(opened_.handle, kScenarioLineBuffer, [this](std::string_view line) {
       switch (section_) {
         case Section::kHeader: HeaderLine(SplitScenarioFields(line, kHeaderFields)); break;
         case Section::kMap: MapLine(SplitScenarioFields(line, kMapFields)); break;
         case Section::kEvents: EventLine(SplitScenarioFields(line, kHeaderFields)); break;
       }
-    }
+      return true;
+    });
   }
 
 private:

@@ -5,8 +5,6 @@
 
 namespace {
 
-bool IsFieldBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // Spaces out, commas to blanks or markers. A comma at q becomes "<> " when
 // the comma replaced before it stood at q - 1 or later (or q is 0), else a
 // blank; the position of the previous replacement is not moved past the
@@ -40,10 +38,10 @@ std::vector<std::string> SplitScenarioFields(std::string_view line, size_t field
   size_t field = 0;
   size_t i = 0;
   while (field < fieldCount) {
-    while (i < prepared.size() && IsFieldBreak(prepared[i])) ++i;
+    while (i < prepared.size() && IsScenarioFieldBreak(prepared[i])) ++i;
     if (i == prepared.size()) break;
     const size_t start = i;
-    while (i < prepared.size() && !IsFieldBreak(prepared[i])) ++i;
+    while (i < prepared.size() && !IsScenarioFieldBreak(prepared[i])) ++i;
     fields[field++].assign(prepared, start, i - start);
   }
   return fields;

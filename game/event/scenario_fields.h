@@ -1,10 +1,14 @@
-// The line preparation shared by scenario scripts, data files and dungeon
-// files: spaces removed, commas turned into field separators (a comma
+// The line reading and preparation shared by scenario scripts, list files,
+// data files and dungeon files. Lines come through the API's line reader
+// with a fixed buffer (a longer line comes on as the next). Preparation:
+// spaces removed, commas turned into field separators (a comma
 // right after the start or after another comma leaves the empty-field
 // marker "<>"), then the line split at white space into a fixed number of
 // fields, missing ones empty and extra ones dropped. Fields have no length
 // limit. Numbers are read from fields as leading decimal integers.
 #pragma once
+
+#include "engine/core/api.h"
 
 #include <cstdint>
 #include <string>
@@ -12,6 +16,30 @@
 #include <vector>
 
 inline constexpr const char* kScenarioEmptyField = "<>";
+
+// Every scenario file lies under the data folder; paths in the scenario
+// records are relative to it.
+inline constexpr char kScenarioDataFolder[] = "Data\\";
+
+// Line buffers: scripts, list and dungeon files; data files.
+inline constexpr int kScenarioLineBuffer = 512;
+inline constexpr int kScenarioDataLineBuffer = 2048;
+
+// Calls visit(line) for each line of the open file until it returns false
+// or the reader reports the end. The file stays open.
+template <typename Visit>
+void ReadScenarioLines(int file, int bufferBytes, Visit visit) {
+  std::vector<char> buffer(static_cast<size_t>(bufferBytes));
+  int length;
+  while ((length = ApiReadTextLine(buffer.data(), bufferBytes, file)) >= 0) {
+    if (!visit(std::string_view(buffer.data(), static_cast<size_t>(length)))) return;
+  }
+}
+
+// The bytes that separate fields and words.
+inline bool IsScenarioFieldBreak(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Fields of a script line and of a data-file line.
 inline constexpr size_t kScenarioLineFields = 15;

@@ -5,6 +5,7 @@
 // subfolder is searched on disk for "*.tx?", in the search's fixed order.
 #include "engine/core/api.h"
 #include "game/data/state/game_values.h"
+#include "game/event/scenario_fields.h"
 #include "game/event/scenario_loading.h"
 #include "platform/files.h"
 #include "platform/shell_path.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr char kOfficialFolder[] = "DataOfficial";
 constexpr char kListFileName[] = "list.txt";
 constexpr char kScriptPattern[] = "*.tx?";
-// List lines are read in pieces of at most 511 bytes.
-constexpr int kListLineBuffer = 512;
 
 // The data subfolders, by ScenarioDataKind.
 constexpr const char* kDataSubfolders[kScenarioDataKindCount] = {"CharaData", "School",     "Circle",
@@ -38,26 +37,22 @@ constexpr ScriptSubfolder kScriptSubfolders[] = {
     {"Event_Free", 1, kFreeOfficialCount, kFreeOtherCount, kScenarioFreeEvent},
 };
 
-bool IsWordBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // Calls add with the first word of each line of the list file "Data\" +
 // path, up to the end of the file or its first empty line; a line of
 // blanks alone names nothing. False when the file does not open.
 template <typename Add>
 bool ReadListFile(const std::string& path, Add add) {
-  const int file = ApiOpenLibraryFile(("Data\\" + path).c_str(), 0);
+  const int file = ApiOpenLibraryFile((kScenarioDataFolder + path).c_str(), 0);
   if (file == 0) return false;
-  char line[kListLineBuffer];
-  while (!ApiIsLibraryFileAtEnd(file)) {
-    const int length = ApiReadTextLine(line, kListLineBuffer, file);
-    if (length <= 0) break;
-    const char* end = line + length;
-    const char* word = line;
-    while (word < end && IsWordBreak(*word)) ++word;
-    const char* wordEnd = word;
-    while (wordEnd < end && !IsWordBreak(*wordEnd)) ++wordEnd;
-    if (wordEnd > word) add(std::string(word, wordEnd));
-  }
+  ReadScenarioLines(file, kScenarioLineBuffer, [&](std::string_view line) {
+    if (line.empty()) return false;
+    size_t word = 0;
+    while (word < line.size() && IsScenarioFieldBreak(line[word])) ++word;
+    size_t wordEnd = word;
+    while (wordEnd < line.size() && !IsScenarioFieldBreak(line[wordEnd])) ++wordEnd;
+    if (wordEnd > word) add(std::string(line.substr(word, wordEnd - word)));
+    return true;
+  });
   ApiCloseLibraryFile(file);
   return true;
 }

@@ -153,5 +153,3 @@ inline constexpr char kScenarioStatCharm[] = "\x96\xA3\x97\xCD";
 inline constexpr char kScenarioExpressionMark[] = "@";
 inline constexpr char kScenarioWill[] = "WILL";
 inline constexpr char kScenarioEmbeddedEnd[] = "EVENTSTART";
-// Scripts lie under the data folder.
-inline constexpr char kScenarioDataFolder[] = "Data\\";
