@@ -1,10 +1,11 @@
 #include "game/event/scenario_text_search.h"
 
+#include "game/event/scenario_fields.h"
+
 namespace {
 
 bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Walks the character starts from a character start: a lead byte with a
 // trail after it is one character; from a zero byte on every byte is one.
@@ -52,8 +53,8 @@ std::string ReplaceLineBreakMarks(std::string_view text) {
 }
 
 std::string_view NextWord(std::string_view text, size_t& at) {
-  while (at < text.size() && IsBlank(text[at])) ++at;
+  while (at < text.size() && IsScenarioFieldBreak(text[at])) ++at;
   const size_t start = at;
-  while (at < text.size() && !IsBlank(text[at])) ++at;
+  while (at < text.size() && !IsScenarioFieldBreak(text[at])) ++at;
   return text.substr(start, at - start);
 }
