@@ -1,11 +1,9 @@
 #include "game/event/scenario_text_search.h"
 
 #include "game/event/scenario_fields.h"
+#include "platform/sjis.h"
 
 namespace {
-
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // Walks the character starts from a character start: a lead byte with a
 // trail after it is one character; from a zero byte on every byte is one.
@@ -17,8 +15,8 @@ public:
   void Next() {
     const auto c = static_cast<unsigned char>(text_[at_]);
     ended_ = ended_ || c == 0;
-    const bool pair =
-        !ended_ && IsLead(c) && at_ + 1 < text_.size() && IsTrail(static_cast<unsigned char>(text_[at_ + 1]));
+    const bool pair = !ended_ && IsSjisLeadByte(c) && at_ + 1 < text_.size() &&
+                      IsSjisTrailByte(static_cast<unsigned char>(text_[at_ + 1]));
     at_ += pair ? 2 : 1;
   }
 

@@ -3,6 +3,8 @@
 // scan from the start per byte. Bytes from a zero byte on are single bytes.
 #pragma once
 
+#include "platform/sjis.h"
+
 #include <string_view>
 
 enum class SjisByte { kSingle, kLead, kTrail };
@@ -10,8 +12,6 @@ enum class SjisByte { kSingle, kLead, kTrail };
 // Calls visit(index, kind) for every byte in order.
 template <typename Visit>
 void WalkSjisBytes(std::string_view text, Visit&& visit) {
-  auto isLead = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
-  auto isTrail = [](unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; };
   SjisByte state = SjisByte::kSingle;
   bool ended = false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -19,9 +19,9 @@ void WalkSjisBytes(std::string_view text, Visit&& visit) {
     ended = ended || c == 0;
     if (ended) {
       state = SjisByte::kSingle;
-    } else if (state != SjisByte::kLead && isLead(c)) {
+    } else if (state != SjisByte::kLead && IsSjisLeadByte(c)) {
       state = SjisByte::kLead;
-    } else if (state == SjisByte::kLead && isTrail(c)) {
+    } else if (state == SjisByte::kLead && IsSjisTrailByte(c)) {
       state = SjisByte::kTrail;
     } else {
       state = SjisByte::kSingle;
