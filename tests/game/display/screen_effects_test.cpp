@@ -5,9 +5,11 @@
 #include "engine/core/api.h"
 #include "game/data/records/database.h"
 #include "game/data/state/game_values.h"
+#include "platform/dshow.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/image_writers.h"
+#include "tests/support/movie_writer.h"
 #include "tests/support/started_screen.h"
 
 #include <climits>
@@ -282,6 +284,17 @@ protected:
     bytes_ = BmpFile(picture, 24, false);
     return ApiDecodeGraphFromMemory(bytes_.data(), static_cast<int>(bytes_.size()), nullptr, 0, 1, 0);
   }
+  // The file (under the data folder) as rule graphic 1 of the system
+  // database, set for a wipe of two frames.
+  void SetRuleGraphic(const std::string& file, const std::string& bytes) {
+    folder_.Write(DataFolder + file, bytes);
+    Database& db = *TheSystemDatabase;
+    if (db.contents.size() < 12) db.contents.resize(12);
+    db.contents[11].itemCodes = {2000};
+    db.contents[11].rows.resize(2);
+    db.contents[11].rows[1].texts = {file};
+    SetTransitionGraphic(*TheSystemState, 1, 2, false);
+  }
   // The captured screen all red, then the live screen all blue.
   void CaptureRedShowBlue() {
     screen_->Fill(kRed);
@@ -355,14 +368,8 @@ TEST_P(ScreenEffectPixels, APlainFadeShowsTheCapturedScreenLessAndLess) {
 // border level half way the bright band still shows the captured screen,
 // the dark one the live screen and the middle one a mix.
 TEST_P(ScreenEffectPixels, ARuleWipeUncoversTheDarkPartsOfTheRuleFirst) {
-  folder_.Write(DataFolder + "Rule\\bands.png", PngFile(RuleBands(), PngOptions{}));
-  Database& db = *TheSystemDatabase;
-  if (db.contents.size() < 12) db.contents.resize(12);
-  db.contents[11].itemCodes = {2000};
-  db.contents[11].rows.resize(2);
-  db.contents[11].rows[1].texts = {"Rule\\bands.png"};
+  SetRuleGraphic("Rule\\bands.png", PngFile(RuleBands(), PngOptions{}));
   SystemState& s = *TheSystemState;
-  SetTransitionGraphic(s, 1, 2, false);
   ASSERT_GE(s.ruleGraph, 0) << s.ruleFileName;
   CaptureRedShowBlue();
   s.transitionActive = 1;
@@ -382,6 +389,28 @@ TEST_P(ScreenEffectPixels, ARuleWipeUncoversTheDarkPartsOfTheRuleFirst) {
   drawAt(0);  // border level 255: nearly gone
   for (int x : {100, 300}) ExpectNear(x, 240, kBlue, "the end at " + std::to_string(x));
   EXPECT_LE(screen_->Rgb(500, 240) >> 16 & 0xFF, 0x08u);
+}
+
+// A movie named as the rule graphic opens as a graph but never starts: its
+// graph stays black, so the wipe goes as a black rule's does (the captured
+// screen at the start, the live screen from the next step on), and the
+// movie closes with the rule graphic.
+TEST_P(ScreenEffectPixels, AMovieAsTheRuleGraphicWipesAsABlackRule) {
+  ASSERT_TRUE(WriteFfv1Movie(folder_.PathOf("written.avi"), {.width = 640, .height = 480, .frames = 2}));
+  SetRuleGraphic("Rule\\moving.avi", folder_.Read("written.avi"));
+  SystemState& s = *TheSystemState;
+  ASSERT_GE(s.ruleGraph, 0) << s.ruleFileName;
+  EXPECT_EQ(CountLiveMultiMediaStreams(), 1);
+  CaptureRedShowBlue();
+  s.transitionActive = 1;
+  for (const auto& [counter, expected] : {std::pair{2, kRed}, {1, kBlue}, {0, kBlue}}) {
+    s.transitionCounter = counter;
+    screen_->Fill(kBlue);
+    DrawTransition(s);
+    for (int x : {100, 500}) ExpectNear(x, 240, expected, "counter " + std::to_string(counter));
+  }
+  SetTransitionGraphic(s, -1, 30, false);
+  EXPECT_EQ(CountLiveMultiMediaStreams(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, ScreenEffectPixels, ::testing::Values(16, 32));
