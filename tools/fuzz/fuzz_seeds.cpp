@@ -19,10 +19,15 @@
 #include "tests/support/game_ini_writer.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/map_file_writer.h"
+#include "tests/support/movie_writer.h"
+#include "tests/support/mpeg_audio_fixture.h"
+#include "tests/support/ogg_vorbis_fixture.h"
 #include "tests/support/scenario_folder_writer.h"
 #include "tests/support/scenario_script_writer.h"
+#include "tests/support/sound_encoders.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tileset_writer.h"
+#include "tests/support/wave_writer.h"
 #include "tests/support/world_save_writer.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/fuzz/fuzz_support.h"
@@ -285,6 +290,48 @@ void ScenarioRuns(const Corpora& c) {
   c.Put("fuzz_scenario_run", "large", LargeScenarioScript(120));
 }
 
+// One small sound of each kind the decoders take.
+void Sounds(const Corpora& c) {
+  const std::vector<int16_t> tone = ToneSamples(1500, 2, 11025);
+  c.Put("fuzz_sound", "pcm-16", WaveFile(PcmFormatChunkBody(2, 11025, 16, true), Pcm16Bytes(tone), {{"LIST", "odd"}}));
+  c.Put("fuzz_sound", "pcm-8", WaveFile(PcmFormatChunkBody(2, 11025, 8, false), Pcm8Bytes(tone)));
+  for (const EncodedSound& encoded : {EncodeImaAdpcm(tone, 2, 11025, 256), EncodeMsAdpcm(tone, 2, 11025, 256),
+                                      EncodeG711(tone, 2, 11025, 6), EncodeG711(tone, 2, 11025, 7)}) {
+    c.Put("fuzz_sound", "compressed-" + std::to_string(static_cast<uint8_t>(encoded.format[0])),
+          WaveFile(encoded.format, encoded.data));
+  }
+  const std::string mp3 = EncodeMpegAudio(ToneSamples(3000, 1, 22050), 1, 22050, {.kbps = 32});
+  c.Put("fuzz_sound", "mpeg-audio", mp3);
+  c.Put("fuzz_sound", "mpeg-audio-in-wave", WaveFile(MpegFormatBody(1, 22050), mp3));
+  c.Put("fuzz_sound", "ogg-vorbis", EncodeOggVorbis(ToneSamples(3000, 1, 11025), 1, 11025, 0.0f));
+}
+
+// A small movie of each kind the fixture writer makes: FFV1 in AVI, and
+// MPEG-1 with its sound in a program stream.
+void Movies(const Corpora& c) {
+  const TempFolder folder;
+  const MovieFixture small{.width = 32, .height = 24, .frames = 6, .framesPerSecond = 10};
+  MovieFixture withSound = small;
+  withSound.toneHz = 440;
+  if (WriteFfv1Movie(folder.PathOf("a.avi"), small)) c.Put("fuzz_movie", "ffv1-avi", folder.Read("a.avi"));
+  if (WriteMpeg1Movie(folder.PathOf("b.mpg"), withSound)) c.Put("fuzz_movie", "mpeg1-sound", folder.Read("b.mpg"));
+}
+
+// Answers of each framing: a length, chunks, up to the close, a redirect.
+void HttpResponses(const Corpora& c) {
+  const std::string body = "downloaded text\r\nline two\r\n";
+  const std::string length = std::to_string(body.size());
+  c.Put("fuzz_http_response", "length",
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + length + "\r\n\r\n" + body);
+  char rest[16];
+  std::snprintf(rest, sizeof rest, "%zx", body.size() - 5);
+  c.Put("fuzz_http_response", "chunked",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: " + length + "\r\n\r\n5\r\n" +
+            body.substr(0, 5) + "\r\n" + rest + "\r\n" + body.substr(5) + "\r\n0\r\n\r\n");
+  c.Put("fuzz_http_response", "until-close", "HTTP/1.0 200 OK\r\n\r\n" + body);
+  c.Put("fuzz_http_response", "redirect", "HTTP/1.1 302 Found\r\nLocation: /data.bin\r\nContent-Length: 0\r\n\r\n");
+}
+
 }  // namespace
 
 // The first byte picks a list file (bit 0 clear) or a data file, and the
@@ -322,5 +369,8 @@ int main(int argc, char** argv) {
   ScenarioScripts(corpora);
   ScenarioFiles(corpora);
   ScenarioRuns(corpora);
+  Sounds(corpora);
+  Movies(corpora);
+  HttpResponses(corpora);
   return 0;
 }

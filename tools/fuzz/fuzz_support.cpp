@@ -80,6 +80,20 @@ void WithinCost(size_t inputSize, const std::function<void()>& read, size_t perB
   }
 }
 
+void WithinCostFromMemory(const uint8_t* data, size_t size, const std::function<void(MemoryStream*)>& read,
+                          size_t perByte) {
+  InstallQuietHooks();
+  WithinCost(
+      size,
+      [&] {
+        MemoryStream* stream = OpenMemoryStream(data, size);
+        if (stream == nullptr) return;
+        read(stream);
+        CloseMemoryStream(stream);
+      },
+      perByte);
+}
+
 std::pair<std::string_view, std::string_view> SplitInput(const uint8_t* data, size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(data), size);
   if (size < 4) return {{}, all};

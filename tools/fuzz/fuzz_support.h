@@ -5,6 +5,7 @@
 // parts.
 #pragma once
 
+#include "engine/core/streams.h"
 #include "tests/support/temp_game_folder.h"
 
 #include <cstddef>
@@ -49,6 +50,10 @@ void NameMap0(const std::string& file);
 // checking it against the file.
 void WithinCost(size_t inputSize, const std::function<void()>& read, size_t perByte = 1024,
                 size_t allowance = size_t{16} << 20);
+// The same for a read of the input through a memory stream (the library's
+// streams, as decoders take them), with the quiet hooks installed.
+void WithinCostFromMemory(const uint8_t* data, size_t size, const std::function<void(MemoryStream*)>& read,
+                          size_t perByte);
 
 // An input of two parts: a 32-bit little-endian length, the first part of
 // that length (cut at the input's end), the second part after it.
