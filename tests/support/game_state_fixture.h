@@ -27,6 +27,9 @@ protected:
   void SetUp() override {
     InstallFileFunctionTable(nullptr);
     BuildGameState();
+    // The temporary folder is the game folder, as the start-up makes it.
+    GameFolder = folder_.Path() + "/";
+    DataFolder = GameFolder + "\\Data\\";
     // The game scene runs, as after the start block.
     TheSystemState->sceneNumber = kSceneGame;
   }
