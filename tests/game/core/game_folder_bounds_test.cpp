@@ -142,9 +142,8 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
       CommandList commands;
       std::string bytes;  // what an inside file holds afterwards ("" a save)
     } writers[] = {
-        {"save", {SetText(kName, row.name), Cmd({kCmdSaveLoad, 0, kName}), Cmd({kCmdBlank})}, ""},
-        {"value written into a save",
-         {SetText(kName, row.name), Cmd({kCmdWriteSaveValue, 7, kName, kNumber}), Cmd({kCmdBlank})}, ""},
+        {"save", {Cmd({kCmdSaveLoad, 0, kName}), Cmd({kCmdBlank})}, ""},
+        {"value written into a save", {Cmd({kCmdWriteSaveValue, 7, kName, kNumber}), Cmd({kCmdBlank})}, ""},
         {"text file",
          {SetText(kContent, "a\nb"), Cmd({kCmdStringOperation, kContent, kWriteTextFile | kLiteral, 0}, {row.name}),
           Cmd({kCmdBlank})},
@@ -154,6 +153,7 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
     for (const Writer& writer : writers) {
       SCOPED_TRACE(writer.what);
       if (inside) remove(row.place);
+      WriteTextVariable(*TheVariableStore, kName, row.name);
       Run(writer.commands);
       ASSERT_TRUE(WaitUntil([] {
         StepDownload(*TheDownloader);
@@ -186,16 +186,17 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
                                   "Save\\..\\" + Episode() + "\\\\Save\\SaveData01.sav"}) {
     SCOPED_TRACE(name);
     WriteIntVariable(*TheVariableStore, kNumber, 1);
-    Run({SetText(kName, name), Cmd({kCmdReadSaveValue, kRead, kName, kNumber}), Cmd({kCmdBlank})});
+    WriteTextVariable(*TheVariableStore, kName, name);
+    Run({Cmd({kCmdReadSaveValue, kRead, kName, kNumber}), Cmd({kCmdBlank})});
     EXPECT_EQ(Var(kRead), 41) << "the value as the episode saved it";
-    Run({SetText(kName, name), Cmd({kCmdSaveLoad, 1, kName}), Cmd({kCmdBlank})});
+    Run({Cmd({kCmdSaveLoad, 1, kName}), Cmd({kCmdBlank})});
     ReleaseReplacedLiveParts();
     TheSystemState->restartFlag = 0;
     EXPECT_EQ(Var(kNumber), 41) << "the episode's game loaded";
   }
   EXPECT_EQ(episode_.Read("Save/SaveData01.sav"), predecessorSave_);
-  Run({SetText(kName, Episode() + "\\notes.txt"),
-       Cmd({kCmdStringOperation, kReadText, kReadTextFile | kVariable, kName}, {""}), Cmd({kCmdBlank})});
+  WriteTextVariable(*TheVariableStore, kName, Episode() + "\\notes.txt");
+  Run({Cmd({kCmdStringOperation, kReadText, kReadTextFile | kVariable, kName}, {""}), Cmd({kCmdBlank})});
   EXPECT_EQ(ReadTextVariable(*TheVariableStore, kReadText), "from the first episode");
   Run({Cmd({kCmdStringOperation, kReadText, kListFolder | kLiteral, 0}, {Episode()}), Cmd({kCmdBlank})});
   EXPECT_EQ(ReadTextVariable(*TheVariableStore, kReadText), "Save\nnotes.txt");
