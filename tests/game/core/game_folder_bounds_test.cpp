@@ -173,8 +173,8 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
     // to the server); the saves fail quietly, as for a full disk.
     std::vector<std::string> shown;
     for (size_t i = banners; i < banner_.Banners().size(); ++i) shown.push_back(BannerLines()[i]);
-    EXPECT_EQ(shown, inside ? std::vector<std::string>{}
-                            : std::vector<std::string>{kTextFileFailed, kDownloadTempFileFailed});
+    const std::vector<std::string> failures = {kTextFileFailed, kDownloadTempFileFailed};
+    EXPECT_EQ(shown, inside ? std::vector<std::string>() : failures);
     EXPECT_EQ(server.Requests().size() > requests, inside) << "the server is asked only for a file kept inside";
   }
   EXPECT_FALSE(episode_.Exists("Nowhere.sav")) << "the dangling link made nothing";
@@ -182,8 +182,9 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
 
   // Reading: the episode's save by three roads, for a value and for a load;
   // its text file and its folder's names.
-  for (const std::string& name : {Episode() + "\\Save\\SaveData01.sav", "Out\\SAVE\\SaveData01.sav",
-                                  "Save\\..\\" + Episode() + "\\\\Save\\SaveData01.sav"}) {
+  const std::string roads[] = {Episode() + "\\Save\\SaveData01.sav", "Out\\SAVE\\SaveData01.sav",
+                               "Save\\..\\" + Episode() + "\\\\Save\\SaveData01.sav"};
+  for (const std::string& name : roads) {
     SCOPED_TRACE(name);
     WriteIntVariable(*TheVariableStore, kNumber, 1);
     WriteTextVariable(*TheVariableStore, kName, name);
