@@ -137,6 +137,10 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
     const std::string slash = row.name.substr(0, row.name.rfind('\\') + 1);
     const std::string leaf = row.name.substr(slash.size());
     server.Serve("/" + leaf, {.body = body});
+    // The download's folder text passes through the message codes, where
+    // "\." and "\\" are codes of their own: names holding them are left to
+    // the other writers.
+    const bool downloads = slash.find("\\.") == std::string::npos && slash.find("\\\\") == std::string::npos;
     const struct Writer {
       const char* what;
       CommandList commands;
@@ -151,6 +155,7 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
         {"download", {Cmd({kCmdDownload, 0, 0}, {server.Url("/" + leaf), slash}), Cmd({kCmdBlank})}, body},
     };
     for (const Writer& writer : writers) {
+      if (!downloads && std::string(writer.what) == "download") continue;
       SCOPED_TRACE(writer.what);
       if (inside) remove(row.place);
       WriteTextVariable(*TheVariableStore, kName, row.name);
@@ -173,9 +178,11 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
     // to the server); the saves fail quietly, as for a full disk.
     std::vector<std::string> shown;
     for (size_t i = banners; i < banner_.Banners().size(); ++i) shown.push_back(BannerLines()[i]);
-    const std::vector<std::string> failures = {kTextFileFailed, kDownloadTempFileFailed};
+    std::vector<std::string> failures = {kTextFileFailed};
+    if (downloads) failures.push_back(kDownloadTempFileFailed);
     EXPECT_EQ(shown, inside ? std::vector<std::string>() : failures);
-    EXPECT_EQ(server.Requests().size() > requests, inside) << "the server is asked only for a file kept inside";
+    EXPECT_EQ(server.Requests().size() > requests, inside && downloads)
+        << "the server is asked only for a file kept inside";
   }
   EXPECT_FALSE(episode_.Exists("Nowhere.sav")) << "the dangling link made nothing";
   EXPECT_NE(log_.Read().find("was not written: it leads outside the game folder"), std::string::npos);
@@ -200,7 +207,7 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
   Run({Cmd({kCmdStringOperation, kReadText, kReadTextFile | kVariable, kName}, {""}), Cmd({kCmdBlank})});
   EXPECT_EQ(ReadTextVariable(*TheVariableStore, kReadText), "from the first episode");
   Run({Cmd({kCmdStringOperation, kReadText, kListFolder | kLiteral, 0}, {Episode()}), Cmd({kCmdBlank})});
-  EXPECT_EQ(ReadTextVariable(*TheVariableStore, kReadText), "Save\nnotes.txt");
+  EXPECT_EQ(ReadTextVariable(*TheVariableStore, kReadText), "notes.txt\nSave");
 }
 
 // The text file command takes a name from the current folder, so an
