@@ -90,7 +90,6 @@ void StartReplay(const GameStateSnapshot& snapshot) {
 
 bool LoadGameSlot(int32_t slot, bool intoLive, bool replay, const std::string& name) {
   if (!IsSaveSlotNumber(slot)) return RefuseLoad("no such slot", slot, name);
-  if (!IsSaveNameInsideGameFolder(name)) return RefuseLoad("the name leads outside the game folder", slot, name);
   SaveSlotManager& manager = *TheSaveSlotManager;
   const size_t n = static_cast<size_t>(slot);
   if (slot != 0 && !intoLive && !replay && (manager.slotDamaged[n] || manager.slotCached[n])) return true;

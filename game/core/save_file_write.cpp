@@ -5,6 +5,7 @@
 #include "game/core/save_slot_manager.h"
 #include "game/core/save_slots.h"
 #include "game/data/files/file_replace.h"
+#include "game/data/files/game_folder_writes.h"
 #include "game/data/records/game_info.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/error_banner.h"
@@ -57,12 +58,12 @@ void WriteSaveFilePlain(GameStateSnapshot& snapshot, SaveBuffer& save) {
 bool SaveGameSlot(int32_t slot, bool copyLive, const std::string& name) {
   if (ReplayPlayback) return true;
   if (!IsSaveSlotNumber(slot)) return Refuse("no such slot", slot, name);
-  if (!IsSaveNameInsideGameFolder(name)) return Refuse("the name leads outside the game folder", slot, name);
+  const std::string path = SaveFilePath(slot, name);
+  if (!MayWriteInGameFolder(path, "Save")) return false;
   SaveSlotManager& manager = *TheSaveSlotManager;
   GameStateSnapshot& snapshot = SnapshotOfSlot(manager, slot);
   if (copyLive) CopyLiveIntoSnapshot(snapshot);
 
-  const std::string path = SaveFilePath(slot, name);
   SaveBuffer save;
   WriteSaveFilePlain(snapshot, save);
   snapshot.main.holdsSaveData = 1;

@@ -1,6 +1,7 @@
 #include "game/data/services/downloader.h"
 
 #include "game/data/files/file_replace.h"
+#include "game/data/files/game_folder_writes.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/download_texts.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,13 +57,14 @@ bool NamesAFileInItsFolder(const std::string& name) {
   return name != "." && name != "..";
 }
 
-// Each part of the folder text that ends with a backslash, created in turn
-// under the game folder (an existing folder is fine); text after the last
-// backslash, and a text of one character or less, are left out. The path of
-// the last folder, ending with a backslash.
-std::string MakeDestinationFolders(const std::string& folder) {
-  std::string path = GameFolder + "\\";
-  if (folder.size() <= 1) return path;
+// The folders the folder text names, each path under the game folder: every
+// part of the text that ends with a backslash, added to the one before;
+// text after the last backslash, and a text of one character or less, are
+// left out.
+std::vector<std::string> DestinationFolders(const std::string& folder) {
+  std::vector<std::string> folders;
+  if (folder.size() <= 1) return folders;
+  std::string path = GameFolder;
   size_t partStart = 0;
   for (size_t i = 0; i < folder.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(folder[i]);
@@ -73,11 +76,24 @@ std::string MakeDestinationFolders(const std::string& folder) {
     const std::string part = folder.substr(partStart, i - partStart);
     partStart = i + 1;
     if (part.empty()) continue;
-    path += part;
-    CreateDirectoryA(path.c_str());
-    path += "\\";
+    path += "\\" + part;
+    folders.push_back(path);
   }
-  return path;
+  return folders;
+}
+
+// The first place the download would write (a folder it makes, the
+// destination, the temporary file) that lies outside the game folder, or
+// nothing. A folder that exists is only passed through; each folder to be
+// made is asked, since a text may leave the game folder and come back
+// ("..\\Other\\..\\Game\\").
+const std::string* PlaceOutsideGameFolder(const std::vector<std::string>& places) {
+  for (const std::string& place : places) {
+    const DWORD attributes = GetFileAttributesA(place.c_str());
+    const bool folderThere = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!folderThere && !MayWriteInGameFolder(place, "Download")) return &place;
+  }
+  return nullptr;
 }
 
 std::string TemporaryFileName(const Downloader& downloader) {
@@ -205,10 +221,19 @@ bool StartDownload(Downloader& downloader, const std::string& url, const std::st
                    nullptr);
     return false;
   }
-  downloader.destinationPath = MakeDestinationFolders(folder);
-  SetCurrentDirectoryA(GameFolder.c_str());
+  std::vector<std::string> places = DestinationFolders(folder);
+  downloader.destinationPath = (places.empty() ? GameFolder : places.back()) + "\\";
   downloader.temporaryFolder = GameFolder;
   const std::string temporary = TemporaryFileName(downloader);
+  places.push_back(downloader.destinationPath + "\\" + downloader.fileName);
+  places.push_back(temporary);
+  if (const std::string* outside = PlaceOutsideGameFolder(places)) {
+    // Refused as a file that cannot be made, before anything is made or asked for.
+    FinishDownload(downloader, kDownloadTempFileFailed, kDownloadCheckAccess, outside->c_str());
+    return true;
+  }
+  for (size_t i = 0; i + 2 < places.size(); ++i) CreateDirectoryA(places[i].c_str());
+  SetCurrentDirectoryA(GameFolder.c_str());
   downloader.variableId = variableId;
   downloader.startTime = timeGetTime();
   downloader.received = 0;

@@ -64,7 +64,11 @@ struct Downloader {
 
 // Starts a download. False when one is already running, or when the URL
 // names no file (reported: "URLにファイル名が指定されていません"); true
-// otherwise, also when the start failed and was reported.
+// otherwise, also when the start failed and was reported. A folder text,
+// file or temporary file that would lie outside the game folder
+// (game_folder_writes.h) is reported as a temporary file that cannot be
+// made, with that place as the banner's third line, before any folder is
+// made or the server asked.
 bool StartDownload(Downloader& downloader, const std::string& url, const std::string& folder, bool intoVariable,
                    int32_t variableId);
 // Moves the running download on, once a frame; nothing when none runs.
