@@ -155,15 +155,34 @@ void ReleaseSounds(int32_t all) {
   if (all) ApiDeleteAllSounds();
 }
 
-int32_t CountLoadedSounds(const SoundManager& manager, const Database& system) {
-  int32_t loaded = 0;
+namespace {
+
+// Calls visit(kind, number) for each loaded sound CountLoadedSounds counts,
+// kind by kind, each by number.
+template <typename Visit>
+void ForEachLoadedSound(const SoundManager& manager, const Database& system, Visit visit) {
   for (int32_t kind : {kSoundBgm, kSoundBgs, kSoundSe}) {
     const int32_t rows = GetDbDataCount(system, kind + 1);
     for (const auto& [number, handle] : manager.handleCaches[kind]) {
-      if (number >= 0 && number < rows && handle > 0) ++loaded;
+      if (number >= 0 && number < rows && handle > 0) visit(kind, number);
     }
   }
+}
+
+}  // namespace
+
+int32_t CountLoadedSounds(const SoundManager& manager, const Database& system) {
+  int32_t loaded = 0;
+  ForEachLoadedSound(manager, system, [&](int32_t, int32_t) { ++loaded; });
   return loaded;
+}
+
+std::vector<std::string> LoadedSoundNames(const SoundManager& manager, const Database& system) {
+  std::vector<std::string> names;
+  ForEachLoadedSound(manager, system, [&](int32_t kind, int32_t number) {
+    names.push_back(GetDbText(system, kind + 1, number, kSoundFileContent));
+  });
+  return names;
 }
 
 void ScanSoundFiles() {
