@@ -83,6 +83,41 @@ TEST_F(ScreenEffects, AToneChangeShowsTheStartFirstAndTheTargetAfterItsFrames) {
   EXPECT_EQ(m.toneRemaining, -1);
 }
 
+// With frames skipped the remaining count falls by the frame step but
+// stops at 0 for one last update, so the change still ends on its target.
+TEST_F(ScreenEffects, AToneChangeAtLargerFrameStepsStillEndsOnItsTarget) {
+  const struct {
+    int step;
+    int16_t start[3];
+    int target[3];
+    int frames;
+    std::vector<std::vector<int>> tones;  // after each update
+  } cases[] = {
+      // Length 3: remaining 3, 1, 0.
+      {2, {0, 0, 0}, {-255, -255, -255}, 2,
+       {{0, 0, 0}, {-170, -170, -170}, {-255, -255, -255}, {-255, -255, -255}}},
+      // Length 4: remaining 4, 2, 0.
+      {2, {-255, -255, -255}, {45, 0, -255}, 3,
+       {{-255, -255, -255}, {-105, -127, -255}, {45, 0, -255}, {45, 0, -255}}},
+      // Length 6: remaining 6, 3, 0.
+      {3, {0, 0, 0}, {-255, 255, 0}, 5, {{0, 0, 0}, {-128, 128, 0}, {-255, 255, 0}, {-255, 255, 0}}},
+  };
+  MainInterpreter& m = *TheMainInterpreter;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step) + ", " + std::to_string(c.frames) + " frames");
+    FrameStep = c.step;
+    std::copy(std::begin(c.start), std::end(c.start), m.tone);
+    StartScreenToneChange(m, c.target[0], c.target[1], c.target[2], c.frames);
+    std::vector<std::vector<int>> seen;
+    for (size_t i = 0; i < c.tones.size(); ++i) {
+      UpdateScreenTone(m);
+      seen.push_back(Tone());
+    }
+    EXPECT_EQ(seen, c.tones);
+    EXPECT_EQ(m.toneRemaining, -1);
+  }
+}
+
 TEST_F(ScreenEffects, TheToneDarkensBeforeTheMapAndAddsOverIt) {
   const struct {
     int16_t tone[3];
