@@ -5,6 +5,7 @@
 #include "engine/core/sound_operations.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/records/database.h"
+#include "platform/sjis.h"
 #include "platform/sound_mixer.h"
 #include "platform/sound_output.h"
 #include "tests/support/wave_writer.h"
@@ -17,7 +18,7 @@ void SoundManagerTest::SetUp() {
   CreateLogFile();
   ASSERT_EQ(InitSoundSystem(), 0);
   ASSERT_TRUE(SoundOutputIsHeadless());
-  DataFolder = folder_.Path() + "\\Data\\";
+  DataFolder = Utf8ToSjis(folder_.Path()) + "\\Data\\";  // the game's folders are Shift-JIS
   SEandBGM = 3;
   FrameStep = 1;
 }
