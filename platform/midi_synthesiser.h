@@ -25,9 +25,11 @@ bool LooksLikeSoundFont(const std::string& path);
 // before any synthesiser starts, on one thread.
 void QuietSynthesiserMessages();
 
-// The synthesiser's output level: louder than its cautious default of 0.2;
-// one piano note peaks near -25 dB, a full song stays clear of the limit.
-constexpr double kMidiSynthesiserGain = 0.5;
+// The synthesiser's output level. A General MIDI tune of a few parts and
+// drums (melody, chords, bass) peaks about 1 dB under full scale with it,
+// as the same tune recorded and normalised would: at one row volume MIDI
+// music sounds as loud as a normalised Ogg. Denser songs may clip.
+constexpr double kMidiSynthesiserGain = 1.4;
 
 class MidiSynthesiser {
 public:
