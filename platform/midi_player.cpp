@@ -50,6 +50,10 @@ struct LoaderJob {
   std::unique_ptr<MidiSynthesiser> (*start)(const std::string& soundFont);
 };
 
+void WaitForLoader() {
+  if (Loader) WaitForSingleObject(Loader, INFINITE);
+}
+
 double TempoOfDepth(int32_t depth) {
   const double tempo = depth >= 0 ? (100.0 + 2.0 * depth) / 100.0 : (200.0 + depth) / 200.0;
   return std::clamp(tempo, 0.001, 1000.0);
@@ -95,11 +99,8 @@ constinit Seam<MidiPlayerParts> MidiPlayerSeam{{.soundFont = DebianSoundFont, .s
 
 bool LoadMidiPlayer() {
   if (MidiPlayerLoaded()) return true;
-  auto* job = new LoaderJob{MidiPlayerSeam->soundFont(), MidiPlayerSeam->startSynthesiser};
-  if (!LooksLikeSoundFont(job->soundFont)) {
-    delete job;
-    return false;
-  }
+  auto job = std::make_unique<LoaderJob>(LoaderJob{MidiPlayerSeam->soundFont(), MidiPlayerSeam->startSynthesiser});
+  if (!LooksLikeSoundFont(job->soundFont)) return false;
   QuietSynthesiserMessages();
   {
     const auto lock = LockSoundMixer();
@@ -109,10 +110,11 @@ bool LoadMidiPlayer() {
   }
   // A process that ends while the synthesiser loads waits for the loader,
   // so that no thread of the player runs while the process's objects go.
-  static const bool waitsAtExit = std::atexit([] { WaitForMidiSynthesiser(); }) == 0;
+  static const bool waitsAtExit = std::atexit(WaitForLoader) == 0;
   (void)waitsAtExit;
-  Loader = CreateThread(LoadSynthesiser, job, nullptr);
-  if (!Loader) LoadSynthesiser(job);  // no thread to spare: the load runs here
+  LoaderJob* const handed = job.release();  // the loader owns it from here
+  Loader = CreateThread(LoadSynthesiser, handed, nullptr);
+  if (!Loader) LoadSynthesiser(handed);  // no thread to spare: the load runs here
   return true;
 }
 
@@ -122,7 +124,7 @@ bool MidiPlayerLoaded() {
 }
 
 bool WaitForMidiSynthesiser() {
-  if (Loader) WaitForSingleObject(Loader, INFINITE);
+  WaitForLoader();
   const auto lock = LockSoundMixer();
   return ThePlayer && ThePlayer->synth;
 }
@@ -183,7 +185,7 @@ void MidiPlayerTempoDepth(int32_t depth) {
 
 void FreeMidiPlayer() {
   if (Loader) {
-    WaitForSingleObject(Loader, INFINITE);
+    WaitForLoader();
     CloseHandle(Loader);
     Loader = nullptr;
   }
