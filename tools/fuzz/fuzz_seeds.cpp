@@ -24,6 +24,7 @@
 #include "tests/support/ogg_vorbis_fixture.h"
 #include "tests/support/scenario_folder_writer.h"
 #include "tests/support/scenario_script_writer.h"
+#include "tests/support/smf_writer.h"
 #include "tests/support/sound_encoders.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tileset_writer.h"
@@ -349,6 +350,20 @@ void ScenarioFolders(const Corpora& c) {
   }
 }
 
+// The demo's tune, a song of two tracks with tempo changes, exclusive and
+// escape events, and the same song cut inside its last track.
+void MidiFiles(const Corpora& c, const TempFolder& demo) {
+  c.Put("fuzz_midi", "demo-tune", demo.Read("Data/BGM/tune.mid"));
+  SmfTrack conductor;
+  conductor.Tempo(0, 500000).Marker(0, "start").Tempo(480, 300000);
+  SmfTrack notes;
+  notes.Program(0, 0, 5).Note(0, 240, 0, 60).Raw(120, std::string("\xB0\x07\x64", 3)).Note(240, 240, 0, 64);
+  notes.Raw(300, std::string("\xF0\x03\x7E\x7F\xF7", 5)).Raw(360, std::string("\xF7\x02\x01\x02", 4));
+  const std::string song = SmfFile(1, 480, {conductor, notes.Note(480, 480, 0, 67).End(960)});
+  c.Put("fuzz_midi", "two-tracks", song);
+  c.Put("fuzz_midi", "cut", song.substr(0, song.size() - 6));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds CORPUS_FOLDER\n");
@@ -372,5 +387,6 @@ int main(int argc, char** argv) {
   Sounds(corpora);
   Movies(corpora);
   HttpResponses(corpora);
+  MidiFiles(corpora, demo);
   return 0;
 }

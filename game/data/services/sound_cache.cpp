@@ -6,6 +6,7 @@
 #include "game/data/records/database.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/error_banner.h"
+#include "game/data/services/game_log.h"
 #include "game/data/services/midi_player.h"
 #include "game/data/services/sound_manager.h"
 #include "game/data/services/sound_rows.h"
@@ -208,7 +209,12 @@ void ScanSoundFiles() {
       ShowSoundFileMissing(kSoundBgm, row, path);
       continue;
     }
-    LoadMidiIntoList(file.buffer.data(), static_cast<int32_t>(file.buffer.size()), 1, row + 1);
+    const int32_t size = static_cast<int32_t>(file.buffer.size());
+    if (LoadMidiIntoList(file.buffer.data(), size, 1, row + 1) != 0) {
+      // The row stays MIDI music, which then plays nothing: the log says why.
+      WriteGameLog(
+          FormatGameText("MIDI: %s is not played: %s", path.c_str(), MidiFileRefusal(file.buffer.data(), size)));
+    }
     manager.midiFlags[static_cast<size_t>(row)] = 1;
   }
   manager.scanned = true;
