@@ -134,8 +134,9 @@ bool LoadGameSlot(int32_t slot, bool intoLive, bool replay, const std::string& n
   MapData savedMap;
   if (!ReadMapFileOfId(snapshot.map.mapId, savedMap)) return ReportDamagedSave(manager, slot);
   ReplaceLiveGame(save, bodyStart, projectVersion, std::move(savedMap));
+  // The slot is read from its file again before its values are used, so it
+  // keeps what it read rather than taking a copy of the running game.
   manager.slotCached[n] = false;
-  CopyLiveIntoSnapshot(snapshot);
   TheMainInterpreter->lastLoadedSlot = slot;
   return true;
 }

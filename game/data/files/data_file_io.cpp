@@ -10,7 +10,7 @@ bool ReadWholeDataFile(const char* name, DataFileBuffer& file) {
   int size = ApiGetFileSizeByName(name);
   bool ok = size >= 0;
   if (ok) {
-    file.Reset(static_cast<size_t>(size));
+    file.ResetForRead(static_cast<size_t>(size));
     ok = size == 0 || ApiReadLibraryFile(file.buffer.data(), file.buffer.size(), handle) != 0;
   }
   ApiCloseLibraryFile(handle);
