@@ -3,8 +3,15 @@
 // the demo game's own files. Existing files of the same names are
 // replaced; what the fuzzers added stays.
 #include "game/core/replay_log.h"
+#include "game/core/save_slots.h"
 #include "game/data/files/data_file_buffer.h"
+#include "game/data/files/data_scramble.h"
 #include "game/data/services/game_utilities.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/variables/variable_store.h"
+#include "game/display/display_objects.h"
+#include "game/display/picture_list.h"
+#include "game/display/picture_operations.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 #include "tests/support/archive_writer.h"
@@ -333,6 +340,30 @@ void HttpResponses(const Corpora& c) {
   c.Put("fuzz_http_response", "redirect", "HTTP/1.1 302 Found\r\nLocation: /data.bin\r\nContent-Length: 0\r\n\r\n");
 }
 
+// A save of the demo game with values in its saved parts, scrambled as
+// written and plain (key bytes 0), each for the three ways of loading it
+// (the first byte: 0 into the slot, 1 into the game, 2 a replay).
+void SaveFiles(const Corpora& c) {
+  WriteDemoGame(FuzzFolder().Path());
+  const FreshGameState state;
+  if (!LoadFolderGame(kDemoStartMap)) return;
+  WriteIntVariable(*TheVariableStore, 2000000 + 3, 42);
+  WriteTextVariable(*TheVariableStore, 3000000 + 1, "saved \\v[3]");
+  ShowStringPicture(*ThePictureList, 4, "picture", PictureValues{});
+  if (!SaveGameSlot(1, true, "Save\\SaveData")) return;
+  const std::string scrambled = FuzzFolder().Read("Save/SaveData01.sav");
+  std::string plain = scrambled;
+  uint8_t key[3] = {static_cast<uint8_t>(plain[0]), static_cast<uint8_t>(plain[3]), static_cast<uint8_t>(plain[9])};
+  ScrambleDataBuffer("", reinterpret_cast<uint8_t*>(plain.data()), 20, static_cast<int32_t>(plain.size()), 3, key, 0,
+                     nullptr);
+  plain[0] = plain[3] = plain[9] = 0;
+  for (char mode : {'\0', '\1', '\2'}) {
+    const std::string suffix = std::to_string(static_cast<int>(mode));
+    c.Put("fuzz_save_file", "scrambled-" + suffix, mode + scrambled);
+    c.Put("fuzz_save_file", "plain-" + suffix, mode + plain);
+  }
+}
+
 }  // namespace
 
 // The first byte picks a list file (bit 0 clear) or a data file, and the
@@ -388,5 +419,6 @@ int main(int argc, char** argv) {
   Movies(corpora);
   HttpResponses(corpora);
   MidiFiles(corpora, demo);
+  SaveFiles(corpora);
   return 0;
 }

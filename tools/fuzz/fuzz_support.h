@@ -39,6 +39,13 @@ public:
   FreshGameState& operator=(const FreshGameState&) = delete;
 };
 
+// Makes the run's game folder the game's folder and reads its game data
+// into the fresh game state as the start-up does (Game.dat, the databases,
+// the common events), with a main interpreter and variable store made for
+// them and map n loaded: the running game a save is written from and loaded
+// into. False when any of it cannot be read.
+bool LoadFolderGame(int32_t map);
+
 // Names the file of map 0 (under the data folder) in the system database,
 // as the world's start reads it.
 void NameMap0(const std::string& file);

@@ -37,7 +37,7 @@ void ShowSoundFileMissing(int32_t kind, int32_t number, const std::string& path)
 
 // MPEG audio files (a frame header FF FB or FF F3, or an ID3 tag) are not
 // played.
-bool IsRefusedMpegAudio(const std::vector<uint8_t>& image) {
+bool IsRefusedMpegAudio(const DataBytes& image) {
   const auto byte = [&](size_t at) { return at < image.size() ? int{image[at]} : -1; };
   if (byte(0) == 0xFF && (byte(1) == 0xFB || byte(1) == 0xF3)) return true;
   return byte(0) == 'I' && byte(1) == 'D' && byte(2) == '3';
@@ -99,7 +99,7 @@ void SoundControl(int32_t kind, int32_t number) {
     if (!row.fileName.empty()) ShowSoundFileMissing(kind, number, path);
     return;
   }
-  const std::vector<uint8_t>& image = file.buffer;
+  const DataBytes& image = file.buffer;
   auto& cache = manager.handleCaches[kind];
   if (IsRefusedMpegAudio(image)) {
     cache[number] = kRefused;

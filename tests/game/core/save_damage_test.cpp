@@ -152,6 +152,46 @@ TEST_F(SaveDamage, ADamagedFileIsRefusedWithItsMessageAndTheGameGoesOn) {
   }
 }
 
+TEST_F(SaveDamage, ASaveWhoseMapCannotBeReadIsRefusedBeforeTheRunningGameIsReplaced) {
+  const std::string mapFile = "Data/MapData/Start.mps";
+  const std::string map = folder_.Read(mapFile);
+  ASSERT_GT(map.size(), 40u);
+  std::string namesMap9999 = plain_;
+  PutI32(namesMap9999, body_, 9999);
+  struct Case {
+    std::string what;
+    std::string save;
+    std::function<void()> changeMapFile;
+  };
+  const std::vector<Case> cases{
+      {"a save naming map 9999", namesMap9999, [] {}},
+      {"the map file deleted after saving", plain_, [&] { folder_.Remove(mapFile); }},
+      {"the map file cut short after saving", plain_, [&] { folder_.Write(mapFile, map.substr(0, map.size() / 2)); }},
+      {"the map file's last byte flipped after saving (its check byte fails)", plain_,
+       [&] {
+         std::string damaged = map;
+         damaged.back() = static_cast<char>(damaged.back() ^ 1);
+         folder_.Write(mapFile, damaged);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.Write(mapFile, map);
+    c.changeMapFile();
+    const size_t boxes = hooks_.MessageBoxes().size();
+    const Outcome outcome = LoadBothWays(c.save);
+    EXPECT_TRUE(outcome.slotResult) << "the slot's values can still be read";
+    EXPECT_TRUE(outcome.slotBanners.empty());
+    EXPECT_FALSE(outcome.liveResult);
+    EXPECT_EQ(outcome.liveBanners, std::vector<std::string>{kDamaged03});
+    EXPECT_TRUE(TheSaveSlotManager->slotDamaged[3]);
+    EXPECT_EQ(TheSystemState->sceneNumber, kSceneGame) << "the game goes on";
+    EXPECT_FALSE(GameDataFailed);
+    EXPECT_EQ(hooks_.MessageBoxes().size(), boxes);
+    EXPECT_EQ(ReadIntVariable(*TheVariableStore, 2000007), 9);
+  }
+}
+
 TEST_F(SaveDamage, AnotherGamesSaveNamesItsTitleAndAFileWithoutDatabaseTypesIsNotLoadedIntoTheGame) {
   TheGameInfo->texts[kTextTitle] = "Other";
   ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
