@@ -8,6 +8,10 @@ namespace {
 
 constexpr uint32_t kLastTick = 0x7FFFFFFF;         // the synthesiser counts ticks in an int
 constexpr uint32_t kLongestQuantity = 0x0FFFFFFF;  // four bytes of seven bits
+// Meta events written after a delta time: the track's end, and an empty text
+// that only carries ticks.
+constexpr char kEndOfTrack[] = {'\xFF', '\x2F', '\x00'};
+constexpr char kEmptyText[] = {'\xFF', '\x01', '\x00'};
 
 constexpr char kRunsPastTrack[] = "an event runs past the end of its track";
 
@@ -120,7 +124,7 @@ public:
     }
     if (!ended) {
       PutDelta(0);
-      events_.append("\xFF\x2F\x00", 3);  // end of track
+      events_.append(kEndOfTrack, sizeof kEndOfTrack);
     }
     timing_.endTick = std::max(timing_.endTick, static_cast<uint32_t>(tick_));
     return nullptr;
@@ -140,7 +144,7 @@ private:
     carried_ = 0;
     for (; ticks > kLongestQuantity; ticks -= kLongestQuantity) {
       PutQuantity(kLongestQuantity, events_);
-      events_.append("\xFF\x01\x00", 3);
+      events_.append(kEmptyText, sizeof kEmptyText);
     }
     PutQuantity(static_cast<uint32_t>(ticks), events_);
   }
