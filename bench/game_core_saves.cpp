@@ -4,21 +4,32 @@
 // 100,000, 1,000,000 values), 10,000 string variables of 100 bytes, the self
 // variables of 200 map events, 100 pictures, and a 500 x 500 start map with
 // 200 events in place of the demo's.
-// - BM_SaveGameSlot: SaveGameSlot (copy of the live game, records, scramble,
-//   write, flush, close, rename, folder flush). Counters: x_plain, its time
-//   against write, fsync and rename of the same bytes; the shares of each
-//   step (copy, records and scramble timed alone, the file steps inside the
-//   save through the file-replace seam); file_MB.
+//
+// Each iteration times the whole operation and its reference, then the
+// operation's steps one by one in its own order on the same state. Every
+// figure is the least over the iterations (what the work costs when nothing
+// else on a shared machine got in its way), and the steps' shares of the
+// operation add up: "rest" is what the steps leave unexplained (1 - their
+// sum).
+// - BM_SaveGameSlot: SaveGameSlot. x_plain: its time against open, write,
+//   fsync, close and rename of the same bytes. Shares: copy (the live game
+//   into the slot), records, scramble (each timed alone), and the file
+//   steps inside the save itself, through the file-replace seam (write,
+//   flush, close, rename, folder_flush).
 // - BM_LoadGameSlot: LoadGameSlot into a slot and into the running game.
-//   Counters: slot_x_plain and game_x_plain against reading the file whole
-//   with read; the shares of reading the file, unscrambling it and reading
-//   its records into a slot (each timed alone) in the load into a slot;
-//   game_x_slot, the load into the game (which reads the file into the slot
-//   first, then the body again into the game) against the load into a slot.
+//   slot_x_plain and game_x_plain: against one read of the save file with
+//   open, read and close into a buffer of its size; game_x_slot: the load
+//   into the game against the load into a slot. Shares of the load into a
+//   slot: read, unscramble, records, check (the check byte); of the load into
+//   the game: the same four together (slot_part), map (the saved map's file
+//   read and checked) and replace (the live game reset and the body read
+//   into it).
+#include "engine/core/api.h"
 #include "game/core/core_objects.h"
 #include "game/core/frame_steps.h"
 #include "game/core/save_file_body.h"
 #include "game/core/save_file_names.h"
+#include "game/core/save_live_restore.h"
 #include "game/core/save_slot_manager.h"
 #include "game/core/save_slots.h"
 #include "game/data/files/data_file_io.h"
@@ -44,14 +55,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,10 +165,15 @@ FileReplaceSteps TimedFileSteps() {
   };
 }
 
-// The same bytes written with write, fsync and rename; read back with read.
+benchmark::State* running = nullptr;
+std::string gameFolder;
+void (*measure)() = nullptr;
+int passes = 0;
+
+// The same bytes written with open, write, fsync, close and rename.
 double PlainWrite(const std::string& folder, const SaveBuffer& save) {
   const std::string temp = folder + "/plain.tmp", target = folder + "/plain.sav";
-  return SecondsOf([&] {
+  const double seconds = SecondsOf([&] {
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const ssize_t wrote = write(fd, save.buffer.data(), static_cast<size_t>(save.cursor));
     fsync(fd);
@@ -162,25 +181,46 @@ double PlainWrite(const std::string& folder, const SaveBuffer& save) {
     rename(temp.c_str(), target.c_str());
     benchmark::DoNotOptimize(wrote);
   });
+  remove(target.c_str());
+  return seconds;
 }
 
-double PlainRead(const std::string& folder, std::vector<uint8_t>& into) {
-  const std::string target = folder + "/plain.sav";
+// One read of the whole file as a plain program reads it: open, a buffer of
+// its size (not filled first), read, close.
+double PlainRead(const std::string& path, size_t size) {
   return SecondsOf([&] {
-    const int fd = open(target.c_str(), O_RDONLY);
-    const off_t size = lseek(fd, 0, SEEK_END);
-    lseek(fd, 0, SEEK_SET);
-    into.resize(static_cast<size_t>(size));
-    const ssize_t got = read(fd, into.data(), into.size());
+    const int fd = open(path.c_str(), O_RDONLY);
+    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    const ssize_t got = read(fd, bytes.get(), size);
     close(fd);
-    benchmark::DoNotOptimize(got);
+    if (got != static_cast<ssize_t>(size)) running->SkipWithError("the plain read fell short");
+    benchmark::DoNotOptimize(bytes.get());
   });
 }
 
-benchmark::State* running = nullptr;
-std::string gameFolder;
-void (*measure)() = nullptr;
-int passes = 0;
+// The least seconds of each named figure over the iterations.
+class LeastSeconds {
+public:
+  void Take(const std::string& name, double seconds) {
+    const auto [at, fresh] = least_.try_emplace(name, seconds);
+    if (!fresh) at->second = std::min(at->second, seconds);
+  }
+  double operator[](const std::string& name) const { return least_.at(name); }
+
+  // Each step's share of the whole, and the rest that no step explains.
+  void ReportShares(benchmark::State& state, const std::vector<std::string>& steps, const std::string& whole,
+                    const std::string& prefix = "") const {
+    double sum = 0;
+    for (const std::string& step : steps) {
+      state.counters[prefix + step] = (*this)[step] / (*this)[whole];
+      sum += (*this)[step];
+    }
+    state.counters[prefix + "rest"] = 1 - sum / (*this)[whole];
+  }
+
+private:
+  std::map<std::string, double> least_;
+};
 
 // Runs the demo on the large map and measures at the start of its fifth
 // pass, once the start map is loaded.
@@ -209,57 +249,50 @@ void MeasureSave() {
   benchmark::State& state = *running;
   const std::string saveFolder = gameFolder + "/Save";
   const Seam<FileReplaceSteps>::Override timed(FileReplaceSeam, TimedFileSteps());
-  double save = 0, copy = 0, records = 0, scramble = 0, plain = 0, bytes = 0;
-  fileSteps.clear();
+  const std::string path = SaveFilePath(kSlot, kSaveName);
+  const std::vector<std::string> memorySteps{"copy", "records", "scramble"};
+  const std::vector<std::string> fileStepNames{"write", "flush", "close", "rename", "folder_flush"};
+  LeastSeconds least;
+  double bytes = 0;
   for (auto _ : state) {
-    GameStateSnapshot& snapshot = SnapshotOfSlot(*TheSaveSlotManager, kSlot);
-    copy += SecondsOf([&] { CopyLiveIntoSnapshot(snapshot); });
-    SaveBuffer buffer;
-    records += SecondsOf([&] { WriteSaveFilePlain(snapshot, buffer); });
-    scramble += SecondsOf([&] { ScrambleNewDataFile("bench", buffer, kSaveHeaderLayout, 1); });
+    fileSteps.clear();
     const double seconds = SecondsOf([] {
       if (!SaveGameSlot(kSlot, true, kSaveName)) running->SkipWithError("the save was not written");
     });
-    save += seconds;
-    plain += PlainWrite(saveFolder, buffer);
+    least.Take("save", seconds);
+    for (const std::string& step : fileStepNames) least.Take(step, fileSteps[step]);
+    // The in-memory steps of the same save, alone.
+    GameStateSnapshot& snapshot = SnapshotOfSlot(*TheSaveSlotManager, kSlot);
+    least.Take("copy", SecondsOf([&] { CopyLiveIntoSnapshot(snapshot); }));
+    SaveBuffer buffer;
+    least.Take("records", SecondsOf([&] { WriteSaveFilePlain(snapshot, buffer); }));
+    least.Take("scramble", SecondsOf([&] { ScrambleNewDataFile(path.c_str(), buffer, kSaveHeaderLayout, 1); }));
+    least.Take("plain", PlainWrite(saveFolder, buffer));
     bytes = buffer.cursor;
     state.SetIterationTime(seconds);
   }
-  state.counters["x_plain"] = save / plain;
-  state.counters["copy"] = copy / save;
-  state.counters["records"] = records / save;
-  state.counters["scramble"] = scramble / save;
-  for (const auto& [step, seconds] : fileSteps) state.counters[step] = seconds / save;
+  state.counters["x_plain"] = least["save"] / least["plain"];
+  std::vector<std::string> steps = memorySteps;
+  steps.insert(steps.end(), fileStepNames.begin(), fileStepNames.end());
+  least.ReportShares(state, steps, "save");
   state.counters["file_MB"] = bytes / 1e6;
 }
 
 void MeasureLoad() {
   benchmark::State& state = *running;
-  const std::string saveFolder = gameFolder + "/Save";
   if (!SaveGameSlot(kSlot, true, kSaveName)) return state.SkipWithError("the save was not written");
   const std::string path = SaveFilePath(kSlot, kSaveName);
-  std::vector<uint8_t> plainBytes;
-  {
-    // The plain reference file holds the save's own bytes.
-    SaveBuffer file;
-    ReadWholeDataFile(path.c_str(), file);
-    file.cursor = static_cast<int32_t>(file.buffer.size());
-    PlainWrite(saveFolder, file);
-  }
+  char fileName[32];
+  snprintf(fileName, sizeof fileName, "/Save/SaveData%02d.sav", kSlot);
+  const std::string filePath = gameFolder + fileName;
+  const size_t fileBytes = static_cast<size_t>(ApiGetFileSizeByName(path.c_str()));
   const uint8_t projectVersion = TheVariableDatabase->version;
-  double slot = 0, game = 0, plain = 0, read = 0, unscramble = 0, records = 0;
+  SaveSlotManager& manager = *TheSaveSlotManager;
+  const std::vector<std::string> slotSteps{"read", "unscramble", "records", "check"};
+  const std::vector<std::string> gameSteps{"slot_part", "map", "replace"};
+  LeastSeconds least;
   for (auto _ : state) {
-    SaveBuffer file;
-    read += SecondsOf([&] { ReadWholeDataFile(path.c_str(), file); });
-    unscramble += SecondsOf([&] { UnscrambleDataFile(path.c_str(), file, kSaveHeaderLayout); });
-    ClearSnapshot(*TheSaveSlotManager, kSlot + 1);
-    GameStateSnapshot& spare = SnapshotOfSlot(*TheSaveSlotManager, kSlot + 1);
-    records += SecondsOf([&] {
-      std::string title;
-      CheckSaveHeader(file, TheGameInfo->Text(kTextTitle), title);
-      ReadGameStateBody(PartsOf(spare), file, SaveBodyTarget::kSlot, projectVersion);
-    });
-    TheSaveSlotManager->slotCached[kSlot] = false;  // read the file again
+    manager.slotCached[kSlot] = false;  // read the file again
     const double intoSlot = SecondsOf([] {
       if (!LoadGameSlot(kSlot, false, false, kSaveName)) running->SkipWithError("the load into a slot failed");
     });
@@ -267,18 +300,49 @@ void MeasureLoad() {
       if (!LoadGameSlot(kSlot, true, false, kSaveName)) running->SkipWithError("the load into the game failed");
     });
     ReleaseReplacedLiveParts();
-    slot += intoSlot;
-    game += intoGame;
-    plain += PlainRead(saveFolder, plainBytes);
+    least.Take("slot", intoSlot);
+    least.Take("game", intoGame);
+    least.Take("plain", PlainRead(filePath, fileBytes));
+
+    // The steps of the same loads, alone, in their order.
+    ClearSnapshot(manager, kSlot);
+    GameStateSnapshot& snapshot = SnapshotOfSlot(manager, kSlot);
+    SaveBuffer file;
+    int32_t bodyStart = 0;
+    double slotPart = 0;
+    const auto timeSlotStep = [&](const std::string& step, const std::function<void()>& work) {
+      const double seconds = SecondsOf(work);
+      least.Take(step, seconds);
+      slotPart += seconds;
+    };
+    timeSlotStep("read", [&] { ReadWholeDataFile(path.c_str(), file); });
+    timeSlotStep("unscramble", [&] { UnscrambleDataFile(path.c_str(), file, kSaveHeaderLayout); });
+    timeSlotStep("records", [&] {
+      std::string title;
+      CheckSaveHeader(file, TheGameInfo->Text(kTextTitle), title);
+      bodyStart = file.cursor;
+      ReadGameStateBody(PartsOf(snapshot), file, SaveBodyTarget::kSlot, projectVersion);
+    });
+    timeSlotStep("check", [&] {
+      if (file.ReadU8() != kSaveMarker || !DataFileIsWhole(file, kSaveHeaderLayout)) {
+        running->SkipWithError("the save did not pass its checks");
+      }
+    });
+    least.Take("slot_part", slotPart);
+    MapData map;
+    least.Take("map", SecondsOf([&] {
+      if (!ReadMapFileOfId(snapshot.map.mapId, map)) running->SkipWithError("the saved map was not read");
+    }));
+    least.Take("replace", SecondsOf([&] { ReplaceLiveGame(file, bodyStart, projectVersion, std::move(map)); }));
+    ReleaseReplacedLiveParts();
     state.SetIterationTime(intoSlot + intoGame);
   }
-  state.counters["slot_x_plain"] = slot / plain;
-  state.counters["game_x_plain"] = game / plain;
-  state.counters["read"] = read / slot;
-  state.counters["unscramble"] = unscramble / slot;
-  state.counters["records"] = records / slot;
-  state.counters["game_x_slot"] = game / slot;
-  state.counters["file_MB"] = static_cast<double>(plainBytes.size()) / 1e6;
+  state.counters["slot_x_plain"] = least["slot"] / least["plain"];
+  state.counters["game_x_plain"] = least["game"] / least["plain"];
+  state.counters["game_x_slot"] = least["game"] / least["slot"];
+  least.ReportShares(state, slotSteps, "slot", "slot_");
+  least.ReportShares(state, gameSteps, "game", "game_");
+  state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
 }
 
 void BM_SaveGameSlot(benchmark::State& state) { InTheRunningGame(state, MeasureSave); }
@@ -286,5 +350,5 @@ void BM_LoadGameSlot(benchmark::State& state) { InTheRunningGame(state, MeasureL
 
 }  // namespace
 
-BENCHMARK(BM_SaveGameSlot)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadGameSlot)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveGameSlot)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameSlot)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -110,3 +110,12 @@ DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, std::
 std::string ResolveWindowsPath(const char* name);
 // Forgets every cached folder listing (after a change made outside this layer).
 void FlushPathCache();
+
+// True when what the name names, resolved as the functions above resolve it
+// (from the current folder; "..", doubled separators and letter case as
+// Windows takes them), is the folder or lies inside it once every link on
+// the way is followed; folders on the way that do not exist yet (or are
+// files) count by the names they would be made under. False when the folder
+// does not exist, a link on the way leads nowhere, or either name cannot be
+// resolved.
+bool LiesInsideFolder(const char* name, const char* folder);

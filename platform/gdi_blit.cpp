@@ -34,16 +34,23 @@ GdiBitmap g_windowPicture;
 
 constexpr PixelLayout kXrgb{4, 0xFF0000, 0xFF00, 0xFF, nullptr};
 
-// The window's picture as a DIB transfer over the whole window at a scale
-// of 2 or more left it: its pixels unscaled, which the display shows scaled.
-// The window's bitmap is drawn from them only when a window context next
-// reads or writes it.
-struct ScaledWindowPicture {
-  std::vector<uint8_t> rows;  // XRGB rows without gaps
-  int width = 0, height = 0;
+// The window's picture as a DIB transfer over the whole window at a
+// whole-number scale left it, kept unscaled (the display shows it scaled):
+// from a DIB section, the section's rows themselves (GDI batches the
+// transfer until GdiFlush, as Windows may); from other bits at a scale of 2
+// or more, a copy of them. The window's bitmap is drawn from it only when a
+// window context next reads or writes it, at GdiFlush, or before the
+// section's rows change through GDI or the section goes.
+struct PendingWindowPicture {
+  std::vector<uint8_t> rows;        // the copy: XRGB rows without gaps
+  const uint8_t* pixels = nullptr;  // the picture: the copy's rows or the section's
+  int width = 0, height = 0, pitch = 0;
+  PixelLayout layout{};
+  const GdiBitmap* section = nullptr;  // the section shown, when it is one
+  HWND window = nullptr;               // the window shown in
   int scale = 0;  // 0: the bitmap is the picture
 };
-ScaledWindowPicture g_scaledPicture;
+PendingWindowPicture g_pendingPicture;
 
 PixelRows BitmapRows(GdiBitmap& b) { return PixelRows{b.pixels.data(), b.width, b.height, b.pitch, b.layout}; }
 
@@ -70,22 +77,41 @@ bool DibMasks(const BITMAPINFO& info, int bytes, PixelLayout* layout) {
   return true;
 }
 
+// The window's bitmap, at the client size when the window is given, with
+// the pending picture drawn into it.
 GdiBitmap& WindowPicture(HWND window) {
   RECT client{};
   if (window && GetClientRect(window, &client)) SizeBitmap(g_windowPicture, client.right, client.bottom);
-  ScaledWindowPicture& scaled = g_scaledPicture;
-  if (scaled.scale == 0) return g_windowPicture;
+  PendingWindowPicture& pending = g_pendingPicture;
+  if (pending.scale == 0) return g_windowPicture;
   GdiBitmap& b = g_windowPicture;
-  if (b.width == scaled.width * scaled.scale && b.height == scaled.height * scaled.scale) {
-    const PixelRows from{scaled.rows.data(), scaled.width, scaled.height, scaled.width * 4, kXrgb};
-    CopyPixelRect(BitmapRows(b), RECT{0, 0, b.width, b.height}, from, RECT{0, 0, scaled.width, scaled.height},
+  if (b.width == pending.width * pending.scale && b.height == pending.height * pending.scale) {
+    const PixelRows from{const_cast<uint8_t*>(pending.pixels), pending.width, pending.height, pending.pitch,
+                         pending.layout};
+    CopyPixelRect(BitmapRows(b), RECT{0, 0, b.width, b.height}, from, RECT{0, 0, pending.width, pending.height},
                   nullptr);
-    MovePresentedFrame(scaled.rows.data(), PictureView{b.pixels.data(), b.width, b.height, b.pitch, kXrgb});
+    MovePresentedFrame(pending.pixels, PictureView{b.pixels.data(), b.width, b.height, b.pitch, kXrgb});
   } else {
-    DetachPresentedFrame(scaled.rows.data());  // the window changed size: its picture went
+    DetachPresentedFrame(pending.pixels);  // the window changed size: its picture went
   }
-  scaled.scale = 0;
+  pending.scale = 0;
+  pending.section = nullptr;
   return b;
+}
+
+// Before a section's rows change other than by its owner, or it goes: the
+// window's picture no longer refers to them.
+void SettleSectionPicture(const GdiBitmap* bitmap) {
+  if (bitmap != nullptr && g_pendingPicture.section == bitmap) WindowPicture(g_pendingPicture.window);
+}
+
+// The live DIB sections, to tell their rows from other bits.
+std::vector<const GdiBitmap*> g_sections;
+
+const GdiBitmap* SectionWithRows(const void* bits) {
+  for (const GdiBitmap* s : g_sections)
+    if (s->pixels.data() == bits) return s;
+  return nullptr;
 }
 
 bool RowsOfDC(HDC dc, PixelRows* rows) {
@@ -96,7 +122,10 @@ bool RowsOfDC(HDC dc, PixelRows* rows) {
       *rows = PixelRows{s.pixels.data(), s.width, s.height, s.pitch, SurfaceLayout(s)};
       return true;
     }
-    case DeviceContext::kMemory: *rows = BitmapRows(*dc->bitmap); return true;
+    case DeviceContext::kMemory:
+      SettleSectionPicture(dc->bitmap);
+      *rows = BitmapRows(*dc->bitmap);
+      return true;
     case DeviceContext::kWindow: *rows = BitmapRows(WindowPicture(dc->window)); return true;
   }
   return false;
@@ -264,6 +293,8 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (DeleteLiveFont(object)) return TRUE;
   --g_liveObjects;
   auto* bitmap = static_cast<GdiBitmap*>(object);
+  SettleSectionPicture(bitmap);
+  std::erase(g_sections, bitmap);
   DetachPresentedFrame(bitmap->pixels.data());
   delete bitmap;
   return TRUE;
@@ -283,34 +314,58 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
 
 namespace {
 
+// The DIB section whose rows the DIB is, all of them inside it; null for
+// other bits.
+const GdiBitmap* SectionOfDib(const void* bits, const PixelRows& dib) {
+  const GdiBitmap* section = SectionWithRows(bits);
+  if (section == nullptr || dib.layout.bytes != section->layout.bytes || dib.pitch != section->pitch ||
+      dib.height > section->height)
+    return nullptr;
+  return section;
+}
+
 // A top-down DIB's rectangle over the whole of the window's client area at
-// a whole-number scale of 2 or more: kept unscaled and shown scaled, rather
-// than stretched into the window's bitmap. False when the transfer is not
-// one of these.
-bool ShowDibScaled(HDC dc, int x, int y, int width, int height, const RECT& sr, const void* bits,
-                   const BITMAPINFO* info) {
+// a whole-number scale, from a DIB section or at a scale of 2 or more: kept
+// unscaled as the pending picture and shown scaled, rather than drawn into
+// the window's bitmap. False when the transfer is not one of these.
+bool ShowDibPending(HDC dc, int x, int y, int width, int height, const RECT& sr, const void* bits,
+                    const BITMAPINFO* info) {
   RECT client{};
   if (dc->kind != DeviceContext::kWindow || x != 0 || y != 0 || !GetClientRect(dc->window, &client)) return false;
   const int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
   if (width != client.right || height != client.bottom || sw <= 0 || sh <= 0) return false;
   const int scale = width / sw;
-  if (scale < 2 || width != sw * scale || height != sh * scale) return false;
+  if (scale < 1 || width != sw * scale || height != sh * scale) return false;
   PixelRows dib{};
   bool bottomUp = false;
   PALETTEENTRY palette[256];
   if (!DibRows(bits, info, &dib, &bottomUp, palette) || bottomUp || dib.layout.palette ||
       !RectInside(sr, dib.width, dib.height))
     return false;
-  ScaledWindowPicture& scaled = g_scaledPicture;
-  const size_t size = static_cast<size_t>(sw) * sh * 4;
-  if (scaled.rows.size() != size) DetachPresentedFrame(scaled.rows.data());
-  scaled.rows.resize(size);
-  const PixelRows to{scaled.rows.data(), sw, sh, sw * 4, kXrgb};
-  CopyPixelRect(to, RECT{0, 0, sw, sh}, dib, sr, nullptr);
-  scaled.width = sw;
-  scaled.height = sh;
-  scaled.scale = scale;
-  ShowPicture(dc->window, PictureView{scaled.rows.data(), sw, sh, sw * 4, kXrgb, scale});
+  const GdiBitmap* section = SectionOfDib(bits, dib);
+  if (section == nullptr && scale < 2) return false;
+  PendingWindowPicture& pending = g_pendingPicture;
+  if (section != nullptr) {
+    pending.pixels =
+        dib.pixels + static_cast<ptrdiff_t>(sr.top) * dib.pitch + static_cast<ptrdiff_t>(sr.left) * dib.layout.bytes;
+    pending.pitch = dib.pitch;
+    pending.layout = dib.layout;
+  } else {
+    const size_t size = static_cast<size_t>(sw) * sh * 4;
+    if (pending.rows.size() != size) DetachPresentedFrame(pending.rows.data());
+    pending.rows.resize(size);
+    const PixelRows to{pending.rows.data(), sw, sh, sw * 4, kXrgb};
+    CopyPixelRect(to, RECT{0, 0, sw, sh}, dib, sr, nullptr);
+    pending.pixels = pending.rows.data();
+    pending.pitch = sw * 4;
+    pending.layout = kXrgb;
+  }
+  pending.section = section;
+  pending.window = dc->window;
+  pending.width = sw;
+  pending.height = sh;
+  pending.scale = scale;
+  ShowPicture(dc->window, PictureView{pending.pixels, sw, sh, pending.pitch, pending.layout, scale});
   return true;
 }
 
@@ -319,8 +374,8 @@ bool ShowDibScaled(HDC dc, int x, int y, int width, int height, const RECT& sr, 
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD rop) {
   if (dc && rop == SRCCOPY && sourceWidth > 0 && info && info->bmiHeader.biHeight < 0 &&
-      ShowDibScaled(dc, x, y, width, height, RECT{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight},
-                    bits, info))
+      ShowDibPending(dc, x, y, width, height, RECT{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight},
+                     bits, info))
     return sourceHeight;
   PixelRows d{}, dib{};
   bool bottomUp = false;
@@ -369,6 +424,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
   bitmap->pitch = (h.biWidth * bytes + 3) / 4 * 4;
   bitmap->layout = layout;
   bitmap->pixels.assign(static_cast<size_t>(bitmap->pitch) * bitmap->height, 0);
+  g_sections.push_back(bitmap);
   if (bits) *bits = bitmap->pixels.data();
   return bitmap;
 }
@@ -386,7 +442,10 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   return count;
 }
 
-BOOL GdiFlush() { return TRUE; }
+BOOL GdiFlush() {
+  SettleSectionPicture(g_pendingPicture.section);
+  return TRUE;
+}
 
 int GetDeviceCaps(HDC dc, int index) {
   switch (index) {

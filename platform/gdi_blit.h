@@ -58,7 +58,12 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
 // negative source width reads the columns from sourceX leftwards (a
 // left-right mirror). DIBs of 1, 4 and 8 bits (colour table) and of 16,
 // 24 and 32 bits (BI_RGB or BI_BITFIELDS) are read. Returns the rows
-// copied, 0 on failure.
+// copied, 0 on failure. A transfer of a DIB section's rows over the whole of
+// a window's client area at a whole-number scale is batched, as Windows may
+// batch GDI work: the window shows the rows themselves until GdiFlush, a
+// window context next reading or writing the window, the section's rows
+// being changed through GDI or the section being deleted. The section's
+// owner calls GdiFlush before it writes the rows itself.
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
@@ -70,6 +75,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 // Reads rows of a bitmap into a DIB of the info's format (8 bits or more).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
+// Completes batched transfers: the window's picture no longer refers to a
+// DIB section's rows.
 BOOL GdiFlush();
 // The virtual display's refresh rate, the desktop's bits and planes (these
 // three for any context, a null one too: the screen's), the client size.

@@ -104,6 +104,10 @@ int MessageBoxA(void*, const char* text, const char* caption, unsigned type) {
   return PlatformHooksSeam->messageBox(text, caption, type);
 }
 
+void WriteTerminalLine(const char* text) {
+  std::fprintf(stderr, "%s\n", SjisToUtf8(text ? text : "").c_str());
+}
+
 void ExitProcess(int code) {
   PlatformHooksSeam->exitProcess(code);
   std::abort();  // an exit hook must not return

@@ -47,3 +47,7 @@ bool MessageBoxesOnDisplay();
 int MessageBoxA(void* window, const char* text, const char* caption, unsigned type);
 // Through the hooks table; aborts should the hook return.
 [[noreturn]] void ExitProcess(int code);
+
+// Writes the text (Shift-JIS) and a line end to stderr, in UTF-8: a line for
+// the terminal the game was started from, beside what a box says.
+void WriteTerminalLine(const char* text);

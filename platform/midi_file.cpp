@@ -2,24 +2,35 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
-constexpr uint32_t kLastTick = 0x7FFFFFFF;  // the synthesiser counts ticks in an int
+constexpr uint32_t kLastTick = 0x7FFFFFFF;         // the synthesiser counts ticks in an int
+constexpr uint32_t kLongestQuantity = 0x0FFFFFFF;  // four bytes of seven bits
 
-// Reads within [at, end); every read fails once past it.
+constexpr char kRunsPastTrack[] = "an event runs past the end of its track";
+
+// Reads within [at, end); every read fails once past it, and a read that
+// failed for want of bytes sets ranOut.
 struct ByteCursor {
   const uint8_t* at;
   const uint8_t* end;
+  bool ranOut = false;
 
   size_t Left() const { return static_cast<size_t>(end - at); }
+  bool Has(size_t count) {
+    if (Left() >= count) return true;
+    ranOut = true;
+    return false;
+  }
   bool Byte(uint8_t& value) {
-    if (at == end) return false;
+    if (!Has(1)) return false;
     value = *at++;
     return true;
   }
   bool BigEndian(int count, uint32_t& value) {
-    if (Left() < static_cast<size_t>(count)) return false;
+    if (!Has(static_cast<size_t>(count))) return false;
     value = 0;
     for (int i = 0; i < count; ++i) value = value << 8 | *at++;
     return true;
@@ -36,7 +47,7 @@ struct ByteCursor {
     return false;
   }
   bool Skip(size_t count) {
-    if (Left() < count) return false;
+    if (!Has(count)) return false;
     at += count;
     return true;
   }
@@ -67,17 +78,6 @@ int FixedMetaLength(uint8_t type) {
   }
 }
 
-// Copies count data bytes, each below 0x80 (a status byte among them is
-// damage).
-bool CopyDataBytes(ByteCursor& track, int count, std::string& out) {
-  for (int i = 0; i < count; ++i) {
-    uint8_t byte;
-    if (!track.Byte(byte) || byte >= 0x80) return false;
-    out += static_cast<char>(byte);
-  }
-  return true;
-}
-
 void PutQuantity(uint32_t value, std::string& out) {
   char bytes[4];
   int n = 0;
@@ -93,84 +93,171 @@ void PutBigEndian(uint32_t value, int count, std::string& out) {
   for (int i = count - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i));
 }
 
-// Walks one track's events, writing them into events with every status
-// byte spelled out and an end of track last; false when one is damaged.
-// Adds its tempo changes and moves endTick to its end.
-bool WalkTrack(ByteCursor track, MidiSongTiming& timing, std::string& events) {
-  uint64_t tick = 0;
-  uint8_t running = 0;
-  bool ended = false;
-  while (!ended && track.Left() > 0) {
+// One track's events walked and written again into events, every status
+// byte spelled out, the events the synthesiser cannot read left out and an
+// end of track last.
+class TrackWalk {
+public:
+  TrackWalk(ByteCursor track, MidiSongTiming& timing, std::string& events)
+      : track_(track), timing_(timing), events_(events) {}
+
+  // Walks the events up to the track's end of track or the end of its
+  // bytes, adding its tempo changes and moving endTick to its end. With
+  // endsAtFileEnd the bytes stop where the file does: an event they end
+  // inside is left out and the track ends before it. Null when the track
+  // is whole; else why it is refused.
+  const char* Walk(bool endsAtFileEnd) {
+    bool ended = false;
+    while (!ended && track_.Left() > 0) {
+      const size_t written = events_.size();
+      const uint64_t tick = tick_, carried = carried_;
+      if (Event(ended)) continue;
+      if (!(endsAtFileEnd && track_.ranOut)) return refusal_;
+      events_.resize(written);
+      tick_ = tick;
+      carried_ = carried;
+      break;
+    }
+    if (!ended) {
+      PutDelta(0);
+      events_.append("\xFF\x2F\x00", 3);  // end of track
+    }
+    timing_.endTick = std::max(timing_.endTick, static_cast<uint32_t>(tick_));
+    return nullptr;
+  }
+
+private:
+  bool Refuse(const char* why) {
+    refusal_ = track_.ranOut ? kRunsPastTrack : why;
+    return false;
+  }
+
+  // Writes the delta time of the next event written, with the ticks of the
+  // events left out before it. A stretch longer than one delta time holds
+  // is filled with empty text events.
+  void PutDelta(uint32_t delta) {
+    uint64_t ticks = carried_ + delta;
+    carried_ = 0;
+    for (; ticks > kLongestQuantity; ticks -= kLongestQuantity) {
+      PutQuantity(kLongestQuantity, events_);
+      events_.append("\xFF\x01\x00", 3);
+    }
+    PutQuantity(static_cast<uint32_t>(ticks), events_);
+  }
+
+  // Copies count data bytes, each below 0x80 (a status byte among them is
+  // damage).
+  bool CopyDataBytes(int count) {
+    for (int i = 0; i < count; ++i) {
+      uint8_t byte;
+      if (!track_.Byte(byte)) return Refuse(kRunsPastTrack);
+      if (byte >= 0x80) return Refuse("a status byte among data bytes");
+      events_ += static_cast<char>(byte);
+    }
+    return true;
+  }
+
+  // The length and bytes of an exclusive or meta event, written as read.
+  bool CopySized(uint32_t length) {
+    if (!track_.Has(length)) return Refuse(kRunsPastTrack);
+    PutQuantity(length, events_);
+    events_.append(reinterpret_cast<const char*>(track_.at), length);
+    track_.Skip(length);
+    return true;
+  }
+
+  // One event; sets ended at the end of track. False for damage.
+  bool Event(bool& ended) {
     uint32_t delta;
     uint8_t status;
-    if (!track.Quantity(delta) || !track.Byte(status)) return false;
-    tick += delta;
-    if (tick > kLastTick) return false;
-    PutQuantity(delta, events);
+    if (!track_.Quantity(delta)) return Refuse("a delta time of more than four bytes");
+    if (!track_.Byte(status)) return Refuse(kRunsPastTrack);
+    tick_ += delta;
+    if (tick_ > kLastTick) return Refuse("longer than 2^31 - 1 ticks");
     if (status < 0x80) {
       // A data byte first: the running status's message, this byte its first.
-      if (running == 0) return false;
-      events += static_cast<char>(running);
-      events += static_cast<char>(status);
-      if (!CopyDataBytes(track, DataBytesOf(running) - 1, events)) return false;
-    } else if (status < 0xF0) {
-      running = status;
-      events += static_cast<char>(status);
-      if (!CopyDataBytes(track, DataBytesOf(status), events)) return false;
-    } else if (status == 0xF0 || status == 0xF7) {
-      uint32_t length;
-      if (!track.Quantity(length) || track.Left() < length) return false;
-      events += static_cast<char>(status);
-      PutQuantity(length, events);
-      events.append(reinterpret_cast<const char*>(track.at), length);
-      track.Skip(length);
-    } else if (status == 0xFF) {
-      uint8_t type;
-      uint32_t length;
-      if (!track.Byte(type) || !track.Quantity(length) || track.Left() < length) return false;
-      const int fixed = FixedMetaLength(type);
-      if (fixed >= 0 && length != static_cast<uint32_t>(fixed)) return false;
-      if (type == 0x51) {
-        ByteCursor data{track.at, track.at + 3};
-        uint32_t microseconds;
-        data.BigEndian(3, microseconds);
-        if (microseconds == 0) return false;
-        timing.tempos.push_back({static_cast<uint32_t>(tick), microseconds});
-      }
-      // The track's end: bytes after it are not events.
-      ended = type == 0x2F;
-      events += static_cast<char>(status);
-      events += static_cast<char>(type);
-      PutQuantity(length, events);
-      events.append(reinterpret_cast<const char*>(track.at), length);
-      track.Skip(length);
-    } else {
-      return false;
+      if (running_ == 0) return Refuse("a data byte with no running status");
+      PutDelta(delta);
+      events_ += static_cast<char>(running_);
+      events_ += static_cast<char>(status);
+      return CopyDataBytes(DataBytesOf(running_) - 1);
     }
+    if (status < 0xF0) {
+      running_ = status;
+      PutDelta(delta);
+      events_ += static_cast<char>(status);
+      return CopyDataBytes(DataBytesOf(status));
+    }
+    if (status == 0xF0 || status == 0xF7) {
+      uint32_t length;
+      if (!track_.Quantity(length)) return Refuse("a length of more than four bytes");
+      if (status == 0xF7) {
+        // An escape or the rest of a divided exclusive: the synthesiser's
+        // reader takes neither, and plays nothing from them. Left out, its
+        // delta time carried to the next event.
+        if (!track_.Skip(length)) return Refuse(kRunsPastTrack);
+        carried_ += delta;
+        return true;
+      }
+      PutDelta(delta);
+      events_ += static_cast<char>(status);
+      return CopySized(length);
+    }
+    if (status != 0xFF) return Refuse("a status byte no MIDI file holds");
+    uint8_t type;
+    uint32_t length;
+    if (!track_.Byte(type)) return Refuse(kRunsPastTrack);
+    if (!track_.Quantity(length)) return Refuse("a length of more than four bytes");
+    if (!track_.Has(length)) return Refuse(kRunsPastTrack);
+    const int fixed = FixedMetaLength(type);
+    if (fixed >= 0 && length != static_cast<uint32_t>(fixed)) {
+      return Refuse("a meta event of another length than its own");
+    }
+    if (type == 0x51) {
+      const uint32_t microseconds = uint32_t{track_.at[0]} << 16 | uint32_t{track_.at[1]} << 8 | track_.at[2];
+      if (microseconds == 0) return Refuse("a tempo of 0");
+      timing_.tempos.push_back({static_cast<uint32_t>(tick_), microseconds});
+    }
+    // The track's end: bytes after it are not events.
+    ended = type == 0x2F;
+    PutDelta(delta);
+    events_ += static_cast<char>(status);
+    events_ += static_cast<char>(type);
+    return CopySized(length);
   }
-  if (!ended) {
-    PutQuantity(0, events);
-    for (const uint8_t byte : {0xFF, 0x2F, 0x00}) events += static_cast<char>(byte);  // end of track
-  }
-  timing.endTick = std::max(timing.endTick, static_cast<uint32_t>(tick));
-  return true;
+
+  ByteCursor track_;
+  MidiSongTiming& timing_;
+  std::string& events_;
+  const char* refusal_ = nullptr;
+  uint64_t tick_ = 0;
+  uint64_t carried_ = 0;  // delta ticks of events left out
+  uint8_t running_ = 0;
+};
+
+std::optional<MidiSong> Refused(const char** refusal, const char* why) {
+  if (refusal) *refusal = why;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size) {
-  if (!bytes) return std::nullopt;
+std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size, const char** refusal) {
+  if (refusal) *refusal = nullptr;
+  if (!bytes) return Refused(refusal, "no bytes");
   ByteCursor file{bytes, bytes + size};
   uint32_t headerSize, format, tracks, division;
-  if (!file.Tag("MThd") || !file.BigEndian(4, headerSize) || headerSize < 6 || headerSize > file.Left()) {
-    return std::nullopt;
-  }
+  if (!file.Tag("MThd")) return Refused(refusal, "no \"MThd\" header");
+  if (!file.BigEndian(4, headerSize) || headerSize < 6) return Refused(refusal, "a header of under 6 bytes");
+  if (headerSize > file.Left()) return Refused(refusal, "a header that runs past the end of the file");
   ByteCursor header{file.at, file.at + headerSize};
   file.Skip(headerSize);
   header.BigEndian(2, format);
   header.BigEndian(2, tracks);
   header.BigEndian(2, division);
-  if (format > 2 || tracks == 0 || (division & 0x8000) || division == 0) return std::nullopt;
+  if (format > 2) return Refused(refusal, "a format other than 0, 1 and 2");
+  if (tracks == 0) return Refused(refusal, "no track");
+  if ((division & 0x8000) || division == 0) return Refused(refusal, "no quarter-note division");
 
   MidiSong song;
   MidiSongTiming& timing = song.timing;
@@ -184,20 +271,30 @@ std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size) {
   while (walked < tracks) {
     uint32_t chunkSize;
     const bool isTrack = file.Tag("MTrk");
-    if (!isTrack && !file.Skip(4)) return std::nullopt;
-    if (!file.BigEndian(4, chunkSize) || chunkSize > file.Left()) return std::nullopt;
+    if ((!isTrack && !file.Skip(4)) || !file.BigEndian(4, chunkSize)) {
+      return Refused(refusal, "fewer tracks than the header counts");
+    }
+    // The last track may be cut by the end of the file, as a file whose
+    // writer stopped short is: it is played up to there.
+    const bool endsAtFileEnd = chunkSize > file.Left();
+    if (endsAtFileEnd && !(isTrack && walked + 1 == tracks)) {
+      return Refused(refusal, "a chunk that runs past the end of the file");
+    }
+    const size_t present = std::min<size_t>(chunkSize, file.Left());
     if (isTrack) {
       std::string events;
-      if (!WalkTrack(ByteCursor{file.at, file.at + chunkSize}, timing, events)) return std::nullopt;
+      if (const char* why = TrackWalk(ByteCursor{file.at, file.at + present}, timing, events).Walk(endsAtFileEnd)) {
+        return Refused(refusal, why);
+      }
       song.file += "MTrk";
       PutBigEndian(static_cast<uint32_t>(events.size()), 4, song.file);
       song.file += events;
       ++walked;
     }
-    file.Skip(chunkSize);
+    file.Skip(present);
   }
   // A song of no length would loop without end at one moment.
-  if (timing.endTick == 0) return std::nullopt;
+  if (timing.endTick == 0) return Refused(refusal, "no length (it ends at tick 0)");
   // Tempo changes of all tracks in tick order; at one tick the last read wins.
   std::stable_sort(timing.tempos.begin(), timing.tempos.end(),
                    [](const MidiTempoChange& a, const MidiTempoChange& b) { return a.tick < b.tick; });
@@ -214,6 +311,12 @@ uint64_t MidiSongTiming::MicrosecondsAtTick(uint32_t tick) const {
     microseconds += uint64_t{until - tempos[i].tick} * tempos[i].microsecondsPerQuarter / ticksPerQuarter;
   }
   return microseconds;
+}
+
+uint32_t MidiSongTiming::MicrosecondsPerQuarterAt(uint32_t tick) const {
+  const auto after = std::upper_bound(tempos.begin(), tempos.end(), tick,
+                                      [](uint32_t t, const MidiTempoChange& change) { return t < change.tick; });
+  return after == tempos.begin() ? MidiTempoChange{}.microsecondsPerQuarter : std::prev(after)->microsecondsPerQuarter;
 }
 
 uint32_t MidiSongTiming::TickAtMs(uint64_t ms) const {

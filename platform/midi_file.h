@@ -3,7 +3,8 @@
 // present; the song's timing (the tempo changes of all its tracks), which
 // turns a time in the song into a tick; and the song written again in the
 // plainest form, which is what the synthesiser reads (its own reader loops
-// without end on running status after an exclusive or meta event).
+// without end on running status after an exclusive or meta event, and
+// refuses escape events).
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,8 @@ struct MidiSongTiming {
   // Microseconds from the song's start to tick.
   uint64_t MicrosecondsAtTick(uint32_t tick) const;
   uint64_t LengthMs() const { return MicrosecondsAtTick(endTick) / 1000; }
+  // The microseconds a quarter in force at tick.
+  uint32_t MicrosecondsPerQuarterAt(uint32_t tick) const;
 };
 
 struct MidiSong {
@@ -40,13 +43,19 @@ struct MidiSong {
 };
 
 // The song of a file of format 0, 1 or 2 whose chunks and events all lie
-// within size bytes; nothing for anything else: no "MThd" first, a header
+// within size bytes, except that the last track may run past the file's
+// end: it ends where the file does (an event cut there is left out).
+// Escape events (0xF7: the rest of a divided exclusive, or bytes sent as
+// they stand) are left out, their delta times kept; the synthesiser's
+// reader takes none. Nothing for anything else: no "MThd" first, a header
 // under 6 bytes, no track, fewer "MTrk" chunks than the header counts, a
-// song that ends at tick 0 (its loop would have no length), a chunk or an
-// event running past its chunk, a data byte with no running status (none
-// at the track's start), a status byte where a data byte belongs, a
-// status byte no file holds (0xF1-0xFE), an end of track, tempo, time
-// offset, time or key signature of another length than its own, a tempo of 0,
-// time-code division (the synthesiser counts ticks in quarters only) or a
-// song longer than 2^31 - 1 ticks. Chunks of other kinds are passed over.
-std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size);
+// song that ends at tick 0 (its loop would have no length), a chunk before
+// the last track past the file, an event running past its chunk, a data
+// byte with no running status (none at the track's start), a status byte
+// where a data byte belongs, a status byte no file holds (0xF1-0xF6,
+// 0xF8-0xFE), an end of track, tempo, time offset, time or key signature
+// of another length than its own, a tempo of 0, time-code division (the
+// synthesiser counts ticks in quarters only) or a song longer than
+// 2^31 - 1 ticks; refusal (when given) then names the fault in a few
+// English words. Chunks of other kinds are passed over.
+std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size, const char** refusal = nullptr);

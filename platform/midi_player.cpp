@@ -1,71 +1,57 @@
 #include "platform/midi_player.h"
 
+#include "platform/kernel.h"
 #include "platform/midi_file.h"
+#include "platform/midi_synthesiser.h"
 #include "platform/sound_mixer.h"
 #include "platform/sound_output.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <map>
-#include <memory>
-#include <vector>
+#include <optional>
 
 namespace {
 
 const char* DebianSoundFont() { return "/usr/share/sounds/sf2/default-GM.sf2"; }
 
+std::unique_ptr<MidiSynthesiser> StartSynthesiser(const std::string& soundFont) {
+  return MidiSynthesiser::Start(soundFont);
+}
+
 constexpr int32_t kSilentVolume = -2500;
 
-// The synthesiser and what it plays. Read and changed with the mixer locked
-// once it is attached to the mixer.
-struct Synthesiser {
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  fluid_player_t* player = nullptr;  // the song that plays; none while stopped
-  RenderVoice voice;
-  std::map<int32_t, MidiSong> songs;
-  int32_t depth = 0;
-  std::vector<float> left, right;
-
-  Synthesiser() = default;
-  Synthesiser(const Synthesiser&) = delete;
-  Synthesiser& operator=(const Synthesiser&) = delete;
-  ~Synthesiser() {
-    if (player) delete_fluid_player(player);
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
-  }
+struct PendingPlay {
+  std::shared_ptr<const MidiSong> song;
+  int32_t startMs = 0;
 };
 
-Synthesiser* TheSynthesiser = nullptr;
+// The loaded player: the songs, the speed depth, the render voice, and the
+// synthesiser once the loader has handed it over. Read and changed with the
+// mixer locked; the voice is attached to the mixer with the synthesiser.
+struct Player {
+  std::map<int32_t, std::shared_ptr<const MidiSong>> songs;
+  int32_t depth = 0;
+  RenderVoice voice;
+  std::unique_ptr<MidiSynthesiser> synth;
+  bool loaded = false;                 // the loader is done: synth is there, or never will be
+  std::optional<PendingPlay> pending;  // asked for before the synthesiser came
+};
 
-void Quiet(int, const char*, void*) {}
+Player* ThePlayer = nullptr;
 
-// The synthesiser's own messages would go to stderr; a failure it meets is
-// reported by the caller's result instead.
-void QuietFluidLog() {
-  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-    fluid_set_log_function(level, Quiet, nullptr);
-  }
-}
+// The loader's thread, running while the synthesiser starts. Only the
+// thread that loads, plays and frees the player touches the handle; the
+// player outlives the loader (FreeMidiPlayer waits for it).
+HANDLE Loader = nullptr;
 
-int16_t ToSample(float value) {
-  return static_cast<int16_t>(std::clamp(std::lrint(value * 32768.0f), -32768L, 32767L));
-}
+struct LoaderJob {
+  std::string soundFont;
+  std::unique_ptr<MidiSynthesiser> (*start)(const std::string& soundFont);
+};
 
-// The mixer's render call: the synthesiser's next frames, without dither,
-// so that the same song always gives the same samples.
-void Render(void* context, int16_t* out, int frames) {
-  Synthesiser& s = *static_cast<Synthesiser*>(context);
-  s.left.resize(static_cast<size_t>(frames));
-  s.right.resize(static_cast<size_t>(frames));
-  fluid_synth_write_float(s.synth, frames, s.left.data(), 0, 1, s.right.data(), 0, 1);
-  for (int i = 0; i < frames; ++i) {
-    out[2 * i] = ToSample(s.left[static_cast<size_t>(i)]);
-    out[2 * i + 1] = ToSample(s.right[static_cast<size_t>(i)]);
-  }
+void WaitForLoader() {
+  if (Loader) WaitForSingleObject(Loader, INFINITE);
 }
 
 double TempoOfDepth(int32_t depth) {
@@ -73,139 +59,145 @@ double TempoOfDepth(int32_t depth) {
   return std::clamp(tempo, 0.001, 1000.0);
 }
 
-// With the mixer locked. Every voice is cut and the controllers and
-// programs reset, so the next song starts from silence. The synthesiser
-// ends a cut voice only in the next block it renders: that block is
-// rendered here and dropped.
-void StopSong(Synthesiser& s) {
-  if (s.player) {
-    fluid_player_stop(s.player);
-    delete_fluid_player(s.player);
-    s.player = nullptr;
-  }
-  fluid_synth_all_sounds_off(s.synth, -1);
-  constexpr int kBlock = 64;  // the synthesiser's own block
-  float dropped[2][kBlock];
-  fluid_synth_write_float(s.synth, kBlock, dropped[0], 0, 1, dropped[1], 0, 1);
-  fluid_synth_system_reset(s.synth);
-  s.voice.playing = false;
+// The mixer's render call: the synthesiser's next frames. A song that the
+// synthesiser stopped by itself leaves the voice.
+void Render(void* context, int16_t* out, int frames) {
+  Player& p = *static_cast<Player*>(context);
+  p.synth->Render(out, frames);
+  p.voice.playing = p.synth->Playing();
 }
 
-std::unique_ptr<Synthesiser> StartSynthesiser() {
-  QuietFluidLog();
-  auto s = std::make_unique<Synthesiser>();
-  s->settings = new_fluid_settings();
-  if (!s->settings) return nullptr;
-  fluid_settings_setnum(s->settings, "synth.sample-rate", kMixRate);
-  fluid_settings_setint(s->settings, "synth.lock-memory", 0);
-  // No reverb or chorus: their tails would outlast a stop and sound into
-  // the next song, and a song would not sound the same from every start.
-  fluid_settings_setint(s->settings, "synth.reverb.active", 0);
-  fluid_settings_setint(s->settings, "synth.chorus.active", 0);
-  // Louder than the synthesiser's cautious default of 0.2: one piano note
-  // peaks near -25 dB, a full song stays clear of the mix's limit.
-  fluid_settings_setnum(s->settings, "synth.gain", 0.5);
-  // The song's time runs with the samples rendered, not with a timer thread:
-  // the mixer's frames (and so a test's clock) drive it.
-  fluid_settings_setstr(s->settings, "player.timing-source", "sample");
-  s->synth = new_fluid_synth(s->settings);
-  if (!s->synth) return nullptr;
-  if (fluid_synth_sfload(s->synth, MidiPlayerFilesSeam->soundFont(), 1) == FLUID_FAILED) return nullptr;
-  s->voice.render = Render;
-  s->voice.context = s.get();
-  return s;
+// With the mixer locked and the synthesiser there.
+bool StartSong(Player& p, std::shared_ptr<const MidiSong> song, int32_t startMs) {
+  const uint64_t length = song->timing.LengthMs();
+  const uint64_t ms = length > 0 ? static_cast<uint64_t>(std::max(startMs, 0)) % length : 0;
+  const uint32_t tick = song->timing.TickAtMs(ms);
+  p.voice.playing = p.synth->Play(std::move(song), tick, TempoOfDepth(p.depth));
+  return p.voice.playing;
+}
+
+// The loader: starts the synthesiser, then hands it to the player and
+// starts the play that waited for it.
+DWORD LoadSynthesiser(void* argument) {
+  const std::unique_ptr<LoaderJob> job(static_cast<LoaderJob*>(argument));
+  std::unique_ptr<MidiSynthesiser> synth = job->start(job->soundFont);
+  const auto lock = LockSoundMixer();
+  Player& p = *ThePlayer;
+  p.loaded = true;
+  std::optional<PendingPlay> pending = std::move(p.pending);
+  p.pending.reset();
+  if (!synth) return 1;
+  p.synth = std::move(synth);
+  TheSoundMixer().Attach(&p.voice);
+  if (pending) StartSong(p, std::move(pending->song), pending->startMs);
+  return 0;
 }
 
 }  // namespace
 
-constinit Seam<MidiPlayerFiles> MidiPlayerFilesSeam{{.soundFont = DebianSoundFont}};
+constinit Seam<MidiPlayerParts> MidiPlayerSeam{{.soundFont = DebianSoundFont, .startSynthesiser = StartSynthesiser}};
 
 bool LoadMidiPlayer() {
   if (MidiPlayerLoaded()) return true;
-  // Started without the lock: loading the SoundFont takes a while.
-  std::unique_ptr<Synthesiser> started = StartSynthesiser();
-  if (!started) return false;
-  const auto lock = LockSoundMixer();
-  if (TheSynthesiser) return true;  // another caller was first; started goes
-  TheSynthesiser = started.release();
-  TheSoundMixer().Attach(&TheSynthesiser->voice);
+  auto job = std::make_unique<LoaderJob>(LoaderJob{MidiPlayerSeam->soundFont(), MidiPlayerSeam->startSynthesiser});
+  if (!LooksLikeSoundFont(job->soundFont)) return false;
+  QuietSynthesiserMessages();
+  {
+    const auto lock = LockSoundMixer();
+    ThePlayer = new Player;
+    ThePlayer->voice.render = Render;
+    ThePlayer->voice.context = ThePlayer;
+  }
+  // A process that ends while the synthesiser loads waits for the loader,
+  // so that no thread of the player runs while the process's objects go.
+  static const bool waitsAtExit = std::atexit(WaitForLoader) == 0;
+  (void)waitsAtExit;
+  LoaderJob* const handed = job.release();  // the loader owns it from here
+  Loader = CreateThread(LoadSynthesiser, handed, nullptr);
+  if (!Loader) LoadSynthesiser(handed);  // no thread to spare: the load runs here
   return true;
 }
 
 bool MidiPlayerLoaded() {
   const auto lock = LockSoundMixer();
-  return TheSynthesiser != nullptr;
+  return ThePlayer != nullptr;
+}
+
+bool WaitForMidiSynthesiser() {
+  WaitForLoader();
+  const auto lock = LockSoundMixer();
+  return ThePlayer && ThePlayer->synth;
 }
 
 int MidiPlayerSetDevice(int, int) { return MidiPlayerLoaded() ? 0 : -1; }
 
 int MidiPlayerReadList(const void* image, int32_t size, int, int32_t listNumber) {
   if (size < 0) return -1;
-  const auto* bytes = static_cast<const uint8_t*>(image);
-  std::optional<MidiSong> song = ReadMidiSong(bytes, static_cast<size_t>(size));
+  std::optional<MidiSong> song = ReadMidiSong(static_cast<const uint8_t*>(image), static_cast<size_t>(size));
   if (!song) return -1;
+  auto kept = std::make_shared<const MidiSong>(std::move(*song));
   const auto lock = LockSoundMixer();
-  if (!TheSynthesiser) return -1;
-  TheSynthesiser->songs[listNumber] = std::move(*song);
+  if (!ThePlayer) return -1;
+  ThePlayer->songs[listNumber] = std::move(kept);
   return 0;
 }
 
+const char* MidiPlayerRefusal(const void* image, int32_t size) {
+  if (size < 0) return "a negative size";
+  const char* refusal = nullptr;
+  ReadMidiSong(static_cast<const uint8_t*>(image), static_cast<size_t>(size), &refusal);
+  return refusal;
+}
+
 int MidiPlayerPlay(int, int32_t listNumber, int32_t startMs) {
+  if (SoundOutputIsHeadless()) WaitForMidiSynthesiser();
   const auto lock = LockSoundMixer();
-  if (!TheSynthesiser) return -1;
-  Synthesiser& s = *TheSynthesiser;
-  const auto found = s.songs.find(listNumber);
-  if (found == s.songs.end()) return -1;
-  const MidiSong& song = found->second;
-  StopSong(s);
-  s.player = new_fluid_player(s.synth);
-  if (!s.player) return -1;
-  if (fluid_player_add_mem(s.player, song.file.data(), song.file.size()) != FLUID_OK) {
-    StopSong(s);
-    return -1;
-  }
-  fluid_player_set_loop(s.player, -1);
-  fluid_player_set_tempo(s.player, FLUID_PLAYER_TEMPO_INTERNAL, TempoOfDepth(s.depth));
-  const uint64_t length = song.timing.LengthMs();
-  const uint64_t ms = length > 0 ? static_cast<uint64_t>(std::max(startMs, 0)) % length : 0;
-  const uint32_t tick = song.timing.TickAtMs(ms);
-  if (tick > 0) fluid_player_seek(s.player, static_cast<int>(tick));
-  if (fluid_player_play(s.player) != FLUID_OK) {
-    StopSong(s);
-    return -1;
-  }
-  s.voice.playing = true;
+  if (!ThePlayer) return -1;
+  Player& p = *ThePlayer;
+  const auto found = p.songs.find(listNumber);
+  if (found == p.songs.end()) return -1;
+  if (p.synth) return StartSong(p, found->second, startMs) ? 0 : -1;
+  if (p.loaded) return -1;
+  p.pending = PendingPlay{found->second, startMs};
   return 0;
 }
 
 void MidiPlayerStop() {
   const auto lock = LockSoundMixer();
-  if (TheSynthesiser) StopSong(*TheSynthesiser);
+  if (!ThePlayer) return;
+  ThePlayer->pending.reset();
+  if (ThePlayer->synth) ThePlayer->synth->Stop();
+  ThePlayer->voice.playing = false;
 }
 
 void MidiPlayerMasterVolume(int32_t volume) {
   const auto lock = LockSoundMixer();
-  if (!TheSynthesiser) return;
-  TheSynthesiser->voice.gain = volume <= kSilentVolume ? 0 : GainOfVolume(std::min(volume, 0));
+  if (!ThePlayer) return;
+  ThePlayer->voice.gain = volume <= kSilentVolume ? 0 : GainOfVolume(std::min(volume, 0));
 }
 
 void MidiPlayerTempoDepth(int32_t depth) {
   const auto lock = LockSoundMixer();
-  if (!TheSynthesiser) return;
-  TheSynthesiser->depth = depth;
-  if (TheSynthesiser->player) {
-    fluid_player_set_tempo(TheSynthesiser->player, FLUID_PLAYER_TEMPO_INTERNAL, TempoOfDepth(depth));
-  }
+  if (!ThePlayer) return;
+  ThePlayer->depth = depth;
+  if (ThePlayer->synth) ThePlayer->synth->SetTempo(TempoOfDepth(depth));
 }
 
 void FreeMidiPlayer() {
-  std::unique_ptr<Synthesiser> ending;
+  if (Loader) {
+    WaitForLoader();
+    CloseHandle(Loader);
+    Loader = nullptr;
+  }
+  std::unique_ptr<Player> ending;
   {
     const auto lock = LockSoundMixer();
-    if (!TheSynthesiser) return;
-    TheSoundMixer().Detach(&TheSynthesiser->voice);
-    StopSong(*TheSynthesiser);
-    ending.reset(TheSynthesiser);
-    TheSynthesiser = nullptr;
+    if (!ThePlayer) return;
+    if (ThePlayer->synth) {
+      TheSoundMixer().Detach(&ThePlayer->voice);
+      ThePlayer->synth->Stop();
+    }
+    ending.reset(ThePlayer);
+    ThePlayer = nullptr;
   }
 }

@@ -22,6 +22,7 @@ extern "C" {
 
 namespace {
 
+// Frames the worker decodes ahead while nothing else asks it to read on.
 constexpr size_t kFramesAhead = 4;
 // How long a caller waits for the worker before it takes what there is: far
 // beyond any decode, so only a stuck decoder reaches it.
@@ -29,11 +30,16 @@ constexpr auto kWorkerWait = std::chrono::seconds(5);
 // Audio the mixer has not asked for is dropped once it lies this far behind
 // the stream time (a movie shown without a sound device).
 constexpr int64_t kAudioKeptBehind = int64_t{kMixRate} * 10;
+constexpr int64_t kAudioKeptAhead = int64_t{kMixRate} * kMovieSoundSecondsAhead;
+// Times a file gives are held within this (about 116 days), so that no sum
+// or sample position made of them overflows.
+constexpr MovieTime kFarTime = 100'000'000'000'000;
 
+MovieTime HeldTime(MovieTime time) { return std::clamp(time, -kFarTime, kFarTime); }
 MovieTime ToMovieTime(int64_t value, AVRational base) {
-  return av_rescale_q(value, base, AVRational{1, static_cast<int>(kMovieTimeUnitsPerSecond)});
+  return HeldTime(av_rescale_q(value, base, AVRational{1, static_cast<int>(kMovieTimeUnitsPerSecond)}));
 }
-int64_t SampleOfTime(MovieTime time) { return time * kMixRate / kMovieTimeUnitsPerSecond; }
+int64_t SampleOfTime(MovieTime time) { return HeldTime(time) * kMixRate / kMovieTimeUnitsPerSecond; }
 
 AVPixelFormat OutputPixelFormat(const DDPIXELFORMAT& format) {
   if (format.dwRGBBitCount == 16 && format.dwRBitMask == 0xF800 && format.dwGBitMask == 0x07E0 &&
@@ -78,6 +84,10 @@ struct MovieDecoder::State {
   AVPixelFormat outputFormat = AV_PIX_FMT_NONE;
   int outputBytes = 4;
   int width = 0, height = 0;
+  // Frames held at most: kFramesAhead ahead unasked, more while the sound
+  // needs reading on, and never above kMostMovieBytesAhead; at least two, as
+  // a due frame is shown once the one after it is known.
+  size_t lookAhead = kFramesAhead, mostFrames = kFramesAhead;
   MovieTime timePerFrame = 0, duration = 0, origin = 0;
   std::thread worker;
 
@@ -115,12 +125,34 @@ struct MovieDecoder::State {
     }
   }
   void RecycleLocked(std::vector<uint8_t>&& pixels) {
-    if (spare.size() < kFramesAhead && !pixels.empty()) spare.push_back(std::move(pixels));
+    if (pixels.empty() || spare.size() >= lookAhead || frames.size() + spare.size() >= mostFrames) return;
+    spare.push_back(std::move(pixels));
   }
+  // The sample after the last one held, and the one decoded sound may not
+  // reach: the window beyond the stream time or the mixer's read position.
+  int64_t SoundEndLocked() const { return audioHead + static_cast<int64_t>(samples.size() / kMixChannels); }
+  int64_t SoundLimitLocked() const { return std::max(audioHead, SampleOfTime(StreamTimeLocked())) + kAudioKeptAhead; }
+  // Sound nobody mixed is dropped once it lies kAudioKeptBehind behind the
+  // stream time: the read position moves up to there, past what is held
+  // too (the next sound is then placed at its own time), so silence is
+  // never padded from further back.
+  void DropSoundBehindLocked() {
+    const int64_t behind = SampleOfTime(StreamTimeLocked()) - kAudioKeptBehind - audioHead;
+    if (behind <= 0) return;
+    if (static_cast<size_t>(behind) * kMixChannels >= samples.size()) {
+      samples.clear();
+      audioAligned = false;
+    } else {
+      samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(behind * kMixChannels));
+    }
+    audioHead += behind;
+  }
+  // The worker reads on for frames up to its look-ahead, and for the
+  // mixer's sound while there is room for frames and sound.
   bool WorkerHasWorkLocked() const {
     if (stopping || seekPending) return true;
-    if (videoEnded) return false;
-    return frames.size() < kFramesAhead || (audioWanted && !audioEnded);
+    if (videoEnded || frames.size() >= mostFrames) return false;
+    return frames.size() < lookAhead || (audioWanted && !audioEnded && SoundEndLocked() < SoundLimitLocked());
   }
 
   void Run();
@@ -167,7 +199,10 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& diskPath) {
   if (s.videoIndex < 0) return nullptr;
   const AVStream* videoStream = s.format->streams[s.videoIndex];
   s.video = OpenStreamDecoder(videoStream);
-  if (!s.video || s.video->width <= 0 || s.video->height <= 0 || s.video->pix_fmt == AV_PIX_FMT_NONE) return nullptr;
+  if (!s.video || s.video->width <= 0 || s.video->height <= 0 || s.video->width > kLargestMovieFrameSide ||
+      s.video->height > kLargestMovieFrameSide || s.video->pix_fmt == AV_PIX_FMT_NONE) {
+    return nullptr;
+  }
   s.width = s.video->width;
   s.height = s.video->height;
   AVRational rate = videoStream->avg_frame_rate;
@@ -205,6 +240,9 @@ bool MovieDecoder::Start(const DDPIXELFORMAT& format) {
   s.outputFormat = OutputPixelFormat(format);
   if (s.outputFormat == AV_PIX_FMT_NONE) return false;
   s.outputBytes = static_cast<int>(format.dwRGBBitCount / 8);
+  const size_t frameBytes = static_cast<size_t>((s.width * s.outputBytes + 3) & ~3) * static_cast<size_t>(s.height);
+  s.mostFrames = std::max<size_t>(2, kMostMovieBytesAhead / frameBytes);
+  s.lookAhead = std::min(kFramesAhead, s.mostFrames);
   s.scaler = sws_getContext(s.width, s.height, s.video->pix_fmt, s.width, s.height, s.outputFormat,
                             SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
   if (s.scaler == nullptr) return false;
@@ -256,7 +294,7 @@ void MovieDecoder::Seek(MovieTime time) {
   const auto mixer = LockSoundMixer();
   {
     std::lock_guard lock(s.mutex);
-    time = std::max<MovieTime>(time, 0);
+    time = std::clamp<MovieTime>(time, 0, kFarTime);
     s.base = time;
     s.startUs = ReadClockMicroseconds();
     s.seekPending = true;
@@ -311,15 +349,24 @@ void MovieDecoder::SetVolume(int32_t volume) {
   state_->voice.gain = GainOfVolume(std::clamp<int32_t>(volume, -10000, 0));
 }
 
+size_t MovieDecoder::HeldBytes() const {
+  std::lock_guard lock(state_->mutex);
+  size_t bytes = state_->samples.size() * sizeof(int16_t);
+  for (const MovieFrame& frame : state_->frames) bytes += frame.pixels.capacity();
+  for (const std::vector<uint8_t>& pixels : state_->spare) bytes += pixels.capacity();
+  return bytes;
+}
+
 void MovieDecoder::State::ReadAudio(int16_t* out, int frameCount) {
   std::unique_lock lock(mutex);
   const size_t wanted = static_cast<size_t>(frameCount) * kMixChannels;
   const auto deadline = std::chrono::steady_clock::now() + kWorkerWait;
   audioWanted = true;
   workerWake.notify_all();
-  produced.wait_until(lock, deadline, [&] {
-    return samples.size() >= wanted || audioEnded || stopping || (!seekPending && videoEnded && audioEnded);
-  });
+  // The wait ends too when the worker can read no further (its frames or
+  // its sound at their bounds): the rest of the call is silence.
+  produced.wait_until(lock, deadline,
+                      [&] { return samples.size() >= wanted || audioEnded || stopping || !WorkerHasWorkLocked(); });
   audioWanted = false;
   const size_t taken = std::min(wanted, samples.size());
   std::copy_n(samples.begin(), taken, out);
@@ -428,7 +475,12 @@ void MovieDecoder::State::PushFrame(AVFrame* frame) {
 
 void MovieDecoder::State::PushAudio(AVFrame* frame) {
   const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
-  if (capacity <= 0) return;
+  if (capacity <= 0 || capacity > kAudioKeptAhead) {
+    // No sound of it could be kept whole: the next is placed at its own time.
+    std::lock_guard lock(mutex);
+    audioAligned = false;
+    return;
+  }
   std::vector<int16_t> converted(static_cast<size_t>(capacity) * kMixChannels);
   uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(converted.data())};
   const int made =
@@ -438,22 +490,27 @@ void MovieDecoder::State::PushAudio(AVFrame* frame) {
   const int64_t stamp = frame->best_effort_timestamp;
   std::lock_guard lock(mutex);
   if (seekPending) return;
+  DropSoundBehindLocked();
+  const int64_t limit = SoundLimitLocked();
   size_t skip = 0;
   if (!audioAligned && stamp != AV_NOPTS_VALUE) {
-    // The first sound after the start or a seek is placed at its own time.
+    // The first sound after the start, a seek or a cut is placed at its own
+    // time, after silence up to it; a sound that starts beyond the window is
+    // not kept.
     const MovieTime time = ToMovieTime(stamp, format->streams[audioIndex]->time_base) - origin;
     const int64_t first = SampleOfTime(time);
-    const int64_t end = audioHead + static_cast<int64_t>(samples.size() / kMixChannels);
+    const int64_t end = SoundEndLocked();
+    if (first >= limit) return;
     if (first > end) samples.insert(samples.end(), static_cast<size_t>(first - end) * kMixChannels, int16_t{0});
-    if (first < end) skip = std::min<size_t>(static_cast<size_t>(end - first) * kMixChannels, converted.size());
+    if (first < end) skip = static_cast<size_t>(std::min<int64_t>(end - first, made)) * kMixChannels;
     audioAligned = true;
   }
   samples.insert(samples.end(), converted.begin() + static_cast<std::ptrdiff_t>(skip), converted.end());
-  const int64_t behind = SampleOfTime(StreamTimeLocked()) - kAudioKeptBehind - audioHead;
-  if (behind > 0) {
-    const size_t dropped = std::min(samples.size(), static_cast<size_t>(behind) * kMixChannels);
-    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(dropped));
-    audioHead += static_cast<int64_t>(dropped / kMixChannels);
+  // Sound past the window is cut off; what follows is placed at its own time.
+  const int64_t over = SoundEndLocked() - limit;
+  if (over > 0) {
+    samples.resize(samples.size() - static_cast<size_t>(over) * kMixChannels);
+    audioAligned = false;
   }
   produced.notify_all();
 }

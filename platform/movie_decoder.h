@@ -10,10 +10,18 @@
 // frame is shown is decided by the stream time alone: the latest frame whose
 // time has come. Where the worker has not decoded that frame yet, the caller
 // waits for it on a condition variable (bounded), never on the clock.
+//
+// What a movie holds is bounded whatever its file says: frames above
+// kLargestMovieFrameSide a side are refused; the frames decoded ahead (and
+// the spare buffers) stay within kMostMovieBytesAhead, two frames at least;
+// decoded sound is kept at most kMovieSoundSecondsAhead beyond the stream
+// time (or the mixer's read position, when that is later) and ten seconds
+// behind it, so silence before a late sound is padded within that window.
 #pragma once
 
 #include "platform/ddraw_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +29,13 @@
 
 using MovieTime = int64_t;  // 100 ns units
 constexpr MovieTime kMovieTimeUnitsPerSecond = 10'000'000;
+
+// The largest frame side: the largest texture the 3D device takes, so a
+// frame in any of its copies (decoded, the sample surface, the graph) stays
+// within 16 MiB.
+constexpr int kLargestMovieFrameSide = 2048;
+constexpr size_t kMostMovieBytesAhead = size_t{32} << 20;
+constexpr int kMovieSoundSecondsAhead = 10;
 
 struct MovieFrame {
   MovieTime time = 0;
@@ -31,7 +46,7 @@ struct MovieFrame {
 class MovieDecoder {
 public:
   // The file at a disk path; null when it does not open or has no video
-  // stream of a known size.
+  // stream of a known size up to kLargestMovieFrameSide a side.
   static std::unique_ptr<MovieDecoder> Open(const std::string& diskPath);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
@@ -67,6 +82,10 @@ public:
 
   // The audio voice's gain in hundredths of a decibel (0 = as decoded).
   void SetVolume(int32_t volume);
+
+  // Test hook: the bytes of decoded frames, spare frame buffers and decoded
+  // sound held now.
+  size_t HeldBytes() const;
 
 private:
   MovieDecoder();

@@ -160,7 +160,7 @@ const FolderEntry* FindComponent(const FolderListing& listing, std::string_view 
 
 bool IsMissingError(int error) { return error == ENOENT || error == ENOTDIR; }
 
-bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness) {
+bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, MissingFolders missing) {
   out = ResolvedPath{};
   // No limit on the whole length: where a game lies is the user's choice,
   // and the disk refuses what it cannot hold.
@@ -196,17 +196,23 @@ bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness) {
     }
   }
 
+  // Resolution again with every folder checked, after a folder taken
+  // unchecked turned out to be gone.
+  auto again = [&] { return out.unchecked && ResolvePath(name, out, Freshness::CheckEveryFolder, missing); };
   std::string disk = "/";
+  bool beyondDisk = false;  // a folder on the way does not exist: the rest are new names
   for (size_t i = 0; i < components.size(); ++i) {
     const Component& c = components[i];
     const bool last = i + 1 == components.size();
     std::string diskName;
     bool found = true;
     const FolderEntry* trusted = nullptr;
-    if (!c.onDisk && freshness == Freshness::TrustExactHits) {
+    if (!beyondDisk && !c.onDisk && freshness == Freshness::TrustExactHits) {
       if (FolderListingPtr cached = PeekFolderListing(disk)) trusted = cached->FindDiskName(c.text);
     }
-    if (c.onDisk) {
+    if (beyondDisk) {
+      found = false;
+    } else if (c.onDisk) {
       diskName = c.text;
     } else if (trusted) {
       diskName = c.text;
@@ -217,12 +223,14 @@ bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness) {
       found = entry != nullptr;
     } else if (!IsFolder(disk)) {
       // A folder taken unchecked may have gone: look again with every folder checked.
-      return out.unchecked && ResolvePath(name, out, Freshness::CheckEveryFolder);
+      if (missing == MissingFolders::Fail || out.unchecked) return again();
+      found = false;  // a file on the way: what follows is named as if it were to be made
     } else {
       found = FindUnlisted(disk, c.text, diskName);
     }
     if (!found) {
-      if (!last) return out.unchecked && ResolvePath(name, out, Freshness::CheckEveryFolder);
+      if (!last && missing == MissingFolders::Fail) return again();
+      beyondDisk = true;
       diskName = NewDiskName(c.text);
     }
     if (last) {

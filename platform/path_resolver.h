@@ -37,11 +37,16 @@ struct ResolvedPath {
 };
 
 enum class Freshness { TrustExactHits, CheckEveryFolder };
+// What a folder on the way that does not exist (or is a file) does: fails
+// the resolution, or (for a path that is to be made) resolves, with it and
+// every name after it the name it would be created under.
+enum class MissingFolders { Fail, NameThem };
 
-// False when the name is null, empty, or a folder on the way does not exist.
-// A name may be of any length.
-bool ResolvePath(const char* name, ResolvedPath& out,
-                 Freshness freshness = Freshness::TrustExactHits);
+// False when the name is null, empty, or a folder on the way does not exist
+// or is a file (unless missing folders are named). A name may be of any
+// length.
+bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness = Freshness::TrustExactHits,
+                 MissingFolders missing = MissingFolders::Fail);
 
 // Resolves a name and runs `operation(path)`, which returns its result or
 // nothing when the disk did not hold what the path promised (the call failed

@@ -11,6 +11,19 @@ unsigned FoldSjisChar(unsigned code) {
   return code;
 }
 
+namespace {
+
+// A double-byte character starts at i: a lead byte with a trail byte after
+// it. A lead byte before anything else (a name kept in its raw disk bytes,
+// UTF-8 that does not convert) stands alone, so a separator after it still
+// separates.
+bool DoubleByteAt(std::string_view text, size_t i) {
+  return i + 1 < text.size() && IsSjisLeadByte(static_cast<unsigned char>(text[i])) &&
+         IsSjisTrailByte(static_cast<unsigned char>(text[i + 1]));
+}
+
+}  // namespace
+
 SplitPath SplitWindowsPath(std::string_view path) {
   SplitPath out;
   out.absolute = !path.empty() && IsPathSeparator(path.front());
@@ -18,8 +31,7 @@ SplitPath SplitWindowsPath(std::string_view path) {
   size_t i = 0;
   bool lastWasSeparator = false;
   while (i < path.size()) {
-    unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsSjisLeadByte(c) && i + 1 < path.size()) {
+    if (DoubleByteAt(path, i)) {
       i += 2;
       lastWasSeparator = false;
       continue;
@@ -41,7 +53,7 @@ SplitPath SplitWindowsPath(std::string_view path) {
 size_t FindLastSeparator(std::string_view path) {
   size_t found = std::string_view::npos;
   for (size_t i = 0; i < path.size(); ++i) {
-    if (IsSjisLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+    if (DoubleByteAt(path, i)) {
       ++i;
     } else if (IsPathSeparator(path[i])) {
       found = i;
@@ -53,7 +65,7 @@ size_t FindLastSeparator(std::string_view path) {
 void FoldSjisCaseInPlace(std::string& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (IsSjisLeadByte(c) && i + 1 < s.size()) {
+    if (DoubleByteAt(s, i)) {
       unsigned code = FoldSjisChar((c << 8) | static_cast<unsigned char>(s[i + 1]));
       s[i] = static_cast<char>(code >> 8);
       s[i + 1] = static_cast<char>(code & 0xFF);

@@ -23,6 +23,9 @@ int ApiReadMillisecondClock(int ignored);
 // failure's log line. A graphics device that cannot start even in software
 // images ends the program with exit code -1.
 int ApiInitLibrary();
+// 1 when the last ApiInitLibrary failed at the double-start check: a window
+// of the same class lives, another game of this player is open. Else 0.
+int ApiDoubleStartRefused();
 // Ends the library (every part, then the window) and tears the lock down.
 // Returns 0.
 int ApiEndLibrary();

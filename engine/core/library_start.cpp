@@ -68,6 +68,7 @@ int InitLibrary() {
   SystemRecord& record = Record();
   const LibrarySettings& settings = record.settings;
   record.run.starting = 1;
+  record.run.doubleStartRefused = 0;
   Run(Graphics().chooseDrawModeBeforeStart);
   StartFilesAndLog();
   if (ColourDepthUnsupported()) {
@@ -100,6 +101,8 @@ int InitLibrary() {
   record.run.starting = 0;
   return 0;
 }
+
+int DoubleStartRefused() { return Record().run.doubleStartRefused; }
 
 int EndLibrary() {
   SystemRecord& record = Record();

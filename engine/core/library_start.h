@@ -14,6 +14,9 @@
 // 0, or -1 after the failure's log line (what was started is ended again).
 // A graphics device that fails in software images ends the program.
 int InitLibrary();
+// 1 when the last InitLibrary ended at the double-start check (a window of
+// the same class lives: another game of this player is open), else 0.
+int DoubleStartRefused();
 // Ends every part, then the window; the current folder is the one of the
 // start again and every archive is closed. 0.
 int EndLibrary();

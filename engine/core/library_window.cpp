@@ -87,7 +87,10 @@ int CheckDoubleStart() {
     WriteLogText(kLogNoDoubleStart);
     return 0;
   }
-  if (!Record().settings.doubleStartAllowed) return WriteLogText(kLogDoubleStartEnds);
+  if (!Record().settings.doubleStartAllowed) {
+    Record().run.doubleStartRefused = 1;
+    return WriteLogText(kLogDoubleStartEnds);
+  }
   WriteLogText(kLogDoubleStartGoesOn);
   return 0;
 }

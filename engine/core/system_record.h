@@ -106,6 +106,7 @@ struct LibraryRunState {
   int ending = 0;    // non-zero while the library ends; 4: closed through the window
   int comInitialised = 0;
   int textCharSet = 0;  // 1 Shift-JIS, 2 Korean (by the OEM code page)
+  int doubleStartRefused = 0;  // 1: the last start-up ended at the double-start check
 };
 
 // Component switches and start options the caller sets before start-up.

@@ -12,6 +12,11 @@ int ApiInitLibrary() {
   return InitLibrary();
 }
 
+int ApiDoubleStartRefused() {
+  ApiLockScope lock;
+  return DoubleStartRefused();
+}
+
 int ApiEndLibrary() {
   int result;
   {

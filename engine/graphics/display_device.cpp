@@ -66,6 +66,63 @@ bool MakeBackImageOverSurface() {
   return true;
 }
 
+void DeleteBackSections() {
+  for (int i = 0; i < 2; ++i) {
+    if (DisplayDevice.backSections[i] != nullptr) DeleteObject(DisplayDevice.backSections[i]);
+    DisplayDevice.backSections[i] = nullptr;
+    DisplayDevice.backSectionRows[i] = nullptr;
+  }
+  DisplayDevice.backSection = 0;
+  DisplayDevice.backShownByWindow = 0;
+}
+
+// The DIB section of a back image of the size: pixels of the screen images'
+// type (type 1 32-bit, else 16-bit 5:6:5), each row padded to 4 bytes.
+HBITMAP MakeBackSection(int width, int height, int type, uint8_t** rows) {
+  const BITMAPINFO info = ScreenImageHeader(type == 1 ? 4 : 2, width, height);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  *rows = static_cast<uint8_t*>(bits);
+  return section;
+}
+
+// Makes the no-DirectDraw back image over a DIB section (pixels borrowed).
+bool MakeBackImageOverSection(int width, int height) {
+  DeleteBackSections();
+  const int type = GetScreenColorBits() != 16 ? 1 : 0;
+  uint8_t* rows = nullptr;
+  HBITMAP section = MakeBackSection(width, height, type, &rows);
+  if (section == nullptr) return false;
+  DisplayDevice.backSections[0] = section;
+  DisplayDevice.backSectionRows[0] = rows;
+  DisplayDevice.backSection = 0;
+  MEMIMG& image = ScreenDevice.backImage;
+  image = MEMIMG{};
+  image.pixels = rows;
+  const int pitch = (width * (type == 1 ? 4 : 2) + 3) / 4 * 4;
+  if (InitSoftImage(&image, width, height, pitch, 0, type, 0, 0, 0) == 0) return true;
+  DeleteBackSections();
+  return false;
+}
+
+}  // namespace
+
+bool SwitchBackImageSection() {
+  const int other = 1 - DisplayDevice.backSection;
+  if (DisplayDevice.backSections[0] == nullptr) return false;
+  MEMIMG& image = ScreenDevice.backImage;
+  if (DisplayDevice.backSections[other] == nullptr) {
+    DisplayDevice.backSections[other] =
+        MakeBackSection(image.width, image.height, image.pixelType, &DisplayDevice.backSectionRows[other]);
+    if (DisplayDevice.backSections[other] == nullptr) return false;
+  }
+  image.pixels = DisplayDevice.backSectionRows[other];
+  DisplayDevice.backSection = other;
+  return true;
+}
+
+namespace {
+
 int CreateSoftwareScreens(int width, int height) {
   if (IsDirectDrawUsed()) {
     DDSURFACEDESC2 primary = Describe(DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY, 0, 0);
@@ -82,6 +139,8 @@ int CreateSoftwareScreens(int width, int height) {
                      (ScreenDevice.colorBits == 32 && kind == ScreenFormatKind::Rgb888);
   if (IsDirectDrawUsed() && GetScreenColorBits() == ScreenDevice.colorBits && exact) {
     if (!MakeBackImageOverSurface()) EndWithError(kMsgDDBackLockFailed);
+  } else if (!IsDirectDrawUsed() && MakeBackImageOverSection(width, height)) {
+    // Shown with GDI straight from the section's rows.
   } else if (CreateScreenSoftImage(&ScreenDevice.backImage, width, height, -1) != 0) {
     EndWithError(kMsgDDBackImageFailed);
   }
@@ -295,8 +354,10 @@ int CreateMainSurfaces() {
 
 int ReleaseMainSurfaces() {
   if (IsDirectDrawUsed() && !DisplayDevice.object) return -1;
-  if (DisplayDevice.backLockedForImage && DisplayDevice.back) DisplayDevice.back->Unlock(nullptr);
+  if (DisplayDevice.backLockedForImage && !DisplayDevice.backShownUnlocked && DisplayDevice.back)
+    DisplayDevice.back->Unlock(nullptr);
   DisplayDevice.backLockedForImage = 0;
+  DisplayDevice.backShownUnlocked = 0;
   if (DisplayDevice.zbuffer) {
     if (DisplayDevice.back) DisplayDevice.back->DeleteAttachedSurface(0, DisplayDevice.zbuffer.Get());
     DisplayDevice.zbuffer.Reset();
@@ -318,6 +379,7 @@ int ReleaseMainSurfaces() {
     }
     ScreenDevice.softwareScreensExist = 0;
   }
+  DeleteBackSections();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/graphics/screen_device.h"
 #include "platform/ddraw.h"
+#include "platform/gdi_blit.h"
 #include "platform/owned_ref.h"
 
 #include <cstdint>
@@ -28,7 +29,14 @@ struct DisplayDeviceRecord {
   OwnedRef<IDirectDrawSurface7> work1;
   OwnedRef<IDirectDrawSurface7> work2;
   OwnedRef<IDirectDrawSurface7> zbuffer;
-  int32_t backLockedForImage;      // the software back image lies in the locked back surface
+  int32_t backLockedForImage;  // the software back image lies in the back surface, locked for it
+  int32_t backShownUnlocked;   // ...which a present left unlocked, shown by the primary
+  // Without DirectDraw the back image lies in one of two DIB sections, made
+  // as needed; a present leaves the window showing the section's rows.
+  HBITMAP backSections[2];
+  uint8_t* backSectionRows[2];
+  int32_t backSection;        // the one the back image lies in
+  int32_t backShownByWindow;  // the window may still show its rows
   int32_t overlayIndex;
   DDCAPS caps;
   int32_t gdiMode, gdiModeApplied; // GDI-visible mode: requested, and applied (-1 after a mode change)
@@ -128,6 +136,20 @@ int FrameTimeFromSamples(const int* samples, int count);
 // --- Presentation.
 int PresentFrame();
 int PresentSoftScreen();
+// Before the software back image is written, while the window may still
+// show its pixels from the last present: a write over the whole image
+// (whole) lets the window keep the presented pixels and gives the image
+// other memory (the back surface locked discarding, or the other DIB
+// section); any other write has the window copy them first (the back surface
+// locked, or GdiFlush). Ends the program when the lock fails, as every back
+// lock does.
+void ReadyBackImageForWrite(bool whole);
+// A top-down bitfield header of a software screen image of the bytes per
+// pixel (2 or 4) whose rows hold rowPixels pixels.
+BITMAPINFO ScreenImageHeader(int bytes, int rowPixels, int height);
+// The no-DirectDraw back image moved into the other DIB section (made when
+// missing), its old pixels left as they are; false when it cannot be made.
+bool SwitchBackImageSection();
 int WaitVBlankThrottled();
 int WaitVerticalBlanks(int count);
 int ChangeVSyncWait(int flag);

@@ -121,7 +121,7 @@ int ClearScreen2D() {
   const int screen = GraphicsState.drawScreen;
   if (screen != kFrontScreen && screen != kBackScreen) return ClearGraphTarget();
   if (IsSoftwareDrawMode()) {
-    if (MEMIMG* image = SoftDrawTargetImage(); image != nullptr)
+    if (MEMIMG* image = SoftDrawTargetImage(true); image != nullptr)
       FillMemImgRect(image, nullptr, PackColor(*image->format, kBackgroundRed, kBackgroundGreen, kBackgroundBlue, 255));
     if (MEMIMG* depth = DrawTargetState.depthImage; depth != nullptr) FillMemImgRect(depth, nullptr, kFarthestDepth);
     return 0;

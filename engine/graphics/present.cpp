@@ -67,20 +67,9 @@ RECT PresentDestination(const RECT& source) {
   return RECT{x, y, x + static_cast<LONG>(source.right * scale), y + static_cast<LONG>(source.bottom * scale)};
 }
 
-// A top-down bitfield header of a software screen image.
 BITMAPINFO ImageHeader(const MEMIMG& image) {
-  BITMAPINFO info{};
   const int bytes = image.pixelType == 0 ? 2 : 4;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = image.pitch / bytes;
-  info.bmiHeader.biHeight = -image.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = static_cast<WORD>(bytes * 8);
-  info.bmiHeader.biCompression = BI_BITFIELDS;
-  info.bmiColors[0] = bytes == 2 ? 0xF800 : 0xFF0000;
-  info.bmiColors[1] = bytes == 2 ? 0x7E0 : 0xFF00;
-  info.bmiColors[2] = bytes == 2 ? 0x1F : 0xFF;
-  return info;
+  return ScreenImageHeader(bytes, image.pitch / bytes, image.height);
 }
 
 void PresentImageWithGdi(const RECT& source, const RECT& dest) {
@@ -96,6 +85,8 @@ void PresentImageWithGdi(const RECT& source, const RECT& dest) {
     StretchDIBits(dc, 0, 0, dw, dh, 0, 0, source.right, source.bottom, back.pixels, &info, DIB_RGB_COLORS, SRCCOPY);
   }
   ReleaseDC(window, dc);
+  // From a DIB section the window may show the rows themselves.
+  DisplayDevice.backShownByWindow = DisplayDevice.backSections[DisplayDevice.backSection] != nullptr;
 }
 
 // Every pixel of the back surface is written: its old ones need not be kept
@@ -117,14 +108,14 @@ void PresentSoftwareImage(const RECT& source, RECT dest) {
     WaitIfSynchronised();
     PresentImageWithGdi(source, dest);
   } else if (DisplayDevice.backLockedForImage) {
-    DisplayDevice.back->Unlock(nullptr);
+    // The primary shows the back surface's pixels themselves. The surface
+    // stays unlocked until the back image is next written, so a frame that
+    // begins with an erase hands the presented pixels to the primary rather
+    // than having them copied (ReadyBackImageForWrite).
+    if (!DisplayDevice.backShownUnlocked) DisplayDevice.back->Unlock(nullptr);
+    DisplayDevice.backShownUnlocked = 1;
     WaitIfSynchronised();
     DisplayDevice.primary->Blt(&dest, DisplayDevice.back.Get(), const_cast<RECT*>(&source), DDBLT_WAIT, nullptr);
-    DDSURFACEDESC2 desc{};
-    if (DisplayDevice.back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
-      EndWithError(kMsgDDBackLockFailed);
-    ScreenDevice.backImage.pixels = static_cast<uint8_t*>(desc.lpSurface);
-    ScreenDevice.backImage.pitch = desc.lPitch;
   } else {
     CopyBackImageIntoBackSurface();
     WaitIfSynchronised();
@@ -199,6 +190,35 @@ int PresentSoftScreen() {
   }
   CountFrame();
   return 0;
+}
+
+BITMAPINFO ScreenImageHeader(int bytes, int rowPixels, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = rowPixels;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bytes * 8);
+  info.bmiHeader.biCompression = BI_BITFIELDS;
+  info.bmiColors[0] = bytes == 2 ? 0xF800 : 0xFF0000;
+  info.bmiColors[1] = bytes == 2 ? 0x7E0 : 0xFF00;
+  info.bmiColors[2] = bytes == 2 ? 0x1F : 0xFF;
+  return info;
+}
+
+void ReadyBackImageForWrite(bool whole) {
+  if (DisplayDevice.backShownByWindow) {
+    DisplayDevice.backShownByWindow = 0;
+    if (!whole || !SwitchBackImageSection()) GdiFlush();
+    return;
+  }
+  if (!DisplayDevice.backShownUnlocked) return;
+  DisplayDevice.backShownUnlocked = 0;
+  DDSURFACEDESC2 desc{};
+  const DWORD flags = DDLOCK_WAIT | (whole ? DDLOCK_DISCARDCONTENTS : 0);
+  if (DisplayDevice.back->Lock(nullptr, &desc, flags, nullptr) != DD_OK) EndWithError(kMsgDDBackLockFailed);
+  ScreenDevice.backImage.pixels = static_cast<uint8_t*>(desc.lpSurface);
+  ScreenDevice.backImage.pitch = desc.lPitch;
 }
 
 int WaitVBlankThrottled() {

@@ -138,6 +138,12 @@ bool PrepareSource(const Surface2DRecord& piece, ImageRecord& image, const IntRe
 
 }  // namespace
 
+MEMIMG* SoftDrawTargetImage(bool whole) {
+  MEMIMG* image = DrawTargetState.softImage;
+  if (image == &ScreenDevice.backImage) ReadyBackImageForWrite(whole);
+  return image;
+}
+
 MEMIMG* BlendGraphImageOf(int handle) {
   const GraphRecord* graph = LookupGraph(handle);
   if (graph == nullptr || graph->format.texture) return nullptr;

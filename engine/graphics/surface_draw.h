@@ -51,8 +51,9 @@ inline int HasDrawDevice() { return ScreenDevice.noDirectDrawFlag || ScreenDevic
 // 1 when draws go straight into memory images: software-image mode on a
 // screen that is not 8-bit.
 inline int IsSoftwareDrawMode() { return ScreenDevice.softwareImageFlag && ScreenDevice.colorBits != 8 ? 1 : 0; }
-// The memory image of the current draw screen, or null when it is a surface.
-inline MEMIMG* SoftDrawTargetImage() { return DrawTargetState.softImage; }
+// The memory image of the current draw screen, or null when it is a surface;
+// the back image readied for a write (ReadyBackImageForWrite, whole or not).
+MEMIMG* SoftDrawTargetImage(bool whole = false);
 // The memory image a 2D draw goes into in software mode: the mask screen's
 // while the mask is active, else the draw target's (null when none).
 inline MEMIMG* SoftDrawDestination() {

@@ -6,6 +6,7 @@
 #include "game/data/state/data_objects.h"
 #include "game/data/services/error_banner.h"
 #include "game/data/services/frame_skip.h"
+#include "game/data/files/game_folder_writes.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/services/game_log.h"
 #include "game/data/state/game_values.h"
@@ -92,6 +93,7 @@ std::string TakeScreenshot() {
   std::snprintf(name, sizeof name, kScreenshotNameFormat, now.wYear, now.wMonth, now.wDay, now.wHour,
                 now.wMinute, now.wSecond);
   // The notice names a file that is there; a failed write is only logged.
+  if (!MayWriteInGameFolder(name, "Screenshot")) return "";
   if (WriteGameScreenPng(0, 0, kScreenWidth, kScreenHeight, name) != 0) {
     WriteGameLog(std::string("Screenshot: ") + name + " could not be written");
     return "";

@@ -15,5 +15,6 @@ void ResetDebugKeys();
 // Presents the frame, writes the screen as "ScreenShot_<date>_<time>.png"
 // into the current folder and shows the green notice naming the file until
 // a key is pressed. Gives the file's name; when the file cannot be written,
-// logs that, shows no notice and gives "".
+// or would lie outside the game folder (game_folder_writes.h), logs that,
+// shows no notice and gives "".
 std::string TakeScreenshot();

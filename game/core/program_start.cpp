@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -75,6 +76,10 @@ constexpr char kNoDirectDrawText[] = "DirectDraw\x96\xA2\x8Eg\x97p\x82\xC5\x8BN\
 constexpr char kStartFailedText[] = "\x8BN\x93\xAE\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 // "エラー"
 constexpr char kErrorCaption[] = "\x83G\x83\x89\x81[";
+// Said on the terminal beside the box above when the start met another game.
+constexpr char kAnotherGameOpen[] =
+    "karu-player: the game did not start: another game of this player is open, and only one plays at a time. "
+    "Close it, then start this one again.";
 
 constexpr char kArchiveExtension[] = "karu";
 
@@ -231,10 +236,18 @@ int RunGame(const std::string& gameFolder, const std::string& commandLine) {
     std::snprintf(caption.data(), caption.size(), kFirstStartCaptionFormat, info.Text(kTextTitle).c_str());
     MessageBoxA(nullptr, kFirstStartText, caption.data(), MB_OK);
   }
+  const std::optional<std::string> iniBeforeStart = ReadGameIniBytes();
   ChooseDrawingMode(start);
   Reached("Game.dat and Game.ini");
 
   if (ApiInitLibrary() == -1) {
+    // A start refused because another game of this player is open never
+    // reached the devices the guard's Start=1 is for: the settings stay as
+    // they were, and the terminal is told why.
+    if (ApiDoubleStartRefused()) {
+      RestoreGameIniBytes(iniBeforeStart);
+      WriteTerminalLine(kAnotherGameOpen);
+    }
     MessageBoxA(nullptr, kStartFailedText, kErrorCaption, MB_OK);
     RemoveGameFonts(GameFolder, fonts);
     return -1;

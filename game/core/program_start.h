@@ -16,7 +16,9 @@
 // separator) with the command line ("Test_Of_Main" is test play). The game
 // state must be built. Returns the process exit code: 0 after a normal end,
 // 1 when "Game.dat" cannot be read or the game ended because a map could
-// not be read, -1 when the library cannot start.
+// not be read, -1 when the library cannot start. A start refused because
+// another game of this player is open leaves "Game.ini" as it was and says
+// so on stderr.
 int RunGame(const std::string& gameFolder, const std::string& commandLine);
 
 // The steps of the game's life that tools above the game watch (the

@@ -9,6 +9,8 @@
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 
+#include <utility>
+
 GameStateParts PartsOf(GameStateSnapshot& snapshot) {
   return {snapshot.map,     snapshot.main,     snapshot.variables, snapshot.hero,
           snapshot.pictures, snapshot.database, snapshot.replay};
@@ -41,9 +43,12 @@ SaveHeaderCheck CheckSaveHeader(SaveBuffer& save, const std::string& gameTitle, 
   return title == gameTitle ? SaveHeaderCheck::kOk : SaveHeaderCheck::kOtherGame;
 }
 
-bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion) {
+bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion,
+                       MapData* mapRead) {
   const bool live = target == SaveBodyTarget::kLiveGame;
-  if (!LoadMapState(parts.map, save, live)) return false;
+  const bool mapOk =
+      live && mapRead ? LoadMapState(parts.map, save, std::move(*mapRead)) : LoadMapState(parts.map, save, live);
+  if (!mapOk) return false;
   if (!ReadMainInterpreterState(parts.main, save)) return false;
   if (!LoadVariables(parts.variables, save, live)) return false;
   parts.variables.interpreter = &parts.main;

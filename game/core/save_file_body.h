@@ -16,6 +16,7 @@ struct Database;
 struct GameStateSnapshot;
 struct Hero;
 struct MainInterpreter;
+struct MapData;
 struct MapState;
 struct PictureList;
 struct ReplayLog;
@@ -60,4 +61,7 @@ enum class SaveBodyTarget { kSlot, kLiveGame };
 // Reads every record of the body; false at the first record that is cut
 // short or damaged. projectVersion is the form of the game's own
 // variable-database ".project", which is read again for the definitions.
-bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion);
+// Into the running game, mapRead may hold the saved map's file already read
+// (ReadMapFileOfId), which the map takes over instead of reading it again.
+bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion,
+                       MapData* mapRead = nullptr);

@@ -6,7 +6,6 @@
 #include "game/core/save_live_restore.h"
 #include "game/core/save_slot_manager.h"
 #include "game/core/save_slots.h"
-#include "game/data/files/data_scramble.h"
 #include "game/data/records/game_info.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/error_banner.h"
@@ -14,6 +13,9 @@
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
+#include "game/world/map_state.h"
+
+#include <utility>
 
 namespace {
 
@@ -58,14 +60,7 @@ FileCheck ReadAndCheck(SaveBuffer& save, const std::string& path, GameStateSnaps
   bodyStart = save.cursor;
   if (!ReadGameStateBody(PartsOf(snapshot), save, SaveBodyTarget::kSlot, projectVersion)) return FileCheck::kDamaged;
   if (static_cast<int64_t>(save.buffer.size()) - kMostBytesAfterBody > save.cursor) return FileCheck::kDamaged;
-  if (save.ReadU8() != kSaveMarker || save.overrun) return FileCheck::kDamaged;
-  uint8_t key[3], check[3];
-  for (int i = 0; i < 3; ++i) {
-    key[i] = save.buffer[static_cast<size_t>(header.keyAt[i])];
-    check[i] = save.buffer[static_cast<size_t>(header.checkAt[i])];
-  }
-  const bool plain = key[0] == 0 && key[1] == 0 && key[2] == 0;
-  if (!plain && SumDataBytes(save.buffer.data(), header.size, save.cursor) != check[0]) return FileCheck::kDamaged;
+  if (save.ReadU8() != kSaveMarker || !DataFileIsWhole(save, header)) return FileCheck::kDamaged;
   return FileCheck::kPassed;
 }
 
@@ -90,7 +85,6 @@ void StartReplay(const GameStateSnapshot& snapshot) {
 
 bool LoadGameSlot(int32_t slot, bool intoLive, bool replay, const std::string& name) {
   if (!IsSaveSlotNumber(slot)) return RefuseLoad("no such slot", slot, name);
-  if (!IsSaveNameInsideGameFolder(name)) return RefuseLoad("the name leads outside the game folder", slot, name);
   SaveSlotManager& manager = *TheSaveSlotManager;
   const size_t n = static_cast<size_t>(slot);
   if (slot != 0 && !intoLive && !replay && (manager.slotDamaged[n] || manager.slotCached[n])) return true;
@@ -133,9 +127,15 @@ bool LoadGameSlot(int32_t slot, bool intoLive, bool replay, const std::string& n
     ShowErrorBanner(kNoDatabaseTypesLine1, FormatErrorLocation(), "");
     return false;
   }
-  ReplaceLiveGame(save, bodyStart, projectVersion);
+  // A map the game cannot read (removed in a later version of the game, or
+  // a damaged id) would end the game once the running game was replaced:
+  // such a save is refused as damaged before anything live changes.
+  MapData savedMap;
+  if (!ReadMapFileOfId(snapshot.map.mapId, savedMap)) return ReportDamagedSave(manager, slot);
+  ReplaceLiveGame(save, bodyStart, projectVersion, std::move(savedMap));
+  // The slot is read from its file again before its values are used, so it
+  // keeps what it read rather than taking a copy of the running game.
   manager.slotCached[n] = false;
-  CopyLiveIntoSnapshot(snapshot);
   TheMainInterpreter->lastLoadedSlot = slot;
   return true;
 }

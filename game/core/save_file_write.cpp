@@ -5,6 +5,7 @@
 #include "game/core/save_slot_manager.h"
 #include "game/core/save_slots.h"
 #include "game/data/files/file_replace.h"
+#include "game/data/files/game_folder_writes.h"
 #include "game/data/records/game_info.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/error_banner.h"
@@ -39,6 +40,17 @@ void WarnOfLowDiskSpace(int32_t bytes) {
   if (static_cast<int64_t>(free.QuadPart) < int64_t{bytes} - 200) ShowErrorBanner(kLowDiskLine1, kLowDiskLine2, "");
 }
 
+// Room for what the records of a save take: the map's tiles and the
+// variables make up nearly all of a large one, and a margin holds the rest,
+// so that the buffer is made once instead of growing record by record.
+size_t SaveBytesToReserve(const GameStateSnapshot& snapshot) {
+  size_t bytes = 0;
+  for (const TileLayer& layer : snapshot.map.map.tiles) bytes += layer.CellCount() * sizeof(int32_t);
+  for (const auto& group : snapshot.variables.numericGroups) bytes += (group.size() + 1) * sizeof(int32_t);
+  for (const std::string& text : snapshot.variables.stringVariables) bytes += text.size() + 3;
+  return bytes + bytes / 8 + (size_t{64} << 10);
+}
+
 // The key bytes' seed: the whole seconds of the replaceable clock.
 uint32_t ScrambleSeed() { return timeGetTime() / 1000; }
 
@@ -46,6 +58,7 @@ uint32_t ScrambleSeed() { return timeGetTime() / 1000; }
 
 void WriteSaveFilePlain(GameStateSnapshot& snapshot, SaveBuffer& save) {
   save.Reset(static_cast<size_t>(kSaveHeaderLayout.size));
+  save.buffer.reserve(SaveBytesToReserve(snapshot));
   save.cursor = kSaveHeaderLayout.size;
   WriteSaveHeader(save, TheGameInfo->Text(kTextTitle));
   GameStateParts parts = PartsOf(snapshot);
@@ -57,12 +70,12 @@ void WriteSaveFilePlain(GameStateSnapshot& snapshot, SaveBuffer& save) {
 bool SaveGameSlot(int32_t slot, bool copyLive, const std::string& name) {
   if (ReplayPlayback) return true;
   if (!IsSaveSlotNumber(slot)) return Refuse("no such slot", slot, name);
-  if (!IsSaveNameInsideGameFolder(name)) return Refuse("the name leads outside the game folder", slot, name);
+  const std::string path = SaveFilePath(slot, name);
+  if (!MayWriteInGameFolder(path, "Save")) return false;
   SaveSlotManager& manager = *TheSaveSlotManager;
   GameStateSnapshot& snapshot = SnapshotOfSlot(manager, slot);
   if (copyLive) CopyLiveIntoSnapshot(snapshot);
 
-  const std::string path = SaveFilePath(slot, name);
   SaveBuffer save;
   WriteSaveFilePlain(snapshot, save);
   snapshot.main.holdsSaveData = 1;

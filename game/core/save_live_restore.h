@@ -2,14 +2,16 @@
 #pragma once
 
 #include "game/data/files/save_buffer.h"
+#include "game/world/map_data.h"
 
 #include <cstdint>
 
 // Puts the live main interpreter and map state aside (kept until the
 // frame's interpreter step returns, so the command that loads, its list and
 // its interpreter stay valid), frees the graphics and resets the live game,
-// then reads the body from bodyStart into it: the map loaded with its saved
-// tiles, the saved random state, the pictures back on the screen; the pages
-// refreshed, the party shadow, transition and screen buffers set again, and
-// the restart flag raised for the next frame's rebuild.
-void ReplaceLiveGame(SaveBuffer& save, int32_t bodyStart, uint8_t projectVersion);
+// then reads the body from bodyStart into it: the map (whose file the
+// caller read into savedMap, ReadMapFileOfId) with its saved tiles, the
+// saved random state, the pictures back on the screen; the pages refreshed,
+// the party shadow, transition and screen buffers set again, and the
+// restart flag raised for the next frame's rebuild.
+void ReplaceLiveGame(SaveBuffer& save, int32_t bodyStart, uint8_t projectVersion, MapData&& savedMap);

@@ -16,7 +16,8 @@
 // the snapshot's file, with the running game's replay log. True when the
 // file is in place, and while a replay plays back (nothing is written then).
 // False, the reason logged and the old file untouched, for a slot outside
-// 0-999, a name outside the game folder or a write that failed.
+// 0-999, a file outside the game folder (game_folder_writes.h) or a write
+// that failed.
 bool SaveGameSlot(int32_t slot, bool copyLive, const std::string& name);
 
 // Reads the slot's file into its snapshot and checks it whole. Then, with
@@ -27,8 +28,8 @@ bool SaveGameSlot(int32_t slot, bool copyLive, const std::string& name);
 // file was found damaged) is not read again. True when the slot holds the
 // file's contents.
 //
-// False, the running game untouched: no such slot or a name outside the
-// game folder (logged); no file (slot 0 is then left empty); another game's
+// The file is read wherever the name leads, outside the game folder too.
+// False, the running game untouched: no such slot (logged); no file (slot 0 is then left empty); another game's
 // file (the "セーブエラー" banner with its title); a damaged file (the damage
 // banner; the slot is marked damaged and left empty); with intoLive, a file
 // without the variable database's types (its banner).

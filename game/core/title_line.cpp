@@ -5,6 +5,7 @@
 #include "game/core/debug_keys.h"
 #include "game/core/draw_links.h"
 #include "game/core/replay_log.h"
+#include "game/core/resource_overlay.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/records/game_info.h"
 #include "game/data/records/game_text.h"
@@ -51,6 +52,10 @@ struct TitleLineState {
   int32_t drawnPerSecond = 0;
   int32_t shownLevel = -1;  // the level of the caption shown last
   uint32_t calls = 0;
+  // The overlay left the default font at its size. It stays so while the
+  // overlay is drawn frame after frame, since each change of size makes the
+  // font anew.
+  bool overlayFontSize = false;
 };
 TitleLineState state;
 
@@ -103,6 +108,13 @@ void UpdateTitleAndDebugInfo(float /*drawRatio*/) {
     state.drawnCount = 0;
     state.countStart = now;
   }
+  const bool overlay = TestPlayFlag && TheInputState->f8.held;
+  // The played time and the texts of later frames are drawn at the text
+  // size (system variable 8).
+  if (state.overlayFontSize && (!overlay || ReplayPlayback)) {
+    ChangeGameFontSize(TheMainInterpreter->textSize);
+    state.overlayFontSize = false;
+  }
   if (ReplayPlayback) DrawPlayedTime();
 
   MainInterpreter& interpreter = *TheMainInterpreter;
@@ -116,6 +128,10 @@ void UpdateTitleAndDebugInfo(float /*drawRatio*/) {
     ApiSetWindowCaption(FormatGameText(kFrameRateFormat, state.drawnPerSecond, interpreter.logicFramesPerSecond,
                                        FrameSkipText())
                             .c_str());
+  }
+  if (overlay) {
+    DrawResourceOverlay();
+    state.overlayFontSize = true;
   }
   state.shownLevel = level;
   interpreter.drawnFramesPerSecond = state.drawnPerSecond;

@@ -2,8 +2,9 @@
 // or, at title-information level 1, the drawn and logic frame rates with the
 // frame-skip setting (in test play also the sprites, the mouse and the
 // frame time). During a replay playback the time played is drawn in the
-// screen's lower right corner. Publishes the drawn frames per second
-// (system variable 32).
+// screen's lower right corner; in test play while F8 is held the overlay of
+// loaded resources (resource_overlay.h) is drawn. Publishes the drawn frames
+// per second (system variable 32).
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "game/event/text_files.h"
 
+#include "game/data/files/game_folder_writes.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
 
@@ -32,6 +33,7 @@ bool WriteTextFile(const std::string& name, const std::string& text) {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
+  if (!MayWriteInGameFolder(name, "Text file")) return false;
   HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;

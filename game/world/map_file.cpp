@@ -44,12 +44,6 @@ void ClearMapData(MapData& map) {
   map.events.clear();
 }
 
-bool Damaged(MapData& map, const char* name) {
-  ClearMapData(map);
-  MessageBoxA(nullptr, FormatGameText(kDamagedFormat, name).c_str(), kDamagedCaption, MB_OK);
-  return false;
-}
-
 // A library file read from its start in pieces: appended to a data-file
 // buffer, or straight into a destination.
 class PieceReader {
@@ -91,61 +85,80 @@ constexpr int64_t kHeaderNumberBytes = 16;
 
 static_assert(std::endian::native == std::endian::little);  // tiles are stored as the host holds them
 
-}  // namespace
+// How a read of a map file ended.
+enum class MapFileRead { kRead, kMissing, kDamaged, kWrongCheck };
 
 // A scrambled file is read whole and unscrambled. A plain one is read in
 // pieces, its tile layers straight from the file into the map's layers.
-bool ReadMapFile(MapData& map, const char* name) {
+MapFileRead ReadMapFileAs(MapData& map, const char* name) {
   ClearMapData(map);
   const std::string path = std::string("Data\\") + name;
   PieceReader source(path);
-  if (!source.IsOpen()) {
-    const std::string text = *name ? FormatGameText(kMissingFormat, path.c_str()) : kUnnamedText;
-    MessageBoxA(nullptr, text.c_str(), kReadErrorCaption, MB_OKCANCEL);
-    return false;
-  }
+  if (!source.IsOpen()) return MapFileRead::kMissing;
   DataFileBuffer file;
-  if (!source.Append(file, kLeadBytes)) return Damaged(map, name);
+  if (!source.Append(file, kLeadBytes)) return MapFileRead::kDamaged;
   const auto& layout = kLongDataFileHeaderLayout;
   bool plain = true;
   for (int at : layout.keyAt) plain = plain && file.buffer[static_cast<size_t>(at)] == 0;
   if (plain) {
     file.cursor = layout.size;
   } else if (!source.Append(file, source.Remaining()) || !UnscrambleDataFile(name, file, layout)) {
-    return Damaged(map, name);
+    return MapFileRead::kDamaged;
   }
   file.ReadI32();  // format version: kept by the writer, not interpreted
-  if (file.ReadU8() != kMapFileMarker) return Damaged(map, name);
+  if (file.ReadU8() != kMapFileMarker) return MapFileRead::kDamaged;
   if (plain) {
     const int32_t nameLength = file.ReadI32();
     file.cursor -= 4;
-    if (nameLength < 0 || !source.Append(file, int64_t{nameLength} + kHeaderNumberBytes)) return Damaged(map, name);
+    if (nameLength < 0 || !source.Append(file, int64_t{nameLength} + kHeaderNumberBytes)) return MapFileRead::kDamaged;
   }
-  if (!ReadMapHeader(map.header, file)) return Damaged(map, name);
+  if (!ReadMapHeader(map.header, file)) return MapFileRead::kDamaged;
   const int64_t width = map.header.width, height = map.header.height;
   const uint64_t tileBytesLeft = plain ? static_cast<uint64_t>(source.Remaining()) : file.Remaining();
   if (width < 1 || height < 1 || static_cast<uint64_t>(width * height) > tileBytesLeft / (3 * sizeof(int32_t))) {
-    return Damaged(map, name);
+    return MapFileRead::kDamaged;
   }
   for (TileLayer& layer : map.tiles) {
     layer.Resize(map.header.width, map.header.height);
     const size_t bytes = layer.CellCount() * sizeof(int32_t);
     if (!(plain ? source.Read(layer.Data(), static_cast<int64_t>(bytes)) : file.ReadItem(layer.Data(), bytes))) {
-      return Damaged(map, name);
+      return MapFileRead::kDamaged;
     }
   }
-  if (plain && !source.Append(file, source.Remaining())) return Damaged(map, name);
-  if (!file.CountFits(map.header.eventCount, kMinMapEventBytes)) return Damaged(map, name);
+  if (plain && !source.Append(file, source.Remaining())) return MapFileRead::kDamaged;
+  if (!file.CountFits(map.header.eventCount, kMinMapEventBytes)) return MapFileRead::kDamaged;
   map.events.reserve(static_cast<size_t>(map.header.eventCount));
   for (int32_t i = 0; i < map.header.eventCount; ++i) {
-    if (!ReadMapEvent(map.events.emplace_back(-1), file)) return Damaged(map, name);
+    if (!ReadMapEvent(map.events.emplace_back(-1), file)) return MapFileRead::kDamaged;
   }
   std::stable_sort(map.events.begin(), map.events.end(),
                    [](const MapEvent& a, const MapEvent& b) { return a.id < b.id; });
   file.ReadU8();  // end marker: any value
-  if (file.overrun) return Damaged(map, name);
-  FinishDataFile(name, file, layout);
-  return true;
+  if (file.overrun) return MapFileRead::kDamaged;
+  return DataFileIsWhole(file, layout) ? MapFileRead::kRead : MapFileRead::kWrongCheck;
+}
+
+}  // namespace
+
+bool ReadMapFile(MapData& map, const char* name) {
+  const MapFileRead read = ReadMapFileAs(map, name);
+  if (read == MapFileRead::kRead) return true;
+  if (read == MapFileRead::kWrongCheck) ReportDamagedDataFile(name);
+  ClearMapData(map);
+  if (read == MapFileRead::kMissing) {
+    const std::string path = std::string("Data\\") + name;
+    const std::string text = *name ? FormatGameText(kMissingFormat, path.c_str()) : kUnnamedText;
+    MessageBoxA(nullptr, text.c_str(), kReadErrorCaption, MB_OKCANCEL);
+  } else {
+    MessageBoxA(nullptr, FormatGameText(kDamagedFormat, name).c_str(), kDamagedCaption, MB_OK);
+  }
+  return false;
+}
+
+bool ReadMapFileQuietly(MapData& map, const char* name) {
+  if (ReadMapFileAs(map, name) == MapFileRead::kRead) return true;
+  ClearMapData(map);
+  return false;
 }
 
 bool WriteMapFile(MapData& map, const char* path) {

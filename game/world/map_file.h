@@ -15,6 +15,10 @@
 // wrong check byte ends the process with the damaged-file banner and exit
 // code 1.
 bool ReadMapFile(MapData& map, const char* name);
+// The same read without a message and without ending the process: false,
+// the map cleared, for a file that is missing, damaged or fails its check
+// byte.
+bool ReadMapFileQuietly(MapData& map, const char* name);
 
 // Writes the map to the path, scrambled with fresh key bytes (the events'
 // command counts are stored back into their pages). False when the file

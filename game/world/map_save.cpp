@@ -2,6 +2,8 @@
 #include "game/data/files/save_record_io.h"
 #include "game/world/map_state.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int16_t kFirstVersionWithTiles = 105;
@@ -42,12 +44,18 @@ void VisitTiles(IO& io, MapState& state, bool reload) {
 }  // namespace
 
 template <class IO>
-void Visit(IO& io, MapState& state, bool reload) {
+void Visit(IO& io, MapState& state, bool reload, MapData* mapRead) {
   io.Value(state.mapId);
   // A map file that cannot be read ends the game (LoadMap); the record is
   // still read to its end so that the records after it stay in step.
   if constexpr (IO::kReads) {
-    if (reload && io.Ok()) LoadMap(state, state.mapId);
+    if (reload && io.Ok()) {
+      if (mapRead) {
+        LoadMapRead(state, state.mapId, std::move(*mapRead));
+      } else {
+        LoadMap(state, state.mapId);
+      }
+    }
   }
   io.Value(state.scrollX);
   io.Value(state.scrollY);
@@ -71,13 +79,17 @@ void Visit(IO& io, MapState& state, bool reload) {
   ValueList<int32_t>(io, state.reservedList);
 }
 
-template void Visit(SaveRecordWriter&, MapState&, bool);
-template void Visit(SaveRecordReader&, MapState&, bool);
+template void Visit(SaveRecordWriter&, MapState&, bool, MapData*);
+template void Visit(SaveRecordReader&, MapState&, bool, MapData*);
 
 void SaveMapState(const MapState& state, SaveBuffer& save) {
   WriteSaveRecord(state, save, false);
 }
 
 bool LoadMapState(MapState& state, SaveBuffer& save, bool reload) {
-  return ReadSaveRecord(state, save, reload);
+  return ReadSaveRecord(state, save, reload, static_cast<MapData*>(nullptr));
+}
+
+bool LoadMapState(MapState& state, SaveBuffer& save, MapData&& mapRead) {
+  return ReadSaveRecord(state, save, true, &mapRead);
 }

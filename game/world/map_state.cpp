@@ -32,31 +32,9 @@ int32_t Wrap(int32_t x, int32_t n) {
   return r < 0 ? r + n : r;
 }
 
-}  // namespace
-
-void ResetMapState(MapState& state) {
-  state.mapId = -1;
-  state.scrollX = state.scrollY = 0;
-  state.zoom = MapZoom();
-  state.pageRefresh = 0;
-  state.frameCounter = 0;
-  state.screenShake = {};
-  state.shakeOffsetX = state.shakeOffsetY = 0;
-  state.eventCharacters.clear();
-  state.commonEventRunners.clear();
-  state.reservedList.clear();
-  ReadTilesetFile(state.tilesets, kTilesetFileName);
-}
-
-bool LoadMap(MapState& state, int32_t n) {
+// Map n made the current map once its file's data is in state.map.
+void TakeMapFile(MapState& state, int32_t n) {
   const Database& system = *TheSystemDatabase;
-  state.mapId = n;
-  const std::string name = GetDbText(system, kMapsType, n, kMapFileContent);
-  if (!ReadMapFile(state.map, name.c_str())) {
-    GameDataFailed = true;
-    TheSystemState->sceneNumber = kSceneQuit;
-    return false;
-  }
   TakeTileset(state, TilesetOrDefault(state.tilesets, state.map.header.tileset));
   state.scrollX = state.scrollY = 0;
   state.pageRefresh = 0;
@@ -80,7 +58,48 @@ bool LoadMap(MapState& state, int32_t n) {
   const int32_t loop = GetDbInt(system, kMapsType, n, kMapLoopContent);
   state.loopX = loop == 1 || loop == 3;
   state.loopY = loop == 2 || loop == 3;
+}
+
+}  // namespace
+
+void ResetMapState(MapState& state) {
+  state.mapId = -1;
+  state.scrollX = state.scrollY = 0;
+  state.zoom = MapZoom();
+  state.pageRefresh = 0;
+  state.frameCounter = 0;
+  state.screenShake = {};
+  state.shakeOffsetX = state.shakeOffsetY = 0;
+  state.eventCharacters.clear();
+  state.commonEventRunners.clear();
+  state.reservedList.clear();
+  ReadTilesetFile(state.tilesets, kTilesetFileName);
+}
+
+bool LoadMap(MapState& state, int32_t n) {
+  state.mapId = n;
+  const std::string name = GetDbText(*TheSystemDatabase, kMapsType, n, kMapFileContent);
+  if (!ReadMapFile(state.map, name.c_str())) {
+    GameDataFailed = true;
+    TheSystemState->sceneNumber = kSceneQuit;
+    return false;
+  }
+  TakeMapFile(state, n);
   return true;
+}
+
+bool ReadMapFileOfId(int32_t n, MapData& map) {
+  const Database& system = *TheSystemDatabase;
+  if (n < 0 || n >= GetDbDataCount(system, kMapsType) || GetDbContentCount(system, kMapsType) <= kMapFileContent) {
+    return false;
+  }
+  return ReadMapFileQuietly(map, GetDbText(system, kMapsType, n, kMapFileContent).c_str());
+}
+
+void LoadMapRead(MapState& state, int32_t n, MapData&& map) {
+  state.mapId = n;
+  state.map = std::move(map);
+  TakeMapFile(state, n);
 }
 
 bool SwitchTileset(MapState& state, int32_t n) {

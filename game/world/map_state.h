@@ -87,6 +87,14 @@ void ResetMapState(MapState& state);
 // (the scene number becomes -1) and GameDataFailed is set, so the process
 // ends with exit code 1.
 bool LoadMap(MapState& state, int32_t n);
+// Reads the file of map n (named as LoadMap finds it) into map, without a
+// message or a database error: false, the map cleared, when n names no map
+// of the system database or its file is missing, damaged or fails its
+// check byte. Nothing of the game changes.
+bool ReadMapFileOfId(int32_t n, MapData& map);
+// LoadMap with the file of map n already read (ReadMapFileOfId): the map
+// data is taken over from map.
+void LoadMapRead(MapState& state, int32_t n, MapData&& map);
 
 // Makes tileset n of the list the map's tileset in use: its image names,
 // its flags (the current and the loaded ones) and its tags. False, nothing
@@ -109,9 +117,9 @@ uint8_t GetChipTag(const MapState& state, int32_t chip);
 // version 105), the image names, the tile flags (one byte each up to version
 // 99), every event's character record and the reserved list. Visit walks
 // its fields for the save's writer and reader (game/data/files/save_record_io.h);
-// the writer ignores reload.
+// the writer ignores reload and mapRead.
 template <class IO>
-void Visit(IO& io, MapState& state, bool reload);
+void Visit(IO& io, MapState& state, bool reload, MapData* mapRead = nullptr);
 void SaveMapState(const MapState& state, SaveBuffer& save);
 // Reads the record in the layout of SaveVersion. With reload the map of the
 // stored id is loaded first (a map that cannot be read ends the game, and
@@ -120,3 +128,7 @@ void SaveMapState(const MapState& state, SaveBuffer& save);
 // they are skipped. The event list grows to the stored count.
 // False (overrun set) when a field does not fit, leaving the fields read.
 bool LoadMapState(MapState& state, SaveBuffer& save, bool reload);
+// The read with reload, the stored map's file already read into mapRead
+// (ReadMapFileOfId of the id the record holds), which the map takes over
+// instead of reading the file again.
+bool LoadMapState(MapState& state, SaveBuffer& save, MapData&& mapRead);

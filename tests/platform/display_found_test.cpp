@@ -45,3 +45,26 @@ TEST(DisplayFound, OnlyAScreenOrAHeadlessDriverNamedOnPurposeCounts) {
 }
 
 }  // namespace
+
+// Without a run-time folder the Wayland library cannot connect, and a try
+// only says so on stderr, before the player's own words of a missing
+// display: it is not tried. An X server is still found.
+TEST(DisplayFound, WithoutARunTimeFolderNothingIsSaidOfIt) {
+  XvfbServer server;
+  const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", nullptr);
+  const ScopedEnvironment noDriver("SDL_VIDEODRIVER", nullptr);
+  const ScopedEnvironment noWayland("WAYLAND_DISPLAY", nullptr);
+  {
+    const ScopedEnvironment noX11("DISPLAY", nullptr);
+    testing::internal::CaptureStderr();
+    const bool found = DisplayFound();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(said.find("XDG_RUNTIME_DIR"), std::string::npos) << said;
+    EndVideoWhenUnused();
+  }
+  if (!server.Running()) return;
+  const ScopedEnvironment x11("DISPLAY", server.Display().c_str());
+  EXPECT_TRUE(DisplayFound());
+  EndVideoWhenUnused();
+}

@@ -2,6 +2,7 @@
 // due at the stream time, a pending update completes when its frame's time
 // comes, pause holds the time and the sound, the end keeps the last frame.
 #include "platform/dshow.h"
+#include "platform/path_resolver.h"
 #include "platform/sound_output.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/movie_writer.h"
@@ -17,7 +18,8 @@ constexpr int kWidth = 32, kHeight = 24;
 
 class MovieStream : public testing::Test {
 protected:
-  // Opens the movie at path with a sample over a surface of bits per pixel.
+  // Opens the movie at a disk path (named to the stand-in as the engine
+  // spells it) with a sample over a surface of bits per pixel.
   void Open(const std::string& path, int bits) {
     ASSERT_EQ(DirectDrawCreateEx(nullptr, &ddraw_), DD_OK);
     ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
@@ -29,7 +31,7 @@ protected:
     ASSERT_EQ(stream_->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, graph_), S_OK);
     ASSERT_EQ(stream_->AddMediaStream(ddraw_, MSPID_PrimaryVideo, 0, nullptr), S_OK);
     ASSERT_EQ(stream_->AddMediaStream(nullptr, MSPID_PrimaryAudio, AMMSF_ADDDEFAULTRENDERER, nullptr), S_OK);
-    ASSERT_EQ(stream_->OpenFile(path.c_str(), 0), S_OK);
+    ASSERT_EQ(stream_->OpenFile(DiskPathToSjis(path).c_str(), 0), S_OK);
     ASSERT_EQ(stream_->GetMediaStream(MSPID_PrimaryVideo, &video_), S_OK);
     DDSURFACEDESC2 format{};
     ASSERT_EQ(video_->GetFormat(&format, nullptr, nullptr, nullptr), S_OK);
@@ -161,8 +163,8 @@ TEST_F(MovieStream, AFileThatIsNoMovieDoesNotOpen) {
             S_OK);
   ASSERT_EQ(stream_->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr), S_OK);
   ASSERT_EQ(stream_->AddMediaStream(ddraw_, MSPID_PrimaryVideo, 0, nullptr), S_OK);
-  EXPECT_NE(stream_->OpenFile(path.c_str(), 0), S_OK);
-  EXPECT_NE(stream_->OpenFile(folder_.PathOf("missing.avi").c_str(), 0), S_OK);
+  EXPECT_NE(stream_->OpenFile(DiskPathToSjis(path).c_str(), 0), S_OK);
+  EXPECT_NE(stream_->OpenFile(DiskPathToSjis(folder_.PathOf("missing.avi")).c_str(), 0), S_OK);
 }
 
 // The mean absolute left sample of kept frames [from, to).

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::optional<MidiSong> ReadSong(const std::string& file) {
   // A copy of exactly the file's size, so a read past it is seen by the sanitizer.
   const std::vector<uint8_t> bytes(file.begin(), file.end());
@@ -95,12 +97,95 @@ TEST(MidiFileTest, TheSongIsWrittenAgainInItsPlainestForm) {
   EXPECT_EQ(ReadSong(song->file)->file, song->file);
 }
 
-// Every truncation of a good file, and files damaged one way each: refused,
-// never read past their end.
+// Escape events (0xF7) are left out, which the synthesiser's reader refuses;
+// the time they stood at goes to the next event, through empty text events
+// where it is longer than one delta time holds.
+TEST(MidiFileTest, EscapeEventsAreLeftOutAndTheirTimeKept) {
+  const auto track = [](const std::string& events) {
+    return "MTrk" + SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events;
+  };
+  const std::string header = SmfFile(0, 480, {}).replace(10, 2, SmfBigEndian(1, 2));
+  const std::string note = "\x00\x90\x3C\x64"s, noteOff = "\x80\x3C\x00"s, end = "\xFF\x2F\x00"s;
+  const std::string longest = SmfQuantity(0x0FFFFFFF), emptyText = "\xFF\x01\x00"s;
+  const struct {
+    const char* what;
+    std::string events, plain;
+    uint32_t endTick;
+  } cases[] = {
+      {"between two notes", note + "\x10\xF7\x02\x7E\x7F"s + "\x20"s + noteOff + "\x00"s + end,
+       note + "\x30"s + noteOff + "\x00"s + end, 0x30},
+      {"before the end of track", note + "\x30"s + noteOff + "\x10\xF7\x00"s + "\x05"s + end,
+       note + "\x30"s + noteOff + "\x15"s + end, 0x45},
+      {"before running status", note + "\x10\xF7\x01\x40"s + "\x20\x3C\x00"s + "\x00"s + end,
+       note + "\x30\x90\x3C\x00"s + "\x00"s + end, 0x30},
+      {"where the track ends without an end of track", note + "\x30"s + noteOff + "\x10\xF7\x00"s,
+       note + "\x30"s + noteOff + "\x10"s + end, 0x40},
+      {"two of the longest delta times",
+       note + longest + "\xF7\x00"s + longest + "\xF7\x00"s + "\x02"s + noteOff + "\x00"s + end,
+       note + longest + emptyText + longest + emptyText + "\x02"s + noteOff + "\x00"s + end, 2 * 0x0FFFFFFFu + 2},
+  };
+  for (const auto& c : cases) {
+    const std::optional<MidiSong> song = ReadSong(header + track(c.events));
+    ASSERT_TRUE(song) << c.what;
+    EXPECT_EQ(song->file, header + track(c.plain)) << c.what;
+    EXPECT_EQ(song->timing.endTick, c.endTick) << c.what;
+  }
+}
+
+// A last track whose stated length runs past the file, as when the file
+// was cut short: its whole events play and it ends where the file does.
+// Any other chunk past the file, or damage before the file's end, is
+// refused all the same.
+TEST(MidiFileTest, ALastTrackCutByTheFileEndPlaysWhatIsThere) {
+  const std::string header = SmfFile(0, 480, {}).replace(10, 2, SmfBigEndian(1, 2));
+  const std::string stated = "MTrk" + SmfBigEndian(0x100, 4);
+  const std::string noteAndOff = "\x00\x90\x3C\x64\x83\x60\x80\x3C\x00"s;  // 480 ticks long
+  const std::string end = "\x00\xFF\x2F\x00"s;
+  const struct {
+    const char* what;
+    std::string cut;  // the events up to the file's end
+  } cases[] = {
+      {"after a whole event", noteAndOff},
+      {"inside a note", noteAndOff + "\x00\x90\x40"s},
+      {"inside a delta time", noteAndOff + "\x83"s},
+      {"inside an exclusive", noteAndOff + "\x00\xF0\x05\x7E"s},
+      {"inside a meta event", noteAndOff + "\x00\xFF\x01\x10text"s},
+      {"inside an escape", noteAndOff + "\x00\xF7\x05\x01"s},
+  };
+  for (const auto& c : cases) {
+    const std::optional<MidiSong> song = ReadSong(header + stated + c.cut);
+    ASSERT_TRUE(song) << c.what;
+    EXPECT_EQ(song->file, header + "MTrk" + SmfBigEndian(13, 4) + noteAndOff + end) << c.what;
+    EXPECT_EQ(song->timing.endTick, 480u) << c.what;
+  }
+
+  const char* refusal = nullptr;
+  const std::string damaged = header + stated + noteAndOff + "\x00\x90\x3C\x94"s;
+  EXPECT_FALSE(ReadMidiSong(reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size(), &refusal));
+  EXPECT_STREQ(refusal, "a status byte among data bytes");
+  EXPECT_FALSE(Read(header + stated)) << "a song of no length";
+
+  // The good file cut anywhere: refused up to the last track's events, then
+  // played up to the cut, never past the song's own end.
+  const std::string good = TwoTempoSong();
+  const size_t lastEvents = good.rfind("MTrk") + 8;
+  for (size_t size = 0; size < good.size(); ++size) {
+    const std::optional<MidiSongTiming> timing = Read(good.substr(0, size));
+    if (size < lastEvents) {
+      EXPECT_FALSE(timing) << size;
+    } else {
+      ASSERT_TRUE(timing) << size;
+      EXPECT_GE(timing->endTick, 1920u) << size;  // the first track's end
+      EXPECT_LE(timing->endTick, 3840u) << size;
+    }
+  }
+}
+
+// Files damaged one way each: refused, never read past their end, with a
+// word on why.
 TEST(MidiFileTest, DamagedFilesAreRefused) {
   const std::string good = TwoTempoSong();
   ASSERT_TRUE(Read(good));
-  for (size_t size = 0; size < good.size(); ++size) EXPECT_FALSE(Read(good.substr(0, size))) << size;
 
   const auto oneTrack = [](const std::string& events) {
     return "MThd" + SmfBigEndian(6, 4) + SmfBigEndian(0, 2) + SmfBigEndian(1, 2) + SmfBigEndian(480, 2) + "MTrk" +
@@ -123,7 +208,8 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
       {"no track", good.substr(0, 10) + SmfBigEndian(0, 2) + good.substr(12)},
       {"a song of no length", oneTrack("\x00\x90\x3C\x64\x00\x80\x3C\x00" + end)},
       {"more tracks counted than present", good.substr(0, 10) + SmfBigEndian(3, 2) + good.substr(12)},
-      {"a chunk past the file", oneTrack(end).replace(18, 4, SmfBigEndian(0x7FFFFFFF, 4))},
+      {"a chunk past the file before the last track",
+       good.substr(0, 14) + good.substr(14).replace(4, 4, SmfBigEndian(0x7FFFFFFF, 4))},
       {"a five-byte quantity", oneTrack("\x81\x81\x81\x81\x01\x90\x3C\x64" + end)},
       {"a quantity cut by the chunk's end", oneTrack(std::string("\x00\x90\x3C\x64\x81", 5))},
       {"a data byte without running status", oneTrack(std::string("\x00\x3C\x64", 3) + end)},
@@ -147,7 +233,11 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
       {"a song past 2^31 - 1 ticks", oneTrack(longest + end)},
   };
   ASSERT_TRUE(Read(oneTrack(note)));  // the cases that add to it are refused for their damage
-  for (const auto& c : cases) EXPECT_FALSE(Read(c.file)) << c.what;
+  for (const auto& c : cases) {
+    const char* refusal = nullptr;
+    EXPECT_FALSE(ReadMidiSong(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(), &refusal)) << c.what;
+    EXPECT_NE(refusal, nullptr) << c.what;
+  }
   EXPECT_FALSE(ReadMidiSong(nullptr, 0));
 }
 

@@ -2,20 +2,28 @@
 // by the synthesiser into the kept output as a fake clock runs, their notes
 // found where the song, its start, its loop and its speed put them.
 #include "platform/midi_player.h"
+#include "platform/kernel.h"
+#include "platform/midi_synthesiser.h"
 #include "platform/sound_output.h"
+#include "tests/support/byte_writer.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/mutation_run.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/smf_writer.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace std::string_literals;
 
 // A note's first frame is louder than this; the tail of a note 400 ms after
 // its end is quieter.
@@ -34,18 +42,14 @@ std::string MarkerSong(uint32_t noteMs, uint32_t endMs) {
   return SmfFile(0, 480, {track.End(TickOfMs(endMs))});
 }
 
-class MidiPlayerTest : public testing::Test {
+// The kept output of the headless sound output on a fake clock, and what
+// is heard in it.
+class MidiOutputTest : public testing::Test {
 protected:
-  void SetUp() override {
+  static void OpenOutput() {
     ASSERT_TRUE(OpenSoundOutput());
     ASSERT_TRUE(SoundOutputIsHeadless());
     ResetKeptSoundOutput();
-    ASSERT_TRUE(LoadMidiPlayer());
-    ASSERT_EQ(MidiPlayerSetDevice(-1, 0), 0);
-  }
-  void TearDown() override {
-    FreeMidiPlayer();
-    CloseSoundOutput();
   }
 
   static void Register(int32_t number, const std::string& song) {
@@ -90,6 +94,45 @@ protected:
 
   const ScopedEnvironment driver_{"SDL_AUDIODRIVER", "dummy"};
   FakeClock clock_;
+};
+
+// The synthesiser's start held back until LetGo (or the end of the scope,
+// which also frees the player).
+class HeldSynthesiserStart {
+public:
+  HeldSynthesiserStart() {
+    gate = CreateEventA(TRUE, FALSE);
+    MidiPlayerParts parts = MidiPlayerSeam.Get();
+    parts.startSynthesiser = [](const std::string& soundFont) {
+      WaitForSingleObject(gate, INFINITE);
+      return MidiSynthesiser::Start(soundFont);
+    };
+    held_.emplace(MidiPlayerSeam, parts);
+  }
+  ~HeldSynthesiserStart() {
+    LetGo();
+    FreeMidiPlayer();
+    CloseHandle(gate);
+  }
+  void LetGo() { SetEvent(gate); }
+
+private:
+  static inline HANDLE gate = nullptr;
+  std::optional<Seam<MidiPlayerParts>::Override> held_;
+};
+
+// The player loaded and the output open for every case.
+class MidiPlayerTest : public MidiOutputTest {
+protected:
+  void SetUp() override {
+    OpenOutput();
+    ASSERT_TRUE(LoadMidiPlayer());
+    ASSERT_EQ(MidiPlayerSetDevice(-1, 0), 0);
+  }
+  void TearDown() override {
+    FreeMidiPlayer();
+    CloseSoundOutput();
+  }
 };
 
 TEST_F(MidiPlayerTest, NotesSoundUntilStopAndPlayAgain) {
@@ -225,20 +268,23 @@ TEST_F(MidiPlayerTest, RunningStatusAfterMetaEventsPlays) {
 }
 
 // Whatever the file reader lets through, the synthesiser plays without
-// harm: mutants of a song of two tracks with tempo changes, running status
-// and markers are refused or played for a moment.
+// harm: mutants of a song of two tracks with tempo changes, running status,
+// markers, an exclusive and an escape event are refused or played for a
+// moment, across the song's end and back to its start (it lasts 800 ms).
 TEST_F(MidiPlayerTest, MutatedSongsAreRefusedOrPlayed) {
   SmfTrack conductor;
   conductor.Tempo(0, 500000).Marker(0, "start").Tempo(480, 300000);
   SmfTrack notes;
   notes.Program(0, 0, 5).Note(0, 240, 0, 60).Raw(120, std::string("\xB0\x07\x64", 3)).Note(240, 240, 0, 64);
-  notes.Raw(300, std::string("\xF0\x03\x7E\x7F\xF7", 5)).Note(480, 480, 0, 67).End(960);
+  notes.Raw(300, std::string("\xF0\x03\x7E\x7F\xF7", 5)).Raw(360, std::string("\xF7\x02\x01\x02", 4));
+  notes.Note(480, 480, 0, 67).End(960);
   const std::string song = SmfFile(1, 480, {conductor, notes});
   const MutationTally tally = RunMutants(song, 2611, [this](const Mutant& mutant) {
     if (MidiPlayerReadList(mutant.bytes.data(), static_cast<int32_t>(mutant.bytes.size()), 1, 1) != 0) {
+      EXPECT_NE(MidiPlayerRefusal(mutant.bytes.data(), static_cast<int32_t>(mutant.bytes.size())), nullptr);
       return MutantOutcome::kRefused;
     }
-    EXPECT_EQ(MidiPlayerPlay(1, 1, 300), 0) << mutant.what;
+    EXPECT_EQ(MidiPlayerPlay(1, 1, 780), 0) << mutant.what;
     RunMs(40);
     MidiPlayerStop();
     return MutantOutcome::kLoaded;
@@ -247,10 +293,116 @@ TEST_F(MidiPlayerTest, MutatedSongsAreRefusedOrPlayed) {
   EXPECT_GT(tally.refused, 0);
 }
 
+// An escape event (0xF7) once passed the reader, and the synthesiser's own
+// reader, refusing the song, read it again for ever inside one render: the
+// game froze when the music started. The event is left out; the notes keep
+// their times.
+TEST_F(MidiPlayerTest, AnEscapeEventIsLeftOutAndTheSongPlaysInItsTime) {
+  // The shortest such file: an escape and the end, 96 ticks later.
+  Register(1, std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\7\0\xF7\0\x60\xFF\x2F\0", 29));
+  SmfTrack track;
+  track.Tempo(0, 500000).Note(0, TickOfMs(100), 0, 60, 127).Raw(TickOfMs(50), std::string("\xF7\x02\x01\x02", 4));
+  track.Note(TickOfMs(600), TickOfMs(100), 0, 64, 127);
+  Register(2, SmfFile(0, 480, {track.End(TickOfMs(1000))}));
+  ASSERT_EQ(MidiPlayerPlay(1, 1, 0), 0);
+  RunMs(200);
+  ASSERT_EQ(MidiPlayerPlay(1, 2, 0), 0);
+  RunMs(900);
+  const std::vector<int16_t> left = Left();
+  EXPECT_EQ(Peak(left, 0, 200), 0);
+  EXPECT_NEAR(OnsetMs(left, 200), 200, kOnsetSlackMs);
+  EXPECT_NEAR(OnsetMs(left, 600), 800, kOnsetSlackMs);
+}
+
+// The synthesiser renders every call in bounded time: a song its own reader
+// refuses (an escape event, which the player's reader leaves out) stops at
+// its first block instead of being read again for ever.
+TEST(MidiSynthesiserTest, ASongItsReaderRefusesStopsAtOnce) {
+  std::unique_ptr<MidiSynthesiser> synth = MidiSynthesiser::Start(MidiPlayerSeam->soundFont());
+  ASSERT_TRUE(synth);
+  auto song = std::make_shared<MidiSong>();
+  song->file = std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\7\0\xF7\0\x60\xFF\x2F\0", 29);
+  song->timing.ticksPerQuarter = 480;
+  song->timing.tempos = {MidiTempoChange{}};
+  song->timing.endTick = 96;
+  ASSERT_TRUE(synth->Play(song, 0, 1));
+  std::vector<int16_t> out(2 * 4096);
+  synth->Render(out.data(), 4096);
+  EXPECT_FALSE(synth->Playing());
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t sample) { return sample == 0; }));
+}
+
+// Loading returns at once: the synthesiser starts on a thread of its own
+// (held here until the test lets it go), songs are registered and the
+// volume and speed set meanwhile, and a play asked for before it came
+// starts when it comes (unless stopped first). With the output closed the
+// play does not wait; the output opened afterwards hears the song from its
+// start, at the speed set.
+TEST_F(MidiOutputTest, TheSynthesiserStartsBesideTheLoadAndAWaitingPlayStartsWhenItComes) {
+  for (const bool stoppedFirst : {false, true}) {
+    HeldSynthesiserStart held;
+    ASSERT_TRUE(LoadMidiPlayer());
+    EXPECT_EQ(MidiPlayerSetDevice(-1, 0), 0);
+    Register(1, MarkerSong(200, 1000));
+    MidiPlayerTempoDepth(50);
+    MidiPlayerMasterVolume(0);
+    EXPECT_EQ(MidiPlayerPlay(1, 1, 0), 0);
+    if (stoppedFirst) MidiPlayerStop();
+    held.LetGo();
+    ASSERT_TRUE(WaitForMidiSynthesiser());
+    OpenOutput();
+    RunMs(400);
+    const double onset = OnsetMs(Left(), 0);  // after the output opened
+    if (stoppedFirst) {
+      EXPECT_EQ(onset, -1);
+    } else {
+      EXPECT_NEAR(onset, 100, kOnsetSlackMs);
+    }
+    CloseSoundOutput();
+  }
+}
+
+// A RIFF chunk: its id, its size, its bytes, padded to an even count.
+std::string Chunk(const std::string& id, const std::string& body) {
+  return id + Le32Bytes(static_cast<uint32_t>(body.size())) + body + (body.size() % 2 ? "\0"s : ""s);
+}
+
+// The load's quick look at the SoundFont: a RIFF form "sfbk" with its three
+// lists within the file; the chunk headers alone are read.
+TEST(MidiSoundFontTest, TheLoadLooksAtTheSoundFontsOutsideOnly) {
+  const std::string info = Chunk("LIST", "INFO" + Chunk("ifil", "\2\0\1\0"s));
+  const std::string samples = Chunk("LIST", "sdta" + Chunk("smpl", std::string(40, '\x11')));
+  const std::string presets = Chunk("LIST", "pdta" + Chunk("phdr", std::string(38, '\0')));
+  const auto form = [](const std::string& type, const std::string& body) { return Chunk("RIFF", type + body); };
+  const std::string whole = form("sfbk", info + samples + presets);
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool soundFont;
+  } cases[] = {
+      {"a SoundFont's outside", whole, true},
+      {"an odd chunk padded", form("sfbk", Chunk("junk", "abc") + info + samples + presets), true},
+      {"empty", "", false},
+      {"a text", "not a SoundFont at all", false},
+      {"a WAVE form", form("WAVE", info + samples + presets), false},
+      {"no presets", form("sfbk", info + samples), false},
+      {"cut inside its samples", whole.substr(0, 12 + info.size() + 20), false},
+      {"presets past the file",
+       std::string(whole).replace(12 + info.size() + samples.size() + 4, 4, Le32Bytes(0x7FFFFFF0)), false},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    EXPECT_EQ(LooksLikeSoundFont(folder.Write("font.sf2", c.bytes)), c.soundFont) << c.what;
+  }
+  EXPECT_FALSE(LooksLikeSoundFont(folder.PathOf("missing.sf2")));
+  EXPECT_TRUE(LooksLikeSoundFont(MidiPlayerSeam.Real().soundFont())) << "the real one";
+}
+
 TEST(MidiPlayerLoadTest, WithoutItsSoundFontThePlayerDoesNotLoadAndEveryCallFails) {
   const ScopedEnvironment driver{"SDL_AUDIODRIVER", "dummy"};
-  const Seam<MidiPlayerFiles>::Override missing(MidiPlayerFilesSeam,
-                                                {.soundFont = [] { return "/nonexistent/karu/none.sf2"; }});
+  MidiPlayerParts parts = MidiPlayerSeam.Get();
+  parts.soundFont = [] { return "/nonexistent/karu/none.sf2"; };
+  const Seam<MidiPlayerParts>::Override missing(MidiPlayerSeam, parts);
   EXPECT_FALSE(LoadMidiPlayer());
   EXPECT_FALSE(MidiPlayerLoaded());
   const std::string song = MarkerSong(100, 1000);

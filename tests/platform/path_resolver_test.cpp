@@ -288,3 +288,21 @@ TEST_F(PathResolver, AFolderOverAThousandBytesDeepWorksLikeAShallowOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder whose name is taken in its raw disk bytes (UTF-8 that does not
+// convert, as "ȁ", or that a caller passed unconverted, as "テスト") may end in
+// a byte that Shift-JIS calls a lead byte: the '/' after it, as the layer
+// writes disk paths, still separates.
+TEST_F(PathResolver, NamesInRawDiskBytesKeepTheirSeparators) {
+  for (const std::string folder : {"\xC8\x81", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", "a b \xC8\x81"}) {
+    WriteDisk(folder + "/inner/file.txt", "kept");
+    for (const char* separator : {"/", "\\"}) {
+      const std::string name = root_ + "/" + folder + "/inner" + separator + "FILE.TXT";
+      EXPECT_EQ(ReadAll(name.c_str()), "kept") << name;
+    }
+  }
+}
+
+}  // namespace

@@ -26,10 +26,13 @@ protected:
     return InternetOpenUrlA(session_, url.c_str(), "Accept: */*\r\n\r\n", 0xFFFFFFFFu, INTERNET_FLAG_RELOAD, 0);
   }
   // Reads until the body ends or the read fails; the error then, else 0.
+  // The limit only guards against a hang: a large body read in small
+  // pieces under the sanitizers on a loaded machine takes far longer than
+  // the default wait.
   static DWORD ReadAll(HINTERNET url, std::string* body) {
     DWORD error = 0;
     char buffer[4096];
-    WaitUntil([&] {
+    const auto readMore = [&] {
       DWORD got = 0;
       if (!InternetReadFile(url, buffer, sizeof buffer, &got)) {
         error = GetLastError();
@@ -38,7 +41,8 @@ protected:
       error = 0;
       body->append(buffer, got);
       return got == 0;
-    });
+    };
+    WaitUntil(readMore, std::chrono::minutes(5));
     return error;
   }
 

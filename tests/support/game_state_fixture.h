@@ -27,6 +27,8 @@ protected:
   void SetUp() override {
     InstallFileFunctionTable(nullptr);
     BuildGameState();
+    // The temporary folder is the game folder, the one place the game writes.
+    GameFolder = folder_.Path() + "/";
     // The game scene runs, as after the start block.
     TheSystemState->sceneNumber = kSceneGame;
   }

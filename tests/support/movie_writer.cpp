@@ -133,7 +133,7 @@ bool WriteMovie(const std::string& path, const MovieFixture& movie, bool mpeg) {
         samples[2 * i] = value;
         samples[2 * i + 1] = value;
       }
-      sound->pts = audioSamples;
+      sound->pts = audioSamples + int64_t{movie.toneStartMs} * kAudioRate / 1000;
       audioSamples += sound->nb_samples;
       ok = Drain(out, out.audio, out.audioStream, sound);
       av_frame_free(&sound);

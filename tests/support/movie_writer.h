@@ -16,6 +16,9 @@ struct MovieFixture {
   // amplitude, in 44.1 kHz stereo.
   int toneHz = 0;
   int toneAmplitude = 8000;
+  // The sound's first sample lies this late in the movie (its time stamps
+  // start there; the muxer places its packets by them).
+  int toneStartMs = 0;
   // Frames of a moving pattern rather than solid colours (benchmarks).
   bool pattern = false;
 };

@@ -43,3 +43,9 @@ std::string TempFolder::Read(std::string_view relativePath) const {
 bool TempFolder::Exists(std::string_view relativePath) const {
   return std::filesystem::exists(PathOf(relativePath));
 }
+
+void TempFolder::Remove(std::string_view relativePath) const {
+  std::error_code ignored;
+  std::filesystem::remove(PathOf(relativePath), ignored);
+  FlushPathCache();
+}

@@ -25,6 +25,8 @@ public:
   // The bytes of a file of the folder ("" when missing).
   std::string Read(std::string_view relativePath) const;
   bool Exists(std::string_view relativePath) const;
+  // Removes a file of the folder (the file layer forgets its listings).
+  void Remove(std::string_view relativePath) const;
 
 private:
   std::string path_;

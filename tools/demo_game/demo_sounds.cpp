@@ -94,7 +94,7 @@ std::string Tune() {
 
 }  // namespace
 
-std::vector<DemoSoundRow> DemoBgmRows() { return {{kThemeFile, 80, 0, kDemoThemeLoopMs}, {kTuneFile, 90, 0, 0}}; }
+std::vector<DemoSoundRow> DemoBgmRows() { return {{kThemeFile, 80, 0, kDemoThemeLoopMs}, {kTuneFile, 80, 0, 0}}; }
 
 std::vector<DemoSoundRow> DemoBgsRows() { return {{kHumFile, 60, 0, 0}}; }
 

@@ -10,12 +10,9 @@
 #include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InstallQuietHooks();
-  WithinCost(
-      size,
-      [&] {
-        MemoryStream* stream = OpenMemoryStream(data, size);
-        if (stream == nullptr) return;
+  WithinCostFromMemory(
+      data, size,
+      [](MemoryStream* stream) {
         GraphImage image{};
         if (DecodeImageStream(GetMemoryStreamOps(), stream, &image) == 0) {
           if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
@@ -26,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           (void)last;
         }
         FreeGraphImage(&image);
-        CloseMemoryStream(stream);
       },
       34000);
   return 0;

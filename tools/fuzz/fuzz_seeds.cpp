@@ -3,8 +3,15 @@
 // the demo game's own files. Existing files of the same names are
 // replaced; what the fuzzers added stays.
 #include "game/core/replay_log.h"
+#include "game/core/save_slots.h"
 #include "game/data/files/data_file_buffer.h"
+#include "game/data/files/data_scramble.h"
 #include "game/data/services/game_utilities.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/variables/variable_store.h"
+#include "game/display/display_objects.h"
+#include "game/display/picture_list.h"
+#include "game/display/picture_operations.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 #include "tests/support/archive_writer.h"
@@ -19,10 +26,16 @@
 #include "tests/support/game_ini_writer.h"
 #include "tests/support/image_writers.h"
 #include "tests/support/map_file_writer.h"
+#include "tests/support/movie_writer.h"
+#include "tests/support/mpeg_audio_fixture.h"
+#include "tests/support/ogg_vorbis_fixture.h"
 #include "tests/support/scenario_folder_writer.h"
 #include "tests/support/scenario_script_writer.h"
+#include "tests/support/smf_writer.h"
+#include "tests/support/sound_encoders.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tileset_writer.h"
+#include "tests/support/wave_writer.h"
 #include "tests/support/world_save_writer.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/fuzz/fuzz_support.h"
@@ -285,6 +298,72 @@ void ScenarioRuns(const Corpora& c) {
   c.Put("fuzz_scenario_run", "large", LargeScenarioScript(120));
 }
 
+// One small sound of each kind the decoders take.
+void Sounds(const Corpora& c) {
+  const std::vector<int16_t> tone = ToneSamples(1500, 2, 11025);
+  c.Put("fuzz_sound", "pcm-16", WaveFile(PcmFormatChunkBody(2, 11025, 16, true), Pcm16Bytes(tone), {{"LIST", "odd"}}));
+  c.Put("fuzz_sound", "pcm-8", WaveFile(PcmFormatChunkBody(2, 11025, 8, false), Pcm8Bytes(tone)));
+  for (const EncodedSound& encoded : {EncodeImaAdpcm(tone, 2, 11025, 256), EncodeMsAdpcm(tone, 2, 11025, 256),
+                                      EncodeG711(tone, 2, 11025, 6), EncodeG711(tone, 2, 11025, 7)}) {
+    c.Put("fuzz_sound", "compressed-" + std::to_string(static_cast<uint8_t>(encoded.format[0])),
+          WaveFile(encoded.format, encoded.data));
+  }
+  const std::string mp3 = EncodeMpegAudio(ToneSamples(3000, 1, 22050), 1, 22050, {.kbps = 32});
+  c.Put("fuzz_sound", "mpeg-audio", mp3);
+  c.Put("fuzz_sound", "mpeg-audio-in-wave", WaveFile(MpegFormatBody(1, 22050), mp3));
+  c.Put("fuzz_sound", "ogg-vorbis", EncodeOggVorbis(ToneSamples(3000, 1, 11025), 1, 11025, 0.0f));
+}
+
+// A small movie of each kind the fixture writer makes: FFV1 in AVI, and
+// MPEG-1 with its sound in a program stream.
+void Movies(const Corpora& c) {
+  const TempFolder folder;
+  const MovieFixture small{.width = 32, .height = 24, .frames = 6, .framesPerSecond = 10};
+  MovieFixture withSound = small;
+  withSound.toneHz = 440;
+  if (WriteFfv1Movie(folder.PathOf("a.avi"), small)) c.Put("fuzz_movie", "ffv1-avi", folder.Read("a.avi"));
+  if (WriteMpeg1Movie(folder.PathOf("b.mpg"), withSound)) c.Put("fuzz_movie", "mpeg1-sound", folder.Read("b.mpg"));
+}
+
+// Answers of each framing: a length, chunks, up to the close, a redirect.
+void HttpResponses(const Corpora& c) {
+  const std::string body = "downloaded text\r\nline two\r\n";
+  const std::string length = std::to_string(body.size());
+  c.Put("fuzz_http_response", "length",
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + length + "\r\n\r\n" + body);
+  char rest[16];
+  std::snprintf(rest, sizeof rest, "%zx", body.size() - 5);
+  c.Put("fuzz_http_response", "chunked",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: " + length + "\r\n\r\n5\r\n" +
+            body.substr(0, 5) + "\r\n" + rest + "\r\n" + body.substr(5) + "\r\n0\r\n\r\n");
+  c.Put("fuzz_http_response", "until-close", "HTTP/1.0 200 OK\r\n\r\n" + body);
+  c.Put("fuzz_http_response", "redirect", "HTTP/1.1 302 Found\r\nLocation: /data.bin\r\nContent-Length: 0\r\n\r\n");
+}
+
+// A save of the demo game with values in its saved parts, scrambled as
+// written and plain (key bytes 0), each for the three ways of loading it
+// (the first byte: 0 into the slot, 1 into the game, 2 a replay).
+void SaveFiles(const Corpora& c) {
+  WriteDemoGame(FuzzFolder().Path());
+  const FreshGameState state;
+  if (!LoadFolderGame(kDemoStartMap)) return;
+  WriteIntVariable(*TheVariableStore, 2000000 + 3, 42);
+  WriteTextVariable(*TheVariableStore, 3000000 + 1, "saved \\v[3]");
+  ShowStringPicture(*ThePictureList, 4, "picture", PictureValues{});
+  if (!SaveGameSlot(1, true, "Save\\SaveData")) return;
+  const std::string scrambled = FuzzFolder().Read("Save/SaveData01.sav");
+  std::string plain = scrambled;
+  uint8_t key[3] = {static_cast<uint8_t>(plain[0]), static_cast<uint8_t>(plain[3]), static_cast<uint8_t>(plain[9])};
+  ScrambleDataBuffer("", reinterpret_cast<uint8_t*>(plain.data()), 20, static_cast<int32_t>(plain.size()), 3, key, 0,
+                     nullptr);
+  plain[0] = plain[3] = plain[9] = 0;
+  for (char mode : {'\0', '\1', '\2'}) {
+    const std::string suffix = std::to_string(static_cast<int>(mode));
+    c.Put("fuzz_save_file", "scrambled-" + suffix, mode + scrambled);
+    c.Put("fuzz_save_file", "plain-" + suffix, mode + plain);
+  }
+}
+
 }  // namespace
 
 // The first byte picks a list file (bit 0 clear) or a data file, and the
@@ -300,6 +379,20 @@ void ScenarioFolders(const Corpora& c) {
           std::string(1, static_cast<char>(kind << 1 | 1)) +
               ScenarioDataFile({{"ここに指定名！"}, {headers[kind], "名前"}, {"年齢", "17", "", "x"}, {"", "空"}}));
   }
+}
+
+// The demo's tune, a song of two tracks with tempo changes, exclusive and
+// escape events, and the same song cut inside its last track.
+void MidiFiles(const Corpora& c, const TempFolder& demo) {
+  c.Put("fuzz_midi", "demo-tune", demo.Read("Data/BGM/tune.mid"));
+  SmfTrack conductor;
+  conductor.Tempo(0, 500000).Marker(0, "start").Tempo(480, 300000);
+  SmfTrack notes;
+  notes.Program(0, 0, 5).Note(0, 240, 0, 60).Raw(120, std::string("\xB0\x07\x64", 3)).Note(240, 240, 0, 64);
+  notes.Raw(300, std::string("\xF0\x03\x7E\x7F\xF7", 5)).Raw(360, std::string("\xF7\x02\x01\x02", 4));
+  const std::string song = SmfFile(1, 480, {conductor, notes.Note(480, 480, 0, 67).End(960)});
+  c.Put("fuzz_midi", "two-tracks", song);
+  c.Put("fuzz_midi", "cut", song.substr(0, song.size() - 6));
 }
 
 int main(int argc, char** argv) {
@@ -322,5 +415,10 @@ int main(int argc, char** argv) {
   ScenarioScripts(corpora);
   ScenarioFiles(corpora);
   ScenarioRuns(corpora);
+  Sounds(corpora);
+  Movies(corpora);
+  HttpResponses(corpora);
+  MidiFiles(corpora, demo);
+  SaveFiles(corpora);
   return 0;
 }

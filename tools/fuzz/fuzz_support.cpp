@@ -2,10 +2,17 @@
 
 #include "engine/core/file_table.h"
 #include "game/core/game_state.h"
-#include "game/data/state/data_objects.h"
+#include "game/data/files/database_load_all.h"
 #include "game/data/records/database.h"
+#include "game/data/records/game_info.h"
 #include "game/data/services/error_banner.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/game_values.h"
+#include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
+#include "game/data/variables/variable_store.h"
+#include "game/world/map_state.h"
+#include "game/world/world_objects.h"
 #include "platform/hooks.h"
 #include "tests/support/mutator.h"
 
@@ -50,6 +57,17 @@ FreshGameState::FreshGameState() {
 
 FreshGameState::~FreshGameState() { TearDownGameState(); }
 
+bool LoadFolderGame(int32_t map) {
+  GameFolder = FuzzFolder().Path() + "/";
+  DataFolder = GameFolder + "\\Data\\";
+  if (!LoadGameInfo(*TheGameInfo, "Game.dat") || !LoadAllDatabases()) return false;
+  *TheMainInterpreter = MainInterpreter(*TheCommonEventList);
+  ResetVariableStore(*TheVariableStore, *TheCommonEventList);
+  TheVariableStore->interpreter = &*TheMainInterpreter;
+  ResetMapState(*TheMapState);
+  return LoadMap(*TheMapState, map);
+}
+
 void NameMap0(const std::string& file) {
   Database& db = *TheSystemDatabase;
   if (db.contents.empty()) db.contents.resize(1);
@@ -78,6 +96,20 @@ void WithinCost(size_t inputSize, const std::function<void()>& read, size_t perB
                  largest, held, bound);
     __builtin_trap();
   }
+}
+
+void WithinCostFromMemory(const uint8_t* data, size_t size, const std::function<void(MemoryStream*)>& read,
+                          size_t perByte) {
+  InstallQuietHooks();
+  WithinCost(
+      size,
+      [&] {
+        MemoryStream* stream = OpenMemoryStream(data, size);
+        if (stream == nullptr) return;
+        read(stream);
+        CloseMemoryStream(stream);
+      },
+      perByte);
 }
 
 std::pair<std::string_view, std::string_view> SplitInput(const uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 // parts.
 #pragma once
 
+#include "engine/core/streams.h"
 #include "tests/support/temp_game_folder.h"
 
 #include <cstddef>
@@ -38,6 +39,13 @@ public:
   FreshGameState& operator=(const FreshGameState&) = delete;
 };
 
+// Makes the run's game folder the game's folder and reads its game data
+// into the fresh game state as the start-up does (Game.dat, the databases,
+// the common events), with a main interpreter and variable store made for
+// them and map n loaded: the running game a save is written from and loaded
+// into. False when any of it cannot be read.
+bool LoadFolderGame(int32_t map);
+
 // Names the file of map 0 (under the data folder) in the system database,
 // as the world's start reads it.
 void NameMap0(const std::string& file);
@@ -49,6 +57,10 @@ void NameMap0(const std::string& file);
 // checking it against the file.
 void WithinCost(size_t inputSize, const std::function<void()>& read, size_t perByte = 1024,
                 size_t allowance = size_t{16} << 20);
+// The same for a read of the input through a memory stream (the library's
+// streams, as decoders take them), with the quiet hooks installed.
+void WithinCostFromMemory(const uint8_t* data, size_t size, const std::function<void(MemoryStream*)>& read,
+                          size_t perByte);
 
 // An input of two parts: a 32-bit little-endian length, the first part of
 // that length (cut at the input's end), the second part after it.

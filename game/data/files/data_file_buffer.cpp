@@ -13,6 +13,13 @@ void DataFileBuffer::Reset(size_t size) {
   overrun = false;
 }
 
+void DataFileBuffer::ResetForRead(size_t size) {
+  buffer.clear();
+  buffer.resize(size);
+  cursor = 0;
+  overrun = false;
+}
+
 bool DataFileBuffer::ReadItem(void* destination, size_t n) {
   if (overrun || n > Remaining()) {
     overrun = true;

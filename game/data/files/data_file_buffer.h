@@ -7,17 +7,47 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+// An allocator that leaves the room it makes as it is: a buffer sized for a
+// file's read, or grown for an item about to be copied in, is not
+// zero-filled first.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+  using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <typename U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The bytes of a data file or save in memory.
+using DataBytes = std::vector<uint8_t, UnfilledAllocator<uint8_t>>;
+
 struct DataFileBuffer {
-  std::vector<uint8_t> buffer;
+  DataBytes buffer;
   int32_t cursor = 0;
   bool overrun = false;
 
   // Copies n bytes at the cursor and advances; past the end: zeros, false.
   bool ReadItem(void* destination, size_t n);
-  // Copies n bytes to the cursor and advances, growing the buffer as needed.
+  // Copies n bytes to the cursor and advances, growing the buffer as needed
+  // (its room at least doubles, unfilled).
   void WriteItem(const void* source, size_t n);
   void WriteU8(uint8_t v) { WriteItem(&v, 1); }
   void WriteI16(int16_t v);
@@ -51,4 +81,7 @@ struct DataFileBuffer {
   bool Seek(int64_t position);
   size_t Remaining() const;
   void Reset(size_t size);  // zero-filled buffer of size bytes, cursor 0, not overrun
+  // A buffer of size bytes left unfilled for a read to fill; cursor 0, not
+  // overrun.
+  void ResetForRead(size_t size);
 };

@@ -10,7 +10,7 @@ bool ReadWholeDataFile(const char* name, DataFileBuffer& file) {
   int size = ApiGetFileSizeByName(name);
   bool ok = size >= 0;
   if (ok) {
-    file.Reset(static_cast<size_t>(size));
+    file.ResetForRead(static_cast<size_t>(size));
     ok = size == 0 || ApiReadLibraryFile(file.buffer.data(), file.buffer.size(), handle) != 0;
   }
   ApiCloseLibraryFile(handle);
@@ -33,16 +33,18 @@ bool UnscrambleDataFile(const char* name, DataFileBuffer& file, const DataFileHe
   return true;
 }
 
-void FinishDataFile(const char* name, const DataFileBuffer& file, const DataFileHeaderLayout& header) {
-  if (file.overrun || file.buffer.size() < static_cast<size_t>(header.size)) {
-    ReportDamagedDataFile(name);
-  }
+bool DataFileIsWhole(const DataFileBuffer& file, const DataFileHeaderLayout& header) {
+  if (file.overrun || file.buffer.size() < static_cast<size_t>(header.size)) return false;
   uint8_t key[3], check[3];
   HeaderBytes(file, header.keyAt, key);
   HeaderBytes(file, header.checkAt, check);
-  if (!header.checked || (key[0] == 0 && key[1] == 0 && key[2] == 0)) return;
+  if (!header.checked || (key[0] == 0 && key[1] == 0 && key[2] == 0)) return true;
   int32_t end = file.cursor > header.size ? file.cursor : header.size;
-  if (SumDataBytes(file.buffer.data(), header.size, end) != check[0]) ReportDamagedDataFile(name);
+  return SumDataBytes(file.buffer.data(), header.size, end) == check[0];
+}
+
+void FinishDataFile(const char* name, const DataFileBuffer& file, const DataFileHeaderLayout& header) {
+  if (!DataFileIsWhole(file, header)) ReportDamagedDataFile(name);
 }
 
 void ScrambleNewDataFile(const char* name, DataFileBuffer& file, const DataFileHeaderLayout& header, uint32_t seed) {

@@ -25,6 +25,11 @@ bool ReadWholeDataFile(const char* name, DataFileBuffer& file);
 // header's end; false when the file is shorter than its header.
 bool UnscrambleDataFile(const char* name, DataFileBuffer& file, const DataFileHeaderLayout& header);
 
+// After parsing: false for a file whose items ran past its end, or (for
+// checked kinds with a key byte that is not 0) whose sum from the header's
+// end to the cursor differs from its check byte.
+bool DataFileIsWhole(const DataFileBuffer& file, const DataFileHeaderLayout& header);
+
 // After parsing: a file whose items ran past its end, or (for checked kinds
 // with a key byte that is not 0) whose sum from the header's end to the
 // cursor differs from its check byte, shows the damaged-file banner and ends

@@ -29,35 +29,69 @@ constexpr RandomJump JumpOf(int steps) {
   return jump;
 }
 
+// The 3-bit values of kLanes consecutive draws (bits 12-14 of each draw,
+// bits 28-30 of the state): lane j holds the state of draw j of the round
+// and jumps kLanes steps, so a round has no serial chain and compiles to
+// vector multiplies.
+constexpr int kLanes = 32;
+constexpr RandomJump kRound = JumpOf(kLanes);
+
+[[gnu::always_inline]] inline void DrawRound(uint32_t (&lanes)[kLanes], uint8_t (&bits)[kLanes]) {
+  for (int j = 0; j < kLanes; ++j) {
+    bits[j] = static_cast<uint8_t>(lanes[j] >> 28 & 7);
+    lanes[j] = lanes[j] * kRound.multiplier + kRound.increment;
+  }
+}
+
+// Whole rounds of a pass: every stride-th byte from at on XORed with its
+// draw. The lanes are worked on in a local copy, which the bytes written
+// cannot alias, so they stay in registers.
+template <int stride>
+[[gnu::always_inline]] inline void XorRounds(uint8_t* at, int64_t rounds, uint32_t (&lanes)[kLanes]) {
+  uint32_t local[kLanes];
+  for (int j = 0; j < kLanes; ++j) local[j] = lanes[j];
+  for (int64_t r = 0; r < rounds; ++r) {
+    uint8_t bits[kLanes];
+    DrawRound(local, bits);
+    uint8_t* row = at + r * kLanes * stride;
+    for (int j = 0; j < kLanes; ++j) row[j * stride] ^= bits[j];
+  }
+  for (int j = 0; j < kLanes; ++j) lanes[j] = local[j];
+}
+
+template <int stride>
+void XorRoundsPlain(uint8_t* at, int64_t rounds, uint32_t (&lanes)[kLanes]) {
+  XorRounds<stride>(at, rounds, lanes);
+}
+
+// The same rounds with eight lanes to a multiply, where the processor has them.
+template <int stride>
+[[gnu::target("avx2")]] void XorRoundsAvx2(uint8_t* at, int64_t rounds, uint32_t (&lanes)[kLanes]) {
+  XorRounds<stride>(at, rounds, lanes);
+}
+
 // One XOR pass: the generator seeded with the key byte, one draw per visited
-// position, each position XORed with bits 12-14 of the draw (bits 28-30 of
-// the state). Sixteen lanes run sixteen consecutive draws side by side, each
-// jumping sixteen steps per round, so the work has no serial chain.
+// position (every stride-th byte of [start, end)), each position XORed with
+// the draw's 3-bit value.
 template <int stride>
 void XorPass(uint8_t* buffer, int32_t start, int32_t end, uint8_t seed) {
-  constexpr int kLanes = 16;
-  constexpr RandomJump kRound = JumpOf(kLanes);
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  const int64_t draws = end > start ? (int64_t{end} - start + stride - 1) / stride : 0;
   uint32_t lanes[kLanes];
   uint32_t state = seed;
-  for (auto& lane : lanes) {
+  for (uint32_t& lane : lanes) {
     state = state * kRuntimeRandomMultiplier + kRuntimeRandomIncrement;
     lane = state;
   }
-  int64_t p = start;
-  const int64_t roundSpan = int64_t{kLanes} * stride;
-  for (; p + roundSpan <= end; p += roundSpan) {
-    uint8_t* at = buffer + p;
-    for (int j = 0; j < kLanes; ++j) {
-      at[j * stride] ^= static_cast<uint8_t>((lanes[j] >> 28) & 7);
-      lanes[j] = lanes[j] * kRound.multiplier + kRound.increment;
-    }
-  }
-  for (int j = 0; p < end; ++j, p += stride) {
-    buffer[p] ^= static_cast<uint8_t>((lanes[j] >> 28) & 7);
+  // The rounds whose whole row lies inside the range; the at most kLanes
+  // draws after them come from the lanes as they stand.
+  const int64_t rounds = draws > 0 ? (int64_t{end} - start) / (kLanes * stride) : 0;
+  (hasAvx2 ? XorRoundsAvx2<stride> : XorRoundsPlain<stride>)(buffer + start, rounds, lanes);
+  for (int64_t d = rounds * kLanes; d < draws; ++d) {
+    buffer[start + d * stride] ^= static_cast<uint8_t>(lanes[d - rounds * kLanes] >> 28 & 7);
   }
   // Leave the shared generator where drawing one by one would have left it.
   SeedRuntimeRandom(seed);
-  int64_t draws = end > start ? (int64_t{end} - start + stride - 1) / stride : 0;
   RandomJump whole{1, 0};
   RandomJump step = JumpOf(1);
   for (int64_t n = draws; n; n >>= 1) {  // state after `draws` steps, by squaring
@@ -71,9 +105,9 @@ void XorPass(uint8_t* buffer, int32_t start, int32_t end, uint8_t seed) {
 }  // namespace
 
 uint8_t SumDataBytes(const uint8_t* bytes, int32_t start, int32_t end) {
-  uint32_t sum = 0;
-  for (int32_t p = start; p < end; ++p) sum += bytes[p];
-  return static_cast<uint8_t>(sum);
+  uint8_t sum = 0;  // the sum modulo 256, taken byte-wide so that it runs many bytes to an add
+  for (int32_t p = start; p < end; ++p) sum = static_cast<uint8_t>(sum + bytes[p]);
+  return sum;
 }
 
 void ReportDamagedDataFile(const char* name) {

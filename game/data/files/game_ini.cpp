@@ -42,6 +42,17 @@ int ReadGameIni(int* start, int* softModeFlag, int* windowModeFlag, int* seAndBg
   return read ? 1 : -1;
 }
 
+std::optional<std::string> ReadGameIniBytes() {
+  std::string bytes;
+  if (!ReadWholeFile(kGameIniName, &bytes)) return std::nullopt;
+  return bytes;
+}
+
+bool RestoreGameIniBytes(const std::optional<std::string>& bytes) {
+  if (bytes) return ReplaceFileWhole(kGameIniName, *bytes);
+  return DeleteFileA(kGameIniName) || GetFileAttributesA(kGameIniName) == INVALID_FILE_ATTRIBUTES;
+}
+
 bool WriteGameIni(int start, int softModeFlag, int frameSkip) {
   GameIniValues values{start, softModeFlag, WindowModeFlag, SEandBGM, frameSkip,
                        Proxy, ProxyPort,    ScreenShotFlag};

@@ -2,6 +2,7 @@
 // "Key=value" per line, CR LF line ends, in the game folder.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Game-wide settings kept by the file.
@@ -44,3 +45,9 @@ int ReadGameIni(int* start, int* softModeFlag, int* windowModeFlag, int* seAndBg
 // (ReplaceFileWhole, "Game.ini.tmp" on the way); false when it cannot be
 // written.
 bool WriteGameIni(int start, int softModeFlag, int frameSkip);
+
+// The file's bytes as they are, or nothing when it cannot be read.
+std::optional<std::string> ReadGameIniBytes();
+// Puts the file back as it was: those bytes written whole again, or the file
+// removed when there was none. False when that failed.
+bool RestoreGameIniBytes(const std::optional<std::string>& bytes);

@@ -29,9 +29,9 @@ void GameInfo::SetGameInfoDefaults() {
 
 const std::string& GameInfo::Text(size_t i) const { return i < texts.size() ? texts[i] : kNoText; }
 
-bool ParseGameInfo(GameInfo& info, const std::vector<uint8_t>& image, bool* endMarkerOk) {
+bool ParseGameInfo(GameInfo& info, std::span<const uint8_t> image, bool* endMarkerOk) {
   DataFileBuffer file;
-  file.buffer = image;
+  file.buffer.assign(image.begin(), image.end());
   GameInfo parsed = info;
   file.Seek(kGameDatHeaderSize);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,4 +46,4 @@ bool LoadGameInfo(GameInfo& info, const char* name);
 // Parses an already unscrambled Game.dat image into the record; false when
 // an item or table lies outside the image (the record is then unchanged).
 // *endMarkerOk tells whether the end marker byte holds 0xC2.
-bool ParseGameInfo(GameInfo& info, const std::vector<uint8_t>& image, bool* endMarkerOk);
+bool ParseGameInfo(GameInfo& info, std::span<const uint8_t> image, bool* endMarkerOk);

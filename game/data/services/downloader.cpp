@@ -1,6 +1,7 @@
 #include "game/data/services/downloader.h"
 
 #include "game/data/files/file_replace.h"
+#include "game/data/files/game_folder_writes.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/download_texts.h"
@@ -12,17 +13,21 @@
 #include "platform/sjis.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr DWORD kReadSize = 512;
-// A step reads until this much of the clock has passed (at least one read).
+// A step reads until this much of the clock has passed (at least one read),
+// or kMostDownloadStepBytes have come.
 constexpr DWORD kStepMilliseconds = 5;
-// The body is held as it arrives; room for the announced length, up to
-// this much, is made at the start (a length is only a promise).
-constexpr size_t kFirstRoom = size_t{64} << 20;
+constexpr size_t kMostReadsPerStep = kMostDownloadStepBytes / kReadSize;
+// What arrived is written into the temporary file once this much is held,
+// and at the end of every step.
+constexpr size_t kHeldBytes = size_t{64} << 10;
 
 // The announced length: decimal digits up to 2^31 - 1. Anything else is no
 // length the body can be held to.
@@ -52,13 +57,14 @@ bool NamesAFileInItsFolder(const std::string& name) {
   return name != "." && name != "..";
 }
 
-// Each part of the folder text that ends with a backslash, created in turn
-// under the game folder (an existing folder is fine); text after the last
-// backslash, and a text of one character or less, are left out. The path of
-// the last folder, ending with a backslash.
-std::string MakeDestinationFolders(const std::string& folder) {
-  std::string path = GameFolder + "\\";
-  if (folder.size() <= 1) return path;
+// The folders the folder text names, each path under the game folder: every
+// part of the text that ends with a backslash, added to the one before;
+// text after the last backslash, and a text of one character or less, are
+// left out.
+std::vector<std::string> DestinationFolders(const std::string& folder) {
+  std::vector<std::string> folders;
+  if (folder.size() <= 1) return folders;
+  std::string path = GameFolder;
   size_t partStart = 0;
   for (size_t i = 0; i < folder.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(folder[i]);
@@ -70,11 +76,24 @@ std::string MakeDestinationFolders(const std::string& folder) {
     const std::string part = folder.substr(partStart, i - partStart);
     partStart = i + 1;
     if (part.empty()) continue;
-    path += part;
-    CreateDirectoryA(path.c_str());
-    path += "\\";
+    path += "\\" + part;
+    folders.push_back(path);
   }
-  return path;
+  return folders;
+}
+
+// The first place the download would write (a folder it makes, the
+// destination, the temporary file) that lies outside the game folder, or
+// nothing. A folder that exists is only passed through; each folder to be
+// made is asked, since a text may leave the game folder and come back
+// ("..\\Other\\..\\Game\\").
+const std::string* PlaceOutsideGameFolder(const std::vector<std::string>& places) {
+  for (const std::string& place : places) {
+    const DWORD attributes = GetFileAttributesA(place.c_str());
+    const bool folderThere = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!folderThere && !MayWriteInGameFolder(place, "Download")) return &place;
+  }
+  return nullptr;
 }
 
 std::string TemporaryFileName(const Downloader& downloader) {
@@ -91,7 +110,10 @@ void CloseInternetHandles(Downloader& downloader) {
   if (downloader.session) InternetCloseHandle(std::exchange(downloader.session, nullptr));
 }
 
-void ReleaseData(Downloader& downloader) { std::string().swap(downloader.data); }
+void ReleaseData(Downloader& downloader) {
+  std::string().swap(downloader.held);
+  std::string().swap(downloader.text);
+}
 
 // Closes the temporary file; false when the close reported an error.
 bool CloseTemporaryFile(Downloader& downloader) {
@@ -99,35 +121,59 @@ bool CloseTemporaryFile(Downloader& downloader) {
   return FileReplaceSeam->closeFile(std::exchange(downloader.temporaryFile, INVALID_HANDLE_VALUE));
 }
 
-// Writes the body into the temporary file, out to the disk, and closes it;
-// false when any of it failed.
-bool KeepInTemporaryFile(Downloader& downloader) {
-  const FileReplaceSteps& steps = FileReplaceSeam.Get();
-  constexpr size_t kMostPerWrite = size_t{1} << 30;
-  std::string_view bytes = downloader.data;
-  bool kept = true;
-  while (kept && !bytes.empty()) {
-    const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMostPerWrite));
-    DWORD written = 0;
-    kept = steps.writeFile(downloader.temporaryFile, bytes.data(), size, &written) && written == size;
-    bytes.remove_prefix(size);
+// Writes the held bytes into the temporary file; false (the file marked
+// failed) when the write was refused or short.
+bool WriteHeld(Downloader& downloader) {
+  if (downloader.held.empty()) return true;
+  const DWORD size = static_cast<DWORD>(downloader.held.size());
+  DWORD written = 0;
+  const bool kept =
+      FileReplaceSeam->writeFile(downloader.temporaryFile, downloader.held.data(), size, &written) && written == size;
+  downloader.held.clear();
+  if (!kept) downloader.temporaryFileStatus = -1;
+  return kept;
+}
+
+// Takes the bytes of one read into the variable's text (up to the body's
+// first zero byte) and into the held buffer, which is written on once it is
+// full. False when they cannot be taken: more than the announced length, a
+// text past its bound, a failed write.
+bool TakeBody(Downloader& downloader, const char* bytes, size_t size) {
+  // A body longer than announced is no body the length describes.
+  if (size > static_cast<uint64_t>(downloader.length - downloader.arrived)) return false;
+  if (downloader.variableId > 0 && !downloader.textWhole) {
+    const void* zero = std::memchr(bytes, '\0', size);
+    const size_t part = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size;
+    if (part > kMostDownloadTextBytes - downloader.text.size()) return false;
+    downloader.text.append(bytes, part);
+    downloader.textWhole = zero != nullptr;
   }
-  kept = kept && steps.flushFile(downloader.temporaryFile);
+  if (!downloader.intoVariable) {
+    downloader.held.append(bytes, size);
+    if (downloader.held.size() >= kHeldBytes && !WriteHeld(downloader)) return false;
+  }
+  downloader.arrived += static_cast<int64_t>(size);
+  downloader.received = static_cast<int32_t>(static_cast<uint32_t>(downloader.received) + size);
+  return true;
+}
+
+// Writes what is still held, out to the disk, and closes the temporary
+// file; false when any of it failed.
+bool KeepInTemporaryFile(Downloader& downloader) {
+  const bool kept = WriteHeld(downloader) && FileReplaceSeam->flushFile(downloader.temporaryFile);
   const bool closed = CloseTemporaryFile(downloader);
   downloader.temporaryFileStatus = kept && closed ? 0 : -1;
   return kept && closed;
 }
 
-// The whole body arrived: into the variable, into the file, and the
-// downloader idle. A body shorter than announced, or one that could not be
-// kept, is reported as an interruption and the destination stays as it was.
+// The whole body arrived: the file kept, the variable given its text, and
+// the downloader idle. A body shorter than announced, or one that could not
+// be kept, is reported as an interruption; the destination and the
+// variable stay as they were.
 void CompleteDownload(Downloader& downloader) {
-  if (downloader.data.size() != static_cast<size_t>(downloader.length)) return ReportInterruption(downloader);
-  if (downloader.variableId > 0) {
-    // As text: up to its first zero byte.
-    WriteTextVariable(*TheVariableStore, downloader.variableId, std::string(downloader.data.c_str()));
-  }
+  if (downloader.arrived != downloader.length) return ReportInterruption(downloader);
   if (!downloader.intoVariable && !KeepInTemporaryFile(downloader)) return ReportInterruption(downloader);
+  if (downloader.variableId > 0) WriteTextVariable(*TheVariableStore, downloader.variableId, downloader.text);
   ReleaseData(downloader);
   CloseTemporaryFile(downloader);
   CloseInternetHandles(downloader);
@@ -175,10 +221,19 @@ bool StartDownload(Downloader& downloader, const std::string& url, const std::st
                    nullptr);
     return false;
   }
-  downloader.destinationPath = MakeDestinationFolders(folder);
-  SetCurrentDirectoryA(GameFolder.c_str());
+  std::vector<std::string> places = DestinationFolders(folder);
+  downloader.destinationPath = (places.empty() ? GameFolder : places.back()) + "\\";
   downloader.temporaryFolder = GameFolder;
   const std::string temporary = TemporaryFileName(downloader);
+  places.push_back(downloader.destinationPath + "\\" + downloader.fileName);
+  places.push_back(temporary);
+  if (const std::string* outside = PlaceOutsideGameFolder(places)) {
+    // Refused as a file that cannot be made, before anything is made or asked for.
+    FinishDownload(downloader, kDownloadTempFileFailed, kDownloadCheckAccess, outside->c_str());
+    return true;
+  }
+  for (size_t i = 0; i + 2 < places.size(); ++i) CreateDirectoryA(places[i].c_str());
+  SetCurrentDirectoryA(GameFolder.c_str());
   downloader.variableId = variableId;
   downloader.startTime = timeGetTime();
   downloader.received = 0;
@@ -223,8 +278,11 @@ bool StartDownload(Downloader& downloader, const std::string& url, const std::st
     downloader.status = -2;
     return true;
   }
-  downloader.data.clear();
-  downloader.data.reserve(std::min(static_cast<size_t>(downloader.length), kFirstRoom));
+  downloader.arrived = 0;
+  downloader.held.clear();
+  downloader.held.reserve(kHeldBytes + kReadSize);
+  downloader.text.clear();
+  downloader.textWhole = false;
   downloader.status = 0;
   return true;
 }
@@ -232,7 +290,7 @@ bool StartDownload(Downloader& downloader, const std::string& url, const std::st
 void StepDownload(Downloader& downloader) {
   if (!downloader.busy) return;
   const DWORD stepStart = timeGetTime();
-  for (;;) {
+  for (size_t reads = 1;; ++reads) {
     if (downloader.temporaryFileStatus < 0 || !downloader.request) return ReportInterruption(downloader);
     char buffer[kReadSize];
     DWORD got = 0;
@@ -241,12 +299,11 @@ void StepDownload(Downloader& downloader) {
       return ReportInterruption(downloader);
     }
     if (got == 0) return CompleteDownload(downloader);
-    // A body longer than announced is no body the length describes.
-    if (got > static_cast<size_t>(downloader.length) - downloader.data.size()) return ReportInterruption(downloader);
-    downloader.data.append(buffer, got);
-    downloader.received = static_cast<int32_t>(static_cast<uint32_t>(downloader.received) + got);
-    if (timeGetTime() - stepStart >= kStepMilliseconds) break;
+    if (!TakeBody(downloader, buffer, got)) return ReportInterruption(downloader);
+    if (reads >= kMostReadsPerStep || timeGetTime() - stepStart >= kStepMilliseconds) break;
   }
+  // The file holds all that arrived by the end of every step.
+  if (!WriteHeld(downloader)) return ReportInterruption(downloader);
   downloader.status = 0;
   downloader.elapsedSeconds = static_cast<int32_t>((timeGetTime() - downloader.startTime) / 1000);
   downloader.speed = downloader.received / std::max(downloader.elapsedSeconds, 1);

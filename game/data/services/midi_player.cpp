@@ -42,6 +42,11 @@ int LoadMidiIntoList(const void* image, int32_t size, int flag, int32_t listNumb
   return MidiPlayerReadList(image, size, flag, listNumber);
 }
 
+const char* MidiFileRefusal(const void* image, int32_t size) {
+  const char* refusal = MidiPlayerRefusal(image, size);
+  return refusal ? refusal : "the MIDI player is not loaded";
+}
+
 int PlayMidi(int flag, int32_t listNumber, int32_t startMs) { return MidiPlayerPlay(flag, listNumber, startMs); }
 
 void StopMidi() { MidiPlayerStop(); }

@@ -15,6 +15,9 @@ int SetMidiDevice(int device, int flag);
 // Registers a song's file image under a list number (background music row
 // + 1); the flag is 1. -1 for no player or no MIDI file.
 int LoadMidiIntoList(const void* image, int32_t size, int flag, int32_t listNumber);
+// Why LoadMidiIntoList refuses a file image, in a few English words for the
+// log; "the MIDI player is not loaded" when the image itself is a song.
+const char* MidiFileRefusal(const void* image, int32_t size);
 // Plays the song of a list number, looping, from startMs; the flag is 1.
 // -1 for no player or no song under the number.
 int PlayMidi(int flag, int32_t listNumber, int32_t startMs);

@@ -6,6 +6,7 @@
 #include "game/data/records/database.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/error_banner.h"
+#include "game/data/services/game_log.h"
 #include "game/data/services/midi_player.h"
 #include "game/data/services/sound_manager.h"
 #include "game/data/services/sound_rows.h"
@@ -36,7 +37,7 @@ void ShowSoundFileMissing(int32_t kind, int32_t number, const std::string& path)
 
 // MPEG audio files (a frame header FF FB or FF F3, or an ID3 tag) are not
 // played.
-bool IsRefusedMpegAudio(const std::vector<uint8_t>& image) {
+bool IsRefusedMpegAudio(const DataBytes& image) {
   const auto byte = [&](size_t at) { return at < image.size() ? int{image[at]} : -1; };
   if (byte(0) == 0xFF && (byte(1) == 0xFB || byte(1) == 0xF3)) return true;
   return byte(0) == 'I' && byte(1) == 'D' && byte(2) == '3';
@@ -98,7 +99,7 @@ void SoundControl(int32_t kind, int32_t number) {
     if (!row.fileName.empty()) ShowSoundFileMissing(kind, number, path);
     return;
   }
-  const std::vector<uint8_t>& image = file.buffer;
+  const DataBytes& image = file.buffer;
   auto& cache = manager.handleCaches[kind];
   if (IsRefusedMpegAudio(image)) {
     cache[number] = kRefused;
@@ -155,15 +156,34 @@ void ReleaseSounds(int32_t all) {
   if (all) ApiDeleteAllSounds();
 }
 
-int32_t CountLoadedSounds(const SoundManager& manager, const Database& system) {
-  int32_t loaded = 0;
+namespace {
+
+// Calls visit(kind, number) for each loaded sound CountLoadedSounds counts,
+// kind by kind, each by number.
+template <typename Visit>
+void ForEachLoadedSound(const SoundManager& manager, const Database& system, Visit visit) {
   for (int32_t kind : {kSoundBgm, kSoundBgs, kSoundSe}) {
     const int32_t rows = GetDbDataCount(system, kind + 1);
     for (const auto& [number, handle] : manager.handleCaches[kind]) {
-      if (number >= 0 && number < rows && handle > 0) ++loaded;
+      if (number >= 0 && number < rows && handle > 0) visit(kind, number);
     }
   }
+}
+
+}  // namespace
+
+int32_t CountLoadedSounds(const SoundManager& manager, const Database& system) {
+  int32_t loaded = 0;
+  ForEachLoadedSound(manager, system, [&](int32_t, int32_t) { ++loaded; });
   return loaded;
+}
+
+std::vector<std::string> LoadedSoundNames(const SoundManager& manager, const Database& system) {
+  std::vector<std::string> names;
+  ForEachLoadedSound(manager, system, [&](int32_t kind, int32_t number) {
+    names.push_back(GetDbText(system, kind + 1, number, kSoundFileContent));
+  });
+  return names;
 }
 
 void ScanSoundFiles() {
@@ -189,7 +209,12 @@ void ScanSoundFiles() {
       ShowSoundFileMissing(kSoundBgm, row, path);
       continue;
     }
-    LoadMidiIntoList(file.buffer.data(), static_cast<int32_t>(file.buffer.size()), 1, row + 1);
+    const int32_t size = static_cast<int32_t>(file.buffer.size());
+    if (LoadMidiIntoList(file.buffer.data(), size, 1, row + 1) != 0) {
+      // The row stays MIDI music, which then plays nothing: the log says why.
+      WriteGameLog(
+          FormatGameText("MIDI: %s is not played: %s", path.c_str(), MidiFileRefusal(file.buffer.data(), size)));
+    }
     manager.midiFlags[static_cast<size_t>(row)] = 1;
   }
   manager.scanned = true;

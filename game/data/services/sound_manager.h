@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 struct Database;
@@ -86,6 +87,9 @@ void ReleaseSounds(int32_t all);
 // database type kind + 1 (a refused file holds no sound and is not counted).
 // Test play shows it.
 int32_t CountLoadedSounds(const SoundManager& manager, const Database& system);
+// The file names (content 0 of their rows) of the sounds CountLoadedSounds
+// counts: the BGM, then the BGS, then the SEs, each kind by number.
+std::vector<std::string> LoadedSoundNames(const SoundManager& manager, const Database& system);
 // Once a frame: the BGM and BGS fades and the SE queue.
 void UpdateSound();
 // -1000 while the BGM (kind 0) or BGS (kind 1) that plays is an Ogg Vorbis

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kFileContent = 0, kVolumeContent = 1, kSpeedContent = 2, kExtraContent = 3;
+constexpr int32_t kVolumeContent = 1, kSpeedContent = 2, kExtraContent = 3;
 
 int32_t SoundType(int32_t kind) { return kind + 1; }
 
@@ -27,7 +27,7 @@ SoundRow ReadSoundRow(int32_t kind, int32_t number) {
   const Database& db = *TheSystemDatabase;
   const int32_t type = SoundType(kind);
   if (number < 0 || number >= SoundRowCount(kind)) return {};
-  return {GetDbText(db, type, number, kFileContent), GetDbInt(db, type, number, kVolumeContent),
+  return {GetDbText(db, type, number, kSoundFileContent), GetDbInt(db, type, number, kVolumeContent),
           GetDbInt(db, type, number, kSpeedContent), GetDbInt(db, type, number, kExtraContent)};
 }
 

@@ -8,6 +8,9 @@
 
 struct SoundManager;
 
+// The content of a sound's row that holds its file name.
+constexpr int32_t kSoundFileContent = 0;
+
 // A sound's row: system database type kind + 1, row number.
 struct SoundRow {
   std::string fileName;  // content 0, relative to the data folder

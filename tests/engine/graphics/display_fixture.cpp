@@ -96,6 +96,7 @@ void DisplayTest::DrawPatternIntoBackScreen() {
     return PackScreenColor(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   };
   if (ScreenDevice.softwareScreensExist) {
+    ReadyBackImageForWrite(true);  // as the renderer's draws ready it
     DrawPatternIntoImage(&ScreenDevice.backImage);
     return;
   }

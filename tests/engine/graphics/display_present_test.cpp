@@ -10,7 +10,9 @@ struct PresentCase {
   DrawPath path;
   bool windowMode;
   int bits;
-  int presentedBytes;  // bytes per pixel of the presented picture
+  // Bytes per pixel of the presented picture: the screen's own, but where a
+  // 16-bit screen is copied into a 32-bit window-mode primary.
+  int presentedBytes;
 };
 
 void PrintTo(const PresentCase& c, std::ostream* out) { *out << c.name; }
@@ -36,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PresentCase{"SoftwareImageWindow", DrawPath::SoftwareImage, true, 16, 4},
                       PresentCase{"SoftwareImageFullScreen16", DrawPath::SoftwareImage, false, 16, 2},
                       PresentCase{"SoftwareImageFullScreen32", DrawPath::SoftwareImage, false, 32, 4},
-                      PresentCase{"NoDirectDrawWindow", DrawPath::NoDirectDraw, true, 16, 4},
-                      PresentCase{"NoDirectDrawFullScreen16", DrawPath::NoDirectDraw, false, 16, 4},
+                      PresentCase{"NoDirectDrawWindow", DrawPath::NoDirectDraw, true, 16, 2},
+                      PresentCase{"NoDirectDrawFullScreen16", DrawPath::NoDirectDraw, false, 16, 2},
                       PresentCase{"NoDirectDrawFullScreen32", DrawPath::NoDirectDraw, false, 32, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -89,15 +89,19 @@ TEST_F(DisplayTest, NoDirectDrawFrontImageGoesThroughTheWindowContext) {
 }
 
 // After a present the next frame starts: the back screen is erased and drawn
-// on. The window still shows the presented frame, and a read of the front
-// screen (the hidden copy's capture, the front image's synchronisation) sees
-// it: at scale 2 the screen's area of the window holds the frame's top-left
-// quarter, each pixel a 2 x 2 block.
+// on (or drawn on without an erase, or a whole frame is drawn and presented
+// before the next one starts). The window still shows the last presented
+// frame, and a read of the front screen (the hidden copy's capture, the front
+// image's synchronisation) sees it: at scale 2 the screen's area of the
+// window holds the frame's top-left quarter, each pixel a 2 x 2 block.
+enum class NextFrame { kErased, kNotErased, kAfterAnother };
+
 struct FrontReadCase {
   const char* name;
   DrawPath path;
   int bits;
   int scale;
+  NextFrame next = NextFrame::kErased;
 };
 
 void PrintTo(const FrontReadCase& c, std::ostream* out) { *out << c.name; }
@@ -129,7 +133,12 @@ TEST_P(FrontReadAfterPresent, TheWindowKeepsThePresentedFrame) {
   SetWindowScaleRate(c.scale);
   DrawPatternIntoBackScreen();
   ASSERT_EQ(PresentFrame(), 0);
-  ASSERT_EQ(EraseDrawScreen(), 0);
+  if (c.next == NextFrame::kAfterAnother) {
+    ASSERT_EQ(EraseDrawScreen(), 0);
+    DrawPatternIntoBackScreen();
+    ASSERT_EQ(PresentFrame(), 0);
+  }
+  if (c.next != NextFrame::kNotErased) ASSERT_EQ(EraseDrawScreen(), 0);
   ASSERT_EQ(DrawRectangleShape(0, 0, 100, 100, 0xFFFFFF, 1), 0);
 
   const PresentedFrame frame = LastPresentedFrame();
@@ -156,13 +165,20 @@ TEST_P(FrontReadAfterPresent, TheWindowKeepsThePresentedFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FrontReadAfterPresent,
-    ::testing::Values(FrontReadCase{"DirectDraw32Scale1", DrawPath::DirectDraw, 32, 1},
-                      FrontReadCase{"DirectDraw32Scale2", DrawPath::DirectDraw, 32, 2},
-                      FrontReadCase{"SoftwareImage32Scale1", DrawPath::SoftwareImage, 32, 1},
-                      FrontReadCase{"SoftwareImage32Scale2", DrawPath::SoftwareImage, 32, 2},
-                      FrontReadCase{"SoftwareImage16Scale2", DrawPath::SoftwareImage, 16, 2},
-                      FrontReadCase{"NoDirectDraw32Scale1", DrawPath::NoDirectDraw, 32, 1},
-                      FrontReadCase{"NoDirectDraw32Scale2", DrawPath::NoDirectDraw, 32, 2}),
+    ::testing::Values(
+        FrontReadCase{"DirectDraw32Scale1", DrawPath::DirectDraw, 32, 1},
+        FrontReadCase{"DirectDraw32Scale2", DrawPath::DirectDraw, 32, 2},
+        FrontReadCase{"SoftwareImage32Scale1", DrawPath::SoftwareImage, 32, 1},
+        FrontReadCase{"SoftwareImage32Scale2", DrawPath::SoftwareImage, 32, 2},
+        FrontReadCase{"SoftwareImage16Scale2", DrawPath::SoftwareImage, 16, 2},
+        FrontReadCase{"NoDirectDraw32Scale1", DrawPath::NoDirectDraw, 32, 1},
+        FrontReadCase{"NoDirectDraw32Scale2", DrawPath::NoDirectDraw, 32, 2},
+        FrontReadCase{"SoftwareImage32NotErased", DrawPath::SoftwareImage, 32, 1, NextFrame::kNotErased},
+        FrontReadCase{"SoftwareImage32AfterAnother", DrawPath::SoftwareImage, 32, 1, NextFrame::kAfterAnother},
+        FrontReadCase{"NoDirectDraw32NotErased", DrawPath::NoDirectDraw, 32, 1, NextFrame::kNotErased},
+        FrontReadCase{"NoDirectDraw16NotErased", DrawPath::NoDirectDraw, 16, 1, NextFrame::kNotErased},
+        FrontReadCase{"NoDirectDraw32AfterAnother", DrawPath::NoDirectDraw, 32, 1, NextFrame::kAfterAnother},
+        FrontReadCase{"NoDirectDraw32Scale2AfterAnother", DrawPath::NoDirectDraw, 32, 2, NextFrame::kAfterAnother}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayTest, WindowScaleTwoShowsEveryPixelAsTwoByTwo) {

@@ -255,13 +255,13 @@ TEST_F(LibraryStart, FailuresEndTheStartWithTheirLines) {
        0, "", nullptr},
       {"24 bits asked of the screen", [] { ScreenDevice.requestedColorBits = 24; }, -1, kLogNo24BitColor, nullptr},
       {"second start while one runs", holdLockElsewhere, -1, std::string(kLogDoubleStartCheck) + kLogDoubleStartEnds,
-       nullptr},
+       [] { EXPECT_EQ(ApiDoubleStartRefused(), 1) << "the caller is told why"; }},
       {"second start allowed",
        [&] {
          GetSystemRecord().settings.doubleStartAllowed = 1;
          holdLockElsewhere();
        },
-       0, std::string(kLogDoubleStartCheck) + kLogDoubleStartGoesOn, nullptr},
+       0, std::string(kLogDoubleStartCheck) + kLogDoubleStartGoesOn, [] { EXPECT_EQ(ApiDoubleStartRefused(), 0); }},
   };
   bool first = true;
   for (const Case& c : cases) {

@@ -224,8 +224,10 @@ TEST_F(MovieGraphs, AMovieInAnArchivePlaysFromATemporaryCopyDeletedAtItsClose) {
   const MovieRecord* movie = LookupMovie(LookupGraph(graph)->movie);
   ASSERT_NE(movie, nullptr);
   EXPECT_EQ(movie->temporaryCopy, 1);
-  const std::string copy = movie->fileName;
-  EXPECT_TRUE(std::filesystem::exists(copy));
+  // The record names the copy as the engine does, in Shift-JIS; the disk
+  // names it in UTF-8.
+  const std::string copy = ResolveWindowsPath(movie->fileName.c_str());
+  EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
   clock_.AdvanceMs(200);
   ExpectFrameDrawn(screen, graph, 2);
   ASSERT_EQ(FreeGraph(graph, 0), 0);

@@ -1,5 +1,6 @@
-// The frame-rate counter, the function keys, the screenshot and the title
-// line, on a fake clock with input through SDL's queue.
+// The frame-rate counter, the function keys, the screenshot, the title line
+// and the test play's overlay of loaded resources, on a fake clock with
+// input through SDL's queue.
 #include "engine/core/api.h"
 #include "engine/core/log.h"
 #include "engine/graphics/graph_image.h"
@@ -16,9 +17,13 @@
 #include "game/data/records/database.h"
 #include "game/data/records/game_info.h"
 #include "game/data/files/game_ini.h"
+#include "game/data/services/graphic_cache.h"
+#include "game/data/services/sound_manager.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
+#include "game/display/display_objects.h"
+#include "game/display/picture_list.h"
 #include "platform/display_output.h"
 #include "platform/files.h"
 #include "platform/kernel.h"
@@ -433,4 +438,108 @@ TEST_F(DebugTools, TitleCaptions) {
   UpdateTitleAndDebugInfo(1.0f);
   EXPECT_EQ(Caption().substr(0, 9), "\x81wQuest\x81x") << "the title again";
   EXPECT_EQ(draw_.texts, (std::vector<PlacedText>{{530, 460, "01:02:03 235,235,255"}}));
+}
+
+namespace {
+
+// Sound number of the kind is cached (as a stand-in handle) and its row of
+// the system database (type kind + 1) names the file.
+void CacheSound(int32_t kind, int32_t number, const std::string& file) {
+  Database& system = *TheSystemDatabase;
+  const size_t type = static_cast<size_t>(kind + 1);
+  if (system.contents.size() <= type) system.contents.resize(type + 1);
+  if (system.definitions.size() <= type) system.definitions.resize(type + 1);
+  DbTypeContents& rows = system.contents[type];
+  rows.itemCodes = {2000};
+  if (rows.rows.size() <= static_cast<size_t>(number)) rows.rows.resize(static_cast<size_t>(number) + 1);
+  rows.rows[static_cast<size_t>(number)].texts = {file};
+  TheSoundManager->handleCaches[kind][number] = 100 + number;
+}
+
+// The texts as "x,y text", so that a difference reads plainly.
+std::vector<std::string> Lines(const std::vector<PlacedText>& texts) {
+  std::vector<std::string> lines;
+  for (const PlacedText& t : texts) lines.push_back(std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.text);
+  return lines;
+}
+
+}  // namespace
+
+// In test play while F8 is held the frame gets the overlay of what is
+// loaded, in the size-3 font: counts at the top, the picture images' and cached sounds' files down the
+// left, the graphic cache's from x 320 in load order, the pictures' numbers
+// from y 240, eight a line. Nothing outside test play or with F8 up.
+TEST_F(DebugTools, TheResourceOverlayListsWhatIsLoadedWhileF8IsHeld) {
+  for (const char* file : {"Picture\\cells.png", "Picture\\frame.png"}) {
+    ThePictureImageCache->entries.push_back(PictureImageEntry{.fileName = file});
+  }
+  for (int32_t number : {-1, 1, 2, 3, 4, 5, 6, 7, 100000, 100001}) {
+    ThePictureList->pictures.push_back(Picture{.number = number});
+  }
+  CacheSound(kSoundBgs, 1, "BGS\\hum.wav");
+  CacheSound(kSoundSe, 0, "SE\\decide.wav");
+  TheSoundManager->handleCaches[kSoundSe][5] = 7;    // no row: not listed
+  TheSoundManager->handleCaches[kSoundBgm][0] = -1;  // refused: not listed
+  TheGraphicCache->slots = {{"MapChip\\chips.png", 0}, {"Chara\\hero.png", 1}};
+  TheMainInterpreter->textSize = 22;
+
+  const std::vector<PlacedText> overlay = {
+      // [デバッグデータ]　　[ピクチャ 10(画像数2)] / [音声数 2]
+      {0, 0, "[\x83" "f\x83o\x83" "b\x83O\x83" "f\x81[\x83^]\x81@\x81@[\x83s\x83N\x83`\x83\x83 10(\x89\xE6\x91\x9C"
+             "\x90\x94" "2)] / [\x89\xB9\x90\xBA\x90\x94 2] 255,255,255"},
+      {0, 16, "[\x93\xC7\x8D\x9E\x83s\x83N\x83`\x83\x83] 255,120,120"},  // "[読込ピクチャ]"
+      {0, 32, "Picture\\cells.png 255,255,255"},
+      {0, 48, "Picture\\frame.png 255,255,255"},
+      {0, 64, "[\x93\xC7\x8D\x9E\x83T\x83" "E\x83\x93\x83h] 255,255,255"},  // "[読込サウンド]"
+      {0, 80, "BGS\\hum.wav 255,255,255"},
+      {0, 96, "SE\\decide.wav 255,255,255"},
+      {320, 16, "[\x93\xC7\x8D\x9E\x83X\x83v\x83\x89\x83" "C\x83g] 255,255,255"},  // "[読込スプライト]"
+      {320, 32, "MapChip\\chips.png 255,255,255"},
+      {320, 48, "Chara\\hero.png 255,255,255"},
+      {0, 240, "-1, 255,255,255"},
+      {80, 240, "1, 255,255,255"},
+      {160, 240, "2, 255,255,255"},
+      {240, 240, "3, 255,255,255"},
+      {320, 240, "4, 255,255,255"},
+      {400, 240, "5, 255,255,255"},
+      {480, 240, "6, 255,255,255"},
+      {560, 240, "7, 255,255,255"},
+      {0, 256, "100000, 255,255,255"},
+      {80, 256, "100001, 255,255,255"},
+  };
+  std::vector<PlacedText> overPlayedTime = {{530, 460, "00:00:00 235,235,255"}};
+  overPlayedTime.insert(overPlayedTime.end(), overlay.begin(), overlay.end());
+  // Frame after frame: the size-3 font stays while the overlay is drawn
+  // (each change of size makes the font anew), the text size comes back
+  // once it is gone, and before a replay's played time.
+  struct Step {
+    bool testPlay, f8Held, replay;
+    std::vector<PlacedText> texts;
+    std::vector<int> fontSizes;
+  };
+  const Step steps[] = {
+      {true, true, false, overlay, {3}},
+      {true, true, false, overlay, {3}},
+      {true, false, false, {}, {22}},
+      {false, true, false, {}, {}},
+      {true, true, true, overPlayedTime, {3}},
+      {true, true, true, overPlayedTime, {22, 3}},
+  };
+  for (const Step& f : steps) {
+    SCOPED_TRACE(testing::Message() << "test play " << f.testPlay << ", F8 held " << f.f8Held << ", replay "
+                                    << f.replay);
+    draw_ = DrawRecord{};
+    TestPlayFlag = f.testPlay;
+    if (f.f8Held) {
+      Press(kKeyF8);
+    } else {
+      Release(kKeyF8);
+    }
+    Frame();
+    ReplayPlayback = f.replay;
+    UpdateTitleAndDebugInfo(1.0f);
+    ReplayPlayback = false;
+    EXPECT_EQ(Lines(draw_.texts), Lines(f.texts));
+    EXPECT_EQ(draw_.fontSizes, f.fontSizes);
+  }
 }

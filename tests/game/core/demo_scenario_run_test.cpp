@@ -21,7 +21,6 @@
 #include "platform/sjis.h"
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/screen_pixels.h"
-#include "tests/support/png_reader.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_scenario.h"
 
@@ -135,14 +134,7 @@ Tables TakeTables() {
   return t;
 }
 
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-  }
-};
+using Shot = RgbFrame;
 
 // FNV-1a over the frame's colours outside the text corner.
 uint64_t FrameHash(const Shot& frame) {
@@ -214,10 +206,7 @@ protected:
     ASSERT_EQ(Play(options), 0);
     EXPECT_EQ(DrawnIn(), std::set<std::string>{DrawModeName(GetParam())});
     shots_.clear();
-    for (int frame : kCheckedFrames) {
-      PngPixels pixels = ReadPngPixels(work_.PathOf(name + std::to_string(frame) + ".png"), 3);
-      shots_[frame] = Shot{pixels.width, pixels.height, std::move(pixels.bytes)};
-    }
+    for (int frame : kCheckedFrames) shots_[frame] = ReadRgbFrame(work_.PathOf(name + std::to_string(frame) + ".png"));
   }
   // The frames at which the golden values change.
   std::map<int, std::string> Trace() const {

@@ -4,13 +4,11 @@
 // the choice's decide sound starts in the frame of the logged press, and the
 // kept sound of chosen frames is held here as a golden trace of hashes.
 #include "tests/game/core/game_run_fixture.h"
+#include "tests/game/core/kept_sound.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_sounds.h"
-#include "tools/headless_runner/sound_trace.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -21,39 +19,6 @@ constexpr int kChooseFrame = 100;
 constexpr int kFrames = 130;
 // The map's sounds fade in over five frames after the one they start in.
 constexpr int kFadeFrames = 5;
-
-struct Heard {
-  std::vector<int16_t> left;  // the kept output's left channel
-  std::vector<SoundTraceFrame> frames;
-  const SoundTraceFrame* Frame(int frame) const {
-    const auto found = std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.frame == frame; });
-    return found == frames.end() ? nullptr : &*found;
-  }
-  // A tone's amplitude in the frame's samples (Goertzel's filter over a
-  // Hann window); 0 for a frame without sound.
-  double Level(int frame, double hz) const {
-    const SoundTraceFrame* f = Frame(frame);
-    if (!f || f->count < 2) return 0;
-    const double k = 2 * std::cos(2 * std::numbers::pi * hz / 44100);
-    double s1 = 0, s2 = 0;
-    for (uint64_t i = 0; i < f->count; ++i) {
-      const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / (f->count - 1));
-      const double s = left[f->first + i] * window + k * s1 - s2;
-      s2 = s1;
-      s1 = s;
-    }
-    return std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) * 4 / static_cast<double>(f->count);
-  }
-};
-
-// The left channel of the runner's WAVE file (its 44-byte header first).
-std::vector<int16_t> LeftOfWave(const std::string& bytes) {
-  std::vector<int16_t> left;
-  for (size_t at = 44; at + 4 <= bytes.size(); at += 4) {
-    left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8));
-  }
-  return left;
-}
 
 // The golden trace: the kept sound's hash in the map's first frame of
 // sound, at the end of its fade and in the frame of the decide sound. A
@@ -81,7 +46,7 @@ protected:
     options.variablesOut = work_.PathOf(name + ".txt");
     EXPECT_EQ(Play(options), 0);
     EXPECT_EQ(DrawnIn(), std::set<std::string>{DrawModeName(GetParam())});
-    return Heard{LeftOfWave(work_.Read(name + ".wav")), ParseSoundTrace(work_.Read(name + ".trace"))};
+    return ReadHeard(work_.Read(name + ".wav"), work_.Read(name + ".trace"));
   }
 
   TempFolder work_;
@@ -130,24 +95,27 @@ TEST_P(DemoSoundRun, TheThemeFadesInTheHumPlaysAndTheDecideSoundStartsInTheFrame
 // and G, a quarter apart at 100 beats a minute: 36 frames) come from the
 // synthesiser at the tune's own speed. The E is looked for after the tune's
 // first note, C, as the theme's own phrase has an E that may still sound as
-// it fades.
+// it fades. The theme's tones reach about 5000 while it holds; the tune's
+// notes about 2000 in the frames they start in, and its other notes leak up
+// to about 500 into the theme's tones and into each other's.
 TEST_P(DemoSoundRun, OnTheSecondMapTheMidiTunePlaysInItsTime) {
   constexpr int kSceneFrames = 510, kTransferFrame = 386;
   const Heard heard = Run(true, "scene", "5 keydown Up\n21 keyup Up\n", kSceneFrames);
   constexpr double kC5 = 523.25, kE5 = 659.26, kG5 = 783.99, kCSharp5 = 554.37;
+  constexpr double kNoTheme = 600, kNoteStarts = 1200;
   int theme = kSceneFrames;  // the first frame without the theme's tones
   for (int f = kTransferFrame; f < kSceneFrames && theme == kSceneFrames; ++f) {
-    if (heard.Level(f, kDemoThemeFirstHz) < 300 && heard.Level(f, kCSharp5) < 300) theme = f;
+    if (heard.Level(f, kDemoThemeFirstHz) < kNoTheme && heard.Level(f, kCSharp5) < kNoTheme) theme = f;
   }
   ASSERT_LT(theme, kTransferFrame + 64) << "the theme fades out with the transfer";
   const auto onset = [&](double hz, int from) {
-    while (from < kSceneFrames && heard.Level(from, hz) < 600) ++from;
+    while (from < kSceneFrames && heard.Level(from, hz) < kNoteStarts) ++from;
     return from;
   };
   const int c = onset(kC5, theme), e = onset(kE5, c + 10), g = onset(kG5, e + 10);
   ASSERT_LT(g, kSceneFrames) << "the tune's notes were heard";
   EXPECT_NEAR(g - e, 36, 2);
-  for (int f = theme; f < kSceneFrames; ++f) EXPECT_LT(heard.Level(f, kDemoThemeFirstHz), 300) << "frame " << f;
+  for (int f = theme; f < kSceneFrames; ++f) EXPECT_LT(heard.Level(f, kDemoThemeFirstHz), kNoTheme) << "frame " << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawModes, DemoSoundRun, testing::Values(DrawMode::SoftwareImages, DrawMode::Direct3D),

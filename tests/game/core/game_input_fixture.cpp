@@ -9,6 +9,7 @@
 #include "game/core/replay_log.h"
 #include "game/core/title_line.h"
 #include "game/data/state/data_objects.h"
+#include "game/data/state/game_values.h"
 #include "platform/pad_injection.h"
 #include "platform/window_injection.h"
 
@@ -26,6 +27,7 @@ void GameInputTest::SetUp() {
   MainWindowTest::SetUp();
   InstallFileFunctionTable(nullptr);
   BuildGameState();
+  GameFolder = folder_.Path() + "/";  // where the screenshots go
   ResetGameTools();
   GetInputDevices() = InputDeviceRecord{};
   OpenWindow();

@@ -1,7 +1,7 @@
 // Damaged save files, each loaded into its slot and into the running game:
 // refused with its message, the slot marked damaged and left empty, and
 // nothing of the running game touched. Names that lead outside the game
-// folder are refused before any file is opened or written.
+// folder are refused before any file is written.
 #include "tests/game/core/save_fixture.h"
 
 #include "engine/core/log.h"
@@ -152,6 +152,46 @@ TEST_F(SaveDamage, ADamagedFileIsRefusedWithItsMessageAndTheGameGoesOn) {
   }
 }
 
+TEST_F(SaveDamage, ASaveWhoseMapCannotBeReadIsRefusedBeforeTheRunningGameIsReplaced) {
+  const std::string mapFile = "Data/MapData/Start.mps";
+  const std::string map = folder_.Read(mapFile);
+  ASSERT_GT(map.size(), 40u);
+  std::string namesMap9999 = plain_;
+  PutI32(namesMap9999, body_, 9999);
+  struct Case {
+    std::string what;
+    std::string save;
+    std::function<void()> changeMapFile;
+  };
+  const std::vector<Case> cases{
+      {"a save naming map 9999", namesMap9999, [] {}},
+      {"the map file deleted after saving", plain_, [&] { folder_.Remove(mapFile); }},
+      {"the map file cut short after saving", plain_, [&] { folder_.Write(mapFile, map.substr(0, map.size() / 2)); }},
+      {"the map file's last byte flipped after saving (its check byte fails)", plain_,
+       [&] {
+         std::string damaged = map;
+         damaged.back() = static_cast<char>(damaged.back() ^ 1);
+         folder_.Write(mapFile, damaged);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.Write(mapFile, map);
+    c.changeMapFile();
+    const size_t boxes = hooks_.MessageBoxes().size();
+    const Outcome outcome = LoadBothWays(c.save);
+    EXPECT_TRUE(outcome.slotResult) << "the slot's values can still be read";
+    EXPECT_TRUE(outcome.slotBanners.empty());
+    EXPECT_FALSE(outcome.liveResult);
+    EXPECT_EQ(outcome.liveBanners, std::vector<std::string>{kDamaged03});
+    EXPECT_TRUE(TheSaveSlotManager->slotDamaged[3]);
+    EXPECT_EQ(TheSystemState->sceneNumber, kSceneGame) << "the game goes on";
+    EXPECT_FALSE(GameDataFailed);
+    EXPECT_EQ(hooks_.MessageBoxes().size(), boxes);
+    EXPECT_EQ(ReadIntVariable(*TheVariableStore, 2000007), 9);
+  }
+}
+
 TEST_F(SaveDamage, AnotherGamesSaveNamesItsTitleAndAFileWithoutDatabaseTypesIsNotLoadedIntoTheGame) {
   TheGameInfo->texts[kTextTitle] = "Other";
   ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
@@ -176,25 +216,27 @@ TEST_F(SaveDamage, AnotherGamesSaveNamesItsTitleAndAFileWithoutDatabaseTypesIsNo
   EXPECT_EQ(outcome.liveBanners, std::vector<std::string>{kNoDatabaseTypes});
 }
 
-TEST_F(SaveDamage, NamesThatLeadOutsideTheGameFolderAreRefused) {
+TEST_F(SaveDamage, NamesThatLeadOutsideTheGameFolderAreNotWritten) {
   const size_t shown = banner_.Banners().size();
-  for (const std::string name :
-       {"..\\Outside", "Save\\..\\..\\Outside", "../Outside", "\\Outside", "/tmp/Outside", "C:\\Outside", "C:Outside",
-        ""}) {
+  for (const std::string name : {"..\\Outside", "Save\\..\\..\\Outside", "../Outside", "Save//..//../Outside"}) {
     SCOPED_TRACE(name);
     for (int32_t slot : {0, 3}) {
       EXPECT_FALSE(SaveGameSlot(slot, true, name));
+      // Read wherever they lead: there is no file there.
       EXPECT_FALSE(LoadGameSlot(slot, false, false, name));
       EXPECT_FALSE(LoadGameSlot(slot, true, false, name));
     }
   }
   EXPECT_EQ(banner_.Banners().size(), shown);
-  EXPECT_NE(log_.Read().find("the name leads outside the game folder"), std::string::npos);
+  EXPECT_NE(log_.Read().find("was not written: it leads outside the game folder"), std::string::npos);
   // A Shift-JIS character whose second byte is a backslash is no separator,
-  // and names inside the folder are taken.
-  for (const std::string name : {"Save\\\x95\\..", "Save\\.\\Mine", "Save\\My..Save"}) {
+  // a leading or doubled separator counts once after the game folder's, and
+  // a colon is a character of a name: all these stay inside the folder.
+  for (const std::string name : {"Save\\\x95\\..", "Save\\.\\Mine", "Save\\My..Save", "\\Mine", "C:Mine"}) {
     EXPECT_TRUE(SaveGameSlot(0, true, name)) << name;
   }
+  EXPECT_TRUE(folder_.Exists("Mine"));
+  EXPECT_TRUE(folder_.Exists("C:Mine"));
 }
 
 }  // namespace

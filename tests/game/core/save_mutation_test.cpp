@@ -1,7 +1,8 @@
 // The save reader fed seeded mutants of a small save, plain and scrambled,
-// read into its slot and into the running game: each mutant loads, or is
-// refused with the designed message and the running game as it was; never
-// a crash, sanitizer report, hang or runaway allocation.
+// read into its slot and into the running game: each mutant loads and the
+// game goes on, or is refused with the designed message and the running
+// game as it was; never a crash, sanitizer report, hang or runaway
+// allocation.
 #include "tests/game/core/save_fixture.h"
 
 #include "game/core/core_objects.h"
@@ -49,7 +50,11 @@ protected:
              [&](const Mutant&) {
                const size_t shown = banner_.Banners().size();
                const bool loaded = LoadGameSlot(3, intoLive, false, kSaveData);
-               if (loaded) return MutantOutcome::kLoaded;
+               if (loaded) {
+                 EXPECT_EQ(TheSystemState->sceneNumber, kSceneGame) << "an accepted save leaves the game running";
+                 EXPECT_FALSE(GameDataFailed);
+                 return MutantOutcome::kLoaded;
+               }
                EXPECT_GT(banner_.Banners().size(), shown) << "a refused save says so";
                EXPECT_EQ(LiveFields(), live) << "a refused save leaves the running game";
                return MutantOutcome::kRefused;

@@ -2,6 +2,7 @@
 // and the start-up guard kept in "Game.ini": whole runs of the demo game,
 // their message boxes and exit codes recorded through the hooks.
 #include "game/core/frame_steps.h"
+#include "game/core/program_start.h"
 #include "game/data/records/common_event.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/files/game_ini.h"
@@ -15,7 +16,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -121,20 +125,77 @@ TEST_F(StartUp, FoldersThatCannotBePlayedOrAreDamaged) {
   }
 }
 
-// A start that dies inside the library leaves Start=1 behind, so that the
-// next run starts in software images. The run is given the folder where a
-// window of the game holds its lock: the double-start check refuses it.
-TEST_F(StartUp, ALibraryThatCannotStartEndsWith255AndKeepsStartOne) {
+// The Game.ini a step of the start-up saw ("" none), for the watch below.
+std::string iniWhileTheLibraryStarts;
+std::string gameIniPath;
+
+void NoteGameIniAtTheLibraryStart(const char* step) {
+  if (std::string(step) != "Game.dat and Game.ini") return;
+  std::ifstream in(gameIniPath, std::ios::binary);
+  iniWhileTheLibraryStarts.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A second game started while a window of this player holds its lock (a
+// game already open) is refused at the library's double-start check with
+// the designed box, exit code 255, and its reason on stderr. That is no
+// start that died inside the library: Game.ini is left byte for byte as it
+// was, or left missing, though the guard's Start=1 stood in it while the
+// library started.
+TEST_F(StartUp, AStartRefusedBecauseAnotherGameIsOpenLeavesGameIniAsItWas) {
   const std::string lock = WindowClassLockPath(Utf8ToSjis(kStartingCaption).c_str());
   const int held = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  GameIniValues softMode;
+  softMode.start = 0;
+  softMode.softModeFlag = 1;
+  GameIniValues unfinished = softMode;
+  unfinished.start = 1;
+  unfinished.softModeFlag = 0;
+  const struct {
+    const char* name;
+    std::optional<std::string> ini;
+  } cases[] = {
+      {"a Game.ini of the player's own", "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nFrameSkip=2\r\n"
+                                         "ScreenShotFlag=0\r\n; kept as written\r\n"},
+      {"software mode chosen", WriteGameIniFixture(softMode)},
+      {"a start that did not finish", WriteGameIniFixture(unfinished)},
+      {"no Game.ini", std::nullopt},
+  };
+  gameIniPath = game_.PathOf("Game.ini");
+  const Seam<StartUpWatch>::Override watch(StartUpWatchLinks, {.reached = NoteGameIniAtTheLibraryStart});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.ini) {
+      game_.Write("Game.ini", *c.ini);
+    } else {
+      Remove("Game.ini");
+    }
+    iniWhileTheLibraryStarts.clear();
+    const size_t boxes = Boxes().size();
+    HeadlessOptions options;
+    options.frames = 3;
+    options.runTimeFolder = locks_.Path();
+    testing::internal::CaptureStderr();
+    const int exitCode = Play(options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(static_cast<uint8_t>(exitCode), 255);
+    ASSERT_GT(Boxes().size(), boxes);
+    EXPECT_EQ(Boxes().back(), "エラー | 起動に失敗しました");
+    EXPECT_NE(said.find("another game of this player is open"), std::string::npos) << said;
+    EXPECT_NE(iniWhileTheLibraryStarts.find("Start=1\r\n"), std::string::npos) << iniWhileTheLibraryStarts;
+    EXPECT_EQ(game_.Exists("Game.ini"), c.ini.has_value());
+    if (c.ini) EXPECT_EQ(game_.Read("Game.ini"), *c.ini);
+  }
+  close(held);
+
+  // Once the other game is closed, the game starts in the drawing mode its
+  // own Game.ini gives, not in the guard's software mode.
+  game_.Write("Game.ini", *cases[0].ini);
   HeadlessOptions options;
   options.frames = 3;
   options.runTimeFolder = locks_.Path();
-  EXPECT_EQ(static_cast<uint8_t>(Play(options)), 255);
-  close(held);
-  EXPECT_TRUE(HasBox(Boxes(), "エラー | 起動に失敗しました"));
-  EXPECT_NE(GameFile("Game.ini").find("Start=1\nSoftModeFlag=1\n"), std::string::npos) << GameFile("Game.ini");
+  EXPECT_EQ(Play(options), 0);
+  EXPECT_EQ(DrawnIn(), std::set<std::string>{"Direct3D"});
 }
 
 TEST_F(StartUp, TheGuardInGameIniChoosesTheDrawingMode) {

@@ -176,7 +176,7 @@ TEST(DataFileBuffer, ItemsPastTheEndStopTheParseWithoutReadingOutside) {
   };
   for (const Case& c : cases) {
     DataFileBuffer f;
-    f.buffer = c.bytes;
+    f.buffer.assign(c.bytes.begin(), c.bytes.end());
     if (c.read == 0) {
       EXPECT_EQ(f.ReadText(), "") << c.what;
     } else if (c.read == 1) {

@@ -101,7 +101,7 @@ TEST_F(DbFiles, TheSaveRecordReadsBackAndFailsOnEveryShortBuffer) {
   WriteVariableDb(*TheVariableDatabase, save);
   EXPECT_EQ(save.buffer[0], 111);
   for (const DbTypeContents& c : TheVariableDatabase->contents) EXPECT_EQ(c.formatMarker, -2);
-  const std::vector<uint8_t> whole = save.buffer;
+  const std::vector<uint8_t> whole(save.buffer.begin(), save.buffer.end());
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     SaveBuffer shortSave;
     shortSave.buffer.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -110,7 +110,7 @@ TEST_F(DbFiles, TheSaveRecordReadsBackAndFailsOnEveryShortBuffer) {
     EXPECT_TRUE(shortSave.overrun) << "cut at " << cut;
   }
   SaveBuffer full;
-  full.buffer = whole;
+  full.buffer.assign(whole.begin(), whole.end());
   Database db;
   EXPECT_TRUE(ReadVariableDb(db, full, kDbVersionNew));
   EXPECT_FALSE(full.overrun);

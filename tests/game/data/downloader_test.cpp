@@ -9,16 +9,20 @@
 #include "game/data/records/game_text.h"
 #include "game/data/services/download_texts.h"
 #include "platform/kernel.h"
+#include "platform/path_resolver.h"
 #include "tests/support/download_environment.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/http_test_proxy.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/mutation_run.h"
 #include "tests/support/test_certificate.h"
 #include "tests/support/wait_until.h"
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -35,7 +39,7 @@ class Download : public GameState {
 protected:
   void SetUp() override {
     GameState::SetUp();
-    GameFolder = folder_.Path() + "/";
+    GameFolder = DiskPathToSjis(folder_.Path()) + "/";
   }
 
   Downloader& TheOne() { return *TheDownloader; }
@@ -122,6 +126,10 @@ TEST_F(Download, OneTableOfDownloads) {
   TestResponse notFound{.status = 404, .body = "<html>gone</html>"};
   TestResponse moved{.status = 302, .body = "", .headers = {"Location: /new/data.bin"}};
   TestResponse text{.body = std::string("text\0after", 10)};
+  // A string variable takes at most kMostDownloadTextBytes: the body up to
+  // its first zero byte.
+  TestResponse longText{.body = std::string(kMostDownloadTextBytes + 1, 't')};
+  TestResponse textInTime{.body = std::string(kMostDownloadTextBytes, 't') + '\0' + std::string(1000, 'u')};
 
   const Case cases[] = {
       {"to a file", "/data.bin", plain, "/data.bin", "", false, 0, "data.bin", body, "", 1, false},
@@ -140,6 +148,12 @@ TEST_F(Download, OneTableOfDownloads) {
       {"stalled", "/data.bin", stalled, "/data.bin", "", false, 0, "data.bin", old, "", -1, true},
       {"longer than announced", "/data.bin", overlong, "/data.bin", "", false, 0, "data.bin", old, "", -1, true},
       {"shorter than announced", "/data.bin", shorter, "/data.bin", "", false, 0, "data.bin", old, "", -1, true},
+      {"a text past its bound", "/data.bin", longText, "/data.bin", "", true, kTextVariable, "", "", "before", -1,
+       true},
+      {"to both, a text past its bound", "/data.bin", longText, "/data.bin", "", false, kTextVariable, "data.bin", old,
+       "before", -1, true},
+      {"a text that ends at its bound", "/data.bin", textInTime, "/data.bin", "", true, kTextVariable, "", "",
+       std::string(kMostDownloadTextBytes, 't'), 1, false},
   };
   server_.Serve("/new/data.bin", plain);
   for (const Case& c : cases) {
@@ -148,7 +162,7 @@ TEST_F(Download, OneTableOfDownloads) {
     std::filesystem::remove_all(folder_.Path());
     std::filesystem::create_directories(folder_.Path());
     FlushPathCache();
-    if (c.status < 0) folder_.Write(c.file, old);
+    if (c.status < 0 && !c.file.empty()) folder_.Write(c.file, old);
     WriteTextVariable(*TheVariableStore, kTextVariable, "before");
     const size_t banners = banner_.Banners().size();
     server_.Serve(c.servedPath, c.response);
@@ -164,7 +178,9 @@ TEST_F(Download, OneTableOfDownloads) {
     } else {
       EXPECT_EQ(folder_.Read(c.file), c.fileBytes);
     }
-    EXPECT_EQ(ReadTextVariable(*TheVariableStore, kTextVariable), c.variableId > 0 ? c.variable : "before");
+    const std::string variable = ReadTextVariable(*TheVariableStore, kTextVariable);
+    EXPECT_TRUE(variable == (c.variableId > 0 ? c.variable : "before"))
+        << "the variable holds " << variable.size() << " bytes: " << variable.substr(0, 40);
     const std::string name = std::filesystem::path(c.file.empty() ? "data.bin" : c.file).filename();
     if (c.interrupted) {
       ASSERT_EQ(banner_.Banners().size(), banners + 1);
@@ -177,6 +193,82 @@ TEST_F(Download, OneTableOfDownloads) {
       EXPECT_EQ(SystemVariable(44),
                 static_cast<int32_t>(c.response.status == 302 ? body.size() : c.response.body.size()));
     }
+  }
+}
+
+// A server that announces the largest length and sends on without end:
+// what arrives goes into the temporary file step by step (the file holds
+// all that came by each step's end), the memory held stays small, and no
+// step takes more than its share, even on a clock that stands still.
+TEST_F(Download, ABodyGoesIntoTheTemporaryFileAsItComes) {
+  const size_t sent = size_t{3} << 20;
+  server_.Serve("/data.bin", {.body = Bytes(sent + 1), .contentLength = "2147483647", .holds = {sent}});
+  AllocationWatch watch;
+  ASSERT_TRUE(StartDownload(TheOne(), server_.Url("/data.bin"), "", false, 0));
+  int64_t received = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    const int64_t now = SystemVariable(43);
+    if (now != received) {
+      EXPECT_LE(static_cast<size_t>(now - received), kMostDownloadStepBytes);
+      EXPECT_EQ(std::filesystem::file_size(folder_.PathOf("data.bin_tmp")), static_cast<uintmax_t>(now));
+      received = now;
+    }
+    return static_cast<size_t>(now) == sent;
+  }));
+  EXPECT_LT(watch.MostHeld(), size_t{1} << 20);
+  EXPECT_TRUE(TheOne().busy);
+  EXPECT_TRUE(folder_.Read("data.bin_tmp") == Bytes(sent));
+}
+
+// Damaged responses, sent whole by a server that closes after them (a
+// length, chunks): each ends the download in a few frames, as a file kept
+// whole at its announced length with the variable's text from it, or as a
+// report that leaves no file.
+TEST_F(Download, SeededMutantResponsesEndWithAWholeFileOrNone) {
+  std::mutex mutex;
+  std::string response;
+  LoopbackServer raw([&](LoopbackConnection& connection) {
+    std::string request;
+    if (!connection.ReadHeaders(&request)) return;
+    std::lock_guard lock(mutex);
+    connection.Write(response);
+  });
+  const std::string url = "http://127.0.0.1:" + std::to_string(raw.Port()) + "/data.bin";
+  const std::string body = Bytes(300);
+  const std::string sources[] = {
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 300\r\n\r\n" + body,
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 300\r\n\r\n12c\r\n" + body + "\r\n0\r\n\r\n",
+  };
+  environment_.SetTimeouts(5000, 5000);
+  uint32_t seed = 3800;
+  for (const std::string& source : sources) {
+    MutationLimits limits;
+    limits.mutants = 30;
+    const MutantCase downloaded{
+        [&](const Mutant& mutant) {
+          std::filesystem::remove(folder_.PathOf("data.bin"));
+          FlushPathCache();
+          WriteTextVariable(*TheVariableStore, kTextVariable, "before");
+          std::lock_guard lock(mutex);
+          response = mutant.bytes;
+        },
+        [&](const Mutant& mutant) {
+          EXPECT_TRUE(StartDownload(TheOne(), url, "", false, kTextVariable)) << mutant.what;
+          EXPECT_TRUE(StepToTheEnd()) << mutant.what;
+          const int32_t status = SystemVariable(48);
+          if (status != 1) {
+            EXPECT_TRUE(status == -1 || status == -2) << mutant.what;
+            EXPECT_FALSE(folder_.Exists("data.bin")) << mutant.what;
+            EXPECT_EQ(ReadTextVariable(*TheVariableStore, kTextVariable), "before") << mutant.what;
+            return MutantOutcome::kRefused;
+          }
+          const std::string kept = folder_.Read("data.bin");
+          EXPECT_EQ(kept.size(), static_cast<size_t>(SystemVariable(44))) << mutant.what;
+          EXPECT_EQ(ReadTextVariable(*TheVariableStore, kTextVariable), kept.c_str()) << mutant.what;
+          return MutantOutcome::kLoaded;
+        }};
+    const MutationTally tally = RunMutants(source, seed++, downloaded, limits);
+    EXPECT_GT(tally.loaded, 0);
   }
 }
 

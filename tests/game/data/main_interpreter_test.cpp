@@ -6,6 +6,8 @@
 #include "tests/support/byte_writer.h"
 #include "tests/support/hex_bytes.h"
 
+#include <span>
+
 namespace {
 
 using MainInterpreterRecord = GameState;
@@ -95,7 +97,7 @@ void ExpectSavedFieldsEqual(const MainInterpreter& a, const MainInterpreter& b) 
   EXPECT_EQ(x.buffer, y.buffer);
 }
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+std::vector<uint8_t> Slice(std::span<const uint8_t> bytes, size_t from, size_t to) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
@@ -152,7 +154,8 @@ TEST_F(MainInterpreterRecord, TheSaveRecordReadsBackAtTheCurrentVersion) {
 
   for (size_t cut = 0; cut < save.buffer.size(); ++cut) {
     SaveBuffer shortSave;
-    shortSave.buffer = Slice(save.buffer, 0, cut);
+    const std::vector<uint8_t> part = Slice(save.buffer, 0, cut);
+    shortSave.buffer.assign(part.begin(), part.end());
     MainInterpreter m(*TheCommonEventList);
     EXPECT_FALSE(ReadMainInterpreterState(m, shortSave)) << cut;
     EXPECT_TRUE(shortSave.overrun);
@@ -166,7 +169,7 @@ TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults)
   saved.messagePrefix = saved.messageSuffix = "";
   SaveBuffer whole;
   WriteMainInterpreterState(saved, whole);
-  const std::vector<uint8_t>& b = whole.buffer;
+  const std::vector<uint8_t> b(whole.buffer.begin(), whole.buffer.end());
   // Positions in the current layout: the prefix before the scroll lock, and
   // the ends of the parts that each version added.
   const size_t prefix = 162, v98 = prefix + 4, v100 = v98 + 8, v101 = v100 + 9 + 4 + 4 + 20 + 20,
@@ -185,7 +188,7 @@ TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults)
   for (const Case& c : cases) {
     SaveVersion = c.version;
     SaveBuffer save;
-    save.buffer = c.bytes;
+    save.buffer.assign(c.bytes.begin(), c.bytes.end());
     MainInterpreter m(*TheCommonEventList);
     ASSERT_TRUE(ReadMainInterpreterState(m, save)) << c.version;
     EXPECT_EQ(static_cast<size_t>(save.cursor), c.bytes.size()) << c.version;

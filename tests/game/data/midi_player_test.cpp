@@ -41,7 +41,8 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(OpenSoundOutput());
     ResetKeptSoundOutput();
-    SetCurrentDirectoryA(folder_.Path().c_str());
+    // The folder as the game names it: Shift-JIS, whatever the clone's path holds.
+    ASSERT_TRUE(SetCurrentDirectoryA(Utf8ToSjis(folder_.Path()).c_str()));
   }
   void TearDown() override {
     ReleaseMidiDll();
@@ -79,22 +80,31 @@ TEST_F(MidiForwarderTest, ThePlayerStandsInWhetherOrNotTheFolderHoldsItsLibrary)
   EXPECT_TRUE(hooks_.MessageBoxes().empty());
 }
 
+// What the load checks at once: a SoundFont missing, or plainly none, shows
+// the box and leaves every forwarder failing.
 TEST_F(MidiForwarderTest, WithoutASoundFontTheBoxNamesTheLibraryAndEveryForwarderFails) {
-  const Seam<MidiPlayerFiles>::Override missing(MidiPlayerFilesSeam,
-                                                {.soundFont = [] { return "/nonexistent/karu/none.sf2"; }});
-  EXPECT_EQ(SetMidiDevice(-1, 0), -1);
+  static std::string soundFont;
+  MidiPlayerParts parts = MidiPlayerSeam.Get();
+  parts.soundFont = [] { return soundFont.c_str(); };
+  const Seam<MidiPlayerParts>::Override missing(MidiPlayerSeam, parts);
+  // The current folder's name as the game reads it, in Shift-JIS already.
   const std::string path = CurrentFolderName() + "\\GuruGuruSMF.dll";
-  const auto boxes = hooks_.MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text,
-            Utf8ToSjis("GuruGuruSMF.dllがロードできませんでした。\n" + path + "\n\nMIDI再生なしで起動します。"));
-  EXPECT_EQ(boxes[0].caption, Utf8ToSjis("エラー"));
   const std::string song = HeldNote();
-  EXPECT_EQ(LoadMidiIntoList(song.data(), static_cast<int32_t>(song.size()), 1, 1), -1);
-  EXPECT_EQ(PlayMidi(1, 1, 0), -1);
-  StopMidi();
-  SetMidiTempo(50);
-  ReleaseMidiDll();
+  for (const char* text : {"", "not a SoundFont"}) {
+    soundFont = *text ? folder_.Write("font.sf2", text) : folder_.PathOf("missing.sf2");
+    const size_t shown = hooks_.MessageBoxes().size();
+    EXPECT_EQ(SetMidiDevice(-1, 0), -1) << text;
+    const auto boxes = hooks_.MessageBoxes();
+    ASSERT_EQ(boxes.size(), shown + 1) << text;
+    EXPECT_EQ(boxes.back().text, Utf8ToSjis("GuruGuruSMF.dllがロードできませんでした。\n") + path +
+                                     Utf8ToSjis("\n\nMIDI再生なしで起動します。"));
+    EXPECT_EQ(boxes.back().caption, Utf8ToSjis("エラー"));
+    EXPECT_EQ(LoadMidiIntoList(song.data(), static_cast<int32_t>(song.size()), 1, 1), -1);
+    EXPECT_EQ(PlayMidi(1, 1, 0), -1);
+    StopMidi();
+    SetMidiTempo(50);
+    ReleaseMidiDll();
+  }
 }
 
 }  // namespace

@@ -257,11 +257,14 @@ TEST_F(SoundChannels, ArchivedFilesPlay) {
 
 // With the MIDI player available, BGM rows naming ".mid" or ".MID" files
 // are registered with it once, and such music never becomes a sound handle.
+// A file the player refuses stays a MIDI row, silent, and the log says why.
 TEST_F(SoundChannels, MidiRowsGoToTheMidiPlayer) {
   MidiAvailable = 1;
   PutFile("song.mid", "MThd");
   SetRows(kSoundBgm, {{"song.mid"}, {"gone.MID"}, {"left.wav"}});
   PlayGameSound(kSoundBgm, 0, 3, 0);
+  EXPECT_NE(log_.Read().find("MIDI: Data\\song.mid is not played: a header of under 6 bytes"), std::string::npos)
+      << log_.Read();
   ASSERT_EQ(banner_.Banners().size(), 1u);
   EXPECT_EQ(banner_.Banners()[0].lines[1], Utf8ToSjis("■SoundControl error:ファイル ｼｽﾃﾑDBﾀｲﾌﾟ1-1:") +
                                                "Data\\gone.MID" + Utf8ToSjis(" が見つかりません\n"));

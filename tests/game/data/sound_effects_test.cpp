@@ -1,7 +1,7 @@
 // Sound effects through the sound manager, heard in the kept output: their
 // delay, stop requests, volume and speed from their rows, the files refused
 // or missing, release after playing, and the limit of loaded effects; the
-// count of loaded sounds of every kind.
+// count and the files of loaded sounds of every kind.
 #include "engine/core/api.h"
 #include "game/data/records/database.h"
 #include "game/data/records/game_text.h"
@@ -9,6 +9,9 @@
 #include "tests/game/data/sound_manager_fixture.h"
 #include "tests/support/mpeg_audio_fixture.h"
 #include "tests/support/wave_writer.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -199,10 +202,11 @@ TEST_F(SoundEffects, TheLeastRecentlyRequestedIdleEffectMakesRoom) {
 
 }  // namespace
 
-// The test play's count of loaded sounds: over the three kinds, the rows of
-// each kind's type that hold a sound. A refused file holds none, and a
-// cached sound whose row the database no longer has is not counted.
-TEST_F(SoundEffects, LoadedSoundsAreCountedOverTheThreeKinds) {
+// The test play's count and list of loaded sounds: over the three kinds, the
+// rows of each kind's type that hold a sound, listed by their files. A
+// refused file holds none, and a cached sound whose row the database no
+// longer has is neither counted nor listed.
+TEST_F(SoundEffects, LoadedSoundsAreCountedAndListedOverTheThreeKinds) {
   PutFile("refused.mp3", EncodeMpegAudio(ToneSamples(44100 / 2, 2, 44100), 2, 44100, {.infoFrame = false}));
   SetRows(kSoundBgm, {{"se1000.wav"}});
   SetRows(kSoundBgs, {{"se400.wav"}, {"se200.wav"}});
@@ -215,7 +219,11 @@ TEST_F(SoundEffects, LoadedSoundsAreCountedOverTheThreeKinds) {
   SoundControl(kSoundSe, 1);
   ASSERT_EQ(Cached(kSoundSe, 1), -1);
   EXPECT_EQ(CountLoadedSounds(manager, *TheSystemDatabase), 3);
+  EXPECT_EQ(LoadedSoundNames(manager, *TheSystemDatabase),
+            (std::vector<std::string>{"se1000.wav", "se200.wav", "se200.wav"}));
   SetRows(kSoundBgs, {{"se400.wav"}});
   EXPECT_EQ(CountLoadedSounds(manager, *TheSystemDatabase), 2);
+  EXPECT_EQ(LoadedSoundNames(manager, *TheSystemDatabase), (std::vector<std::string>{"se1000.wav", "se200.wav"}));
   EXPECT_EQ(CountLoadedSounds(manager, Database{}), 0);
+  EXPECT_EQ(LoadedSoundNames(manager, Database{}), std::vector<std::string>{});
 }

@@ -5,6 +5,7 @@
 #include "engine/core/sound_operations.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/records/database.h"
+#include "platform/path_resolver.h"
 #include "platform/sound_mixer.h"
 #include "platform/sound_output.h"
 #include "tests/support/wave_writer.h"
@@ -17,7 +18,7 @@ void SoundManagerTest::SetUp() {
   CreateLogFile();
   ASSERT_EQ(InitSoundSystem(), 0);
   ASSERT_TRUE(SoundOutputIsHeadless());
-  DataFolder = folder_.Path() + "\\Data\\";
+  DataFolder = DiskPathToSjis(folder_.Path()) + "\\Data\\";
   SEandBGM = 3;
   FrameStep = 1;
 }

@@ -82,6 +82,23 @@ TEST(PictureDraw, PicturesToDrawCalls) {
          p.remaining = 5;
        },
        OnePass("blend 1,255", "bright 255,255,255", "stretched 50,20,114,52 g11")},
+      // 3 of 10 left: three tenths of the way from the target corner back
+      // to the start corner. Target corner (100 - 64 x 2, 80 - 32) by the
+      // bottom-right anchor at the current size and the target zooms; start
+      // corner (0 - 16, 0 - 8) by the centre of the 32 x 16 start size:
+      // (-28 + 3.6, 48 - 16.8). x2 adds the width at the zoom now (170).
+      {"in transition, 3 of 10 left: each end by its own anchor, size and zooms",
+       [](Picture& p) {
+         p.anchor = 4;
+         p.previousAnchor = 1;
+         p.x = {100, 0};
+         p.y = {80, 0};
+         p.zoomX = {200, 100};
+         p.previousCellWidth = 32;
+         p.previousCellHeight = 16;
+         p.remaining = 3;
+       },
+       OnePass("blend 1,255", "bright 255,255,255", "stretched -24,31,83,63 g11")},
       {"erasing: the target opacity fading with the countdown",
        [](Picture& p) {
          p.erasing = 1;
@@ -131,6 +148,16 @@ TEST(PictureDraw, PicturesToDrawCalls) {
          p.remaining = 5;
        },
        OnePass("blend 1,255", "bright 255,255,255", "rotated 58,44 x1.5 a1.5708 g11")},
+      // Target centre (110 + 64, 20 + 32), start centre (10 + 32, 20 + 16):
+      // (174 - 39.6, 52 - 4.8); zoom 170, angle 1260.
+      {"turned, 3 of 10 left: centre, zoom and angle nearer the target",
+       [](Picture& p) {
+         p.x = {110, 10};
+         p.angle = {1800, 0};
+         p.zoomX = p.zoomY = {200, 100};
+         p.remaining = 3;
+       },
+       OnePass("blend 1,255", "bright 255,255,255", "rotated 134,47 x1.7 a2.19911 g11")},
       {"the offset and the shake move the box",
        [](Picture& p) {
          ApplyPictureEffect(p, 2, 4, 6, 0, 0);

@@ -6,6 +6,8 @@
 #include "engine/graphics/graphics_system.h"
 #include "game/display/graphics_restore.h"
 #include "picture_fixture.h"
+#include "platform/dshow.h"
+#include "tests/support/movie_writer.h"
 #include "tests/support/started_screen.h"
 
 #include <algorithm>
@@ -83,18 +85,22 @@ TEST_F(PictureImages, ASplitLargerThanTheImageCutsItWholeOnce) {
   EXPECT_EQ(Cache().entries.size(), 1u);
 }
 
+// A movie is no picture: pictures decode from memory, and no image decoder
+// takes it.
 TEST_F(PictureImages, FilesThatCannotBeShownRemoveThePictureWithoutAnEntry) {
   struct Case {
     std::string file;
     std::string contents;  // none: the file does not exist
     bool reported;
   };
+  ASSERT_TRUE(WriteFfv1Movie(folder_.PathOf("written.avi"), {.width = 16, .height = 16, .frames = 2}));
   const std::vector<Case> cases = {
       {"Missing.bmp", "", true},
       {"<<ERROR>>", "", false},
       {"", "", false},
       {"Garbage.bmp", "not an image at all", true},
       {"Cut.bmp", BmpFile(SamplePicture(8, 8, 5), 24, false).substr(0, 60), true},
+      {"Movie.avi", folder_.Read("written.avi"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -106,6 +112,7 @@ TEST_F(PictureImages, FilesThatCannotBeShownRemoveThePictureWithoutAnEntry) {
     EXPECT_EQ(hooks_.MessageBoxes().size(), boxes + (c.reported ? 1 : 0));
     Updates(1);
     EXPECT_EQ(FindPicture(List(), 1), nullptr);
+    EXPECT_EQ(CountLiveMultiMediaStreams(), 0);
   }
 }
 

@@ -342,6 +342,11 @@ TEST_F(PictureValuesTest, OperationsAndFramesGiveTheDrawCalls) {
     calls.insert(calls.end(), restore.begin(), restore.end());
     return calls;
   };
+  const auto reanchor = [&](PictureList& l) {
+    show(l, PictureValues{.x = 100, .y = 50, .zoomX = 200});
+    UpdatePictures(l);
+    show(l, PictureValues{.x = 100, .y = 50, .frames = 4, .zoomX = 200, .anchor = 1});
+  };
   const std::vector<FrameDrawCase> cases = {
       {"a new picture half faded in", [&](PictureList& l) { show(l, At(10, 20, 4)); }, 2,
        pass("blend 1,128", "stretched 10,20,42,52")},
@@ -378,6 +383,13 @@ TEST_F(PictureValuesTest, OperationsAndFramesGiveTheDrawCalls) {
          MovePicture(l, 1, v);
        },
        4, pass("blend 0,255", "rotated 26,36 x1 a0")},
+      // Shown at (100, 50) by its top-left at zooms 200 and 100, then again
+      // by its centre over 4 frames: the start moves by half a 32 x 32 cell
+      // at the start zooms, (+32, +16), so the start corner stays at
+      // (100, 50); the target corner is (100 - 32, 50 - 16).
+      {"a re-show with a new anchor, a quarter of the way", reanchor, 1, pass("blend 1,255", "stretched 92,46,156,78")},
+      {"a re-show with a new anchor, three quarters of the way", reanchor, 3,
+       pass("blend 1,255", "stretched 76,38,140,70")},
       {"pattern 2 of two cells", [&](PictureList& l) {
          PictureValues v = At(0, 0, 0);
          v.pattern = 2;

@@ -5,9 +5,11 @@
 #include "engine/core/api.h"
 #include "game/data/records/database.h"
 #include "game/data/state/game_values.h"
+#include "platform/dshow.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/game_state_fixture.h"
 #include "tests/support/image_writers.h"
+#include "tests/support/movie_writer.h"
 #include "tests/support/started_screen.h"
 
 #include <climits>
@@ -79,6 +81,41 @@ TEST_F(ScreenEffects, AToneChangeShowsTheStartFirstAndTheTargetAfterItsFrames) {
       {-255, -255, -255}, {-180, -191, -255}, {-105, -127, -255}, {-30, -63, -255}, {45, 0, -255}, {45, 0, -255}};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(m.toneRemaining, -1);
+}
+
+// With frames skipped the remaining count falls by the frame step but
+// stops at 0 for one last update, so the change still ends on its target.
+TEST_F(ScreenEffects, AToneChangeAtLargerFrameStepsStillEndsOnItsTarget) {
+  const struct {
+    int step;
+    int16_t start[3];
+    int target[3];
+    int frames;
+    std::vector<std::vector<int>> tones;  // after each update
+  } cases[] = {
+      // Length 3: remaining 3, 1, 0.
+      {2, {0, 0, 0}, {-255, -255, -255}, 2,
+       {{0, 0, 0}, {-170, -170, -170}, {-255, -255, -255}, {-255, -255, -255}}},
+      // Length 4: remaining 4, 2, 0.
+      {2, {-255, -255, -255}, {45, 0, -255}, 3,
+       {{-255, -255, -255}, {-105, -127, -255}, {45, 0, -255}, {45, 0, -255}}},
+      // Length 6: remaining 6, 3, 0.
+      {3, {0, 0, 0}, {-255, 255, 0}, 5, {{0, 0, 0}, {-128, 128, 0}, {-255, 255, 0}, {-255, 255, 0}}},
+  };
+  MainInterpreter& m = *TheMainInterpreter;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step) + ", " + std::to_string(c.frames) + " frames");
+    FrameStep = c.step;
+    std::copy(std::begin(c.start), std::end(c.start), m.tone);
+    StartScreenToneChange(m, c.target[0], c.target[1], c.target[2], c.frames);
+    std::vector<std::vector<int>> seen;
+    for (size_t i = 0; i < c.tones.size(); ++i) {
+      UpdateScreenTone(m);
+      seen.push_back(Tone());
+    }
+    EXPECT_EQ(seen, c.tones);
+    EXPECT_EQ(m.toneRemaining, -1);
+  }
 }
 
 TEST_F(ScreenEffects, TheToneDarkensBeforeTheMapAndAddsOverIt) {
@@ -282,6 +319,17 @@ protected:
     bytes_ = BmpFile(picture, 24, false);
     return ApiDecodeGraphFromMemory(bytes_.data(), static_cast<int>(bytes_.size()), nullptr, 0, 1, 0);
   }
+  // The file (under the data folder) as rule graphic 1 of the system
+  // database, set for a wipe of two frames.
+  void SetRuleGraphic(const std::string& file, const std::string& bytes) {
+    folder_.Write(DataFolder + file, bytes);
+    Database& db = *TheSystemDatabase;
+    if (db.contents.size() < 12) db.contents.resize(12);
+    db.contents[11].itemCodes = {2000};
+    db.contents[11].rows.resize(2);
+    db.contents[11].rows[1].texts = {file};
+    SetTransitionGraphic(*TheSystemState, 1, 2, false);
+  }
   // The captured screen all red, then the live screen all blue.
   void CaptureRedShowBlue() {
     screen_->Fill(kRed);
@@ -355,14 +403,8 @@ TEST_P(ScreenEffectPixels, APlainFadeShowsTheCapturedScreenLessAndLess) {
 // border level half way the bright band still shows the captured screen,
 // the dark one the live screen and the middle one a mix.
 TEST_P(ScreenEffectPixels, ARuleWipeUncoversTheDarkPartsOfTheRuleFirst) {
-  folder_.Write(DataFolder + "Rule\\bands.png", PngFile(RuleBands(), PngOptions{}));
-  Database& db = *TheSystemDatabase;
-  if (db.contents.size() < 12) db.contents.resize(12);
-  db.contents[11].itemCodes = {2000};
-  db.contents[11].rows.resize(2);
-  db.contents[11].rows[1].texts = {"Rule\\bands.png"};
+  SetRuleGraphic("Rule\\bands.png", PngFile(RuleBands(), PngOptions{}));
   SystemState& s = *TheSystemState;
-  SetTransitionGraphic(s, 1, 2, false);
   ASSERT_GE(s.ruleGraph, 0) << s.ruleFileName;
   CaptureRedShowBlue();
   s.transitionActive = 1;
@@ -382,6 +424,28 @@ TEST_P(ScreenEffectPixels, ARuleWipeUncoversTheDarkPartsOfTheRuleFirst) {
   drawAt(0);  // border level 255: nearly gone
   for (int x : {100, 300}) ExpectNear(x, 240, kBlue, "the end at " + std::to_string(x));
   EXPECT_LE(screen_->Rgb(500, 240) >> 16 & 0xFF, 0x08u);
+}
+
+// A movie named as the rule graphic opens as a graph but never starts: its
+// graph stays black, so the wipe goes as a black rule's does (the captured
+// screen at the start, the live screen from the next step on), and the
+// movie closes with the rule graphic.
+TEST_P(ScreenEffectPixels, AMovieAsTheRuleGraphicWipesAsABlackRule) {
+  ASSERT_TRUE(WriteFfv1Movie(folder_.PathOf("written.avi"), {.width = 640, .height = 480, .frames = 2}));
+  SetRuleGraphic("Rule\\moving.avi", folder_.Read("written.avi"));
+  SystemState& s = *TheSystemState;
+  ASSERT_GE(s.ruleGraph, 0) << s.ruleFileName;
+  EXPECT_EQ(CountLiveMultiMediaStreams(), 1);
+  CaptureRedShowBlue();
+  s.transitionActive = 1;
+  for (const auto& [counter, expected] : {std::pair{2, kRed}, {1, kBlue}, {0, kBlue}}) {
+    s.transitionCounter = counter;
+    screen_->Fill(kBlue);
+    DrawTransition(s);
+    for (int x : {100, 500}) ExpectNear(x, 240, expected, "counter " + std::to_string(counter));
+  }
+  SetTransitionGraphic(s, -1, 30, false);
+  EXPECT_EQ(CountLiveMultiMediaStreams(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, ScreenEffectPixels, ::testing::Values(16, 32));

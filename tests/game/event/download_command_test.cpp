@@ -4,6 +4,7 @@
 #include "game/data/records/game_text.h"
 #include "game/data/services/download_texts.h"
 #include "game/data/services/downloader.h"
+#include "platform/path_resolver.h"
 #include "tests/game/event/event_test.h"
 #include "tests/support/download_environment.h"
 #include "tests/support/fake_clock.h"
@@ -25,7 +26,7 @@ class DownloadCommand : public EventTest {
 protected:
   void SetUp() override {
     EventTest::SetUp();
-    GameFolder = folder_.Path() + "/";
+    GameFolder = DiskPathToSjis(folder_.Path()) + "/";
   }
   bool StepToTheEnd() {
     return WaitUntil([] {
