@@ -4,9 +4,9 @@
 // the screen is left black).
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/screen_pixels.h"
-#include "tests/support/png_reader.h"
 #include "tools/demo_game/demo_map.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,30 +15,25 @@ constexpr int kWidth = 640, kHeight = 480;
 
 class DemoMapLayers : public GameRunTest {
 protected:
-  // The screen after a few frames at the start, as 0xRRGGBB a pixel.
-  std::vector<uint32_t> Screen() {
+  // The screen after a few frames at the start.
+  RgbFrame Screen() {
     HeadlessOptions options;
     options.frames = 3;
     options.pngFrames[3] = work_.PathOf("screen.png");
     EXPECT_EQ(Play(options), 0);
-    const PngPixels png = ReadPngPixels(work_.PathOf("screen.png"), 3);
-    std::vector<uint32_t> screen;
-    for (size_t at = 0; at + 2 < png.bytes.size(); at += 3) {
-      screen.push_back(uint32_t{png.bytes[at]} << 16 | uint32_t{png.bytes[at + 1]} << 8 | png.bytes[at + 2]);
-    }
-    EXPECT_EQ(screen.size(), static_cast<size_t>(kWidth * kHeight));
-    screen.resize(kWidth * kHeight);
-    return screen;
+    return ReadRgbFrame(work_.PathOf("screen.png"));
   }
 
   // The pixels of each quarter of the screen (top left, top right, bottom
   // left, bottom right) that pass the test.
   template <typename Test>
-  static std::array<int, 4> ByQuarter(const std::vector<uint32_t>& screen, Test test) {
+  static std::array<int, 4> ByQuarter(const RgbFrame& screen, Test test) {
+    EXPECT_EQ(screen.width, kWidth);
+    EXPECT_EQ(screen.height, kHeight);
     std::array<int, 4> counts{};
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        counts[(y >= kHeight / 2 ? 2 : 0) + (x >= kWidth / 2 ? 1 : 0)] += test(screen[y * kWidth + x]) ? 1 : 0;
+    for (int y = 0; y < std::min(screen.height, kHeight); ++y) {
+      for (int x = 0; x < std::min(screen.width, kWidth); ++x) {
+        counts[(y >= kHeight / 2 ? 2 : 0) + (x >= kWidth / 2 ? 1 : 0)] += test(screen.At(x, y)) ? 1 : 0;
       }
     }
     return counts;
@@ -60,7 +55,7 @@ uint32_t UnderMist(uint32_t rgb) {
 }  // namespace
 
 TEST_F(DemoMapLayers, TheFogLaysItsMistOverEveryQuarterOfTheScreen) {
-  const std::vector<uint32_t> screen = Screen();
+  const RgbFrame screen = Screen();
   // The grass and its darker dots under the mist.
   const std::array<int, 4> misted = ByQuarter(
       screen, [](uint32_t c) { return Near(c, UnderMist(0x50B446), 16) || Near(c, UnderMist(0x3C9632), 16); });
@@ -71,7 +66,7 @@ TEST_F(DemoMapLayers, WithoutTilesThePanoramaFillsTheScreen) {
   MapFileFixture map = DemoStartMap("Start");
   for (TileLayer& layer : map.tiles) layer = TileLayer(kDemoMapWidth, kDemoMapHeight, 100000);  // the empty tile
   game_.Write("Data/MapData/Start.mps", WriteMapFileFixture(map));
-  const std::vector<uint32_t> screen = Screen();
+  const RgbFrame screen = Screen();
   // The sky's blues and its clouds, under the mist or not: blue at 200 or
   // more; the characters standing on it cover a few cells.
   const std::array<int, 4> sky = ByQuarter(screen, [](uint32_t c) { return (c & 0xFF) >= 200; });

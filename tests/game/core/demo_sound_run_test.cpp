@@ -97,12 +97,13 @@ TEST_P(DemoSoundRun, TheThemeFadesInTheHumPlaysAndTheDecideSoundStartsInTheFrame
 // first note, C, as the theme's own phrase has an E that may still sound as
 // it fades. The theme's tones reach about 5000 while it holds; the tune's
 // notes about 2000 in the frames they start in, and its other notes leak up
-// to about 500 into the theme's tones and into each other's.
+// to about 600 into the theme's tones (its first note, C, into the theme's
+// A) and into each other's.
 TEST_P(DemoSoundRun, OnTheSecondMapTheMidiTunePlaysInItsTime) {
   constexpr int kSceneFrames = 510, kTransferFrame = 386;
   const Heard heard = Run(true, "scene", "5 keydown Up\n21 keyup Up\n", kSceneFrames);
   constexpr double kC5 = 523.25, kE5 = 659.26, kG5 = 783.99, kCSharp5 = 554.37;
-  constexpr double kNoTheme = 600, kNoteStarts = 1200;
+  constexpr double kNoTheme = 1000, kNoteStarts = 1200;
   int theme = kSceneFrames;  // the first frame without the theme's tones
   for (int f = kTransferFrame; f < kSceneFrames && theme == kSceneFrames; ++f) {
     if (heard.Level(f, kDemoThemeFirstHz) < kNoTheme && heard.Level(f, kCSharp5) < kNoTheme) theme = f;
