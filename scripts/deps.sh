@@ -1,4 +1,4 @@
-# Sourced by ./play, ./test and ./bench: installs the Debian packages the
+# Sourced by ./play, ./test, bench/run and tools/fuzz/run: installs the Debian packages the
 # build needs when any of them is missing.
 
 # Packages every build needs. Add a package here when code starts to use it.

@@ -146,7 +146,6 @@ int RestoreGraphSurfaces(int handle) {
 }
 
 int RestoreGraphicsAfterDeviceLoss() {
-  // The input devices take part here once they exist.
   ReleaseDirect3DObject();
   ReleaseMaskScreen();
   ReleaseMainSurfaces();

@@ -11,8 +11,7 @@
 
 // The game never changes the file layer's current folder (it is a value
 // that names the game folder all along), so there is none to set back
-// before reading. A comment alone on a line holds the place of a reload
-// whose images are not built yet.
+// before reading.
 void RestoreGameGraphics(int) {
   ApiRestoreAllGraphsNow();
   if (TheChoiceWindow) LoadChoiceWindowGraphics(*TheChoiceWindow);

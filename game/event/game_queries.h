@@ -3,8 +3,7 @@
 // transition, scroll wait, pending transfer), read from TheSystemState; the
 // forced routes and the map's scroll, read from the world; the
 // mouse, read from the input sampled this frame (TheInputState); the
-// pictures and the sounds, each of which gives the answer for a game in
-// which that part holds nothing yet, until the part is built.
+// pictures' values, read from the picture list.
 #pragma once
 
 #include <cstdint>

@@ -113,7 +113,7 @@ List SavingEvent() {
       SetTo(2000060, 12345),
       SetTo(2300005, -77),
       SetTo(2900010, 9),
-      Cmd({kCmdStringOperation, 3000002, 0, 0}, {"round \x83g\x83\x8A\x83b\x83v"}),
+      Cmd({kCmdStringOperation, 3000002, 0, 0}, {"round \x83g\x83\x8A\x83" "b\x83v"}),
       SetTo(1000000 + kMovedEvent * 10 + 2, 42),  // a self variable of the moved event
       SetTo(15000000 + 1 * 100 + 3, 55),          // a common self variable
       SetTo(1100000001, 9),                       // the variable database's number cell
