@@ -1,13 +1,16 @@
 // End to end: the demo game played headless on a fake clock with scripted
-// keys. Decide on the hero's start makes its talking event speak: it types a message with colours, a larger size, an
-// icon and the gold variable, stops at the key wait with the page cursor,
-// goes on after decide, shows the choice held with it; the down key and
-// decide answer "No", which the event keeps in its variable.
+// keys. Decide on the hero's start makes its talking event speak: it types
+// a message with colours, a larger size, an icon and the gold variable in
+// front of the window its event shows, stops at the key wait with the page
+// cursor, goes on after decide, shows the choice held with it; the down key
+// and decide answer "No", which the event keeps in its variable, and the
+// window goes with the message.
+#include "tools/demo_game/demo_game.h"
 #include "platform/window.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
-#include "tools/demo_game/demo_game.h"
+#include "tools/demo_game/demo_window.h"
 #include "tools/headless_runner/frame_files.h"
 #include "tools/headless_runner/headless_run.h"
 
@@ -58,7 +61,12 @@ bool White(uint32_t c) { return Near(c, 0xFFFFFF); }
 bool WhiteText(uint32_t c) { return Near(c, 0xFFFFFF, kTextStep); }
 bool Pink(uint32_t c) { return Near(c, 0xFF6060, kTextStep); }  // text colour 1
 bool Gold(uint32_t c) { return Near(c, 0xFFFF40, kTextStep); }  // text colour 2
-bool IconGreen(uint32_t c) { return Near(c, 0x40E040); }
+bool IconGreen(uint32_t c) { return Near(c, kDemoIconGreen); }
+bool Black(uint32_t c) { return Near(c, 0x000000); }
+// The window's inside colour (32, 64, 160) drawn at opacity 230 of 255
+// over whatever lies under it: within a few steps of (40, 72, 152) over the
+// demo's ground, grass, path or water alike.
+bool WindowBlue(uint32_t c) { return Near(c, 0x284898, kTextStep); }
 bool Yellowish(uint32_t c) { return Red(c) > 150 && Green(c) > 150 && Blue(c) < 150; }
 
 }  // namespace
@@ -76,12 +84,15 @@ TEST(DemoGame, TheTalkingEventSpeaksWaitsForItsKeyAndKeepsTheAnswer) {
   WriteDemoGame(folder.PathOf("game"));
   HeadlessOptions options;
   options.folder = folder.PathOf("game");
-  options.frames = 80;
+  options.frames = 90;
   // Z is decide: at 10 it starts the event, at 48 it ends the key wait;
   // down at 63 and Z at 66 choose the second row.
   options.script = "10 key Z\n48 key Z\n63 key Down\n66 key Z\n";
-  options.pngFrames = {{9, folder.PathOf("before.png")}, {46, folder.PathOf("waiting.png")},
-                       {53, folder.PathOf("shown.png")}, {65, folder.PathOf("choosing.png")}};
+  options.pngFrames = {{9, folder.PathOf("before.png")},
+                       {46, folder.PathOf("waiting.png")},
+                       {53, folder.PathOf("shown.png")},
+                       {65, folder.PathOf("choosing.png")},
+                       {90, folder.PathOf("after.png")}};
   options.variablesOut = folder.PathOf("variables.txt");
   ASSERT_EQ(RunHeadless(options), 0);
 
@@ -91,10 +102,12 @@ TEST(DemoGame, TheTalkingEventSpeaksWaitsForItsKeyAndKeepsTheAnswer) {
 
   const Frame before = ReadPng(folder.PathOf("before.png"));
   ASSERT_EQ(before.width, 640);
-  // The map is drawn under the window; none of the message's colours show
-  // where its text will be.
+  // Before decide the map shows where the window will be; none of the
+  // message's colours show there.
   const auto messageColour = [](uint32_t c) { return Pink(c) || Gold(c) || IconGreen(c); };
   EXPECT_EQ(before.Count(16, 300, 300, 400, messageColour), 0) << "nothing said before decide";
+  const int windowX2 = kDemoWindowX + kDemoWindowWidth, windowY2 = kDemoWindowY + kDemoWindowHeight;
+  EXPECT_EQ(before.Count(kDemoWindowX, kDemoWindowY, windowX2, windowY2, WindowBlue), 0) << "no window yet";
 
   // The text starts half a chip from the left, 9.5 chips down: the first
   // line's pink word, the gold value on the second line, the icon.
@@ -104,6 +117,14 @@ TEST(DemoGame, TheTalkingEventSpeaksWaitsForItsKeyAndKeepsTheAnswer) {
   EXPECT_EQ(waiting.Count(0, 0, 16, 480, Pink), 0);
   EXPECT_GT(waiting.Count(16, 335, 200, 365, Gold), 10);
   EXPECT_GT(waiting.Count(200, 300, 300, 340, IconGreen), 100);
+  // The window stands behind the text: its blue between the lines and round
+  // them (the text and the page cursor aside); the icon's clear pixels show
+  // it too, never a black square.
+  const int window = (windowX2 - kDemoWindowX - 2 * kDemoSkinCell) * (windowY2 - kDemoWindowY - 2 * kDemoSkinCell);
+  EXPECT_GT(waiting.Count(kDemoWindowX + kDemoSkinCell, kDemoWindowY + kDemoSkinCell, windowX2 - kDemoSkinCell,
+                          windowY2 - kDemoSkinCell, WindowBlue),
+            window * 9 / 10);
+  EXPECT_EQ(waiting.Count(200, 300, 300, 340, Black), 0) << "the icon's clear pixels are drawn";
   EXPECT_EQ(waiting.Count(16, 365, 640, 400, WhiteText), 0) << "the third line waits for the key";
   // The page cursor: centred, 14.2 chips down, a triangle in both frames.
   EXPECT_TRUE(White(waiting.At(320, 457)));
@@ -121,4 +142,8 @@ TEST(DemoGame, TheTalkingEventSpeaksWaitsForItsKeyAndKeepsTheAnswer) {
   const int no = choosing.Count(295, 169, 348, 205, Yellowish);
   EXPECT_EQ(yes, 0);
   EXPECT_GT(no, 40);
+
+  // Once the message is closed the window is gone: the map shows again.
+  const Frame after = ReadPng(folder.PathOf("after.png"));
+  EXPECT_EQ(after.Count(kDemoWindowX, kDemoWindowY, windowX2, windowY2, WindowBlue), 0);
 }

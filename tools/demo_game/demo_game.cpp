@@ -15,9 +15,11 @@
 #include "tests/support/map_file_writer.h"
 #include "tests/support/tileset_writer.h"
 #include "tools/demo_game/demo_map.h"
+#include "tools/demo_game/demo_save_point.h"
 #include "tools/demo_game/demo_scenario.h"
 #include "tools/demo_game/demo_scene.h"
 #include "tools/demo_game/demo_sounds.h"
+#include "tools/demo_game/demo_window.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,10 +33,6 @@ constexpr int kText = 2000, kNumber = 1000;  // content kinds, as item codes
 constexpr char kStartMapFile[] = "MapData\\Start.mps";
 constexpr char kSecondMapFile[] = "MapData\\Second.mps";
 
-constexpr char kMessageCursorFile[] = "SystemFile\\MessageCursor.png";
-constexpr char kChoiceSkinFile[] = "SystemFile\\ChoiceSkin.png";
-constexpr char kChoiceCursorFile[] = "SystemFile\\ChoiceCursor.png";
-constexpr char kIconFile[] = "icon001.png";
 // The talking event's id, after the demo map's own events.
 constexpr int32_t kTalkingEventId = 7;
 // Rows of the text colours: white, red, yellow, light blue; rows 10-13
@@ -90,12 +88,11 @@ void WriteGameDatPart(const std::string& folder) {
   Put(folder, "Game.dat", WriteGameDat(game));
 }
 
-// Window mode, both sounds, no frame skip, drawing into software images
-// (the safe mode, whose frames the headless checks compare).
+// Window mode, both sounds, no frame skip, the default drawing mode (3D).
 void WriteGameIniPart(const std::string& folder) {
   GameIniValues values;
   values.start = 0;
-  values.softModeFlag = 1;
+  values.softModeFlag = 0;
   Put(folder, "Game.ini", WriteGameIniFixture(values));
 }
 
@@ -130,9 +127,9 @@ void WriteSystemDatabase(const std::string& folder) {
                           {{kDemoStartMap, kDemoStartX, kDemoStartY}}, {}));
   db.types.push_back(Type("Type 8", {}, {}, {}, {}));
   db.types.push_back(Type("Shadows", {"File"}, {kText}, {}, {{kDemoShadow}}));
-  // The message cursor (two frames), the choice skin and the choice cursor.
+  // The message cursor (two frames), the choice window's skin and cursor.
   db.types.push_back(Type("Window graphics", {"File", "Frames"}, {kText, kNumber}, {{2}, {1}, {1}},
-                          {{kMessageCursorFile}, {kChoiceSkinFile}, {kChoiceCursorFile}}));
+                          {{kDemoMessageCursorFile}, {kDemoWindowSkinFile}, {kDemoChoiceCursorFile}}));
   db.types.push_back(Type("Transition graphics", {"File"}, {kText}, {}, {{kDemoRuleImage}}));
   std::vector<std::vector<int32_t>> colours;
   for (uint32_t rgb : kTextColours) {
@@ -242,48 +239,15 @@ void WriteTilesets(const std::string& folder) {
   Put(folder, "Data/BasicData/TileSetData.dat", WriteTilesetFile(file));
 }
 
-// A picture of one colour where the shape says so, else black (the key
-// colour, drawn as transparent).
-using Shape = bool (*)(int x, int y);
-RgbaPicture Picture(int width, int height, uint32_t rgb, Shape shape) {
-  RgbaPicture picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFF000000u)};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (shape(x, y)) picture.pixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | rgb;
-    }
-  }
-  return picture;
-}
-
-// The window images: a downward triangle in two frames of 16 x 8 (the
-// second one row lower), a blue skin with a white border in cells of 8, a
-// yellow cursor frame in cells of 8, and a green diamond for icon 1.
 void WriteWindowImages(const std::string& folder) {
-  const auto png = [](const RgbaPicture& picture) { return PngFile(picture, PngOptions{}); };
-  Put(folder, std::string("Data/") + kMessageCursorFile, png(Picture(16, 16, 0xFFFFFF, [](int x, int y) {
-        const int row = y < 8 ? y : y - 9;
-        return row >= 0 && row < 6 && x >= 2 + row && x < 14 - row;
-      })));
-  RgbaPicture skin = Picture(24, 24, 0x2040A0, [](int, int) { return true; });
-  for (int i = 0; i < 24; ++i) {
-    for (int edge : {0, 23}) {
-      skin.pixels[static_cast<size_t>(edge) * 24 + i] = skin.pixels[static_cast<size_t>(i) * 24 + edge] = 0xFFFFFFFF;
-    }
-  }
-  Put(folder, std::string("Data/") + kChoiceSkinFile, png(skin));
-  Put(folder, std::string("Data/") + kChoiceCursorFile, png(Picture(24, 24, 0xFFFF40, [](int x, int y) {
-        return x < 2 || x > 21 || y < 2 || y > 21;
-      })));
-  Put(folder, std::string("Data/BasicData/") + kIconFile, png(Picture(24, 24, 0x40E040, [](int x, int y) {
-        return std::abs(x - 12) + std::abs(y - 12) < 11;
-      })));
+  for (const auto& [name, bytes] : DemoWindowImages()) Put(folder, "Data/" + name, bytes);
 }
 
 // The talking event, under the hero's start: decide starts it (a page of the
 // confirm key) once the game has started, while the talked flag is 0. Its
-// message has a colour, a larger size, an icon, the gold variable and a key
-// wait; the choice that comes with it writes the answer (yes 1; no or
-// cancel 2), then the flag ends the page.
+// message, in the window, has a colour, a larger size, an icon, the gold
+// variable and a key wait; the choice that comes with it writes the answer
+// (yes 1; no or cancel 2), then the window goes and the flag ends the page.
 MapEvent TalkingEvent() {
   using namespace commands;
   MapEvent event(kTalkingEventId);
@@ -300,13 +264,15 @@ MapEvent TalkingEvent() {
   page.condition.right[1] = 1;
   const std::string message = "\\c[1]Welcome\\c[0] to the \\f[28]demo\\f[22]! \\i[1]\nYou carry \\c[2]\\v[" +
                               std::to_string(kDemoGoldVariable - 2000000) + "]\\c[0] gold.\\!\nShall we go on?";
-  page.commands = {Cmd({kCmdShowMessage}, {message}),
+  page.commands = {DemoWindowShown(),
+                   Cmd({kCmdShowMessage}, {message}),
                    Cmd({kCmdChoices, 2 | 3 << 4}, {"Yes", "No"}),
                    CaseMarker(2),
                    SetTo(kDemoAnswerVariable, 1, 1),
                    CaseMarker(3),
                    SetTo(kDemoAnswerVariable, 2, 1),
                    BranchEnd(),
+                   DemoWindowErased(),
                    SetTo(kDemoTalkedVariable, 1),
                    Cmd({kCmdBlank})};
   return event;
@@ -318,6 +284,7 @@ void WriteStartMap(const std::string& folder) {
   map.events.push_back(TalkingEvent());
   map.events.push_back(DemoSceneEvent());
   map.events.push_back(DemoStorytellerEvent());
+  map.events.push_back(DemoSavePointEvent());
   map.header.eventCount = static_cast<int32_t>(map.events.size());
   Put(folder, std::string("Data/") + kStartMapFile, WriteMapFileFixture(map));
   for (const auto& [name, bytes] : DemoImages()) Put(folder, "Data/" + name, bytes);

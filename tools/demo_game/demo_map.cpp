@@ -4,6 +4,8 @@
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/image_writers.h"
+#include "tools/demo_game/demo_images.h"
+#include "tools/demo_game/demo_save_point.h"
 #include "tools/demo_game/demo_scenario.h"
 #include "tools/demo_game/demo_sounds.h"
 
@@ -17,55 +19,37 @@ constexpr int kChip = 32;
 enum DemoChip : int32_t { kGrass, kWall, kTreeTop, kFence, kBush, kCounter, kPath, kFloor };
 constexpr int32_t kWater = 200000, kFlowers = 300000;  // autotiles 2 and 3
 constexpr int32_t kEmpty = 100000;
-constexpr uint32_t kClear = 0xFFFE00FE;  // the game's transparent colour (254, 0, 254)
-
-uint32_t Rgb(int r, int g, int b) {
-  return 0xFF000000 | static_cast<uint32_t>(std::clamp(r, 1, 255)) << 16 |
-         static_cast<uint32_t>(std::clamp(g, 1, 255)) << 8 | static_cast<uint32_t>(std::clamp(b, 1, 255));
-}
-
-RgbaPicture Blank(int width, int height) {
-  RgbaPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.assign(static_cast<size_t>(width) * height, kClear);
-  return picture;
-}
-
-void Set(RgbaPicture& p, int x, int y, uint32_t colour) {
-  if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.pixels[static_cast<size_t>(y) * p.width + x] = colour;
-}
-
 // One chip of the base image, drawn pixel by pixel at (cx, cy).
 uint32_t ChipPixel(int chip, int x, int y) {
   const bool dot = (x * 7 + y * 13) % 11 == 0;
   switch (chip) {
-    case kGrass: return dot ? Rgb(60, 150, 50) : Rgb(80, 180, 70);
-    case kWall: return (y % 8 == 0 || (x + (y / 8) * 8) % 16 == 0) ? Rgb(90, 90, 100) : Rgb(150, 150, 160);
+    case kGrass: return dot ? DemoRgb(60, 150, 50) : DemoRgb(80, 180, 70);
+    case kWall: return (y % 8 == 0 || (x + (y / 8) * 8) % 16 == 0) ? DemoRgb(90, 90, 100) : DemoRgb(150, 150, 160);
     case kTreeTop: {
       const int dx = x - 16, dy = y - 16;
-      return dx * dx + dy * dy < 15 * 15 ? (dot ? Rgb(20, 90, 30) : Rgb(30, 120, 40)) : kClear;
+      return dx * dx + dy * dy < 15 * 15 ? (dot ? DemoRgb(20, 90, 30) : DemoRgb(30, 120, 40)) : kDemoKeyColour;
     }
-    case kFence: return (x % 10 < 3 || y % 12 < 3) ? Rgb(140, 90, 40) : kClear;
-    case kBush: return (x + y) % 4 == 0 ? Rgb(40, 110, 40) : Rgb(70, 160, 60);
-    case kCounter: return y < 10 ? Rgb(170, 120, 70) : Rgb(120, 80, 40);
-    case kPath: return dot ? Rgb(170, 150, 110) : Rgb(200, 180, 130);
-    default: return dot ? Rgb(150, 110, 80) : Rgb(180, 140, 100);
+    case kFence: return (x % 10 < 3 || y % 12 < 3) ? DemoRgb(140, 90, 40) : kDemoKeyColour;
+    case kBush: return (x + y) % 4 == 0 ? DemoRgb(40, 110, 40) : DemoRgb(70, 160, 60);
+    case kCounter: return y < 10 ? DemoRgb(170, 120, 70) : DemoRgb(120, 80, 40);
+    case kPath: return dot ? DemoRgb(170, 150, 110) : DemoRgb(200, 180, 130);
+    default: return dot ? DemoRgb(150, 110, 80) : DemoRgb(180, 140, 100);
   }
 }
 
 RgbaPicture BaseImage() {
-  RgbaPicture p = Blank(8 * kChip, 2 * kChip);
+  RgbaPicture p = DemoClearImage(8 * kChip, 2 * kChip);
   for (int chip = 0; chip < 16; ++chip)
     for (int y = 0; y < kChip; ++y)
-      for (int x = 0; x < kChip; ++x) Set(p, chip % 8 * kChip + x, chip / 8 * kChip + y, ChipPixel(chip, x, y));
+      for (int x = 0; x < kChip; ++x)
+        DemoSetPixel(p, chip % 8 * kChip + x, chip / 8 * kChip + y, ChipPixel(chip, x, y));
   return p;
 }
 
 // An autotile image of `frames` frames, 5 digit rows: row 0 the inside, rows
 // 1-4 edged on a side; each frame shifts the pattern.
 RgbaPicture AutotileImage(int frames, bool water) {
-  RgbaPicture p = Blank(frames * kChip, 5 * kChip);
+  RgbaPicture p = DemoClearImage(frames * kChip, 5 * kChip);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const int frame = x / kChip, cx = x % kChip, cy = y % kChip, row = y / kChip;
@@ -73,9 +57,9 @@ RgbaPicture AutotileImage(int frames, bool water) {
                         (row == 4 && cx < 4);
       const bool wave = (cx + cy * 2 + frame * 6) % 12 < 3;
       if (water) {
-        Set(p, x, y, edge ? Rgb(200, 190, 140) : wave ? Rgb(120, 170, 240) : Rgb(40, 90, 200));
+        DemoSetPixel(p, x, y, edge ? DemoRgb(200, 190, 140) : wave ? DemoRgb(120, 170, 240) : DemoRgb(40, 90, 200));
       } else {
-        Set(p, x, y, edge ? Rgb(80, 180, 70) : wave ? Rgb(240, 200, 60) : Rgb(90, 190, 80));
+        DemoSetPixel(p, x, y, edge ? DemoRgb(80, 180, 70) : wave ? DemoRgb(240, 200, 60) : DemoRgb(90, 190, 80));
       }
     }
   return p;
@@ -93,21 +77,21 @@ RgbaPicture SheetImage(int r, int g, int b) {
   // both show, the one on the shift's side (turned away), or none.
   constexpr int kEyeShift[4][2] = {{0, -2}, {-3, 2}, {3, -3}, {0, 3}};
   constexpr int kEyes[4][2] = {{2, 2}, {2, 2}, {2, 1}, {0, 1}};
-  RgbaPicture p = Blank(kColumns * 32, 4 * 48);
+  RgbaPicture p = DemoClearImage(kColumns * 32, 4 * 48);
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < kColumns; ++column) {
       const int ox = column * 32, oy = row * 48, pattern = column % 3, diagonal = column / 3;
       for (int y = 8; y < 40; ++y)
-        for (int x = 8; x < 24; ++x) Set(p, ox + x, oy + y, Rgb(r, g, b));
+        for (int x = 8; x < 24; ++x) DemoSetPixel(p, ox + x, oy + y, DemoRgb(r, g, b));
       for (int y = 10; y < 22; ++y)
-        for (int x = 10; x < 22; ++x) Set(p, ox + x, oy + y, Rgb(240, 200, 170));
+        for (int x = 10; x < 22; ++x) DemoSetPixel(p, ox + x, oy + y, DemoRgb(240, 200, 170));
       const int eyeShift = kEyeShift[row][diagonal], eyes = kEyes[row][diagonal];
       const int eyeY = oy + (diagonal && row < 2 ? 16 : 15);
-      if (eyes == 2 || (eyes == 1 && eyeShift < 0)) Set(p, ox + 13 + eyeShift, eyeY, Rgb(20, 20, 20));
-      if (eyes == 2 || (eyes == 1 && eyeShift > 0)) Set(p, ox + 18 + eyeShift, eyeY, Rgb(20, 20, 20));
+      if (eyes == 2 || (eyes == 1 && eyeShift < 0)) DemoSetPixel(p, ox + 13 + eyeShift, eyeY, DemoRgb(20, 20, 20));
+      if (eyes == 2 || (eyes == 1 && eyeShift > 0)) DemoSetPixel(p, ox + 18 + eyeShift, eyeY, DemoRgb(20, 20, 20));
       for (int y = 40; y < 47; ++y) {
-        Set(p, ox + 10 + pattern * 2, oy + y, Rgb(60, 40, 30));
-        Set(p, ox + 20 - pattern * 2, oy + y, Rgb(60, 40, 30));
+        DemoSetPixel(p, ox + 10 + pattern * 2, oy + y, DemoRgb(60, 40, 30));
+        DemoSetPixel(p, ox + 20 - pattern * 2, oy + y, DemoRgb(60, 40, 30));
       }
     }
   return p;
@@ -115,31 +99,55 @@ RgbaPicture SheetImage(int r, int g, int b) {
 
 // A shadow sheet of columns x 4 cells of 24 x 8, an ellipse in each.
 RgbaPicture ShadowImage(int columns) {
-  RgbaPicture p = Blank(columns * 24, 4 * 8);
+  RgbaPicture p = DemoClearImage(columns * 24, 4 * 8);
   for (int cell = 0; cell < columns * 4; ++cell)
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 24; ++x) {
         const double dx = (x - 11.5) / 12.0, dy = (y - 3.5) / 4.0;
-        if (dx * dx + dy * dy < 1.0) Set(p, cell % columns * 24 + x, cell / columns * 8 + y, Rgb(30, 30, 40));
+        if (dx * dx + dy * dy < 1.0)
+          DemoSetPixel(p, cell % columns * 24 + x, cell / columns * 8 + y, DemoRgb(30, 30, 40));
       }
   return p;
 }
 
+// The panorama and the fog cover the whole screen (20 x 15 chips) and wrap
+// around as they scroll, so their patterns repeat a whole number of times
+// across and down.
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
+constexpr double kTurn = 6.283185307179586;
+
+// A wave that runs `across` times over the width and `down` times over the
+// height.
+double Wave(int x, int y, int across, int down) {
+  return std::sin(kTurn *
+                  (across * x / static_cast<double>(kScreenWidth) + down * y / static_cast<double>(kScreenHeight)));
+}
+
+// A sky lighter in the middle than at the top and bottom edges (which meet
+// when it wraps), with soft-edged clouds drifting on it.
 RgbaPicture SkyImage() {
-  RgbaPicture p = Blank(320, 240);
+  RgbaPicture p = DemoClearImage(kScreenWidth, kScreenHeight);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
-      const bool cloud = std::sin(x / 17.0) + std::cos(y / 11.0 + x / 40.0) > 1.4;
-      Set(p, x, y, cloud ? Rgb(250, 250, 250) : Rgb(100 + y / 3, 150 + y / 4, 240));
+      const double light = (1 - std::cos(kTurn * y / kScreenHeight)) / 2;
+      const double cloud =
+          std::clamp((Wave(x, 0, 4, 0) + Wave(x, y, 2, 3) + Wave(x, y, 7, -1) / 2 - 1.3) / 0.5, 0.0, 1.0);
+      const auto mix = [&](double deep, double pale) {
+        const double sky = deep + (pale - deep) * light;
+        return static_cast<int>(sky + (250 - sky) * cloud);
+      };
+      DemoSetPixel(p, x, y, DemoRgb(mix(70, 170), mix(120, 210), mix(220, 250)));
     }
   return p;
 }
 
+// Bands of mist, clear (the key colour) between them.
 RgbaPicture MistImage() {
-  RgbaPicture p = Blank(256, 256);
+  RgbaPicture p = DemoClearImage(kScreenWidth, kScreenHeight);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x)
-      if (std::sin(x / 9.0) * std::cos(y / 13.0) > 0.3) Set(p, x, y, Rgb(220, 220, 230));
+      if (Wave(x, 0, 11, 0) * std::cos(kTurn * 6 * y / kScreenHeight) > 0.3)
+        DemoSetPixel(p, x, y, DemoRgb(220, 220, 230));
   return p;
 }
 
@@ -285,6 +293,7 @@ std::vector<std::pair<std::string, std::string>> DemoImages() {
       {kDemoFollowerSheets[1], PngFile(SheetImage(200, 180, 60), png)},
       {"Chara\\npc.png", PngFile(SheetImage(150, 80, 180), png)},
       {kDemoStorytellerSheet, PngFile(SheetImage(230, 150, 40), png)},
+      DemoSavePointImage(),
       {kDemoShadow, PngFile(ShadowImage(6), png)},
       {kDemoPanorama, PngFile(SkyImage(), png)},
       {kDemoFog, PngFile(MistImage(), png)},

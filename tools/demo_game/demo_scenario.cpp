@@ -7,6 +7,7 @@
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
 #include "tools/demo_game/demo_game.h"
+#include "tools/demo_game/demo_window.h"
 
 #include <initializer_list>
 
@@ -186,7 +187,7 @@ CommandList StoryCommands() {
   Append(list, {SetText(3000000, kDemoDungeonPrefix), SetTo(kScenarioRunQueueChoice, kScenarioDungeonQueue),
                 Hook(kScenarioLoadDungeon, kDemoDungeonFile), Hook(kScenarioCollectStartable)});
   StepUntilEmpty(list);
-  Append(list, {SetTo(kDemoToldVariable, 1), Cmd({kCmdBlank})});
+  Append(list, {DemoWindowErased(), SetTo(kDemoToldVariable, 1), Cmd({kCmdBlank})});
   return list;
 }
 
@@ -207,11 +208,13 @@ EventPage StorytellerPage(int32_t told, CommandList commands) {
 }
 
 // The speaker's name from type 0 (the text alone for "なし" and "中央"),
-// in red for the exasperated face.
+// in red for the exasperated face. The window stays up from line to line;
+// the story erases it when it is over.
 CommandList SpeechCommands() {
   constexpr int32_t kSpeaker = 1600000, kFace = 1600001;  // this common event's self variables 0 and 1
   const std::string name = "\\cdb[0:\\cself[0]:0]";
-  return {SetText(kDemoSpeechText, "\\cself[5]"),
+  return {DemoWindowShown(),
+          SetText(kDemoSpeechText, "\\cself[5]"),
           CopyVariable(kDemoSpeakerVariable, kSpeaker),
           Variable(kDemoSpeechCountVariable, 0, 1, kPlainA | kPlainB | Assign(1)),
           BranchOnVariables({{kSpeaker, 0, kBelow}, {kFace, 1, kEqual}}),
@@ -276,8 +279,9 @@ MapEvent DemoStorytellerEvent() {
   event.x = kDemoStorytellerX;
   event.y = kDemoStorytellerY;
   const std::string goodbye = "\\c[3]" + Utf8ToSjis("ミナ") + "\\c[0]\n" + Utf8ToSjis("また話を聞きに来てね。");
-  event.pages = {StorytellerPage(0, StoryCommands()),
-                 StorytellerPage(1, {Cmd({kCmdShowMessage}, {goodbye}), Cmd({kCmdBlank})})};
+  event.pages = {
+      StorytellerPage(0, StoryCommands()),
+      StorytellerPage(1, {DemoWindowShown(), Cmd({kCmdShowMessage}, {goodbye}), DemoWindowErased(), Cmd({kCmdBlank})})};
   event.pageCount = static_cast<int32_t>(event.pages.size());
   return event;
 }

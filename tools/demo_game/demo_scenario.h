@@ -12,7 +12,8 @@
 // The scripts' speech lines and choices come back to the game as calls of
 // two common events, which show them through the message and choice
 // windows: 120 shows a line with its speaker's name (variable-database type
-// 0), 121 gathers choices and shows them, writing the pick into 2,800,003.
+// 0) in front of the demo's window, which stays up until the story is over,
+// 121 gathers choices and shows them, writing the pick into 2,800,003.
 #pragma once
 
 #include "game/data/records/common_event.h"

@@ -7,50 +7,14 @@
 #include "tests/support/image_writers.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
+#include "tools/demo_game/demo_picture_commands.h"
 
 #include <algorithm>
 
 namespace {
 
 using List = std::vector<EventCommand>;
-
-// The picture command's mode word: operation, kind of show, blend, anchor,
-// zoom mode.
-enum Operation : int32_t { kShow = 0, kMove = 1, kErase = 2 };
-enum Kind : int32_t { kFile = 0, kText = 2, kWindow = 3 };
-enum Blend : int32_t { kAlpha = 0, kAdditive = 1, kSubtractive = 2, kMultiplicative = 3, kKeepBlend = kPictureKeepBlend };
-enum Anchor : int32_t { kTopLeft = 0, kCentre = 1, kBottomLeft = 2, kTopRight = 3, kBottomRight = 4 };
-constexpr int32_t kZoomXOnly = 2;  // zoom mode: the zoom Y stays 100
-constexpr int32_t kRangeBit = 1 << 24;
-constexpr int32_t kKeep = kPictureKeepValue;
-constexpr int32_t kNeutral = kNeutralPackedColour;  // no tone
-
-int32_t Mode(int32_t operation, int32_t kind, int32_t blend, int32_t anchor, int32_t zoomMode = 0) {
-  return operation | kind << 4 | blend << 8 | anchor << 12 | zoomMode << 20;
-}
-
-// What a show or move gives a picture.
-struct Look {
-  int32_t x = 0, y = 0, pattern = 1, opacity = 255, zoom = 100, angle = 0, frames = 0, delay = 0;
-  int32_t blend = kAlpha, anchor = kTopLeft, zoomMode = 0;
-  int32_t sizeX = 2, sizeY = 2;  // the split, or a window frame's size
-};
-
-EventCommand Show(int32_t number, int32_t kind, const std::string& text, const Look& l) {
-  return Cmd({kCmdPicture, Mode(kShow, kind, l.blend, l.anchor, l.zoomMode), number, l.frames, l.sizeX, l.sizeY,
-              l.pattern, l.opacity, l.x, l.y, l.zoom, l.angle, 0, kNeutral, l.delay},
-             {text});
-}
-
-EventCommand Move(int32_t number, const Look& l) {
-  return Cmd({kCmdPicture, Mode(kMove, 0, l.blend, l.anchor, l.zoomMode), number, l.frames, 0, 0, l.pattern, l.opacity,
-              l.x, l.y, l.zoom, l.angle, 0, kNeutral, l.delay});
-}
-
-// Erases the pictures first to last over the frames.
-EventCommand Erase(int32_t first, int32_t last, int32_t frames) {
-  return Cmd({kCmdPicture, kErase | kRangeBit, first, frames, 0, kNeutral, last});
-}
+using namespace demo_pictures;
 
 // An effect (290, pictures) on one picture: kind, its three values, frames.
 EventCommand Effect(int32_t number, int32_t kind, int32_t a, int32_t b, int32_t c, int32_t frames) {
@@ -58,6 +22,12 @@ EventCommand Effect(int32_t number, int32_t kind, int32_t a, int32_t b, int32_t 
 }
 
 EventCommand Wait(int32_t frames) { return Cmd({kCmdWait, frames}); }
+
+// How long the steps last, so a player can follow them: half a second for
+// the turn and the fade, two thirds of a second each for the tone, the
+// frozen and the moved map, a third after the turn, the flash and the
+// erase, a quarter out before and after the transfer.
+constexpr int32_t kTurnFrames = 30, kStepFrames = 40, kPauseFrames = 20, kOutFrames = 15;
 
 // Variable kDemoSceneVariable + value = a value of the picture (kind: 0 x,
 // 1 y, 2 width, 4 pattern, 5 opacity, 6 angle).
@@ -132,10 +102,10 @@ MapEvent DemoSceneEvent() {
   list.push_back(SetTo(9000061, -1));  // no fog: the map under the pictures is plain
   for (const EventCommand& c : ShowPictures()) list.push_back(c);
   list.push_back(NotePicture(kSceneDelayedBefore, 12, 0));
-  list.push_back(Wait(30));
-  // Picture 6 turns back to 0 and picture 3 fades out, both over 10 frames;
-  // a flash effect on picture 14 and a shake of picture 13 (three swings of
-  // 2 x 2 updates, 6 pixels across).
+  list.push_back(Wait(kDemoScenePicturesFrames));
+  // Picture 6 turns back to 0 and picture 3 fades out, both over half a
+  // second; a flash effect on picture 14 over a second and a shake of
+  // picture 13 (three swings of 2 x 4 updates, 6 pixels across).
   list.push_back(NotePicture(kSceneDelayedAfter, 12, 0));
   list.push_back(Move(6, {.x = 448,
                           .y = 48,
@@ -143,45 +113,45 @@ MapEvent DemoSceneEvent() {
                           .opacity = kKeep,
                           .zoom = kKeep,
                           .angle = 0,
-                          .frames = 10,
+                          .frames = kTurnFrames,
                           .blend = kKeepBlend,
                           .anchor = kCentre}));
-  list.push_back(Erase(3, 3, 10));
-  list.push_back(Effect(14, 0, 100, 100, 100, 20));
-  list.push_back(Effect(13, 3, 6, 0, 3, 2));
-  list.push_back(Wait(5));
+  list.push_back(Erase(3, 3, kTurnFrames));
+  list.push_back(Effect(14, 0, 100, 100, 100, 2 * kTurnFrames));
+  list.push_back(Effect(13, 3, 6, 0, 3, 4));
+  list.push_back(Wait(kTurnFrames / 2));
   list.push_back(NotePicture(kSceneTurnHalfway, 6, 6));
   list.push_back(NotePicture(kSceneEraseHalfway, 3, 0));
-  list.push_back(Wait(15));
+  list.push_back(Wait(kTurnFrames / 2 + kPauseFrames));
   list.push_back(NotePicture(kSceneTurnEnded, 6, 6));
   list.push_back(NotePicture(kSceneErasedWidth, 3, 2));
   // The tone: every channel at 50 of 100 (-127), at once.
   list.push_back(NoteFrame(kSceneToneFrame));
   list.push_back(Cmd({kCmdColorTone, 50 | 50 << 8 | 50 << 16, 0}));
-  list.push_back(Wait(10));
-  // A white flash over 10 frames.
-  list.push_back(Cmd({kCmdColorTone, 200 | 200 << 8 | 200 << 16 | 1 << 24, 10}));
-  list.push_back(Wait(15));
+  list.push_back(Wait(kStepFrames));
+  // A white flash over a third of a second.
+  list.push_back(Cmd({kCmdColorTone, 200 | 200 << 8 | 200 << 16 | 1 << 24, kDemoSceneFlashFrames}));
+  list.push_back(Wait(kDemoSceneFlashFrames + kPauseFrames));
   // The tone undone and every picture erased at once.
   list.push_back(Cmd({kCmdColorTone, 100 | 100 << 8 | 100 << 16, 0}));
   list.push_back(Erase(-1, 19, 0));
-  list.push_back(Wait(5));
+  list.push_back(Wait(kPauseFrames));
   // The map frozen while it scrolls two chips right and a block of wall
   // replaces the grass at chips (12-15, 1-2) of the ground layer.
   list.push_back(NoteFrame(kSceneFreezeFrame));
   list.push_back(Cmd({kCmdFreezeScreen}));
   list.push_back(Cmd({kCmdScrollMap, 0 | 4 << 4, 2, 0}));
   list.push_back(Cmd({kCmdRewriteTiles, 1, 12, 1, 4, 2, 8 + 1}));
-  list.push_back(Wait(20));
+  list.push_back(Wait(kStepFrames));
   list.push_back(Cmd({kCmdUnfreezeScreen}));
-  list.push_back(Wait(10));
-  // Out, over to the second map, and in through the rule graphic over 20
-  // frames, every interpreter waiting for it.
-  list.push_back(Cmd({kCmdTransitionSetting, 0, 20 | 1 << 16}));
+  list.push_back(Wait(kStepFrames));
+  // Out, over to the second map, and in through the rule graphic over a
+  // third of a second, every interpreter waiting for it.
+  list.push_back(Cmd({kCmdTransitionSetting, 0, kDemoSceneWipeFrames | 1 << 16}));
   list.push_back(Cmd({kCmdScreenOut}));
-  list.push_back(Wait(5));
+  list.push_back(Wait(kOutFrames));
   list.push_back(Cmd({kCmdSetPosition, -1, 10, 7, kDemoSecondMap}));
-  list.push_back(Wait(5));
+  list.push_back(Wait(kOutFrames));
   list.push_back(NoteFrame(kSceneScreenInFrame));
   list.push_back(Cmd({kCmdScreenIn}));
   list.push_back(Wait(1));  // held until the transition has ended

@@ -31,6 +31,10 @@ inline constexpr int kDemoCellSize = 32, kDemoFrameCell = 8;
 // The text of the scene's string pictures.
 inline constexpr char kDemoSceneText[] = "\\c[2]KARU";
 
+// How long the pictures stand before anything else happens, and the
+// lengths of the white flash and of the wipe, in frames.
+inline constexpr int kDemoScenePicturesFrames = 120, kDemoSceneFlashFrames = 20, kDemoSceneWipeFrames = 20;
+
 // Variables the scene writes (kDemoSceneVariable + the step below).
 inline constexpr int kDemoSceneVariable = 2000030;
 enum DemoSceneValue : int {

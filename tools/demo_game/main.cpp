@@ -1,21 +1,22 @@
-// karu-demo-game FOLDER: writes the demo game into FOLDER.
+// karu-demo-game FOLDER: writes the demo game into FOLDER; --help prints
+// the usage (demo_game_command.h).
 #include "tools/demo_game/demo_game.h"
+#include "tools/demo_game/demo_game_command.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("usage: karu-demo-game FOLDER\nWrites the demo game into FOLDER.\n");
-    return 0;
-  }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: karu-demo-game FOLDER\n");
-    return 2;
+  const DemoGameCommand command = ReadDemoGameCommand(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.action) {
+    case DemoGameCommand::kHelp: std::fputs(kDemoGameUsage, stdout); return 0;
+    case DemoGameCommand::kRefuse:
+      std::fprintf(stderr, "karu-demo-game: %s\n%s", command.reason.c_str(), kDemoGameUsage);
+      return 2;
+    case DemoGameCommand::kWrite: break;
   }
   try {
-    WriteDemoGame(argv[1]);
+    WriteDemoGame(command.folder);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "karu-demo-game: %s\n", error.what());
     return 1;

@@ -1,6 +1,6 @@
-// The player, ./play and the headless runner started from a terminal with
-// words they cannot play, or where nothing can be shown: each answers with
-// a sentence and an exit code, and starts no game.
+// The player, ./play, the headless runner and the demo's builder started
+// from a terminal with words they cannot take, or where nothing can be
+// shown: each answers with a sentence and an exit code, and starts no game.
 #include "platform/sjis.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,48 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
       EXPECT_EQ(run.Errors(), "");
     }
   }
+}
+
+// The demo's builder takes one folder. --help and -h print its usage and
+// write nothing; any other word starting with '-' is an option it does not
+// know: refused with exit 2, nothing written. Each run starts in an empty
+// folder of its own, where a word taken for a folder would be made.
+TEST_F(CommandLine, TheDemoBuilderPrintsItsUsageAndRefusesUnknownOptions) {
+  const struct {
+    std::vector<std::string> words;
+    int code;
+    std::string output, errors;
+  } cases[] = {
+      {{"--help"}, 0, "Usage: karu-demo-game FOLDER", ""},
+      {{"-h"}, 0, "Usage: karu-demo-game FOLDER", ""},
+      {{"game", "--help"}, 0, "Usage: karu-demo-game FOLDER", ""},
+      {{"--frames"}, 2, "", "karu-demo-game: unknown option --frames"},
+      {{"-x", "game"}, 2, "", "karu-demo-game: unknown option -x"},
+      {{}, 2, "", "karu-demo-game: no folder given"},
+      {{"game", "more"}, 2, "", "karu-demo-game: one folder only"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(testing::PrintToString(test.words));
+    TempFolder start;
+    // The shell enters the folder and becomes the builder.
+    std::vector<std::string> args = {"/bin/sh", "-c", "cd -- \"$0\" && exec \"$@\"", start.Path(), KARU_DEMO_GAME_PATH};
+    args.insert(args.end(), test.words.begin(), test.words.end());
+    const ChildProcess& run = Run(args);
+    EXPECT_EQ(Code(), test.code) << run.Errors();
+    EXPECT_TRUE(Has(run.Output(), test.output)) << run.Output();
+    if (test.errors.empty()) {
+      EXPECT_EQ(run.Errors(), "");
+    } else {
+      EXPECT_TRUE(Has(run.Errors(), test.errors)) << run.Errors();
+      EXPECT_TRUE(Has(run.Errors(), "Usage:")) << run.Errors();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(start.Path())) << "the builder wrote a folder";
+  }
+  // One folder: the demo game is written there.
+  TempFolder start;
+  Run({"/bin/sh", "-c", "cd -- \"$0\" && exec \"$@\"", start.Path(), KARU_DEMO_GAME_PATH, "game"});
+  EXPECT_EQ(Code(), 0);
+  EXPECT_TRUE(std::filesystem::exists(start.PathOf("game/Game.dat")));
 }
 
 // With no display to show the window on (no DISPLAY, no WAYLAND_DISPLAY,

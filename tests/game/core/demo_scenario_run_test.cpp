@@ -169,17 +169,17 @@ const std::map<int, std::string> kGoldenTrace = {
 // The hashes of the checked frames, by draw mode.
 const std::map<DrawMode, std::map<int, uint64_t>> kGoldenHashes = {
     {DrawMode::SoftwareImages,
-     {{205, 0xcb230379ecd41437},
-      {325, 0xac6641419fe8e8c3},
-      {365, 0x18a0acb74af71504},
-      {525, 0x31e43d55d7f6749d},
-      {560, 0x2929e978395f4629}}},
+     {{205, 0x2e270f2cc0d542b8},
+      {325, 0x1fc8711632d588de},
+      {365, 0x51a1a5eaf80b36dd},
+      {525, 0xe543e97e8cd860aa},
+      {560, 0x418130a70ffcdde3}}},
     {DrawMode::Direct3D,
-     {{205, 0x7b2b060e12925dc3},
-      {325, 0xf81005f99f4ab452},
-      {365, 0x24700ff2861ec814},
-      {525, 0xe66c275fbd23534b},
-      {560, 0x4d0d9c3e5522b0bc}}},
+     {{205, 0xf4143de659f4abdc},
+      {325, 0x5cdd3c5190890f0d},
+      {365, 0x9ea18fbbfc5960bf},
+      {525, 0xd84b6f5674d346ed},
+      {560, 0x3e84bc3bf5516ace}}},
 };
 
 class DemoScenarioRun : public GameRunTest, public testing::WithParamInterface<DrawMode> {

@@ -26,7 +26,7 @@ namespace {
 
 // Two tiles up from the start, onto the scene's tile: four half steps.
 constexpr char kWalkUp[] = "5 keydown Up\n21 keyup Up\n";
-constexpr int kFrames = 170;
+constexpr int kFrames = 430;
 constexpr int kChip = 32, kCell = kDemoCellSize;
 // The played time in the bottom right corner of a played-back frame is
 // left out of every comparison (InTextCorner).
@@ -40,17 +40,17 @@ constexpr int kStep = 8, kBlendStep = 24;
 enum SceneFrame : int {
   kShown = 30,          // every picture settled; the delayed one not yet shown
   kDelayed = 45,        // the delayed one shown
-  kTurning = 56,        // picture 6 turning back, picture 3 fading, a shake
-  kToned = 75,          // the tone, every channel -127
-  kFlash = 81,          // the flash's first frame: white at 255 x 10 / 11
-  kFlashLater = 85,     // its fifth: 255 x 6 / 11
-  kBeforeFreeze = 100,  // the pictures gone, the tone undone
-  kFrozen = 115,        // the still picture while the map scrolls underneath
-  kUnfrozen = 125,      // the map again, two chips further right, the walls in
-  kBeforeOut = 130,     // the last frame before the screen goes out
-  kHidden = 138,        // out: nothing presented
-  kHalfWay = 151,       // the wipe's border at 128 of 255
-  kEnd = 165,           // the second map
+  kTurning = 150,       // picture 6 turning back, picture 3 fading, a shake
+  kToned = 195,         // the tone, every channel -127
+  kFlash = 231,         // the flash's first frame: white at 255 x 20 / 21
+  kFlashLater = 235,    // its fifth: 255 x 16 / 21
+  kBeforeFreeze = 290,  // the pictures gone, the tone undone
+  kFrozen = 305,        // the still picture while the map scrolls underneath
+  kUnfrozen = 335,      // the map again, two chips further right, the walls in
+  kBeforeOut = 370,     // the last frame before the screen goes out
+  kHidden = 390,        // out: nothing presented
+  kHalfWay = 411,       // the wipe's border at 128 of 255
+  kEnd = 425,           // the second map
 };
 constexpr int kCheckedFrames[] = {kShown,  kDelayed,  kTurning,   kToned,  kFlash,   kFlashLater, kBeforeFreeze,
                                   kFrozen, kUnfrozen, kBeforeOut, kHidden, kHalfWay, kEnd};
@@ -408,7 +408,9 @@ TEST_P(DemoSceneRun, TheToneDarkensTheMapButNotThePicturesOfLayerZero) {
 
 TEST_P(DemoSceneRun, TheFlashLaysWhiteOverEverythingFadingByTheFrame) {
   const MapPixels map;
-  for (const auto& [frame, alpha] : {std::pair{kFlash, 255 * 10 / 11}, std::pair{kFlashLater, 255 * 6 / 11}}) {
+  constexpr int kSteps = kDemoSceneFlashFrames + 1;  // the flash's first frame is white at 255 x (steps - 1) / steps
+  for (const auto& [frame, alpha] :
+       {std::pair{kFlash, 255 * (kSteps - 1) / kSteps}, std::pair{kFlashLater, 255 * (kSteps - 5) / kSteps}}) {
     SCOPED_TRACE(frame);
     const Shot& shot = Frame(frame);
     ASSERT_EQ(shot.width, 640);
@@ -492,35 +494,37 @@ TEST_P(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {
   // ran (in the list, not placed yet) and after; the frames of the tone,
   // the freeze, the screen-in, and of the first command after the wipe
   // (20 frames, every interpreter held, the end drawn in the 21st).
-  EXPECT_EQ(trace, (std::vector<int32_t>{21, 450, 208, 0, -1, 0, 496, 71, 101, 142, 164}))
+  EXPECT_EQ(trace, (std::vector<int32_t>{21, 450, 208, 0, -1, 0, 496, 191, 291, 402, 424}))
       << testing::PrintToString(trace);
-  // The frames checked above lie where the scene puts them.
+  // The frames checked above lie where the scene puts them: the flash two
+  // thirds of a second after the tone, the wipe half way after half its
+  // frames.
   EXPECT_EQ(trace[kSceneToneFrame] + 4, kToned);
-  EXPECT_EQ(trace[kSceneToneFrame] + 10, kFlash);
+  EXPECT_EQ(trace[kSceneToneFrame] + 40, kFlash);
   EXPECT_EQ(trace[kSceneFreezeFrame] - 1, kBeforeFreeze);
-  EXPECT_EQ(trace[kSceneScreenInFrame] + 9, kHalfWay);
+  EXPECT_EQ(trace[kSceneScreenInFrame] + kDemoSceneWipeFrames / 2 - 1, kHalfWay);
   // Each draw mode rounds colours its own way: the hashes are the mode's.
   const std::map<DrawMode, std::vector<std::pair<int, uint64_t>>> kGolden = {
       {DrawMode::SoftwareImages,
        {
-           {kShown, 0xa7e7b2299efb0785},
-           {kTurning, 0xb76e84eee9203254},
-           {kToned, 0x2ee5ed2795e09530},
-           {kFlash, 0xe06ed5f288a38dba},
-           {kFrozen, 0x8572f83110b2d6b6},
-           {kUnfrozen, 0x91834ce16b003a94},
-           {kHalfWay, 0x21e852861df90b6e},
+           {kShown, 0xd868c9790a7bd90f},
+           {kTurning, 0xa1aa4b24e3d6030a},
+           {kToned, 0xc0aed396c9e23a5b},
+           {kFlash, 0xf9e9a95d36a7bf4a},
+           {kFrozen, 0x503e69f0e6fc3f00},
+           {kUnfrozen, 0x95490f7d86a65916},
+           {kHalfWay, 0xc28f48493d92c25a},
            {kEnd, 0x69ed5c933761b95d},
        }},
       {DrawMode::Direct3D,
        {
-           {kShown, 0x1056a048323a1318},
-           {kTurning, 0xbba0256aa1eeb703},
-           {kToned, 0xe7019611544d7830},
-           {kFlash, 0x5bffb2a6ad9697ce},
-           {kFrozen, 0x8f05589f8a7cf0cb},
-           {kUnfrozen, 0xe544b4c06ad33535},
-           {kHalfWay, 0x89925ba577556738},
+           {kShown, 0x9cf9ba18886b2bb3},
+           {kTurning, 0x5f87eb6a213676e1},
+           {kToned, 0xcb4065e54f692898},
+           {kFlash, 0xb02ebbbf1383adf9},
+           {kFrozen, 0x1a733b277021b54c},
+           {kUnfrozen, 0x5ea5ed336ca5f95a},
+           {kHalfWay, 0x388d19ebc080e249},
            {kEnd, 0xc24ac178226b074d},
        }},
   };

@@ -89,28 +89,31 @@ TEST_P(DemoSoundRun, TheThemeFadesInTheHumPlaysAndTheDecideSoundStartsInTheFrame
   }
 }
 
-// Up onto the scene's tile: its page ends with a transfer to the second map,
-// whose music is the MIDI tune. The theme fades out; the tune's second and
-// third notes (E and G, a quarter apart at 100 beats a minute: 36 frames)
-// come from the synthesiser at the tune's own speed. The theme's tones reach
-// about 5000 while it holds; the tune's notes about 2000 in the frames they
-// start in, and its other notes leak up to about 500 into the theme's
-// tones and into each other's.
+// Up onto the scene's tile: its page ends with a transfer to the second map
+// (in frame 386, some six seconds after the scene begins), whose music is
+// the MIDI tune. The theme fades out; the tune's second and third notes (E
+// and G, a quarter apart at 100 beats a minute: 36 frames) come from the
+// synthesiser at the tune's own speed. The E is looked for after the tune's
+// first note, C, as the theme's own phrase has an E that may still sound as
+// it fades. The theme's tones reach about 5000 while it holds; the tune's
+// notes about 2000 in the frames they start in, and its other notes leak up
+// to about 600 into the theme's tones (its first note, C, into the theme's
+// A) and into each other's.
 TEST_P(DemoSoundRun, OnTheSecondMapTheMidiTunePlaysInItsTime) {
-  constexpr int kSceneFrames = 260;
+  constexpr int kSceneFrames = 510, kTransferFrame = 386;
   const Heard heard = Run(true, "scene", "5 keydown Up\n21 keyup Up\n", kSceneFrames);
-  constexpr double kE5 = 659.26, kG5 = 783.99, kCSharp5 = 554.37;
-  constexpr double kNoTheme = 600, kNoteStarts = 1200;
+  constexpr double kC5 = 523.25, kE5 = 659.26, kG5 = 783.99, kCSharp5 = 554.37;
+  constexpr double kNoTheme = 1000, kNoteStarts = 1200;
   int theme = kSceneFrames;  // the first frame without the theme's tones
-  for (int f = 100; f < kSceneFrames && theme == kSceneFrames; ++f) {
+  for (int f = kTransferFrame; f < kSceneFrames && theme == kSceneFrames; ++f) {
     if (heard.Level(f, kDemoThemeFirstHz) < kNoTheme && heard.Level(f, kCSharp5) < kNoTheme) theme = f;
   }
-  ASSERT_LT(theme, 200) << "the theme fades out with the transfer";
+  ASSERT_LT(theme, kTransferFrame + 64) << "the theme fades out with the transfer";
   const auto onset = [&](double hz, int from) {
     while (from < kSceneFrames && heard.Level(from, hz) < kNoteStarts) ++from;
     return from;
   };
-  const int e = onset(kE5, theme), g = onset(kG5, e + 10);
+  const int c = onset(kC5, theme), e = onset(kE5, c + 10), g = onset(kG5, e + 10);
   ASSERT_LT(g, kSceneFrames) << "the tune's notes were heard";
   EXPECT_NEAR(g - e, 36, 2);
   for (int f = theme; f < kSceneFrames; ++f) EXPECT_LT(heard.Level(f, kDemoThemeFirstHz), kNoTheme) << "frame " << f;

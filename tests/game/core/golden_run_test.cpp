@@ -177,19 +177,19 @@ const GoldenFrame kGolden[] = {
      {{{9, 12}, {9, 11}, {9, 10}}},
      kFacingDown,
      kFacingDown,
-     {{DrawMode::SoftwareImages, 0x88a1bf82e3cb5e86}, {DrawMode::Direct3D, 0x1e2d85363c4adc21}}},
+     {{DrawMode::SoftwareImages, 0x0424cee6a06259e1}, {DrawMode::Direct3D, 0x0a6706a507bad2db}}},
     // Four tiles right, the view past the centre column.
     {100,
      {{{13, 12}, {12, 12}, {11, 12}}},
      kFacingRight,
      kFacingRight,
-     {{DrawMode::SoftwareImages, 0x9f0bc76506e1f3f1}, {DrawMode::Direct3D, 0x3e98da77403b9b83}}},
+     {{DrawMode::SoftwareImages, 0x7c34da7dc81c0c59}, {DrawMode::Direct3D, 0x52ba45cc27e6fa3b}}},
     // A tile down and right: the followers took the two steps right before.
     {125,
      {{{14, 13}, {13, 12}, {12, 12}}},
      kFacingDownRight,
      kFacingRight,
-     {{DrawMode::SoftwareImages, 0x0ba43b4c478d30c0}, {DrawMode::Direct3D, 0xf51fdc5246b34d05}}},
+     {{DrawMode::SoftwareImages, 0x10a2ad2c65e8e9e9}, {DrawMode::Direct3D, 0x7d75c9a1fd709f86}}},
 };
 
 // Each run is pinned to its draw mode, the test's parameter.
