@@ -48,11 +48,35 @@ struct Avx2Lanes {
     const V packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, _mm256_setzero_si256()), 0b1000);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
   }
+  // Where the lanes' pairs of texels lie together (see
+  // RasterSse2Lanes::Window): within eight texels from the least column,
+  // all inside the row, they are read at once and moved into their lanes.
+  struct Window {
+    bool near;
+    int32_t first;
+    V offsets;
+  };
+  static Window WindowOf(V columns, int32_t width) {
+    V least = _mm256_min_epi32(columns, _mm256_permute2x128_si256(columns, columns, 1));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    V most = _mm256_max_epi32(columns, _mm256_permute2x128_si256(columns, columns, 1));
+    most = _mm256_max_epi32(most, _mm256_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+    most = _mm256_max_epi32(most, _mm256_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int32_t first = _mm256_cvtsi256_si32(least), last = _mm256_cvtsi256_si32(most);
+    return {last - first <= 6 && first <= width - 8, first, _mm256_sub_epi32(columns, least)};
+  }
   // The texels at the columns and the next ones of a row (see
-  // RasterSse2Lanes::Pairs32): pixels 0, 1, 4 and 5 in one gather, 2, 3, 6
-  // and 7 in the other, so that the shuffles within each half put every
-  // pixel back in its lane.
-  static void Pairs32(const uint8_t* row, V columns, V* left, V* right) {
+  // RasterSse2Lanes::Pairs32): from the window's eight texels, else by
+  // gathers, pixels 0, 1, 4 and 5 in one, 2, 3, 6 and 7 in the other, so
+  // that the shuffles within each half put every pixel back in its lane.
+  static void Pairs32(const uint8_t* row, V columns, const Window& window, V* left, V* right) {
+    if (window.near) {
+      const V texels = Load(row + static_cast<size_t>(window.first) * 4);
+      *left = _mm256_permutevar8x32_epi32(texels, window.offsets);
+      *right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(window.offsets, _mm256_set1_epi32(1)));
+      return;
+    }
     const auto* base = reinterpret_cast<const long long*>(row);
     const __m128i first =
         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(columns, _mm256_setr_epi32(0, 1, 4, 5, 0, 0, 0, 0)));
@@ -63,7 +87,13 @@ struct Avx2Lanes {
     *left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
   }
-  static void Pairs16(const uint8_t* row, V columns, V* left, V* right) {
+  static void Pairs16(const uint8_t* row, V columns, const Window& window, V* left, V* right) {
+    if (window.near) {
+      const V texels = Load16(row + static_cast<size_t>(window.first) * 2);
+      *left = _mm256_permutevar8x32_epi32(texels, window.offsets);
+      *right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(window.offsets, _mm256_set1_epi32(1)));
+      return;
+    }
     const V both = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), columns, 2);
     *left = _mm256_and_si256(both, _mm256_set1_epi32(0xFFFF));
     *right = _mm256_srli_epi32(both, 16);

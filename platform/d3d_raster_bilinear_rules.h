@@ -19,11 +19,12 @@ namespace raster_texels {
 
 // The lanes' raw texels of a row at the columns and the next ones.
 template <typename L, RasterFormat kTexture>
-void Pairs(const uint8_t* row, typename L::V columns, typename L::V* left, typename L::V* right) {
+void Pairs(const uint8_t* row, typename L::V columns, const typename L::Window& window, typename L::V* left,
+           typename L::V* right) {
   if constexpr (RasterBytesPerPixel(kTexture) == 4) {
-    L::Pairs32(row, columns, left, right);
+    L::Pairs32(row, columns, window, left, right);
   } else {
-    L::Pairs16(row, columns, left, right);
+    L::Pairs16(row, columns, window, left, right);
   }
 }
 
@@ -90,8 +91,9 @@ void BilinearSamples(const RasterBilinearRow& row, uint32_t* samples, uint32_t* 
     const V a1 =
         L::Choose(before, L::Zero(), L::Choose(past, full, L::And(L::template ShiftRight32<8>(position), byte)));
     V upperLeft, upperRight, lowerLeft, lowerRight;
-    Pairs<L, kTexture>(row.upper, start, &upperLeft, &upperRight);
-    Pairs<L, kTexture>(row.lower, start, &lowerLeft, &lowerRight);
+    const typename L::Window window = L::WindowOf(start, row.width);
+    Pairs<L, kTexture>(row.upper, start, window, &upperLeft, &upperRight);
+    Pairs<L, kTexture>(row.lower, start, window, &lowerLeft, &lowerRight);
     const V k00 = Keyed<L>(upperLeft, row.key), k10 = Keyed<L>(upperRight, row.key);
     const V k01 = Keyed<L>(lowerLeft, row.key), k11 = Keyed<L>(lowerRight, row.key);
     const V t00 = Tap<L, kTexture>(upperLeft, k00), t10 = Tap<L, kTexture>(upperRight, k10);

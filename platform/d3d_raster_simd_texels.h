@@ -125,17 +125,21 @@ struct RasterSse2Lanes {
     V packed = _mm_packs_epi32(_mm_sub_epi32(v, Set32(0x8000)), _mm_setzero_si128());
     _mm_storel_epi64(reinterpret_cast<V*>(p), _mm_xor_si128(packed, _mm_set1_epi16(static_cast<short>(0x8000))));
   }
+  // What the pairs below may read at once for the columns of a row of the
+  // given width (SSE2 reads each pair alone: nothing).
+  struct Window {};
+  static Window WindowOf(V, int32_t) { return {}; }
   // The 32- or 16-bit texels (zero-extended) of a row at the lanes' columns
   // (left) and at the columns after them (right); a column is at most the
-  // row's width less 2.
-  static void Pairs32(const uint8_t* row, V columns, V* left, V* right) {
+  // row's width less 2, the window the columns' own.
+  static void Pairs32(const uint8_t* row, V columns, const Window&, V* left, V* right) {
     alignas(16) int32_t c[4];
     Store(reinterpret_cast<uint8_t*>(c), columns);
     *left = _mm_set_epi32(Word(row, c[3] * 4), Word(row, c[2] * 4), Word(row, c[1] * 4), Word(row, c[0] * 4));
     *right = _mm_set_epi32(Word(row, c[3] * 4 + 4), Word(row, c[2] * 4 + 4), Word(row, c[1] * 4 + 4),
                            Word(row, c[0] * 4 + 4));
   }
-  static void Pairs16(const uint8_t* row, V columns, V* left, V* right) {
+  static void Pairs16(const uint8_t* row, V columns, const Window&, V* left, V* right) {
     alignas(16) int32_t c[4];
     Store(reinterpret_cast<uint8_t*>(c), columns);
     const V both = _mm_set_epi32(Word(row, c[3] * 2), Word(row, c[2] * 2), Word(row, c[1] * 2), Word(row, c[0] * 2));
