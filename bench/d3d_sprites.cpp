@@ -6,16 +6,25 @@
 // diffuse alpha, the colour key for transparency, SRCALPHA / INVSRCALPHA for
 // the blend. The batch goes to the rasteriser directly and through a device.
 //
-// Figures, all timed in the same run: vs_soft, the rasteriser's frame over
-// the same sprites drawn by the software renderer's blit (BlitSoftImage, the
-// draw of software-image mode); vs_plain, over a plain -O3 loop of the
-// rasteriser's own per-pixel formula (checked to give the rasteriser's pixels
-// first); device_vs_raster and device_vs_soft, the device's frame (the same
-// pixels, checked) over the rasteriser's and the software renderer's;
-// frame_share and soft_share, the rasteriser's and the software renderer's
-// frames over 16.7 ms.
+// Figures, all timed in the same run, anchored to two draws of the same
+// sprites with the same blend: pixman (bench/pixman_sprites.h: SRC for the
+// opaque frame, OVER through a solid mask of 128 with alpha 0 at the
+// transparent colour for the blended one; pixman rounds where the device
+// floors) and a plain loop of the rasteriser's per-pixel formula,
+// branch-free and built for AVX2 where the processor has it
+// (bench/plain_sprites.h; its pixels are checked to be the rasteriser's
+// before timing). vs_pixman and vs_plain, the rasteriser's frame over
+// theirs; device_vs_pixman and device_vs_plain, the device's frame (the same
+// pixels, checked) over theirs. Beside them vs_soft, the rasteriser's frame
+// over the same sprites drawn by the software renderer's blit
+// (BlitSoftImage, the draw of software-image mode, which at 128 takes a
+// half-sum shortcut rather than the blend); frame_share and soft_share, the
+// rasteriser's and the software renderer's frames over 16.7 ms.
+
 #include "bench/best_mean_seconds.h"
 #include "bench/d3d_quads.h"
+#include "bench/pixman_sprites.h"
+#include "bench/plain_sprites.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/softrender.h"
@@ -172,48 +181,6 @@ RasterState SpriteState(bool blend, bool transparent, const RasterTexture* textu
   return s;
 }
 
-// The plain loop: each sprite pixel by pixel, skipping the transparent
-// colour and blending each channel as (s a + d (255 - a)) / 255 on 8-bit
-// channels (16-bit pixels widened by bit replication, packed by truncation).
-template <typename Pixel, bool kBlend, bool kKeyed>
-void PlainFrame(Frame& f) {
-  auto widen = [](uint32_t p) -> uint32_t {
-    if constexpr (sizeof(Pixel) == 4) return p;
-    const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
-  };
-  auto pack = [](uint32_t c) -> Pixel {
-    if constexpr (sizeof(Pixel) == 4) return c;
-    return static_cast<Pixel>(((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31));
-  };
-  for (const auto& [x0, y0] : f.places) {
-    for (int y = 0; y < kSide; ++y) {
-      const Pixel* s = reinterpret_cast<const Pixel*>(f.sprite.pixels + y * f.sprite.pitch);
-      Pixel* d = reinterpret_cast<Pixel*>(f.dest.pixels + (y0 + y) * f.dest.pitch) + x0;
-      for (int x = 0; x < kSide; ++x) {
-        const Pixel src = s[x];
-        if (kKeyed && src == 0) continue;
-        if constexpr (!kBlend) {
-          d[x] = src;
-        } else {
-          const uint32_t a = widen(src), b = widen(d[x]);
-          uint32_t out = 0;
-          for (int shift = 0; shift < 24; shift += 8)
-            out |= ((a >> shift & 255) * kBlendAlpha + (b >> shift & 255) * (255 - kBlendAlpha)) / 255 << shift;
-          d[x] = pack(out);
-        }
-      }
-    }
-  }
-}
-
-void PlainDraw(Frame& f, bool blend) {
-  if (f.wide)
-    blend ? PlainFrame<uint32_t, true, true>(f) : PlainFrame<uint32_t, false, false>(f);
-  else
-    blend ? PlainFrame<uint16_t, true, true>(f) : PlainFrame<uint16_t, false, false>(f);
-}
-
 void BM_Sprites(benchmark::State& state) {
   const bool wide = state.range(0) != 0, blend = state.range(1) != 0;
   Frame& f = FrameOf(wide);
@@ -235,7 +202,16 @@ void BM_Sprites(benchmark::State& state) {
     GraphicsState.brightColor = 0xFFFFFF;
     for (const auto& [x, y] : f.places) BlitSoftImage(&f.dest, &f.sprite, x, y, blend ? 1 : 0, nullptr);
   };
-  auto plain = [&] { PlainDraw(f, blend); };
+  const PlainSprites plainSprites(f.sprite.pixels, f.sprite.pitch, kSide, f.dest.pixels, f.dest.pitch, wide, blend, 0,
+                                  kBlendAlpha);
+  auto plain = [&] {
+    for (const auto& [x, y] : f.places) plainSprites.Draw(x, y);
+  };
+  const PixmanSprites sprites(f.sprite.pixels, f.sprite.pitch, kSide, kSide, f.dest.pixels, f.dest.pitch, kWidth,
+                              kHeight, wide, blend, 0, kBlendAlpha);
+  auto pixman = [&] {
+    for (const auto& [x, y] : f.places) sprites.Draw(x, y);
+  };
 
   f.RestoreDest();
   raster();
@@ -263,21 +239,22 @@ void BM_Sprites(benchmark::State& state) {
     state.SkipWithError("the device and the rasteriser differ");
     return;
   }
-  static std::map<std::array<int64_t, 2>, std::array<double, 4>> timings;
+  static std::map<std::array<int64_t, 2>, std::array<double, 5>> timings;
   const std::array<int64_t, 2> key = {state.range(0), state.range(1)};
-  if (timings.count(key) == 0) timings[key] = BestMeanSeconds<4>({raster, soft, plain, device});
-  const std::array<double, 4>& t = timings[key];
+  if (timings.count(key) == 0) timings[key] = BestMeanSeconds<5>({raster, pixman, plain, device, soft});
+  const std::array<double, 5>& t = timings[key];
   for (auto _ : state) {
     raster();
     benchmark::ClobberMemory();
   }
   f.RestoreDest();
-  state.counters["vs_soft"] = t[0] / t[1];
+  state.counters["vs_pixman"] = t[0] / t[1];
   state.counters["vs_plain"] = t[0] / t[2];
+  state.counters["device_vs_pixman"] = t[3] / t[1];
+  state.counters["device_vs_plain"] = t[3] / t[2];
+  state.counters["vs_soft"] = t[0] / t[4];
   state.counters["frame_share"] = t[0] / 0.0167;
-  state.counters["soft_share"] = t[1] / 0.0167;
-  state.counters["device_vs_raster"] = t[3] / t[0];
-  state.counters["device_vs_soft"] = t[3] / t[1];
+  state.counters["soft_share"] = t[4] / 0.0167;
 }
 
 BENCHMARK(BM_Sprites)

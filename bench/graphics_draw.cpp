@@ -1,14 +1,24 @@
 // 1,000 sprites of 32 x 32 drawn into a 640 x 480 back screen per frame
-// through ApiDrawGraphAtPoint, against the same BlitSoftImage calls made
-// directly on memory images (x_blit): the cost of the API lock, the draw
-// entry's checks and the draw path. Opaque sprites, and sprites blended at
-// 128 with their transparent colour skipped; software images (the goal is
-// under 1.2x), DirectDraw (reported: each sprite locks the back screen, and a
-// blend copies its rectangle through the work surface and back) and Direct3D
-// (the sprite a texture graph, its quads batched to the device; the frame
-// ends with the scene). frame_share: the API's frame over the 16.7 ms of a
-// frame at 60 Hz; vs_software_images (Direct3D): its frame over the
-// software-image frame of the same case measured earlier in the run.
+// through ApiDrawGraphAtPoint. Opaque sprites, and sprites blended at 128
+// with their transparent colour skipped; software images (the goal is under
+// 1.2x), DirectDraw (reported: each sprite locks the back screen, and a
+// blend copies its rectangle through the work surface and back) and
+// Direct3D (the sprite a texture graph, its quads batched to the device; the
+// frame ends with the scene). Each round draws one frame through the API and
+// the same frame by the anchor, so both meet the same load; the figure is
+// the quotient of their medians. x_blit (software images, DirectDraw): the
+// anchor is the same BlitSoftImage calls made directly on memory images,
+// the cost of the API lock, the draw entry's checks and the draw path.
+// x_pixman and x_plain (Direct3D): the anchors are pixman drawing the same
+// sprites with the same blend into memory (bench/pixman_sprites.h) and a
+// plain SIMD loop of the device's formula (bench/plain_sprites.h), each
+// round timing the frame and both; the blits would not do, as at 128 they
+// take a half-sum shortcut rather than the blend the device does.
+// frame_share: the API's frame over the 16.7 ms of a frame at 60 Hz;
+// vs_software_images (Direct3D): its frame over the software-image frame of
+// the same case measured earlier in the run.
+#include "bench/pixman_sprites.h"
+#include "bench/plain_sprites.h"
 #include "bench/ratio_timing.h"
 #include "engine/core/api.h"
 #include "engine/graphics/direct3d_state.h"
@@ -98,9 +108,8 @@ bool DrawsThroughDevice(Frame frame) {
 // Direct3D cases run after it.
 double softwareFrame[2][2] = {};
 
-// Each round draws one frame through the API and the same frame with the
-// blits alone, so both meet the same load; the figure is the quotient of
-// their medians.
+// Each round draws one frame through the API and the same frame by the
+// anchor (the blits alone, or pixman for Direct3D).
 void BM_Sprites(benchmark::State& state) {
   const auto path = static_cast<ScreenPath>(state.range(0));
   const bool softwareImages = path == ScreenPath::SoftwareImages, direct3D = path == ScreenPath::Direct3D;
@@ -136,17 +145,34 @@ void BM_Sprites(benchmark::State& state) {
     return;
   }
 
-  std::vector<double> ours, reference;
+  const PixmanSprites pixman(sprite.pixels, sprite.pitch, kSide, kSide, target.pixels, target.pitch, target.width,
+                             target.height, bits == 32, blended, sprite.transparentColor, 128);
+  const PlainSprites plain(sprite.pixels, sprite.pitch, kSide, target.pixels, target.pitch, bits == 32, blended,
+                           sprite.transparentColor, 128);
+  auto anchor = [&] {
+    for (const auto& [x, y] : at) {
+      if (direct3D)
+        pixman.Draw(x, y);
+      else
+        BlitSoftImage(softwareImages ? &ScreenDevice.backImage : &target, &sprite, x, y, transparent, nullptr);
+    }
+  };
+
+  std::vector<double> ours, reference, plainReference;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     frame();
     const auto middle = std::chrono::steady_clock::now();
-    for (const auto& [x, y] : at)
-      BlitSoftImage(softwareImages ? &ScreenDevice.backImage : &target, &sprite, x, y, transparent, nullptr);
+    anchor();
+    const auto end = std::chrono::steady_clock::now();
+    if (direct3D)
+      for (const auto& [x, y] : at) plain.Draw(x, y);
     ours.push_back(Seconds(middle - start));
-    reference.push_back(Seconds(std::chrono::steady_clock::now() - middle));
+    reference.push_back(Seconds(end - middle));
+    plainReference.push_back(Seconds(std::chrono::steady_clock::now() - end));
   }
-  state.counters["x_blit"] = MedianOf(ours) / MedianOf(reference);
+  state.counters[direct3D ? "x_pixman" : "x_blit"] = MedianOf(ours) / MedianOf(reference);
+  if (direct3D) state.counters["x_plain"] = MedianOf(ours) / MedianOf(plainReference);
   state.counters["frame_share"] = MedianOf(ours) / kFrameSeconds;
   double& software = softwareFrame[blended][bits == 32];
   if (softwareImages) software = MedianOf(ours);

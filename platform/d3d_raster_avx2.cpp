@@ -28,6 +28,7 @@ void AllowRasterAvx2Rows(bool allowed) { Avx2Allowed = allowed; }
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
+#include "platform/d3d_raster_bilinear_rules.h"
 #include "platform/d3d_raster_texel_rules.h"
 
 namespace {
@@ -46,6 +47,56 @@ struct Avx2Lanes {
     // brought together.
     const V packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, _mm256_setzero_si256()), 0b1000);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+  }
+  // Where the lanes' pairs of texels lie together (see
+  // RasterSse2Lanes::Window): within eight texels from the least column,
+  // all inside the row, they are read at once and moved into their lanes.
+  struct Window {
+    bool near;
+    int32_t first;
+    V offsets;
+  };
+  static Window WindowOf(V columns, int32_t width) {
+    V least = _mm256_min_epi32(columns, _mm256_permute2x128_si256(columns, columns, 1));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm256_min_epi32(least, _mm256_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    V most = _mm256_max_epi32(columns, _mm256_permute2x128_si256(columns, columns, 1));
+    most = _mm256_max_epi32(most, _mm256_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+    most = _mm256_max_epi32(most, _mm256_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int32_t first = _mm256_cvtsi256_si32(least), last = _mm256_cvtsi256_si32(most);
+    return {last - first <= 6 && first <= width - 8, first, _mm256_sub_epi32(columns, least)};
+  }
+  // The texels at the columns and the next ones of a row (see
+  // RasterSse2Lanes::Pairs32): from the window's eight texels, else by
+  // gathers, pixels 0, 1, 4 and 5 in one, 2, 3, 6 and 7 in the other, so
+  // that the shuffles within each half put every pixel back in its lane.
+  static void Pairs32(const uint8_t* row, V columns, const Window& window, V* left, V* right) {
+    if (window.near) {
+      const V texels = Load(row + static_cast<size_t>(window.first) * 4);
+      *left = _mm256_permutevar8x32_epi32(texels, window.offsets);
+      *right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(window.offsets, _mm256_set1_epi32(1)));
+      return;
+    }
+    const auto* base = reinterpret_cast<const long long*>(row);
+    const __m128i first =
+        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(columns, _mm256_setr_epi32(0, 1, 4, 5, 0, 0, 0, 0)));
+    const __m128i second =
+        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(columns, _mm256_setr_epi32(2, 3, 6, 7, 0, 0, 0, 0)));
+    const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, first, 4));
+    const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, second, 4));
+    *left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  static void Pairs16(const uint8_t* row, V columns, const Window& window, V* left, V* right) {
+    if (window.near) {
+      const V texels = Load16(row + static_cast<size_t>(window.first) * 2);
+      *left = _mm256_permutevar8x32_epi32(texels, window.offsets);
+      *right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(window.offsets, _mm256_set1_epi32(1)));
+      return;
+    }
+    const V both = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), columns, 2);
+    *left = _mm256_and_si256(both, _mm256_set1_epi32(0xFFFF));
+    *right = _mm256_srli_epi32(both, 16);
   }
   static V Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
   static V Set16(uint32_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
@@ -79,6 +130,7 @@ struct Avx2Lanes {
   static V Equal16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
   static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
   static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
+  static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
   static V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   static V Greater32(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
   static V Bytes16Low(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
@@ -102,10 +154,28 @@ RasterTexelRows RowsOnto(RasterFormat texture) {
   return nullptr;
 }
 
-// The choice itself is AVX2 code: it is made only where AVX2 runs.
+// The choices themselves are AVX2 code: they are made only where AVX2 runs.
 RasterTexelRows ChooseAvx2Rows(RasterFormat texture, RasterFormat target) {
   if (target == RasterFormat::kR5G6B5) return RowsOnto<RasterFormat::kR5G6B5>(texture);
   if (target == RasterFormat::kX8R8G8B8) return RowsOnto<RasterFormat::kX8R8G8B8>(texture);
+  return nullptr;
+}
+
+RasterBilinearSamples ChooseAvx2Samples(RasterFormat texture) {
+  switch (texture) {
+    case RasterFormat::kR5G6B5: return raster_texels::BilinearSamples<Avx2Lanes, RasterFormat::kR5G6B5>;
+    case RasterFormat::kX1R5G5B5: return raster_texels::BilinearSamples<Avx2Lanes, RasterFormat::kX1R5G5B5>;
+    case RasterFormat::kA1R5G5B5: return raster_texels::BilinearSamples<Avx2Lanes, RasterFormat::kA1R5G5B5>;
+    case RasterFormat::kA4R4G4B4: return raster_texels::BilinearSamples<Avx2Lanes, RasterFormat::kA4R4G4B4>;
+    case RasterFormat::kX8R8G8B8: return raster_texels::BilinearSamples<Avx2Lanes, RasterFormat::kX8R8G8B8>;
+    case RasterFormat::kA8R8G8B8: return raster_texels::BilinearSamples<Avx2Lanes, RasterFormat::kA8R8G8B8>;
+  }
+  return nullptr;
+}
+
+RasterSampleRows ChooseAvx2SampleRows(RasterFormat target) {
+  if (target == RasterFormat::kR5G6B5) return raster_texels::SampleRows<Avx2Lanes, RasterFormat::kR5G6B5>;
+  if (target == RasterFormat::kX8R8G8B8) return raster_texels::SampleRows<Avx2Lanes, RasterFormat::kX8R8G8B8>;
   return nullptr;
 }
 
@@ -126,9 +196,19 @@ RasterTexelRows RasterAvx2TexelRows(RasterFormat texture, RasterFormat target) {
 
 RasterRows565 RasterAvx2Rows565() { return Avx2Runs() ? raster_texels::Rows565<Avx2Lanes> : nullptr; }
 
+RasterBilinearSamples RasterAvx2BilinearSamples(RasterFormat texture) {
+  return Avx2Runs() ? ChooseAvx2Samples(texture) : nullptr;
+}
+
+RasterSampleRows RasterAvx2SampleRows(RasterFormat target) {
+  return Avx2Runs() ? ChooseAvx2SampleRows(target) : nullptr;
+}
+
 #else
 
 RasterTexelRows RasterAvx2TexelRows(RasterFormat, RasterFormat) { return nullptr; }
 RasterRows565 RasterAvx2Rows565() { return nullptr; }
+RasterBilinearSamples RasterAvx2BilinearSamples(RasterFormat) { return nullptr; }
+RasterSampleRows RasterAvx2SampleRows(RasterFormat) { return nullptr; }
 
 #endif

@@ -86,6 +86,12 @@ struct RasterRowChoice {
   RasterRows565 rows565 = nullptr;      // likewise
 };
 
+// The plan of the texel rows for stage 0 and the flat diffuse colour: the
+// colour the texel's, an alpha the plan can form (the texel's, times the
+// diffuse alpha, or a constant), no blend or a source-alpha pair. False
+// where the state needs the per-pixel operations.
+bool PlanRasterTexelRows(const RasterState& state, const RasterRowKey& key, uint32_t diffuse, RasterTexelPlan* plan);
+
 // What the straight rows read of two listed triangles: the six positions in
 // fixed point, the texture coordinates of stage 0's set, and the flat colours
 // of the two triangles (their first vertices').

@@ -190,28 +190,6 @@ bool TexelAlphaOf(const RasterStage& s, uint32_t diffuse, RasterTexelPlan* plan)
   return true;
 }
 
-// The plan of the texel rows for stage 0's texel colour, an alpha the plan
-// can form, and no blend or one of the source-alpha pairs.
-void PlanRows(const RasterState& state, bool key, uint32_t keyLow, uint32_t keyHigh, int bits, uint32_t diffuse,
-              RasterRowChoice* choice) {
-  RasterTexelPlan& plan = choice->plan;
-  plan = {};
-  choice->simd = false;
-  plan.key = MakeRasterRowKey(key, keyLow, keyHigh, bits);
-  const RasterStage& stage = state.stages[0];
-  if (!ShapeOf(stage).colorIsTexel || !TexelAlphaOf(stage, diffuse, &plan)) return;
-  if (state.alphaBlendEnable && !SourceAlphaBlendPair(state)) return;
-  plan.blend = !state.alphaBlendEnable           ? RasterTexelPlan::Blend::kNone
-               : state.destBlend == D3DBLEND_ONE ? RasterTexelPlan::Blend::kAdd
-                                                 : RasterTexelPlan::Blend::kOver;
-  // A constant alpha that passes the test passes it everywhere (one that
-  // fails draws nothing: no rows are chosen).
-  plan.test = state.alphaTestEnable &&
-              !(plan.alpha == RasterTexelPlan::Alpha::kConstant && PassAlphaTest(state, plan.alphaValue << 24));
-  RasterAlphaTestRange(state.alphaFunc, state.alphaRef & 0xFF, &plan);
-  choice->simd = true;
-}
-
 template <RasterFormat kTexture, RasterFormat kTarget, bool kKey>
 RectangleFiller ChooseRow(const RasterState& state, uint32_t diffuse) {
   const RasterStage& stage = state.stages[0];
@@ -298,13 +276,32 @@ void Choose(const RasterContext& dc, const RasterTexture* texture, uint32_t diff
   choice->rows565 = RasterAvx2Rows565();
   if (fill && texture) {
     const bool key = state.colorKeyEnable && texture->hasColorKey;
-    PlanRows(state, key, texture->colorKeyLow, texture->colorKeyHigh, RasterBytesPerPixel(texture->surface.format) * 8,
-             diffuse, choice);
+    choice->simd = PlanRasterTexelRows(state,
+                                       MakeRasterRowKey(key, texture->colorKeyLow, texture->colorKeyHigh,
+                                                        RasterBytesPerPixel(texture->surface.format) * 8),
+                                       diffuse, &choice->plan);
     choice->texelRows = RasterAvx2TexelRows(texture->surface.format, dc.target.color.format);
   }
 }
 
 }  // namespace
+
+bool PlanRasterTexelRows(const RasterState& state, const RasterRowKey& key, uint32_t diffuse, RasterTexelPlan* plan) {
+  *plan = {};
+  plan->key = key;
+  const RasterStage& stage = state.stages[0];
+  if (!ShapeOf(stage).colorIsTexel || !TexelAlphaOf(stage, diffuse, plan)) return false;
+  if (state.alphaBlendEnable && !SourceAlphaBlendPair(state)) return false;
+  plan->blend = !state.alphaBlendEnable           ? RasterTexelPlan::Blend::kNone
+                : state.destBlend == D3DBLEND_ONE ? RasterTexelPlan::Blend::kAdd
+                                                  : RasterTexelPlan::Blend::kOver;
+  // A constant alpha that passes the test passes it everywhere (one that
+  // fails draws nothing: no rows are chosen).
+  plan->test = state.alphaTestEnable &&
+               !(plan->alpha == RasterTexelPlan::Alpha::kConstant && PassAlphaTest(state, plan->alphaValue << 24));
+  RasterAlphaTestRange(state.alphaFunc, state.alphaRef & 0xFF, plan);
+  return true;
+}
 
 bool FillRasterQuadFast(const RasterContext& dc, const RasterQuad& q) {
   const RasterState& state = dc.state;

@@ -18,6 +18,7 @@
 #include "platform/d3d_raster_simd_rows.h"
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -68,6 +69,41 @@ using RasterRows565 = int64_t (*)(const RasterRowBlock& block, const RasterRowKe
 // The AVX2 5:6:5 rows, or null as above.
 RasterRows565 RasterAvx2Rows565();
 
+// One row of bilinear samples of a clamped texture whose taps lie on two
+// texture rows (its pixels share the texel position along v): per pixel the
+// texel position along u less half a texel, in 1/65536 texel, kept within
+// -65536..width x 65536 (further out, both taps of a side read the same
+// edge texel, whatever their weights); the lower row's weight in 1/256.
+// count is a multiple of eight; the texture is any format, 2 to 32767
+// texels wide.
+struct RasterBilinearRow {
+  const uint8_t* upper;
+  const uint8_t* lower;
+  uint32_t lowerWeight;
+  const int32_t* positions;
+  int32_t width;
+  int64_t count;
+  RasterRowKey key;
+};
+
+// Writes each pixel's sample as 0xAARRGGBB into samples, by the bilinear
+// rule (a keyed tap transparent black), and into removed all ones where
+// all four taps are keyed, else 0.
+using RasterBilinearSamples = void (*)(const RasterBilinearRow& row, uint32_t* samples, uint32_t* removed);
+
+// The AVX2 samples of a texture format, or null as the rows below.
+RasterBilinearSamples RasterAvx2BilinearSamples(RasterFormat texture);
+
+// Writes the first of count samples onto target pixels of a screen format
+// (5:6:5 or X8R8G8B8) by the plan as the texel rows write texels (the plan's
+// key is not read: removed pixels are left as they were instead); gives how
+// many (a multiple of the lanes' pixels), the caller does the rest.
+using RasterSampleRows = int64_t (*)(const uint32_t* samples, const uint32_t* removed, uint8_t* target, int64_t count,
+                                     const RasterTexelPlan& plan);
+
+// The AVX2 sample rows onto a screen format, or null as below.
+RasterSampleRows RasterAvx2SampleRows(RasterFormat target);
+
 // Lets tests run the SSE2 rows on a processor with AVX2 (allowed = false)
 // and switch back. Allowed by default.
 void AllowRasterAvx2Rows(bool allowed);
@@ -88,6 +124,33 @@ struct RasterSse2Lanes {
     // Values up to 0xFFFF through the signed pack: moved down and back.
     V packed = _mm_packs_epi32(_mm_sub_epi32(v, Set32(0x8000)), _mm_setzero_si128());
     _mm_storel_epi64(reinterpret_cast<V*>(p), _mm_xor_si128(packed, _mm_set1_epi16(static_cast<short>(0x8000))));
+  }
+  // What the pairs below may read at once for the columns of a row of the
+  // given width (SSE2 reads each pair alone: nothing).
+  struct Window {};
+  static Window WindowOf(V, int32_t) { return {}; }
+  // The 32- or 16-bit texels (zero-extended) of a row at the lanes' columns
+  // (left) and at the columns after them (right); a column is at most the
+  // row's width less 2, the window the columns' own.
+  static void Pairs32(const uint8_t* row, V columns, const Window&, V* left, V* right) {
+    alignas(16) int32_t c[4];
+    Store(reinterpret_cast<uint8_t*>(c), columns);
+    *left = _mm_set_epi32(Word(row, c[3] * 4), Word(row, c[2] * 4), Word(row, c[1] * 4), Word(row, c[0] * 4));
+    *right = _mm_set_epi32(Word(row, c[3] * 4 + 4), Word(row, c[2] * 4 + 4), Word(row, c[1] * 4 + 4),
+                           Word(row, c[0] * 4 + 4));
+  }
+  static void Pairs16(const uint8_t* row, V columns, const Window&, V* left, V* right) {
+    alignas(16) int32_t c[4];
+    Store(reinterpret_cast<uint8_t*>(c), columns);
+    const V both = _mm_set_epi32(Word(row, c[3] * 2), Word(row, c[2] * 2), Word(row, c[1] * 2), Word(row, c[0] * 2));
+    *left = _mm_and_si128(both, _mm_set1_epi32(0xFFFF));
+    *right = _mm_srli_epi32(both, 16);
+  }
+  // The 32 bits at a byte offset of a row.
+  static int Word(const uint8_t* row, int64_t offset) {
+    int v;
+    std::memcpy(&v, row + offset, 4);
+    return v;
   }
   static V Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
   static V Set16(uint32_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
@@ -124,6 +187,7 @@ struct RasterSse2Lanes {
   static V Equal16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
   static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
   static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
+  static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
   static V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
   static V Greater32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
   static V Bytes16Low(V v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }

@@ -115,10 +115,50 @@ typename L::V BlendLanes(typename L::V s, typename L::V d, typename L::V a, bool
   return L::PackBytes(low, high);
 }
 
+// The plan's constants on the lanes.
+template <typename L>
+struct PlanLanes {
+  using V = typename L::V;
+  explicit PlanLanes(const RasterTexelPlan& plan)
+      : alphaFrom(plan.alpha),
+        test(plan.test),
+        blend(plan.blend != RasterTexelPlan::Blend::kNone),
+        add(plan.blend == RasterTexelPlan::Blend::kAdd),
+        constant(L::Set32(plan.alphaValue)),
+        low(L::Set32(plan.passLow)),
+        high(L::Set32(plan.passHigh)),
+        outside(plan.passOutside ? L::Set32(0xFFFFFFFFu) : L::Zero()) {}
+  RasterTexelPlan::Alpha alphaFrom;
+  bool test, blend, add;
+  V constant, low, high, outside;
+};
+
+// Writes the lanes' texels (8 bits a channel) onto the target pixels at to
+// by the plan: their alpha formed, tested, then written or blended; the
+// lanes of leave, and those the alpha test fails, keep their pixels.
+template <typename L, RasterFormat kTarget>
+void PutTexels(const PlanLanes<L>& p, typename L::V texel, typename L::V leave, uint8_t* to) {
+  using V = typename L::V;
+  V alpha = p.constant;
+  if (p.alphaFrom == RasterTexelPlan::Alpha::kTexel) {
+    alpha = L::template ShiftRight32<24>(texel);
+  } else if (p.alphaFrom == RasterTexelPlan::Alpha::kTexelTimes) {
+    // The product fills the low 16 bits of each lane, the high ones stay 0.
+    alpha = Divide255<L>(L::Mul16(L::template ShiftRight32<24>(texel), p.constant));
+  }
+  if (p.test) {
+    const V fails = L::Or(L::Greater32(p.low, alpha), L::Greater32(alpha, p.high));
+    leave = L::Or(leave, L::Xor(fails, p.outside));
+  }
+  const V destRaw = LoadRaw<L, kTarget>(to);
+  V out = texel;
+  if (p.blend) out = BlendLanes<L>(texel, Widen<L, kTarget>(destRaw), alpha, p.add);
+  StoreRaw<L, kTarget>(to, L::Choose(leave, destRaw, Pack<L, kTarget>(out)));
+}
+
 // The rows of a block by the plan (RasterTexelRows).
 template <typename L, RasterFormat kTexture, RasterFormat kTarget>
 int64_t Rows(const RasterRowBlock& block, const RasterTexelPlan& plan) {
-  using V = typename L::V;
   static_assert(kTarget == RasterFormat::kR5G6B5 || kTarget == RasterFormat::kX8R8G8B8);
   constexpr int kIn = RasterBytesPerPixel(kTexture), kOut = RasterBytesPerPixel(kTarget), kLanes = L::kPixels;
   const int64_t done = block.count / kLanes * kLanes;
@@ -132,38 +172,30 @@ int64_t Rows(const RasterRowBlock& block, const RasterTexelPlan& plan) {
     }
     return done;
   }
-  const RasterTexelPlan::Alpha alphaFrom = plan.alpha;
-  const bool test = plan.test, blend = plan.blend != RasterTexelPlan::Blend::kNone;
-  const bool add = plan.blend == RasterTexelPlan::Blend::kAdd;
-  const RasterRowKey key = plan.key;
-  const V constant = L::Set32(plan.alphaValue);
-  const V low = L::Set32(plan.passLow), high = L::Set32(plan.passHigh);
-  const V outside = plan.passOutside ? L::Set32(0xFFFFFFFFu) : L::Zero();
+  const PlanLanes<L> lanes(plan);
   for (int64_t y = 0; y < block.rows; ++y) {
     const uint8_t* source = block.source + y * block.sourcePitch;
     uint8_t* target = block.target + y * block.targetPitch;
     for (int64_t i = 0; i < done; i += kLanes) {
-      const V raw = LoadRaw<L, kTexture>(source + i * kIn);
-      const V texel = Widen<L, kTexture>(raw);
-      V alpha = constant;
-      if (alphaFrom == RasterTexelPlan::Alpha::kTexel) {
-        alpha = L::template ShiftRight32<24>(texel);
-      } else if (alphaFrom == RasterTexelPlan::Alpha::kTexelTimes) {
-        // The product fills the low 16 bits of each lane, the high ones stay 0.
-        alpha = Divide255<L>(L::Mul16(L::template ShiftRight32<24>(texel), constant));
-      }
-      V leave = Keyed<L>(raw, key);
-      if (test) {
-        const V fails = L::Or(L::Greater32(low, alpha), L::Greater32(alpha, high));
-        leave = L::Or(leave, L::Xor(fails, outside));
-      }
-      uint8_t* to = target + i * kOut;
-      const V destRaw = LoadRaw<L, kTarget>(to);
-      V out = texel;
-      if (blend) out = BlendLanes<L>(texel, Widen<L, kTarget>(destRaw), alpha, add);
-      StoreRaw<L, kTarget>(to, L::Choose(leave, destRaw, Pack<L, kTarget>(out)));
+      const typename L::V raw = LoadRaw<L, kTexture>(source + i * kIn);
+      PutTexels<L, kTarget>(lanes, Widen<L, kTexture>(raw), Keyed<L>(raw, plan.key), target + i * kOut);
     }
   }
+  return done;
+}
+
+// Samples (0xAARRGGBB) onto a row of target pixels by the plan, the removed
+// ones left as they were (RasterSampleRows).
+template <typename L, RasterFormat kTarget>
+int64_t SampleRows(const uint32_t* samples, const uint32_t* removed, uint8_t* target, int64_t count,
+                   const RasterTexelPlan& plan) {
+  static_assert(kTarget == RasterFormat::kR5G6B5 || kTarget == RasterFormat::kX8R8G8B8);
+  const int64_t done = count / L::kPixels * L::kPixels;
+  const PlanLanes<L> lanes(plan);
+  for (int64_t i = 0; i < done; i += L::kPixels)
+    PutTexels<L, kTarget>(lanes, L::Load(reinterpret_cast<const uint8_t*>(samples + i)),
+                          L::Load(reinterpret_cast<const uint8_t*>(removed + i)),
+                          target + i * RasterBytesPerPixel(kTarget));
   return done;
 }
 
