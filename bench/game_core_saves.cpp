@@ -12,14 +12,16 @@
 // operation add up: "rest" is what the steps leave unexplained (1 - their
 // sum).
 // - BM_SaveGameSlot: SaveGameSlot. x_plain: its time against open, write,
-//   fsync, close and rename of the same bytes. Shares: copy (the live game
+//   fsync, close and rename of the same bytes over the previous file (save_ms
+//   and plain_ms: the two in milliseconds). Shares: copy (the live game
 //   into the slot), records, scramble (each timed alone), and the file
 //   steps inside the save itself, through the file-replace seam (write,
 //   flush, close, rename, folder_flush).
 // - BM_LoadGameSlot: LoadGameSlot into a slot and into the running game.
 //   slot_x_plain and game_x_plain: against one read of the save file with
 //   open, read and close into a buffer of its size; game_x_slot: the load
-//   into the game against the load into a slot. Shares of the load into a
+//   into the game against the load into a slot (slot_ms, game_ms and
+//   plain_ms: the three in milliseconds). Shares of the load into a
 //   slot: read, unscramble, records, check (the check byte); of the load into
 //   the game: the same four together (slot_part), map (the saved map's file
 //   read and checked) and replace (the live game reset and the body read
@@ -170,10 +172,12 @@ std::string gameFolder;
 void (*measure)() = nullptr;
 int passes = 0;
 
-// The same bytes written with open, write, fsync, close and rename.
+// The same bytes written with open, write, fsync, close and rename over the
+// file the previous iteration left, as the save replaces the save before it
+// (the caller removes the last one).
 double PlainWrite(const std::string& folder, const SaveBuffer& save) {
   const std::string temp = folder + "/plain.tmp", target = folder + "/plain.sav";
-  const double seconds = SecondsOf([&] {
+  return SecondsOf([&] {
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const ssize_t wrote = write(fd, save.buffer.data(), static_cast<size_t>(save.cursor));
     fsync(fd);
@@ -181,8 +185,6 @@ double PlainWrite(const std::string& folder, const SaveBuffer& save) {
     rename(temp.c_str(), target.c_str());
     benchmark::DoNotOptimize(wrote);
   });
-  remove(target.c_str());
-  return seconds;
 }
 
 // One read of the whole file as a plain program reads it: open, a buffer of
@@ -271,7 +273,10 @@ void MeasureSave() {
     bytes = buffer.cursor;
     state.SetIterationTime(seconds);
   }
+  remove((saveFolder + "/plain.sav").c_str());
   state.counters["x_plain"] = least["save"] / least["plain"];
+  state.counters["save_ms"] = least["save"] * 1e3;
+  state.counters["plain_ms"] = least["plain"] * 1e3;
   std::vector<std::string> steps = memorySteps;
   steps.insert(steps.end(), fileStepNames.begin(), fileStepNames.end());
   least.ReportShares(state, steps, "save");
@@ -340,6 +345,9 @@ void MeasureLoad() {
   state.counters["slot_x_plain"] = least["slot"] / least["plain"];
   state.counters["game_x_plain"] = least["game"] / least["plain"];
   state.counters["game_x_slot"] = least["game"] / least["slot"];
+  state.counters["slot_ms"] = least["slot"] * 1e3;
+  state.counters["game_ms"] = least["game"] * 1e3;
+  state.counters["plain_ms"] = least["plain"] * 1e3;
   least.ReportShares(state, slotSteps, "slot", "slot_");
   least.ReportShares(state, gameSteps, "game", "game_");
   state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
