@@ -8,15 +8,17 @@
 // Each iteration times the whole operation and its reference, then the
 // operation's steps one by one in its own order on the same state. Every
 // figure is the least over the iterations (what the work costs when nothing
-// else on a shared machine got in its way), and the steps' shares of the
-// operation add up: "rest" is what the steps leave unexplained (1 - their
-// sum).
+// else on a shared machine got in its way; the save's file steps excepted,
+// below), and the steps' shares of the operation add up: "rest" is what the
+// steps leave unexplained (1 - their sum).
 // - BM_SaveGameSlot: SaveGameSlot. x_plain: its time against open, write,
 //   fsync, close and rename of the same bytes over the previous file (save_ms
 //   and plain_ms: the two in milliseconds). Shares: copy (the live game
 //   into the slot), records, scramble (each timed alone), and the file
-//   steps inside the save itself, through the file-replace seam (write,
-//   flush, close, rename, folder_flush).
+//   steps inside the fastest save itself, through the file-replace seam
+//   (write, flush, close, rename, folder_flush: the flush of a file varies
+//   much more than the rest, so the steps are those of the save they add up
+//   in).
 // - BM_LoadGameSlot: LoadGameSlot into a slot and into the running game.
 //   slot_x_plain and game_x_plain: against one read of the save file with
 //   open, read and close into a buffer of its size; game_x_slot: the load
@@ -255,14 +257,18 @@ void MeasureSave() {
   const std::vector<std::string> memorySteps{"copy", "records", "scramble"};
   const std::vector<std::string> fileStepNames{"write", "flush", "close", "rename", "folder_flush"};
   LeastSeconds least;
-  double bytes = 0;
+  double bytes = 0, fastest = 0;
+  std::map<std::string, double> fileStepsOfFastest;
   for (auto _ : state) {
     fileSteps.clear();
     const double seconds = SecondsOf([] {
       if (!SaveGameSlot(kSlot, true, kSaveName)) running->SkipWithError("the save was not written");
     });
     least.Take("save", seconds);
-    for (const std::string& step : fileStepNames) least.Take(step, fileSteps[step]);
+    if (fileStepsOfFastest.empty() || seconds < fastest) {
+      fastest = seconds;
+      fileStepsOfFastest = fileSteps;
+    }
     // The in-memory steps of the same save, alone.
     GameStateSnapshot& snapshot = SnapshotOfSlot(*TheSaveSlotManager, kSlot);
     least.Take("copy", SecondsOf([&] { CopyLiveIntoSnapshot(snapshot); }));
@@ -274,6 +280,7 @@ void MeasureSave() {
     state.SetIterationTime(seconds);
   }
   remove((saveFolder + "/plain.sav").c_str());
+  for (const std::string& step : fileStepNames) least.Take(step, fileStepsOfFastest[step]);
   state.counters["x_plain"] = least["save"] / least["plain"];
   state.counters["save_ms"] = least["save"] * 1e3;
   state.counters["plain_ms"] = least["plain"] * 1e3;
