@@ -24,8 +24,9 @@
 //   open, read and close into a buffer of its size; game_x_slot: the load
 //   into the game against the load into a slot (slot_ms, game_ms and
 //   plain_ms: the three in milliseconds). Shares of the load into a
-//   slot: read, unscramble, records, check (the check byte); of the load into
-//   the game: the same four together (slot_part), map (the saved map's file
+//   slot: read, clear (the slot's previous contents let go), unscramble,
+//   records, check (the check byte); of the load into
+//   the game: the same steps together (slot_part), map (the saved map's file
 //   read and checked) and replace (the live game reset and the body read
 //   into it).
 #include "engine/core/api.h"
@@ -300,7 +301,7 @@ void MeasureLoad() {
   const size_t fileBytes = static_cast<size_t>(ApiGetFileSizeByName(path.c_str()));
   const uint8_t projectVersion = TheVariableDatabase->version;
   SaveSlotManager& manager = *TheSaveSlotManager;
-  const std::vector<std::string> slotSteps{"read", "unscramble", "records", "check"};
+  const std::vector<std::string> slotSteps{"read", "clear", "unscramble", "records", "check"};
   const std::vector<std::string> gameSteps{"slot_part", "map", "replace"};
   LeastSeconds least;
   for (auto _ : state) {
@@ -317,8 +318,6 @@ void MeasureLoad() {
     least.Take("plain", PlainRead(filePath, fileBytes));
 
     // The steps of the same loads, alone, in their order.
-    ClearSnapshot(manager, kSlot);
-    GameStateSnapshot& snapshot = SnapshotOfSlot(manager, kSlot);
     SaveBuffer file;
     int32_t bodyStart = 0;
     double slotPart = 0;
@@ -328,6 +327,8 @@ void MeasureLoad() {
       slotPart += seconds;
     };
     timeSlotStep("read", [&] { ReadWholeDataFile(path.c_str(), file); });
+    timeSlotStep("clear", [&] { ClearSnapshot(manager, kSlot); });
+    GameStateSnapshot& snapshot = SnapshotOfSlot(manager, kSlot);
     timeSlotStep("unscramble", [&] { UnscrambleDataFile(path.c_str(), file, kSaveHeaderLayout); });
     timeSlotStep("records", [&] {
       std::string title;
