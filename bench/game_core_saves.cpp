@@ -8,20 +8,25 @@
 // Each iteration times the whole operation and its reference, then the
 // operation's steps one by one in its own order on the same state. Every
 // figure is the least over the iterations (what the work costs when nothing
-// else on a shared machine got in its way), and the steps' shares of the
-// operation add up: "rest" is what the steps leave unexplained (1 - their
-// sum).
+// else on a shared machine got in its way; the save's file steps excepted,
+// below), and the steps' shares of the operation add up: "rest" is what the
+// steps leave unexplained (1 - their sum).
 // - BM_SaveGameSlot: SaveGameSlot. x_plain: its time against open, write,
-//   fsync, close and rename of the same bytes. Shares: copy (the live game
+//   fsync, close and rename of the same bytes over the previous file (save_ms
+//   and plain_ms: the two in milliseconds). Shares: copy (the live game
 //   into the slot), records, scramble (each timed alone), and the file
-//   steps inside the save itself, through the file-replace seam (write,
-//   flush, close, rename, folder_flush).
+//   steps inside the fastest save itself, through the file-replace seam
+//   (write, flush, close, rename, folder_flush: the flush of a file varies
+//   much more than the rest, so the steps are those of the save they add up
+//   in).
 // - BM_LoadGameSlot: LoadGameSlot into a slot and into the running game.
 //   slot_x_plain and game_x_plain: against one read of the save file with
 //   open, read and close into a buffer of its size; game_x_slot: the load
-//   into the game against the load into a slot. Shares of the load into a
-//   slot: read, unscramble, records, check (the check byte); of the load into
-//   the game: the same four together (slot_part), map (the saved map's file
+//   into the game against the load into a slot (slot_ms, game_ms and
+//   plain_ms: the three in milliseconds). Shares of the load into a
+//   slot: read, clear (the slot's previous contents let go), unscramble,
+//   records, check (the check byte); of the load into
+//   the game: the same steps together (slot_part), map (the saved map's file
 //   read and checked) and replace (the live game reset and the body read
 //   into it).
 #include "engine/core/api.h"
@@ -170,10 +175,12 @@ std::string gameFolder;
 void (*measure)() = nullptr;
 int passes = 0;
 
-// The same bytes written with open, write, fsync, close and rename.
+// The same bytes written with open, write, fsync, close and rename over the
+// file the previous iteration left, as the save replaces the save before it
+// (the caller removes the last one).
 double PlainWrite(const std::string& folder, const SaveBuffer& save) {
   const std::string temp = folder + "/plain.tmp", target = folder + "/plain.sav";
-  const double seconds = SecondsOf([&] {
+  return SecondsOf([&] {
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const ssize_t wrote = write(fd, save.buffer.data(), static_cast<size_t>(save.cursor));
     fsync(fd);
@@ -181,8 +188,6 @@ double PlainWrite(const std::string& folder, const SaveBuffer& save) {
     rename(temp.c_str(), target.c_str());
     benchmark::DoNotOptimize(wrote);
   });
-  remove(target.c_str());
-  return seconds;
 }
 
 // One read of the whole file as a plain program reads it: open, a buffer of
@@ -253,14 +258,18 @@ void MeasureSave() {
   const std::vector<std::string> memorySteps{"copy", "records", "scramble"};
   const std::vector<std::string> fileStepNames{"write", "flush", "close", "rename", "folder_flush"};
   LeastSeconds least;
-  double bytes = 0;
+  double bytes = 0, fastest = 0;
+  std::map<std::string, double> fileStepsOfFastest;
   for (auto _ : state) {
     fileSteps.clear();
     const double seconds = SecondsOf([] {
       if (!SaveGameSlot(kSlot, true, kSaveName)) running->SkipWithError("the save was not written");
     });
     least.Take("save", seconds);
-    for (const std::string& step : fileStepNames) least.Take(step, fileSteps[step]);
+    if (fileStepsOfFastest.empty() || seconds < fastest) {
+      fastest = seconds;
+      fileStepsOfFastest = fileSteps;
+    }
     // The in-memory steps of the same save, alone.
     GameStateSnapshot& snapshot = SnapshotOfSlot(*TheSaveSlotManager, kSlot);
     least.Take("copy", SecondsOf([&] { CopyLiveIntoSnapshot(snapshot); }));
@@ -271,7 +280,11 @@ void MeasureSave() {
     bytes = buffer.cursor;
     state.SetIterationTime(seconds);
   }
+  remove((saveFolder + "/plain.sav").c_str());
+  for (const std::string& step : fileStepNames) least.Take(step, fileStepsOfFastest[step]);
   state.counters["x_plain"] = least["save"] / least["plain"];
+  state.counters["save_ms"] = least["save"] * 1e3;
+  state.counters["plain_ms"] = least["plain"] * 1e3;
   std::vector<std::string> steps = memorySteps;
   steps.insert(steps.end(), fileStepNames.begin(), fileStepNames.end());
   least.ReportShares(state, steps, "save");
@@ -288,7 +301,7 @@ void MeasureLoad() {
   const size_t fileBytes = static_cast<size_t>(ApiGetFileSizeByName(path.c_str()));
   const uint8_t projectVersion = TheVariableDatabase->version;
   SaveSlotManager& manager = *TheSaveSlotManager;
-  const std::vector<std::string> slotSteps{"read", "unscramble", "records", "check"};
+  const std::vector<std::string> slotSteps{"read", "clear", "unscramble", "records", "check"};
   const std::vector<std::string> gameSteps{"slot_part", "map", "replace"};
   LeastSeconds least;
   for (auto _ : state) {
@@ -305,8 +318,6 @@ void MeasureLoad() {
     least.Take("plain", PlainRead(filePath, fileBytes));
 
     // The steps of the same loads, alone, in their order.
-    ClearSnapshot(manager, kSlot);
-    GameStateSnapshot& snapshot = SnapshotOfSlot(manager, kSlot);
     SaveBuffer file;
     int32_t bodyStart = 0;
     double slotPart = 0;
@@ -316,6 +327,8 @@ void MeasureLoad() {
       slotPart += seconds;
     };
     timeSlotStep("read", [&] { ReadWholeDataFile(path.c_str(), file); });
+    timeSlotStep("clear", [&] { ClearSnapshot(manager, kSlot); });
+    GameStateSnapshot& snapshot = SnapshotOfSlot(manager, kSlot);
     timeSlotStep("unscramble", [&] { UnscrambleDataFile(path.c_str(), file, kSaveHeaderLayout); });
     timeSlotStep("records", [&] {
       std::string title;
@@ -340,6 +353,9 @@ void MeasureLoad() {
   state.counters["slot_x_plain"] = least["slot"] / least["plain"];
   state.counters["game_x_plain"] = least["game"] / least["plain"];
   state.counters["game_x_slot"] = least["game"] / least["slot"];
+  state.counters["slot_ms"] = least["slot"] * 1e3;
+  state.counters["game_ms"] = least["game"] * 1e3;
+  state.counters["plain_ms"] = least["plain"] * 1e3;
   least.ReportShares(state, slotSteps, "slot", "slot_");
   least.ReportShares(state, gameSteps, "game", "game_");
   state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;

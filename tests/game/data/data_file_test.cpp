@@ -51,7 +51,7 @@ TEST(ScrambleDataBuffer, XorsBitsTwelveToFourteenOfEachDrawWithStridesOneTwoAndF
 
 TEST(ScrambleDataBuffer, UnscramblesWhatTheWriterScrambledAndChecksIt) {
   RecordingHooks hooks;
-  for (size_t size : {0u, 1u, 5u, 79u, 80u, 81u, 4099u}) {
+  for (size_t size : {0u, 1u, 5u, 79u, 80u, 81u, 319u, 320u, 321u, 641u, 4099u}) {
     const std::string body = RandomBody(size, static_cast<unsigned>(size));
     const uint8_t key[3] = {0x35, 0x9C, 0xE1};
     std::string file = WriteDataFile(body, kDataFileHeader, {{key[0], key[1], key[2]}});
