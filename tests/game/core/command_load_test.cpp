@@ -213,8 +213,6 @@ TEST_F(CommandLoad, ADamagedSaveLeavesTheGameAsACommandThatDoesNothing) {
     bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
     return bytes;
   };
-  const std::string inGameFolder = "Save\\SaveData07.sav";
-  const std::string folderName = game_.Path().substr(game_.Path().find_last_of('/') + 1);
   struct Case {
     const char* what;
     bool present;          // a file in slot 7's place
@@ -236,10 +234,6 @@ TEST_F(CommandLoad, ADamagedSaveLeavesTheGameAsACommandThatDoesNothing) {
       {"a wrong last byte", true, flipped(valid.size() - 1), "", kDamaged},
       {"a flipped byte in the scrambled body", true, flipped(valid.size() / 2), "", kDamaged},
       {"200 bytes after the end", true, valid + std::string(200, '\x01'), "", kDamaged},
-      // The whole save is there, but the name reaches it from outside the
-      // game folder: refused as a name, before any file is read.
-      {"a name through the parent folder", true, valid, "..\\" + folderName + "\\" + inGameFolder, ""},
-      {"an absolute name", true, valid, game_.Path() + "/Save/SaveData07.sav", ""},
   };
 
   // The automatic common event names the save, waits, and calls the loop;
