@@ -94,6 +94,18 @@ bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, 
   return value;
 }
 
+// The value a pass writes over current, with the pages marked for a
+// refresh; false when the assignment operator writes nothing.
+[[gnu::always_inline]] inline bool Fold(const VariableOperation& op, int32_t current, int32_t a, int32_t b,
+                                        int32_t* value) {
+  TheMapState->pageRefresh = 1;
+  const bool writes =
+      op.Has(kReal) ? AssignReal(op.assignment(), current, RealOperand(op.operandOperator(), a, b), value)
+                    : AssignInteger(op.assignment(), current, IntegerOperand(op.operandOperator(), a, b), value);
+  *value = ClampSixDigits(op.Has(kSixDigits), *value);
+  return writes;
+}
+
 // One pass on a cell. False when the cell's target is a text slot: the text
 // assignment ends the command.
 [[gnu::always_inline]] inline bool RunPass(const EventInterpreter& interpreter, const VariableOperation& op,
@@ -111,13 +123,31 @@ bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, 
     write = IndirectVariableId(current);
     current = GetLocalIntVariable(interpreter, write);
   }
-  TheMapState->pageRefresh = 1;
   int32_t value = 0;
-  const bool writes =
-      op.Has(kReal) ? AssignReal(op.assignment(), current, RealOperand(op.operandOperator(), a, b), &value)
-                    : AssignInteger(op.assignment(), current, IntegerOperand(op.operandOperator(), a, b), &value);
-  if (writes) SetLocalIntVariable(interpreter, write, ClampSixDigits(op.Has(kSixDigits), value));
+  if (Fold(op, current, a, b, &value)) SetLocalIntVariable(interpreter, write, value);
   return true;
+}
+
+// The pass on a single numeric variable named directly, the form event
+// loops run most: the variable's place is found once for the read of its
+// value and the write. Operand reads never move the numeric variables'
+// places (only writes grow their lists), so the place still holds when the
+// value is written; an absent place reads 0 and is made by the full write.
+[[gnu::always_inline]] inline void RunNumericPass(const EventInterpreter& interpreter, const VariableOperation& op) {
+  VariableStore& store = *TheVariableStore;
+  int32_t* place = FindNumericVariable(store, op.target);
+  store.mapOverride = -1;
+  const int32_t current = place ? *place : 0;
+  const int32_t a = Operand(interpreter, op.a, op.Has(kPlainA), op.Has(kIndirectA));
+  const int32_t b = Operand(interpreter, op.b, op.Has(kPlainB), op.Has(kIndirectB));
+  int32_t value = 0;
+  if (!Fold(op, current, a, b, &value)) return;
+  if (place) {
+    *place = value;
+    store.mapOverride = -1;
+  } else {
+    SetLocalIntVariable(interpreter, op.target, value);
+  }
 }
 
 // The passes of a range, or the pass on the variable-database cell.
@@ -139,8 +169,11 @@ bool CmdVariableOperation(EventInterpreter& interpreter) {
   const VariableOperation op(args);
   if (op.Has(kRange) || op.target == kVariableDbCell) {
     RunPasses(interpreter, op);
+  } else if (!op.Has(kIndirectTarget) && variable_ids::In(op.target, variable_ids::kNumericFirst,
+                                                          variable_ids::kNumericLast)) {
+    RunNumericPass(interpreter, op);
   } else {
-    RunPass(interpreter, op, op.target);  // one target, the common form
+    RunPass(interpreter, op, op.target);
   }
   return true;
 }
