@@ -9,7 +9,8 @@
 //   substr and erase doing the same in place (the appended string, like the
 //   store's text, keeps its capacity from round to round).
 // Times are the thread's CPU time, so that other work on a loaded machine
-// weighs on neither side.
+// weighs on neither side; the text operations are timed over batches of
+// rounds (kRoundsPerTiming).
 #include "bench/ratio_timing.h"
 #include "game/core/game_state.h"
 #include "game/data/state/data_objects.h"
@@ -123,18 +124,32 @@ constexpr int32_t kCharacterCuts = 1019;
 
 std::string TextOf(int32_t id) { return ReadTextVariable(*TheVariableStore, id); }
 
-// Runs the list once per iteration against the plain work; the list's
-// texts are set by prepare first, and check tells what the list left
-// wrong (empty when all is right).
+// Rounds timed together: reading the thread's CPU time is a system call,
+// which on a virtual machine costs about as much as the plain work on the
+// short text; spread over this many rounds it weighs on neither side.
+constexpr int kRoundsPerTiming = 16;
+
+// Runs the list against the plain work, kRoundsPerTiming rounds each per
+// iteration; the list's texts are set by prepare before each of its rounds
+// (timed with it), and check tells what the list left wrong (empty when all
+// is right).
 template <typename Prepare, typename Plain, typename Check>
 void CompareStrings(benchmark::State& state, const CommandList& list, Prepare prepare, Plain plainWork,
                     Check check) {
   EventInterpreter interpreter;
   double interpreted = 0, plain = 0;
   for (auto _ : state) {
-    prepare();
-    const double seconds = CpuSecondsOf([&] { RunToEnd(interpreter, list); });
-    plain += CpuSecondsOf(plainWork);
+    const double seconds = CpuSecondsOf([&] {
+                             for (int round = 0; round < kRoundsPerTiming; ++round) {
+                               prepare();
+                               RunToEnd(interpreter, list);
+                             }
+                           }) /
+                           kRoundsPerTiming;
+    plain += CpuSecondsOf([&] {
+               for (int round = 0; round < kRoundsPerTiming; ++round) plainWork();
+             }) /
+             kRoundsPerTiming;
     interpreted += seconds;
     state.SetIterationTime(seconds);
   }
