@@ -6,7 +6,12 @@
 //   of 50, half of them double-byte: appending the text 50 times, cutting
 //   off its first lines until it is empty, cutting off its first 1,019
 //   characters (all of the short text), against std::string append, find,
-//   substr and erase doing the same in place.
+//   substr and erase doing the same in place (the appended string, like the
+//   store's text, keeps its capacity from round to round).
+// Times are the thread's CPU time, so that other work on a loaded machine
+// weighs on neither side; the text operations are timed over batches of
+// rounds (kRoundsPerTiming).
+#include "bench/ratio_timing.h"
 #include "game/core/game_state.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/services/error_banner.h"
@@ -20,19 +25,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace commands;
-
-double SecondsOf(auto&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The game state, with the frame budget's banner returning at once.
 class BenchGame {
@@ -80,8 +78,8 @@ void BM_CountedLoop(benchmark::State& state) {
   double interpreted = 0, plain = 0;
   for (auto _ : state) {
     for (int32_t id : {kV1, kV2, kV3, kEven, kOdd}) WriteIntVariable(*TheVariableStore, id, 0);
-    const double seconds = SecondsOf([&] { RunToEnd(interpreter, list); });
-    plain += SecondsOf([&] {
+    const double seconds = CpuSecondsOf([&] { RunToEnd(interpreter, list); });
+    plain += CpuSecondsOf([&] {
       std::fill(v.begin(), v.end(), 0);
       for (int32_t pass = 0; pass < kPasses; ++pass) {
         benchmark::DoNotOptimize(v.data());
@@ -126,18 +124,32 @@ constexpr int32_t kCharacterCuts = 1019;
 
 std::string TextOf(int32_t id) { return ReadTextVariable(*TheVariableStore, id); }
 
-// Runs the list once per iteration against the plain work; the list's
-// texts are set by prepare first, and check tells what the list left
-// wrong (empty when all is right).
+// Rounds timed together: reading the thread's CPU time is a system call,
+// which on a virtual machine costs about as much as the plain work on the
+// short text; spread over this many rounds it weighs on neither side.
+constexpr int kRoundsPerTiming = 16;
+
+// Runs the list against the plain work, kRoundsPerTiming rounds each per
+// iteration; the list's texts are set by prepare before each of its rounds
+// (timed with it), and check tells what the list left wrong (empty when all
+// is right).
 template <typename Prepare, typename Plain, typename Check>
 void CompareStrings(benchmark::State& state, const CommandList& list, Prepare prepare, Plain plainWork,
                     Check check) {
   EventInterpreter interpreter;
   double interpreted = 0, plain = 0;
   for (auto _ : state) {
-    prepare();
-    const double seconds = SecondsOf([&] { RunToEnd(interpreter, list); });
-    plain += SecondsOf(plainWork);
+    const double seconds = CpuSecondsOf([&] {
+                             for (int round = 0; round < kRoundsPerTiming; ++round) {
+                               prepare();
+                               RunToEnd(interpreter, list);
+                             }
+                           }) /
+                           kRoundsPerTiming;
+    plain += CpuSecondsOf([&] {
+               for (int round = 0; round < kRoundsPerTiming; ++round) plainWork();
+             }) /
+             kRoundsPerTiming;
     interpreted += seconds;
     state.SetIterationTime(seconds);
   }
@@ -151,6 +163,9 @@ void BM_StringAppend(benchmark::State& state) {
   const std::string text = TextOfCharacters(state.range(0));
   const CommandList list = {LoopCount(kAppends), Cmd({kCmdStringOperation, kText, 1 | 1 << 8, kSource}, {}, 1), LoopEnd(),
                             Cmd({kCmdBlank})};
+  // The store's text is emptied before each round and keeps its capacity:
+  // so does the plain string, and the two allocate alike.
+  std::string appended;
   CompareStrings(
       state, list,
       [&] {
@@ -158,7 +173,7 @@ void BM_StringAppend(benchmark::State& state) {
         WriteTextVariable(*TheVariableStore, kSource, text);
       },
       [&] {
-        std::string appended;
+        appended.clear();
         for (int i = 0; i < kAppends; ++i) {
           benchmark::DoNotOptimize(appended.data());
           appended += text;

@@ -2,8 +2,9 @@
 // each setting a numeric variable through SetLocalIntVariable, run by
 // RunInterpreterFrame frame after frame (lists of 40,000 commands, under the
 // frame's budget of 50,000), against a plain loop making the same stores
-// into an int array, timed in the same run. "x_array" is the ratio,
-// "commands_per_s" the rate.
+// into an int array, timed in the same run on the thread's CPU time.
+// "x_array" is the ratio, "commands_per_s" the rate per CPU second.
+#include "bench/ratio_timing.h"
 #include "game/core/game_state.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/event_interpreter.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -21,12 +21,6 @@ namespace {
 constexpr int kCommands = 1000000;
 constexpr int kListLength = 40000;
 constexpr int32_t kVariables = 5000;
-
-double SecondsOf(auto&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_InterpreterSetsVariables(benchmark::State& state) {
   BuildGameState();
@@ -43,13 +37,13 @@ void BM_InterpreterSetsVariables(benchmark::State& state) {
   EventInterpreter interpreter;
   double interpreted = 0, reference = 0;
   for (auto _ : state) {
-    const double seconds = SecondsOf([&] {
+    const double seconds = CpuSecondsOf([&] {
       for (int done = 0; done < kCommands; done += kListLength) {
         BeginEventList(interpreter, list, -1, -1);
         RunInterpreterFrame(interpreter);
       }
     });
-    reference += SecondsOf([&] {
+    reference += CpuSecondsOf([&] {
       for (int done = 0; done < kCommands; done += kListLength) {
         for (int i = 0; i < kListLength; ++i) {
           benchmark::DoNotOptimize(plain.data());

@@ -15,6 +15,13 @@ inline double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The calling thread's CPU seconds of one call of work.
+inline double CpuSecondsOf(auto&& work) {
+  const double start = ThreadCpuSeconds();
+  work();
+  return ThreadCpuSeconds() - start;
+}
+
 // Mean seconds of one call, over enough calls to fill ~0.2 s (after one
 // warm-up call).
 inline double MeanSecondsOf(const std::function<void()>& f) {

@@ -50,15 +50,6 @@ size_t UnitLength(uint8_t first, uint8_t second, size_t left) {
   return IsSjisLeadByte(first) && IsSjisTrailByte(second) ? 2 : 1;
 }
 
-TrailByte IsTrailByteAt(std::string_view text, size_t i) {
-  size_t leads = 0;
-  for (size_t k = i; k > 0 && IsSjisLeadByte(static_cast<unsigned char>(text[k - 1])); --k) {
-    if (++leads > kMaxLeadRun) return TrailByte::kUnknown;
-  }
-  const bool afterLead = leads % 2 == 1;
-  return afterLead && IsSjisTrailByte(static_cast<unsigned char>(text[i])) ? TrailByte::kYes : TrailByte::kNo;
-}
-
 int32_t ReadCodeNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;

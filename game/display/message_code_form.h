@@ -4,6 +4,8 @@
 // always carried with its length and parameters are read by position.
 #pragma once
 
+#include "platform/sjis.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,7 +68,14 @@ size_t UnitLength(uint8_t first, uint8_t second, size_t left);
 // kMaxLeadRun of them is not followed and answers "unknown".
 enum class TrailByte { kNo, kYes, kUnknown };
 inline constexpr size_t kMaxLeadRun = 64;
-TrailByte IsTrailByteAt(std::string_view text, size_t i);
+inline TrailByte IsTrailByteAt(std::string_view text, size_t i) {
+  size_t leads = 0;
+  for (size_t k = i; k > 0 && IsSjisLeadByte(static_cast<unsigned char>(text[k - 1])); --k) {
+    if (++leads > kMaxLeadRun) return TrailByte::kUnknown;
+  }
+  const bool afterLead = leads % 2 == 1;
+  return afterLead && IsSjisTrailByte(static_cast<unsigned char>(text[i])) ? TrailByte::kYes : TrailByte::kNo;
+}
 
 // A number as codes write it: optional white space, an optional sign and
 // decimal digits up to the first other byte or the end; no digits read 0;

@@ -191,9 +191,17 @@ private:
 
 }  // namespace
 
+// The bytes that follow the backslash of some form.
+constexpr std::array<bool, 256> kFormSecondBytes = [] {
+  std::array<bool, 256> seconds{};
+  for (std::string_view form : kVariableForms) seconds[static_cast<uint8_t>(form[1])] = true;
+  return seconds;
+}();
+
 bool StartsVariableCode(std::string_view text, size_t at) {
   // Most backslashes are told apart by the byte after them.
   const char second = at + 1 < text.size() ? text[at + 1] : '\0';
+  if (!kFormSecondBytes[static_cast<uint8_t>(second)]) return false;
   return std::any_of(std::begin(kVariableForms), std::end(kVariableForms),
                      [&](std::string_view form) { return form[1] == second && FormAt(text, at, form); });
 }

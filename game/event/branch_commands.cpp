@@ -109,8 +109,8 @@ bool TextsHold(int32_t op, const std::string& left, const std::string& right) {
   }
 }
 
-bool CmdBranchOnVariables(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdBranchOnVariables(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t conditions = args.Int(1) & 0xF;
   int32_t outcome = 0;
   for (int32_t i = 0; i < conditions && outcome == 0; ++i) {
@@ -124,8 +124,8 @@ bool CmdBranchOnVariables(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdBranchOnStrings(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdBranchOnStrings(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t conditions = args.Int(1) & 0xF;
   int32_t outcome = 0;
   for (int32_t i = 0; i < conditions && outcome == 0; ++i) {
@@ -143,8 +143,8 @@ bool CmdBranchOnStrings(EventInterpreter& interpreter) {
 
 // The four case markers: the body runs when the branch's outcome is the
 // marker's number, else the next command at the marker's indent follows.
-bool CmdCaseMarker(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdCaseMarker(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t indent = args.Indent();
   if (GetBranchResult(interpreter, indent) == args.Int(1)) {
     SetBranchResult(interpreter, indent, kCaseEntered);
@@ -154,30 +154,32 @@ bool CmdCaseMarker(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdBranchEnd(EventInterpreter& interpreter) {
-  SetBranchResult(interpreter, CommandArguments(interpreter).Indent(), kCaseEntered);
+bool CmdBranchEnd(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
+  SetBranchResult(interpreter, args.Indent(), kCaseEntered);
   return true;
 }
 
-bool CmdLoopStart(EventInterpreter& interpreter) {
-  PushLoop(interpreter, CommandArguments(interpreter).Indent(), kEndlessCounter);
+bool CmdLoopStart(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
+  PushLoop(interpreter, args.Indent(), kEndlessCounter);
   return true;
 }
 
-bool CmdLoopCount(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdLoopCount(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t passes = GetLocalIntVariable(interpreter, args.Int(1));
   PushLoop(interpreter, args.Indent(), Minus(passes, 1));
   if (passes <= 0) LoopBreak(interpreter);
   return true;
 }
 
-bool CmdLoopBreak(EventInterpreter& interpreter) {
+bool CmdLoopBreak(EventInterpreter& interpreter, const EventCommand&) {
   LoopBreak(interpreter);
   return true;
 }
 
-bool CmdLoopContinue(EventInterpreter& interpreter) {
+bool CmdLoopContinue(EventInterpreter& interpreter, const EventCommand&) {
   if (interpreter.loopIndents.empty()) return true;
   const int32_t counter = interpreter.loopCounters.back();
   if (counter > 0 || counter <= kEndlessCounter) {
@@ -188,7 +190,8 @@ bool CmdLoopContinue(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdLoopEnd(EventInterpreter& interpreter) {
+bool CmdLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   if (interpreter.loopIndents.empty()) return true;
   const int32_t counter = interpreter.loopCounters.back();
   if (counter > kEndlessCounter && counter <= 0) {
@@ -196,17 +199,18 @@ bool CmdLoopEnd(EventInterpreter& interpreter) {
     return true;
   }
   CountPass(interpreter);
-  BackToLoopStart(interpreter, CommandArguments(interpreter).Indent());
+  BackToLoopStart(interpreter, args.Indent());
   return true;
 }
 
-bool CmdLabel(EventInterpreter&) { return true; }
+bool CmdLabel(EventInterpreter&, const EventCommand&) { return true; }
 
 // The loops around the label are entered afresh: the stacks are rebuilt by
 // replaying the loop commands from the list's start to the label. The first
 // label of the name from the top wins; without one nothing changes.
-bool CmdJumpToLabel(EventInterpreter& interpreter) {
-  const std::string name = ExpandCommandText(interpreter, CommandArguments(interpreter).Text(0), true);
+bool CmdJumpToLabel(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
+  const std::string name = ExpandCommandText(interpreter, args.Text(0), true);
   std::vector<int32_t> indents, counters;
   indents.swap(interpreter.loopIndents);
   counters.swap(interpreter.loopCounters);

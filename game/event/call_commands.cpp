@@ -99,8 +99,8 @@ void CallMapEventPage(EventInterpreter& interpreter, const CommandArguments& arg
   BeginEventList(child, child.ownCommandList, target, -1);
 }
 
-bool CmdCallEvent(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdCallEvent(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t target = GetLocalIntVariable(interpreter, args.Int(1));
   if (target >= kCommonTargets) {
     CallCommonEvent(interpreter, args, CommonEventOfTarget(interpreter, target));
@@ -110,8 +110,8 @@ bool CmdCallEvent(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdReserveEvent(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdReserveEvent(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t target = GetLocalIntVariable(interpreter, args.Int(1));
   if (target >= kCommonTargets) {
     TheSystemState->reservedCommonEvent = CommonEventOfTarget(interpreter, target);

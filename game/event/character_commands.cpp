@@ -15,8 +15,8 @@ namespace {
 
 // Int 1 the character (ResolveEventTarget); the command's first route. A
 // character not on the map, or a command without a route, does nothing.
-bool CmdMoveRoute(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdMoveRoute(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   Character* character = ResolveEventTarget(interpreter, args.Int(1));
   const MoveRoute* route = args.Route(0);
   // The character takes its own copy of the route and its first call runs
@@ -26,17 +26,17 @@ bool CmdMoveRoute(EventInterpreter& interpreter) {
 }
 
 // The frame runner holds the interpreter until no forced route runs.
-bool CmdWaitForMoves(EventInterpreter& interpreter) {
+bool CmdWaitForMoves(EventInterpreter& interpreter, const EventCommand&) {
   interpreter.waitingForMoves = true;
   return true;
 }
 
-bool CmdAllowAutoMoves(EventInterpreter&) {
+bool CmdAllowAutoMoves(EventInterpreter&, const EventCommand&) {
   TheMainInterpreter->autoMovesAllowed = 1;
   return true;
 }
 
-bool CmdHoldAutoMoves(EventInterpreter&) {
+bool CmdHoldAutoMoves(EventInterpreter&, const EventCommand&) {
   TheMainInterpreter->autoMovesAllowed = 0;
   return true;
 }

@@ -24,8 +24,8 @@ constexpr int32_t kFlashChannelLimit = 100;
 // A flash channel -100..100 as the packed colour holds it, 0..200.
 int32_t FlashChannel(int32_t value) { return std::clamp(value, -kFlashChannelLimit, kFlashChannelLimit) + kFlashChannelLimit; }
 
-bool CmdCharacterEffect(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdCharacterEffect(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t effect = (args.Int(1) >> 4) & 0xF;
   const auto value = [&](size_t n) { return GetLocalIntVariable(interpreter, args.Int(n)); };
   switch (args.Int(1) & 0xF) {

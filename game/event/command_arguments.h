@@ -17,9 +17,9 @@ public:
   // The command at the interpreter's line, which the dispatcher has checked.
   // Its ints are located once here: a read checks only the position.
   explicit CommandArguments(const EventInterpreter& interpreter)
-      : command_((*RunningCommandList(interpreter))[static_cast<size_t>(interpreter.line)]),
-        ints_(command_.ints.data()),
-        intCount_(command_.ints.size()) {}
+      : CommandArguments((*RunningCommandList(interpreter))[static_cast<size_t>(interpreter.line)]) {}
+  explicit CommandArguments(const EventCommand& command)
+      : command_(command), ints_(command.ints.data()), intCount_(command.ints.size()) {}
 
   int32_t Int(size_t n) const { return n < intCount_ ? ints_[n] : 0; }
   size_t IntCount() const { return intCount_; }

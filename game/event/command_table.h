@@ -11,6 +11,7 @@
 #include <vector>
 
 struct EventInterpreter;
+struct EventCommand;
 
 enum class CommandKind : uint8_t {
   kPassedOver,  // no handler: counts as a command, the next one follows
@@ -18,8 +19,9 @@ enum class CommandKind : uint8_t {
   kReturns,     // the result goes to the runner: true advance, false stay
 };
 
-// A handler works on the interpreter whose line designates its command.
-using CommandHandler = bool (*)(EventInterpreter& interpreter);
+// A handler works on the interpreter whose line designates its command; the
+// dispatcher hands it that command, which it reads through CommandArguments.
+using CommandHandler = bool (*)(EventInterpreter& interpreter, const EventCommand& command);
 
 struct CommandEntry {
   const char* name = nullptr;  // the handler's name

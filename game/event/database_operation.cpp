@@ -188,8 +188,8 @@ void Read(const EventInterpreter& interpreter, const CommandArguments& args, int
   }
 }
 
-bool CmdDatabaseOperation(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdDatabaseOperation(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t flags = args.Int(4);
   const Address at{GetLocalIntVariable(interpreter, args.Int(1)), GetLocalIntVariable(interpreter, args.Int(2)),
                    GetLocalIntVariable(interpreter, args.Int(3))};

@@ -19,8 +19,8 @@ constexpr int32_t kKeepNoFile = 0x1;  // int 1 bit 0: the body goes only to the 
 // in), int 2 the string variable. A request while a download runs is
 // dropped with a banner naming the URL as written; a URL that names no file
 // is reported by the downloader alone.
-bool CmdDownload(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdDownload(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const std::string url = ExpandCommandText(interpreter, args.Text(0), true);
   const std::string folder = ExpandCommandText(interpreter, args.Text(1), true);
   Downloader& downloader = *TheDownloader;

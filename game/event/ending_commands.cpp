@@ -15,7 +15,7 @@
 namespace {
 
 // The main interpreter can begin its next event in the same frame.
-bool CmdEndEvent(EventInterpreter& interpreter) {
+bool CmdEndEvent(EventInterpreter& interpreter, const EventCommand&) {
   EndEvent(interpreter);
   return true;
 }
@@ -23,8 +23,8 @@ bool CmdEndEvent(EventInterpreter& interpreter) {
 // Int 1: the map event (-1 or below the running one), int 2 the fade's
 // frames. The running event fades out and ends; another event fades out
 // while the running list goes on with its next command in the next frame.
-bool CmdEraseEvent(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdEraseEvent(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t target = args.Int(1), frames = args.Int(2);
   if (target < 0) {
     // An event that began on another map only ends: the map holds another
@@ -46,8 +46,8 @@ bool EndWithScene(EventInterpreter& interpreter, int32_t scene) {
   EndEvent(interpreter);
   return true;
 }
-bool CmdToTitle(EventInterpreter& interpreter) { return EndWithScene(interpreter, kSceneStartBlock); }
-bool CmdEndGame(EventInterpreter& interpreter) { return EndWithScene(interpreter, kSceneQuit); }
+bool CmdToTitle(EventInterpreter& interpreter, const EventCommand&) { return EndWithScene(interpreter, kSceneStartBlock); }
+bool CmdEndGame(EventInterpreter& interpreter, const EventCommand&) { return EndWithScene(interpreter, kSceneQuit); }
 
 }  // namespace
 

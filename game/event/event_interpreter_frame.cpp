@@ -120,11 +120,11 @@ bool DispatchCommands(EventInterpreter& interpreter) {
       EndEvent(interpreter);
       return true;
     }
-    // The handler reads its command where it lies (CommandArguments): its
-    // ints are not copied.
+    // The handler is handed its command where it lies: its ints are not
+    // copied, nor is the command looked up again.
     const EventCommand& command = (*list)[static_cast<size_t>(interpreter.line)];
     const CommandEntry& entry = table.Find(command.ints.empty() ? kCmdBlank : command.ints[0]);
-    if (entry.kind == CommandKind::kReturns) return entry.handler(interpreter);
-    if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter);
+    if (entry.kind == CommandKind::kReturns) return entry.handler(interpreter, command);
+    if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter, command);
   }
 }

@@ -80,8 +80,8 @@ const EventCommand* KeyInputCommand(const EventInterpreter& interpreter) {
   return &(*list)[static_cast<size_t>(index)];
 }
 
-bool CmdKeyInput(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdKeyInput(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t mode = args.Int(2);
   if (!(mode & kWaitBit)) {
     StepKeyInputWait(interpreter);

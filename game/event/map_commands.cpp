@@ -49,8 +49,8 @@ int32_t StoredPosition(const EventInterpreter& interpreter, int32_t row, int32_t
 // A transfer is only marked here: the frame carries it out after the hero's
 // update (PerformTransfer), and the wait of one tick lets the list go on in
 // the next frame, on the new map.
-bool CmdSetPosition(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdSetPosition(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t who = args.Int(1);
   if (who == kTransferHero || who == kTransferToStoredPosition) {
     if (!TransferMayBegin()) return false;
@@ -79,8 +79,8 @@ bool CmdSetPosition(EventInterpreter& interpreter) {
 // Int 1 the chip index, int 2 its new flags; or every flag back as the
 // tileset gives it. The frame then sorts the chips into their draw passes
 // again.
-bool CmdChipFlag(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdChipFlag(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   MapState& map = *TheMapState;
   if (args.Int(1) == kRestoreAllChipFlags) {
     map.tileFlags = map.loadedTileFlags;
@@ -97,8 +97,8 @@ bool CmdChipFlag(EventInterpreter& interpreter) {
 // Int 1 the tileset. The sprites drawn this frame take the new images; the
 // chips' draw passes follow the new flags from the next frame (until then
 // a chip beyond the old passes is drawn below the characters).
-bool CmdTilesetSwitch(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdTilesetSwitch(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   if (SwitchTileset(*TheMapState, GetLocalIntVariable(interpreter, args.Int(1)))) {
     SystemState& system = *TheSystemState;
     system.spriteChange = 1;
@@ -108,8 +108,8 @@ bool CmdTilesetSwitch(EventInterpreter& interpreter) {
 }
 
 // Int 1 the layer 1-3; ints 2-5 the rectangle in chips; int 6 the chip.
-bool CmdRewriteTiles(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdRewriteTiles(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int64_t layer = int64_t{GetLocalIntVariable(interpreter, args.Int(1))} - 1;
   if (layer < 0 || layer > 2) return true;
   int32_t values[5];  // x, y, width, height, chip

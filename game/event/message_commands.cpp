@@ -33,9 +33,9 @@ const EventCommand* FollowingChoices(const EventInterpreter& interpreter) {
   return IntAt(list[next].ints, 0) == kCmdChoices ? &list[next] : nullptr;
 }
 
-bool CmdShowMessage(EventInterpreter& interpreter) {
+bool CmdShowMessage(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   if (WindowsBusy()) return false;
-  const CommandArguments args(interpreter);
   MainInterpreter& main = *TheMainInterpreter;
   MessageExpansion options;
   options.addAffixes = true;
@@ -59,7 +59,7 @@ bool CmdShowMessage(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdChoices(EventInterpreter& interpreter) {
+bool CmdChoices(EventInterpreter& interpreter, const EventCommand&) {
   if (WindowsBusy()) return false;
   SystemState& state = *TheSystemState;
   state.messageHeld = 0;
@@ -68,12 +68,12 @@ bool CmdChoices(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdCloseChoiceWindow(EventInterpreter&) {
+bool CmdCloseChoiceWindow(EventInterpreter&, const EventCommand&) {
   TheSystemState->choiceCloseRequest = 1;
   return true;
 }
 
-bool CmdCloseMessageWindow(EventInterpreter&) {
+bool CmdCloseMessageWindow(EventInterpreter&, const EventCommand&) {
   TheSystemState->messageCloseRequest = 1;
   return true;
 }

@@ -151,8 +151,8 @@ void RunWholePartyOperation(Hero& hero, MainInterpreter& main, int32_t operation
   }
 }
 
-bool CmdPartyOperation(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdPartyOperation(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   Hero& hero = *TheHero;
   MainInterpreter& main = *TheMainInterpreter;
   ResetFollowerShadows(hero, main);

@@ -99,8 +99,8 @@ std::string FileNameOf(const EventInterpreter& interpreter, const CommandArgumen
   return args.Text(0);
 }
 
-bool CmdPicture(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdPicture(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const size_t intCount = args.IntCount();
   const PictureCommandMode mode = ModeOf(args.Int(1));
   const OnceValuePlaces places = PlacesOf(mode.operation);

@@ -43,8 +43,8 @@ SaveChoice ChooseSave(const EventInterpreter& interpreter, int32_t chooser, cons
   return {GetLocalIntVariable(interpreter, chooser), defaultName};
 }
 
-bool CmdSaveLoad(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdSaveLoad(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const SaveChoice save = ChooseSave(interpreter, args.Int(2), kSaveDataName);
   const SaveSlotCalls& slots = SaveSlotLinks.Get();
   switch (args.Int(1)) {
@@ -82,13 +82,13 @@ struct SaveValue {
   int32_t id;
   int32_t variable;
 };
-SaveValue ChooseSaveValue(const EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+SaveValue ChooseSaveValue(const EventInterpreter& interpreter, const CommandArguments& args) {
   return {ChooseSave(interpreter, args.Int(2), ""), ValueId(interpreter, args), args.Int(1)};
 }
 
-bool CmdReadSaveValue(EventInterpreter& interpreter) {
-  const auto [save, id, destination] = ChooseSaveValue(interpreter);
+bool CmdReadSaveValue(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
+  const auto [save, id, destination] = ChooseSaveValue(interpreter, args);
   const SaveSlotCalls& slots = SaveSlotLinks.Get();
   if (GetLocalTextVariable(interpreter, destination) != kErrorText) {
     SetLocalTextVariable(interpreter, destination, slots.readSlotTextVariable(save.slot, id, save.fileName));
@@ -98,8 +98,9 @@ bool CmdReadSaveValue(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdWriteSaveValue(EventInterpreter& interpreter) {
-  const auto [save, id, source] = ChooseSaveValue(interpreter);
+bool CmdWriteSaveValue(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
+  const auto [save, id, source] = ChooseSaveValue(interpreter, args);
   const SaveSlotCalls& slots = SaveSlotLinks.Get();
   const std::string text = GetLocalTextVariable(interpreter, source);
   if (text != kErrorText) {

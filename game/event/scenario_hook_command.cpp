@@ -48,8 +48,8 @@ void QueueFreeEvent(const EventInterpreter& interpreter, const std::string& text
   SetLocalIntVariable(interpreter, kScenarioGroupsLeft, GroupCount(TheScenarioManager->runQueue));
 }
 
-bool CmdScenarioHook(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdScenarioHook(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const std::string& text = args.Text(0);
   switch (args.Int(1)) {
     case kScenarioStepOrQueueFree:

@@ -52,8 +52,8 @@ constexpr int64_t kHeroColumnHalfChips = 19, kHeroRowHalfChips = 14;
 
 int32_t Bits(int32_t value, int shift, int32_t mask) { return (value >> shift) & mask; }
 
-bool CmdSound(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdSound(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t setting = args.Int(1);
   const int32_t operation = Bits(setting, 0, 0xF), kind = Bits(setting, 4, 0xF);
   int32_t number = Bits(setting, 8, 0xFFFF);
@@ -84,8 +84,8 @@ int32_t ToneChannel(int32_t setting, int shift) {
   return (Bits(setting, shift, 0xFF) - kNeutralTone) * 255 / kNeutralTone;
 }
 
-bool CmdColorTone(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdColorTone(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t setting = args.Int(1);
   const int32_t red = ToneChannel(setting, 0), green = ToneChannel(setting, 8), blue = ToneChannel(setting, 16);
   MainInterpreter& main = *TheMainInterpreter;
@@ -97,8 +97,8 @@ bool CmdColorTone(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdTransitionSetting(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdTransitionSetting(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   MainInterpreter& main = *TheMainInterpreter;
   main.transitionNumber = args.Int(1);
   main.transitionFrames = Bits(args.Int(2), 0, 0xFFFF);
@@ -107,7 +107,9 @@ bool CmdTransitionSetting(EventInterpreter& interpreter) {
   return true;
 }
 
-bool CmdScreenOut(EventInterpreter&) {
+// Hides the screen and captures it; false (the command yields) while a
+// window is up or a transition draws.
+bool HideScreen() {
   SystemState& state = *TheSystemState;
   if (state.windowBusy || state.transitionActive) return false;
   state.hidden = 1;
@@ -115,25 +117,27 @@ bool CmdScreenOut(EventInterpreter&) {
   return true;
 }
 
-bool CmdFreezeScreen(EventInterpreter&) {
+bool CmdScreenOut(EventInterpreter&, const EventCommand&) { return HideScreen(); }
+
+bool CmdFreezeScreen(EventInterpreter&, const EventCommand&) {
   TheMainInterpreter->screenUpdatesOn = 0;
   CaptureScreen(TheSystemState->frozenScreen);
   return true;
 }
 
-bool CmdUnfreezeScreen(EventInterpreter&) {
+bool CmdUnfreezeScreen(EventInterpreter&, const EventCommand&) {
   TheMainInterpreter->screenUpdatesOn = 1;
   return true;
 }
 
-bool CmdWait(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdWait(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   interpreter.waitTicks = std::max(GetLocalIntVariable(interpreter, args.Int(1)), 0);
   return true;
 }
 
-bool CmdScreenShake(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdScreenShake(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t setting = args.Int(1);
   const int32_t axis = Bits(setting, 8, 0xF);
   if (axis == kStopShaking) {
@@ -154,8 +158,8 @@ int64_t HeroCentredScroll(int64_t halfChips, int64_t centreHalfChips, int64_t ch
   return std::clamp<int64_t>(target, 0, limit);
 }
 
-bool CmdScrollMap(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdScrollMap(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t setting = args.Int(1);
   const int32_t speed = Bits(setting, 4, 0xF);
   MapState& map = *TheMapState;
@@ -188,9 +192,9 @@ bool CmdScrollMap(EventInterpreter& interpreter) {
 
 }  // namespace
 
-bool CmdScreenIn(EventInterpreter& interpreter) {
+bool CmdScreenIn(EventInterpreter&) {
   SystemState& state = *TheSystemState;
-  if (!state.hidden) CmdScreenOut(interpreter);
+  if (!state.hidden) HideScreen();
   if (state.transitionActive) return false;
   state.hidden = 0;
   state.transitionActive = 1;
@@ -204,7 +208,8 @@ void RegisterScreenCommands(CommandTable& table) {
   table.Register(kCmdColorTone, "CmdColorTone", kReturns, CmdColorTone);
   table.Register(kCmdTransitionSetting, "CmdTransitionSetting", kReturns, CmdTransitionSetting);
   table.Register(kCmdScreenOut, "CmdScreenOut", kReturns, CmdScreenOut);
-  table.Register(kCmdScreenIn, "CmdScreenIn", kReturns, CmdScreenIn);
+  table.Register(kCmdScreenIn, "CmdScreenIn", kReturns,
+                 [](EventInterpreter& interpreter, const EventCommand&) { return CmdScreenIn(interpreter); });
   table.Register(kCmdFreezeScreen, "CmdFreezeScreen", kReturns, CmdFreezeScreen);
   table.Register(kCmdUnfreezeScreen, "CmdUnfreezeScreen", kReturns, CmdUnfreezeScreen);
   table.Register(kCmdWait, "CmdWait", kReturns, CmdWait);

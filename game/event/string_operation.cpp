@@ -109,8 +109,8 @@ void KeepRest(const EventInterpreter& interpreter, const Source& source, size_t 
   }
 }
 
-bool CmdStringOperation(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdStringOperation(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t flags = args.Int(2);
   const int32_t target = (flags >> 4) & 1 ? GetLocalIntVariable(interpreter, args.Int(1)) : args.Int(1);
   int32_t operation = (flags >> 8) & 0xF;

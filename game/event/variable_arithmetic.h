@@ -18,10 +18,15 @@ inline int32_t ClampTwoBillion(int64_t value) {
 // With the flag, limited to -999,999 .. 999,999; else unchanged.
 inline int32_t ClampSixDigits(bool flag, int32_t value) { return flag ? std::clamp(value, -999999, 999999) : value; }
 
-// Quotient and remainder of the truncating division, divisor 0 taken as 1
-// (taken in 64 bits: INT_MIN / -1 wraps to INT_MIN).
-inline int32_t DivideInt32(int32_t a, int32_t b) { return static_cast<int32_t>(int64_t{a} / (b == 0 ? 1 : b)); }
-inline int32_t RemainderInt32(int32_t a, int32_t b) { return static_cast<int32_t>(int64_t{a} % (b == 0 ? 1 : b)); }
+// Quotient and remainder of the truncating division, divisor 0 taken as 1;
+// INT_MIN / -1 wraps to INT_MIN. The divisors 0 and -1 are answered without
+// dividing, so the rest divide in 32 bits (cheaper than 64) without a trap.
+inline int32_t DivideInt32(int32_t a, int32_t b) {
+  if (b == 0) return a;
+  if (b == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
+  return a / b;
+}
+inline int32_t RemainderInt32(int32_t a, int32_t b) { return b == 0 || b == -1 ? 0 : a % b; }
 // |value|, INT_MIN for INT_MIN.
 inline int32_t AbsInt32(int32_t value) { return value < 0 ? static_cast<int32_t>(-int64_t{value}) : value; }
 // The x86 conversion toward zero to 32 bits.

@@ -22,6 +22,8 @@
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr int32_t kVariableDbCell = 1100000000;
@@ -43,12 +45,11 @@ constexpr int32_t kSixDigits = 0x1, kReal = 0x2, kPlainA = 0x4, kPlainB = 0x8, k
 // that use them.
 struct VariableOperation {
   explicit VariableOperation(const CommandArguments& args)
-      : args(args), target(args.Int(1)), a(args.Int(2)), b(args.Int(3)), flags(args.Int(4)) {}
+      : target(args.Int(1)), a(args.Int(2)), b(args.Int(3)), flags(args.Int(4)) {}
   bool Has(int32_t flag) const { return (flags & flag) != 0; }
   int32_t assignment() const { return (flags >> 8) & 0xF; }
   int32_t operandOperator() const { return (flags >> 12) & 0xF; }
 
-  const CommandArguments& args;
   int32_t target, a, b, flags;
 };
 
@@ -71,11 +72,12 @@ void AssignText(const EventInterpreter& interpreter, const VariableOperation& op
 
 // The cell a pass works on: the variable-database cell or the range's
 // target. False when it addresses nothing.
-bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, int32_t pass, int32_t* cell) {
+bool PassCell(const EventInterpreter& interpreter, const CommandArguments& args, const VariableOperation& op,
+              int32_t pass, int32_t* cell) {
   if (op.target == kVariableDbCell) {
-    const int64_t type = GetLocalIntVariable(interpreter, op.args.Int(5));
-    const int64_t data = GetLocalIntVariable(interpreter, op.args.Int(6));
-    const int64_t content = GetLocalIntVariable(interpreter, op.args.Int(7));
+    const int64_t type = GetLocalIntVariable(interpreter, args.Int(5));
+    const int64_t data = GetLocalIntVariable(interpreter, args.Int(6));
+    const int64_t content = GetLocalIntVariable(interpreter, args.Int(7));
     return TakeComputedId(kVariableDbCell + type * 1000000 + data * 100 + content, cell);
   }
   if (pass == 0) {
@@ -85,13 +87,40 @@ bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, 
   return TakeComputedId(int64_t{op.target} + pass, cell);
 }
 
-// Operand and RunPass are inlined into their callers: a single target's
-// pass is what event loops run most.
+// Operand, Fold and the single passes are inlined into their callers: a
+// single target's pass is what event loops run most.
 [[gnu::always_inline]] inline int32_t Operand(const EventInterpreter& interpreter, int32_t argument, bool plain,
                                               bool indirect) {
   int32_t value = plain ? argument : GetLocalIntVariable(interpreter, argument);
   if (indirect) value = GetLocalIntVariable(interpreter, IndirectVariableId(value));
   return value;
+}
+
+// The real column, out of line (loops run the integer one): the value, or
+// kNothingWritten for an assignment operator that writes nothing. The value
+// comes back in a register: the common form keeps its own in registers.
+constexpr int64_t kNothingWritten = INT64_MIN;
+[[gnu::noinline]] int64_t RealResult(int32_t assignment, int32_t operandOperator, int32_t current, int32_t a,
+                                     int32_t b) {
+  int32_t value = 0;
+  return AssignReal(assignment, current, RealOperand(operandOperator, a, b), &value) ? value : kNothingWritten;
+}
+
+// The value a pass writes over current, with the pages marked for a
+// refresh; false when the assignment operator writes nothing.
+[[gnu::always_inline]] inline bool Fold(const VariableOperation& op, int32_t current, int32_t a, int32_t b,
+                                        int32_t* value) {
+  TheMapState->pageRefresh = 1;
+  bool writes = false;
+  if (op.Has(kReal)) {
+    const int64_t real = RealResult(op.assignment(), op.operandOperator(), current, a, b);
+    writes = real != kNothingWritten;
+    *value = static_cast<int32_t>(real);
+  } else {
+    writes = AssignInteger(op.assignment(), current, IntegerOperand(op.operandOperator(), a, b), value);
+  }
+  *value = ClampSixDigits(op.Has(kSixDigits), *value);
+  return writes;
 }
 
 // One pass on a cell. False when the cell's target is a text slot: the text
@@ -111,22 +140,40 @@ bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, 
     write = IndirectVariableId(current);
     current = GetLocalIntVariable(interpreter, write);
   }
-  TheMapState->pageRefresh = 1;
   int32_t value = 0;
-  const bool writes =
-      op.Has(kReal) ? AssignReal(op.assignment(), current, RealOperand(op.operandOperator(), a, b), &value)
-                    : AssignInteger(op.assignment(), current, IntegerOperand(op.operandOperator(), a, b), &value);
-  if (writes) SetLocalIntVariable(interpreter, write, ClampSixDigits(op.Has(kSixDigits), value));
+  if (Fold(op, current, a, b, &value)) SetLocalIntVariable(interpreter, write, value);
   return true;
 }
 
+// The pass on a single numeric variable named directly, the form event
+// loops run most: the variable's place is found once for the read of its
+// value and the write. Operand reads never move the numeric variables'
+// places (only writes grow their lists), so the place still holds when the
+// value is written; an absent place reads 0 and is made by the full write.
+[[gnu::always_inline]] inline void RunNumericPass(const EventInterpreter& interpreter, const VariableOperation& op) {
+  VariableStore& store = *TheVariableStore;
+  int32_t* place = FindNumericVariable(store, op.target);
+  store.mapOverride = -1;
+  const int32_t current = place ? *place : 0;
+  const int32_t a = Operand(interpreter, op.a, op.Has(kPlainA), op.Has(kIndirectA));
+  const int32_t b = Operand(interpreter, op.b, op.Has(kPlainB), op.Has(kIndirectB));
+  int32_t value = 0;
+  if (!Fold(op, current, a, b, &value)) return;
+  if (place) {
+    *place = value;
+    store.mapOverride = -1;
+  } else {
+    SetLocalIntVariable(interpreter, op.target, value);
+  }
+}
+
 // The passes of a range, or the pass on the variable-database cell.
-[[gnu::noinline]] void RunPasses(const EventInterpreter& interpreter, const VariableOperation& op) {
-  const int32_t more = op.args.Int(5);
+void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args, const VariableOperation& op) {
+  const int32_t more = args.Int(5);
   const int32_t lastPass = op.Has(kRange) && more > 0 ? more : 0;
   for (int32_t pass = 0; pass <= lastPass; ++pass) {
     int32_t cell = 0;
-    if (!PassCell(interpreter, op, pass, &cell)) {
+    if (!PassCell(interpreter, args, op, pass, &cell)) {
       if (IsAboveEveryVariableRange(int64_t{op.target} + pass)) break;  // so are all later targets
       continue;
     }
@@ -134,13 +181,25 @@ bool PassCell(const EventInterpreter& interpreter, const VariableOperation& op, 
   }
 }
 
-bool CmdVariableOperation(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+// Every form but the single numeric target named directly: out of line,
+// so that the common form's values stay in registers.
+[[gnu::noinline]] void RunOtherForms(const EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const VariableOperation op(args);
   if (op.Has(kRange) || op.target == kVariableDbCell) {
-    RunPasses(interpreter, op);
+    RunPasses(interpreter, args, op);
   } else {
-    RunPass(interpreter, op, op.target);  // one target, the common form
+    RunPass(interpreter, op, op.target);
+  }
+}
+
+bool CmdVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
+  const VariableOperation op{CommandArguments(command)};
+  if (!op.Has(kRange | kIndirectTarget) &&
+      variable_ids::In(op.target, variable_ids::kNumericFirst, variable_ids::kNumericLast)) {
+    RunNumericPass(interpreter, op);
+  } else {
+    RunOtherForms(interpreter, command);
   }
   return true;
 }

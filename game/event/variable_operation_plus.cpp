@@ -123,8 +123,8 @@ int32_t OtherValue(const EventInterpreter& interpreter, int32_t code) {
   }
 }
 
-bool CmdVariableOperationPlus(EventInterpreter& interpreter) {
-  const CommandArguments args(interpreter);
+bool CmdVariableOperationPlus(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
   const int32_t flags = args.Int(2);
   int32_t current = GetLocalIntVariable(interpreter, args.Int(1));
   int32_t write = args.Int(1);

@@ -29,8 +29,7 @@ int32_t argumentAfterLoad = 0;
 
 // Loads slot 3 into the game and, as a command may, reads its own
 // arguments and writes its interpreter afterwards.
-bool StandInLoadCommand(EventInterpreter& interpreter) {
-  const EventCommand& command = (*RunningCommandList(interpreter))[static_cast<size_t>(interpreter.line)];
+bool StandInLoadCommand(EventInterpreter& interpreter, const EventCommand& command) {
   loaded = LoadGameSlot(3, true, false, kSaveData);
   InterpreterAbort = true;
   argumentAfterLoad = command.ints.back();

@@ -203,7 +203,7 @@ TEST_F(Branches, MalformedLoopsNeitherScanPastTheListNorPopEmptyStacks) {
   main.line = 1;
   main.loopIndents = {7};
   main.loopCounters = {3};
-  TheCommandTable().Find(kCmdLoopContinue).handler(main);
+  TheCommandTable().Find(kCmdLoopContinue).handler(main, list[1]);
   EXPECT_EQ(main.line, 1);
   EXPECT_TRUE(main.loopIndents.empty() && main.loopCounters.empty());
   // Loop ends before any start replayed by a jump.
@@ -223,7 +223,7 @@ TEST_F(Branches, AnEndlessLoopStaysEndless) {
   main.loopIndents = {0};
   main.loopCounters = {std::numeric_limits<int32_t>::min()};  // after 2^31 - 100,000 passes
   main.currentInts = list[2].ints;
-  TheCommandTable().Find(kCmdLoopEnd).handler(main);
+  TheCommandTable().Find(kCmdLoopEnd).handler(main, list[2]);
   EXPECT_EQ(main.line, 0) << "back to the loop's start";
   EXPECT_EQ(main.loopCounters, (std::vector<int32_t>{std::numeric_limits<int32_t>::min()}));
 

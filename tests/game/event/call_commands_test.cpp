@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kResult = 2000050, kHits = 2000051, kGo = 2000052;
 constexpr int32_t kYield = 990;
 
-bool YieldUntilGo(EventInterpreter& in) { return GetLocalIntVariable(in, kGo) != 0; }
+bool YieldUntilGo(EventInterpreter& in, const EventCommand&) { return GetLocalIntVariable(in, kGo) != 0; }
 
 EventCommand Inc(int32_t variable, int8_t indent = 0) {
   return Variable(variable, 0, 1, kPlainA | kPlainB | Assign(1), indent);

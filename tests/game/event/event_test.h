@@ -32,7 +32,7 @@ private:
 // the pages, clearing the flag, when its list ends.
 constexpr int32_t kSeeRefreshFlag = 989;
 inline int32_t refreshFlagSeen = -1;
-inline bool SeeRefreshFlag(EventInterpreter&) {
+inline bool SeeRefreshFlag(EventInterpreter&, const EventCommand&) {
   refreshFlagSeen = TheMapState->pageRefresh;
   return true;
 }

@@ -14,27 +14,27 @@ namespace {
 constexpr int32_t kCount = 990, kJumpBack = 991, kYield = 992, kCall = 993, kMark = 994, kReadBadCell = 995;
 constexpr int32_t kCounter = 2000000, kGo = 2000001, kMarks = 2000002, kCondition = 2000003;
 
-bool Count(EventInterpreter& in) {
+bool Count(EventInterpreter& in, const EventCommand&) {
   SetLocalIntVariable(in, kCounter, GetLocalIntVariable(in, kCounter) + 1);
   return true;
 }
-bool JumpBack(EventInterpreter& in) {
+bool JumpBack(EventInterpreter& in, const EventCommand&) {
   in.line = -1;  // the dispatcher goes on at line 0
   return true;
 }
-bool YieldUntilGo(EventInterpreter& in) { return GetLocalIntVariable(in, kGo) != 0; }
-bool Mark(EventInterpreter& in) {
+bool YieldUntilGo(EventInterpreter& in, const EventCommand&) { return GetLocalIntVariable(in, kGo) != 0; }
+bool Mark(EventInterpreter& in, const EventCommand&) {
   SetLocalIntVariable(in, kMarks, GetLocalIntVariable(in, kMarks) + 1);
   SetLocalIntVariable(in, kCondition, 0);  // an automatic event runs once
   return true;
 }
-bool ReadBadCell(EventInterpreter& in) {
+bool ReadBadCell(EventInterpreter& in, const EventCommand&) {
   GetLocalIntVariable(in, 1100000000 + 99 * 1000000);  // a variable-database type that does not exist
   return true;
 }
 
 const CommandList* childList = nullptr;
-bool CallChild(EventInterpreter& in) {
+bool CallChild(EventInterpreter& in, const EventCommand&) {
   in.children.resize(1);
   BeginEventList(in.children[0], *childList, in.mapEventId, 7);
   in.children[0].callDepth = in.callDepth + 1;

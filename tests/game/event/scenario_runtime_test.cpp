@@ -358,8 +358,8 @@ TEST_F(ScriptCalls, TheCommonEventRunsAsTheChildOfTheInnermostInterpreter) {
   // event 4; a parallel interpreter steps the script.
   constexpr int32_t kYield = 990, kStep = 991, kGo = 2000052;
   ScopedCommand yield(kYield, CommandKind::kReturns,
-                      [](EventInterpreter& in) { return GetLocalIntVariable(in, 2000052) != 0; });
-  ScopedCommand step(kStep, CommandKind::kReturns, [](EventInterpreter&) {
+                      [](EventInterpreter& in, const EventCommand&) { return GetLocalIntVariable(in, 2000052) != 0; });
+  ScopedCommand step(kStep, CommandKind::kReturns, [](EventInterpreter&, const EventCommand&) {
     StepQueuedScenarioEvent(*TheScenarioManager);
     return true;
   });
@@ -394,7 +394,7 @@ TEST_F(ScriptCalls, TheCommonEventRunsAsTheChildOfTheInnermostInterpreter) {
 
 TEST_F(ScriptCalls, AQueuedSpeechRunsThroughTheMainInterpreter) {
   constexpr int32_t kStep = 991;
-  ScopedCommand step(kStep, CommandKind::kReturns, [](EventInterpreter&) {
+  ScopedCommand step(kStep, CommandKind::kReturns, [](EventInterpreter&, const EventCommand&) {
     SetVar(2000200, Var(2000200) + 1);
     SetVar(2000201, StepQueuedScenarioEvent(*TheScenarioManager) ? 1 : 0);
     return true;
