@@ -46,6 +46,9 @@ std::string GeneralMidiTune() {
 }  // namespace
 
 TEST_F(GameRunTest, MidiMusicIsAboutAsLoudAsTheSameTuneNormalisedIntoAnOgg) {
+  // The sound is the same in either draw mode; software images draw the
+  // scene's wipe on the way to the second map at a fraction of the cost.
+  FreshDemoGame(DrawMode::SoftwareImages);
   const std::string tune = GeneralMidiTune();
   const std::vector<int16_t> recorded = RecordNormalisedMidi(tune, -1);
   ASSERT_EQ(recorded.size(), 2u * 2 * 44100) << "two seconds of stereo";
@@ -55,9 +58,10 @@ TEST_F(GameRunTest, MidiMusicIsAboutAsLoudAsTheSameTuneNormalisedIntoAnOgg) {
               WaveFile(PcmFormatChunkBody(1, 22050, 16, false), Pcm16Bytes(std::vector<int16_t>(22050))));
 
   // Up onto the scene's tile at once: the start map's music plays from
-  // frame 2 (at its volume from frame 7) until the transfer to the second
-  // map near frame 137, whose music is at its volume from about frame 143.
-  constexpr int kOggFrom = 8, kMidiFrom = 170, kTuneFrames = 120;
+  // frame 2 (at its volume from frame 7) until the scene's transfer to the
+  // second map near frame 386, whose music is at its volume from about
+  // frame 392.
+  constexpr int kOggFrom = 8, kMidiFrom = 420, kTuneFrames = 120;
   TempFolder work;
   HeadlessOptions options;
   options.frames = kMidiFrom + kTuneFrames;
