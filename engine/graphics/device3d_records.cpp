@@ -170,14 +170,3 @@ int ClearTextures3D() {
 const DDPIXELFORMAT& GetTexturePixelFormat(int kind) {
   return Direct3DState.textureFormats[kind >= 0 && kind < kTextureFormatKinds ? kind : 0].pixelFormat;
 }
-
-const DDPIXELFORMAT& GetZBufferPixelFormat() { return Direct3DState.zBufferFormat; }
-
-const ColorFormat& GetTextureColorFormatFor(int alphaChannel, int alphaTest, int is32Bit, int drawable) {
-  GraphFormatBytes format{};
-  format.alphaChannel = alphaChannel ? 1 : 0;
-  format.alphaTest = alphaTest ? 1 : 0;
-  format.drawValid = drawable ? 1 : 0;
-  format.colorBitDepth = is32Bit ? 32 : 16;
-  return GetTextureColorFormat(format);
-}

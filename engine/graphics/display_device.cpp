@@ -447,11 +447,6 @@ int IsDrawTargetPrimaryInWindow() {
 
 const char* GetOverlayFormatName() { return nullptr; }
 
-int CopyDirectDrawCaps(void* buffer) {
-  if (buffer) std::memcpy(buffer, &DisplayDevice.caps, sizeof(DDCAPS));
-  return 0;
-}
-
 void GetClientOrigin(int* x, int* y) {
   RECT client{};
   if (IsWindowModeSet() && GetClientRectOnScreen(&client) == 0) {
