@@ -190,7 +190,7 @@ int CreateDirectDrawObject() {
 int InitDirectDrawSystem() {
   if (DisplayDevice.object) return -1;
   WriteLogText(kMsgDDInitStart);
-  IncreaseLogIndent();
+  LogIndentScope indent;
   if (!IsDirectDrawUsed()) {
     Enable3DDrawing(0);
     SetGraphSystemMemoryOption(0);
@@ -206,7 +206,7 @@ int InitDirectDrawSystem() {
   if (ScreenDevice.colorBits == 0) ScreenDevice.colorBits = GetScreenColorBits();
   ScreenDevice.requestedColorBits = ScreenDevice.colorBits;
   if (ApplyScreenMode(-1, -1, -1, 1, -1) < 0) {
-    DecreaseLogIndent();
+    indent.End();
     EndDirectDrawSystem();
     return -1;
   }
@@ -222,7 +222,7 @@ int InitDirectDrawSystem() {
   // The newest system (the one this platform reports) is never probed for
   // overlays, and nothing is logged about them.
   DisplayDevice.overlayIndex = -1;
-  DecreaseLogIndent();
+  indent.End();
   WriteLogText(kMsgDDInitDone);
   // The blend tables' rows are built as draws first need them.
   DisplayDevice.tablesBuilt = 1;
