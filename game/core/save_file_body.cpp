@@ -22,10 +22,10 @@ void WriteSaveHeader(SaveBuffer& save, const std::string& title) {
 }
 
 void WriteGameStateBody(const GameStateParts& parts, SaveBuffer& save) {
-  SaveMapState(parts.map, save);
+  WriteMapState(parts.map, save);
   WriteMainInterpreterState(parts.main, save);
-  SaveVariables(parts.variables, save);
-  SaveHero(parts.hero, save);
+  WriteVariables(parts.variables, save);
+  WriteHero(parts.hero, save);
   WritePictureList(parts.pictures, save);
   WriteVariableDb(parts.database, save);
   WriteReplayLog(parts.replay, save);
@@ -43,11 +43,11 @@ SaveHeaderCheck CheckSaveHeader(SaveBuffer& save, const std::string& gameTitle, 
 
 bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion) {
   const bool live = target == SaveBodyTarget::kLiveGame;
-  if (!LoadMapState(parts.map, save, live)) return false;
+  if (!ReadMapState(parts.map, save, live)) return false;
   if (!ReadMainInterpreterState(parts.main, save)) return false;
-  if (!LoadVariables(parts.variables, save, live)) return false;
+  if (!ReadVariables(parts.variables, save, live)) return false;
   parts.variables.interpreter = &parts.main;
-  if (!LoadHero(parts.hero, save)) return false;
+  if (!ReadHero(parts.hero, save)) return false;
   if (!ReadPictureList(parts.pictures, save, live)) return false;
   if (!ReadVariableDb(parts.database, save, projectVersion)) return false;
   if (!ReadReplayLog(parts.replay, save)) return false;

@@ -74,10 +74,10 @@ void Visit(IO& io, MapState& state, bool reload) {
 template void Visit(SaveRecordWriter&, MapState&, bool);
 template void Visit(SaveRecordReader&, MapState&, bool);
 
-void SaveMapState(const MapState& state, SaveBuffer& save) {
+void WriteMapState(const MapState& state, SaveBuffer& save) {
   WriteSaveRecord(state, save, false);
 }
 
-bool LoadMapState(MapState& state, SaveBuffer& save, bool reload) {
+bool ReadMapState(MapState& state, SaveBuffer& save, bool reload) {
   return ReadSaveRecord(state, save, reload);
 }

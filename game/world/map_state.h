@@ -112,11 +112,11 @@ uint8_t GetChipTag(const MapState& state, int32_t chip);
 // the writer ignores reload.
 template <class IO>
 void Visit(IO& io, MapState& state, bool reload);
-void SaveMapState(const MapState& state, SaveBuffer& save);
+void WriteMapState(const MapState& state, SaveBuffer& save);
 // Reads the record in the layout of SaveVersion. With reload the map of the
 // stored id is loaded first (a map that cannot be read ends the game, and
 // the record is read on to its end) and the stored tiles replace the map
 // file's, in the stored size while the map keeps its file's; without reload
 // they are skipped. The event list grows to the stored count.
 // False (overrun set) when a field does not fit, leaving the fields read.
-bool LoadMapState(MapState& state, SaveBuffer& save, bool reload);
+bool ReadMapState(MapState& state, SaveBuffer& save, bool reload);
