@@ -202,14 +202,9 @@ protected:
   TileLayers mapFileTiles_;
 };
 
-TEST_F(MapSave, TheGameWritesTheRecordOfVersion105) {
-  SaveBuffer save;
-  SaveMapState(saved_, save);
-  EXPECT_EQ(Bytes(save), RecordAt(105));
-}
-
+// The game writes the record of version 105, whatever version was read.
 TEST_F(MapSave, TheWriterWritesVersion105WhateverVersionWasRead) {
-  for (int16_t version : {int16_t{99}, int16_t{104}}) {
+  for (int16_t version : {kCurrentSaveVersion, int16_t{99}, int16_t{104}}) {
     SaveVersion = version;
     SaveBuffer save;
     WriteMapState(saved_, save);
