@@ -8,7 +8,7 @@
 #include "engine/core/system_record.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/display_messages.h"
+#include "engine/graphics/display_texts.h"
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"

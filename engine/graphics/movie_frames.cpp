@@ -4,7 +4,7 @@
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/movie.h"
-#include "engine/graphics/movie_messages.h"
+#include "engine/graphics/movie_texts.h"
 #include "engine/graphics/pixel_convert.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface3d.h"

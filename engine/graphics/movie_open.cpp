@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/movie.h"
-#include "engine/graphics/movie_messages.h"
+#include "engine/graphics/movie_texts.h"
 #include "engine/graphics/screen_device.h"
 #include "platform/files.h"
 #include "platform/kernel_object.h"

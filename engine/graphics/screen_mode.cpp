@@ -11,7 +11,7 @@
 #include "engine/core/system_record.h"
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/display_messages.h"
+#include "engine/graphics/display_texts.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/graph_loading.h"
-#include "engine/graphics/graph_loading_messages.h"
+#include "engine/graphics/graph_loading_texts.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
 #include "graph_pixels.h"

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/on_screen_log.h"
 #include "engine/graphics/default_font.h"
-#include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texts.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/text_draw.h"
