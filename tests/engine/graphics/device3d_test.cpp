@@ -9,7 +9,7 @@
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface3d.h"
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 #include "platform/d3d.h"
 
 #include <cstring>

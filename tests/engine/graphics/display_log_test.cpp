@@ -1,5 +1,5 @@
 // The display device's log lines, byte for byte.
-#include "display_log_fixture.h"
+#include "tests/engine/graphics/display_log_fixture.h"
 
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"

@@ -2,7 +2,7 @@
 // turns) and scaled by whole factors through Direct3D: the texels land on
 // whole pixels, each one as a square of scale x scale pixels, none lost or
 // doubled, near the centre asked for.
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"

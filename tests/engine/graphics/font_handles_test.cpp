@@ -8,7 +8,7 @@
 #include "engine/graphics/glyph_cache.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/text_render.h"
-#include "font_fixture.h"
+#include "tests/engine/graphics/font_fixture.h"
 #include "tests/support/log_folder.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/graphics/capture_texts.h"
 #include "engine/graphics/color_format.h"

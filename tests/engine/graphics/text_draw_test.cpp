@@ -3,7 +3,7 @@
 // the formatted-text entry, the default font across a mode change and made
 // once for settings it keeps in another form, and the on-screen console
 // drawn by the presents.
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/core/log.h"

@@ -5,7 +5,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
 #include "game/display/graphics_restore.h"
-#include "picture_fixture.h"
+#include "tests/game/display/picture_fixture.h"
 #include "tests/support/started_screen.h"
 
 #include <algorithm>
