@@ -17,7 +17,7 @@
 #include "engine/core/text_entry_texts.h"
 #include "engine/core/window_links.h"
 #include "engine/graphics/display_device.h"
-#include "engine/graphics/display_messages.h"
+#include "engine/graphics/display_texts.h"
 #include "engine/graphics/graphics_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"

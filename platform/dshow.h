@@ -170,7 +170,5 @@ private:
 // IID_IAMMultiMediaStream; E_NOINTERFACE for any other pair.
 HRESULT CoCreateInstance(ComClassId clsid, void* outer, DWORD context, ComInterfaceId iid, void** out);
 
-// Test hooks: the next count creations of the class fail (E_FAIL); count 0
-// ends it. Multimedia streams alive now (leak checks).
-void FailNextComCreations(ComClassId clsid, int count);
+// Test hook: the multimedia streams alive now (leak checks).
 int CountLiveMultiMediaStreams();

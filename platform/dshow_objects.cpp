@@ -10,22 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
 std::atomic<int> LiveStreams{0};
-std::mutex FailuresMutex;
-int FailingCreations[3] = {0, 0, 0};
-
-bool TakeCreationFailure(ComClassId clsid) {
-  std::lock_guard lock(FailuresMutex);
-  int& count = FailingCreations[clsid == CLSID_FilterGraph ? 1 : 2];
-  if (count <= 0) return false;
-  --count;
-  return true;
-}
-
 }  // namespace
 
 // What every interface of one movie shares.
@@ -348,21 +336,14 @@ HRESULT CoCreateInstance(ComClassId clsid, void*, DWORD, ComInterfaceId iid, voi
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   if (clsid == CLSID_FilterGraph && iid == IID_IGraphBuilder) {
-    if (TakeCreationFailure(clsid)) return E_FAIL;
     *out = new FilterGraphObject();
     return S_OK;
   }
   if (clsid == CLSID_AMMultiMediaStream && iid == IID_IAMMultiMediaStream) {
-    if (TakeCreationFailure(clsid)) return E_FAIL;
     *out = new IAMMultiMediaStream();
     return S_OK;
   }
   return E_NOINTERFACE;
-}
-
-void FailNextComCreations(ComClassId clsid, int count) {
-  std::lock_guard lock(FailuresMutex);
-  FailingCreations[clsid == CLSID_FilterGraph ? 1 : 2] = count;
 }
 
 int CountLiveMultiMediaStreams() { return LiveStreams; }

@@ -92,8 +92,6 @@ DWORD AxisPosition(int16_t value) {
 
 }  // namespace
 
-UINT joyGetNumDevs() { return kDevices; }
-
 MMRESULT joyGetDevCapsA(UINT id, JOYCAPSA* caps, UINT size) {
   if (id >= kDevices || !caps || size < sizeof(JOYCAPSA)) return JOYERR_PARMS;
   std::lock_guard lock(g_mutex);

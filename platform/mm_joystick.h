@@ -31,7 +31,6 @@ struct JOYINFOEX {
   DWORD dwReserved1, dwReserved2;
 };
 
-UINT joyGetNumDevs();
 // JOYERR_PARMS for an id out of range, JOYERR_UNPLUGGED when no joystick
 // answers at that id. A device that did not answer is tried again after a
 // second at the earliest.

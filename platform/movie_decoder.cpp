@@ -156,7 +156,6 @@ struct MovieDecoder::State {
   }
 
   void Run();
-  bool ReadAndDecodeOne();
   // Sends the packet (null: none, after the end was sent) and pushes every
   // frame the decoder gives.
   void Decode(AVCodecContext* codec, AVPacket* packet, void (State::*push)(AVFrame*));
@@ -232,7 +231,6 @@ int MovieDecoder::Width() const { return state_->width; }
 int MovieDecoder::Height() const { return state_->height; }
 MovieTime MovieDecoder::TimePerFrame() const { return state_->timePerFrame; }
 MovieTime MovieDecoder::Duration() const { return state_->duration; }
-bool MovieDecoder::HasAudio() const { return state_->audioIndex >= 0; }
 
 bool MovieDecoder::Start(const DDPIXELFORMAT& format) {
   State& s = *state_;

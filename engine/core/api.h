@@ -198,15 +198,6 @@ int ApiRestoreAllGraphsNow();
 // an optional alpha image in memory; mirror 1 mirrors it left-right.
 int ApiDecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize,
                              int textureAllowed, int mirror);
-// Unlocked helpers that only library code calls.
-struct ColorFormat;
-struct DDPIXELFORMAT;
-struct IntRect;
-void ApiBuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask,
-                                  uint32_t greenMask, uint32_t blueMask, uint32_t alphaMask);
-void ApiMakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask,
-                           uint32_t blueMask, uint32_t alphaMask);
-int ApiClipRectToArea(IntRect* rect, const IntRect& area);
 
 // --- Drawing ----------------------------------------------------------------
 // Draws on the draw screen under the blend mode and parameter, the bright
@@ -246,8 +237,6 @@ int ApiWriteScreenBmp(int x1, int y1, int x2, int y2, const char* fileName, int 
 // DirectDraw); non-zero DirectDraw surfaces, unless DirectDraw is off. A
 // running device starts its screen mode again (every graph is freed).
 int ApiSetSoftwareRenderFlag(int flag);
-// The screen's DirectDraw pixel-format block.
-const DDPIXELFORMAT& ApiGetScreenColorFormat();
 // Red, green, blue (0-255) as a pixel value of the screen's format.
 uint32_t ApiPackScreenColor(int red, int green, int blue);
 // The screen mode (-1 keeps a value; bits 8, 16 or 32; refresh rate 0 the

@@ -22,5 +22,22 @@ int WriteLogFormatOpen(const char* format, ...) __attribute__((format(printf, 1,
 // One TAB more (returns 0); one TAB fewer unless at 0 (returns 0).
 int IncreaseLogIndent();
 int DecreaseLogIndent();
+// One TAB more for the lines logged while it lives; the TAB goes at End or,
+// at the latest, when the scope is left, on every return.
+class LogIndentScope {
+public:
+  LogIndentScope() { IncreaseLogIndent(); }
+  ~LogIndentScope() { End(); }
+  LogIndentScope(const LogIndentScope&) = delete;
+  LogIndentScope& operator=(const LogIndentScope&) = delete;
+  // Back to the outer indent, for the lines that close the step.
+  void End() {
+    if (open_) DecreaseLogIndent();
+    open_ = false;
+  }
+
+private:
+  bool open_ = true;
+};
 // flag 0 switches the log off, anything else on. Returns 0.
 int EnableLogOutput(int flag);

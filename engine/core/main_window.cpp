@@ -118,7 +118,6 @@ HWND QueryMainWindowHandle() { return Settings().handle; }
 int IsWindowModeSet() { return Settings().windowMode; }
 int GetCursorShownState() { return State().cursorShown; }
 int HasMmxSupport() { return CpuHasMmx(); }
-int GetCloseRequested() { return State().closeRequested; }
 
 void GetDesktopMetrics(int* width, int* height, int* colourBits) {
   if (width) *width = State().desktopWidth;

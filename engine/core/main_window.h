@@ -14,7 +14,6 @@ int IsWindowModeSet();
 int GetCursorShownState();
 // 1 when the processor has the packed integer (MMX) instructions.
 int HasMmxSupport();
-int GetCloseRequested();
 // Any pointer may be null.
 void GetDesktopMetrics(int* width, int* height, int* colourBits);
 // The extend rate (a stored value not above 0 becomes 1.0); 1.0 in full screen.

@@ -52,11 +52,6 @@ int ApiSetSoftwareRenderFlag(int flag) {
   return SetSoftwareRenderFlag(flag);
 }
 
-const DDPIXELFORMAT& ApiGetScreenColorFormat() {
-  ApiLockScope lock;
-  return GetScreenColorFormat();
-}
-
 uint32_t ApiPackScreenColor(int red, int green, int blue) {
   ApiLockScope lock;
   return PackScreenColor(red, green, blue);

@@ -1,7 +1,6 @@
 // The API entries for graphs and the draw state: each runs under ApiLock.
 #include "engine/core/api.h"
 #include "engine/core/api_lock.h"
-#include "engine/graphics/color_format.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
 
@@ -75,15 +74,3 @@ int ApiSetGraphRestoreHandler(GraphRestoreHandler handler) {
   ApiLockScope lock;
   return SetGraphRestoreHandler(handler);
 }
-
-void ApiBuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask,
-                                  uint32_t greenMask, uint32_t blueMask, uint32_t alphaMask) {
-  BuildColorFormatFromMasks(format, bits, redMask, greenMask, blueMask, alphaMask);
-}
-
-void ApiMakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask,
-                           uint32_t blueMask, uint32_t alphaMask) {
-  MakeRgbPixelFormat(block, bits, redMask, greenMask, blueMask, alphaMask);
-}
-
-int ApiClipRectToArea(IntRect* rect, const IntRect& area) { return ClipRectToArea(rect, area); }

@@ -5,7 +5,7 @@
 #include "engine/graphics/bmp_rle.h"
 #include "engine/graphics/image_codecs.h"
 #include "engine/graphics/image_input.h"
-#include "engine/graphics/image_messages.h"
+#include "engine/graphics/image_texts.h"
 #include "platform/gdi_blit.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engine/graphics/default_font.h"
 
 #include "engine/core/log.h"
-#include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texts.h"
 #include "engine/graphics/screen_device.h"
 
 #include <cstring>

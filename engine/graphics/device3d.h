@@ -26,6 +26,3 @@ IDirect3DDevice7* GetCurrentDevice3D();
 // Deletes every texture piece; -1 without the Direct3D object.
 int ClearTextures3D();
 const DDPIXELFORMAT& GetTexturePixelFormat(int kind);
-const DDPIXELFORMAT& GetZBufferPixelFormat();
-// The ColorFormat of the texture kind these four flags give (font textures).
-const ColorFormat& GetTextureColorFormatFor(int alphaChannel, int alphaTest, int is32Bit, int drawable);

@@ -3,7 +3,7 @@
 // states sent anew and the textures made again, empty.
 #include "engine/core/log.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/device3d_messages.h"
+#include "engine/graphics/device3d_texts.h"
 #include "engine/graphics/device3d_object.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/surface3d.h"

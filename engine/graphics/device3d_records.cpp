@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/device3d_messages.h"
+#include "engine/graphics/device3d_texts.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/render_state3d.h"
 #include "engine/graphics/surface3d.h"
@@ -169,15 +169,4 @@ int ClearTextures3D() {
 
 const DDPIXELFORMAT& GetTexturePixelFormat(int kind) {
   return Direct3DState.textureFormats[kind >= 0 && kind < kTextureFormatKinds ? kind : 0].pixelFormat;
-}
-
-const DDPIXELFORMAT& GetZBufferPixelFormat() { return Direct3DState.zBufferFormat; }
-
-const ColorFormat& GetTextureColorFormatFor(int alphaChannel, int alphaTest, int is32Bit, int drawable) {
-  GraphFormatBytes format{};
-  format.alphaChannel = alphaChannel ? 1 : 0;
-  format.alphaTest = alphaTest ? 1 : 0;
-  format.drawValid = drawable ? 1 : 0;
-  format.colorBitDepth = is32Bit ? 32 : 16;
-  return GetTextureColorFormat(format);
 }

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/device3d_messages.h"
+#include "engine/graphics/device3d_texts.h"
 #include "engine/graphics/device3d_object.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/render_state3d.h"

@@ -25,28 +25,3 @@ const ColorFormat& GetTextureKindColorFormat(int kind) {
 const ColorFormat& GetTextureColorFormat(const GraphFormatBytes& format) {
   return GetTextureKindColorFormat(TextureFormatKind(format));
 }
-
-void SetStandardTextureFormats() {
-  struct Masks {
-    int bits;
-    uint32_t r, g, b, a;
-  };
-  static constexpr Masks kKinds[kTextureFormatKinds] = {
-      {16, 0xF800, 0x7E0, 0x1F, 0},
-      {32, 0xFF0000, 0xFF00, 0xFF, 0},
-      {16, 0xF00, 0xF0, 0xF, 0xF000},
-      {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u},
-      {16, 0x7C00, 0x3E0, 0x1F, 0x8000},
-      {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u},
-      {16, 0xF800, 0x7E0, 0x1F, 0},
-      {32, 0xFF0000, 0xFF00, 0xFF, 0},
-      {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u},
-  };
-  for (int kind = 0; kind < kTextureFormatKinds; ++kind) {
-    const Masks& m = kKinds[kind];
-    TextureFormatEntry& entry = Direct3DState.textureFormats[kind];
-    entry = TextureFormatEntry{};
-    MakeRgbPixelFormat(&entry.pixelFormat, m.bits, m.r, m.g, m.b, m.a);
-    BuildColorFormatFromPixelFormat(entry.pixelFormat, &entry.format);
-  }
-}

@@ -136,11 +136,6 @@ Device3DRecord* CurrentDevice3DRecord();
 int TextureFormatKind(const GraphFormatBytes& format);
 const ColorFormat& GetTextureKindColorFormat(int kind);
 const ColorFormat& GetTextureColorFormat(const GraphFormatBytes& format);
-// The texture formats a device chooses when it has every format it asks
-// for: 5:6:5 and X8R8G8B8 plain, 4:4:4:4 and A8R8G8B8 with alpha, 1:5:5:5
-// and A8R8G8B8 for alpha test, 5:6:5 and X8R8G8B8 as draw targets, A8R8G8B8
-// for a draw target with alpha.
-void SetStandardTextureFormats();
 
 // Pending Direct3D work reaches the surfaces before 2D code locks them: the
 // batched vertices are drawn and an open scene is ended.

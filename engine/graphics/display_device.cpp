@@ -8,7 +8,7 @@
 #include "engine/core/system_record.h"
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/display_messages.h"
+#include "engine/graphics/display_texts.h"
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
@@ -249,7 +249,7 @@ int CreateDirectDrawObject() {
 int InitDirectDrawSystem() {
   if (DisplayDevice.object) return -1;
   WriteLogText(kMsgDDInitStart);
-  IncreaseLogIndent();
+  LogIndentScope indent;
   if (!IsDirectDrawUsed()) {
     Enable3DDrawing(0);
     SetGraphSystemMemoryOption(0);
@@ -265,7 +265,7 @@ int InitDirectDrawSystem() {
   if (ScreenDevice.colorBits == 0) ScreenDevice.colorBits = GetScreenColorBits();
   ScreenDevice.requestedColorBits = ScreenDevice.colorBits;
   if (ApplyScreenMode(-1, -1, -1, 1, -1) < 0) {
-    DecreaseLogIndent();
+    indent.End();
     EndDirectDrawSystem();
     return -1;
   }
@@ -281,7 +281,7 @@ int InitDirectDrawSystem() {
   // The newest system (the one this platform reports) is never probed for
   // overlays, and nothing is logged about them.
   DisplayDevice.overlayIndex = -1;
-  DecreaseLogIndent();
+  indent.End();
   WriteLogText(kMsgDDInitDone);
   // The blend tables' rows are built as draws first need them.
   DisplayDevice.tablesBuilt = 1;
@@ -508,11 +508,6 @@ int IsDrawTargetPrimaryInWindow() {
 }
 
 const char* GetOverlayFormatName() { return nullptr; }
-
-int CopyDirectDrawCaps(void* buffer) {
-  if (buffer) std::memcpy(buffer, &DisplayDevice.caps, sizeof(DDCAPS));
-  return 0;
-}
 
 void GetClientOrigin(int* x, int* y) {
   RECT client{};

@@ -102,7 +102,6 @@ IDirectDrawSurface7* GetDrawTargetSurface();
 int IsDrawTargetPrimaryInWindow();
 int IsEmulatedFrontScreenActive();
 const char* GetOverlayFormatName();
-int CopyDirectDrawCaps(void* buffer);
 // The main window's client origin in window mode, (0, 0) otherwise.
 void GetClientOrigin(int* x, int* y);
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
-#include "engine/graphics/display_messages.h"
+#include "engine/graphics/display_texts.h"
 #include "platform/gdi_blit.h"
 #include "platform/kernel.h"
 #include "platform/window.h"

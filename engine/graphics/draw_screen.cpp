@@ -10,7 +10,7 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/mask_screen.h"
 #include "engine/graphics/render_state3d.h"
-#include "engine/graphics/render_state3d_messages.h"
+#include "engine/graphics/render_state3d_texts.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/surface2d.h"
 

@@ -72,17 +72,10 @@ int ChooseDrawFilter(int mode) {
   return 0;
 }
 
-int QueryDrawFilter() { return GraphicsState.filterMode; }
-
 int QueryDrawScreen() { return GraphicsState.drawScreen; }
 
 int CopyDrawArea(IntRect* rect) {
   *rect = GraphicsState.drawArea;
-  return 0;
-}
-
-int SetScreenOffsetRect(const IntRect& rect) {
-  GraphicsState.screenArea = rect;
   return 0;
 }
 

@@ -16,13 +16,11 @@ int SetBrightColorValue(uint32_t rgb);
 // 0..255; rebuilds BlendGraphWeights.
 int SetBlendGraph(int graph, int border, int range);
 int ChooseDrawFilter(int mode);
-int QueryDrawFilter();
 int QueryDrawScreen();
 int CopyDrawArea(IntRect* rect);
 // Orders and clamps the rectangle into the draw screen and stores it; an
 // area without pixels sets the draw-area-empty flag.
 int ChangeDrawArea(int left, int top, int right, int bottom);
-int SetScreenOffsetRect(const IntRect& rect);
 int Enable3DDrawing(int flag);
 // r << 16 | g << 8 | b (each taken as 8 bits); ignored on an 8-bit screen.
 int SetTransparentKeyColor(int r, int g, int b);

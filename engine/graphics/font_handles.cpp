@@ -3,7 +3,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/library_handle.h"
 #include "engine/core/log.h"
-#include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texts.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/font_texture_cache.h"
 #include "engine/graphics/glyph_cache.h"

@@ -1,6 +1,6 @@
 // The list of installed font names, from the GDI family enumeration.
 #include "engine/graphics/default_font.h"
-#include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texts.h"
 
 #include <cstring>
 #include <string>

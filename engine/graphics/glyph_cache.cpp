@@ -5,7 +5,7 @@
 #include "engine/core/heap.h"
 #include "engine/core/library_start.h"
 #include "engine/graphics/display_device.h"
-#include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texts.h"
 #include "engine/graphics/font_texture_cache.h"
 #include "engine/graphics/glyph_cells.h"
 #include "engine/graphics/graphics_state.h"

@@ -1,7 +1,7 @@
 // Derived graphs, colour fills and image transfers into graphs.
 #include "engine/core/log.h"
 #include "engine/graphics/graph_record.h"
-#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_texts.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/screen_device.h"

@@ -7,7 +7,7 @@
 #include "engine/core/message_pump.h"
 #include "engine/core/streams.h"
 #include "engine/graphics/graph_image_dib.h"
-#include "engine/graphics/graph_loading_messages.h"
+#include "engine/graphics/graph_loading_texts.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_codecs.h"

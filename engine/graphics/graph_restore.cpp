@@ -12,7 +12,7 @@
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_loading.h"
-#include "engine/graphics/graph_loading_messages.h"
+#include "engine/graphics/graph_loading_texts.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/graphics_system.h"

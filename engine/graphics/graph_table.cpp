@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
-#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_texts.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/movie.h"

@@ -9,7 +9,7 @@
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
-#include "engine/graphics/graph_loading_messages.h"
+#include "engine/graphics/graph_loading_texts.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/mask_screen.h"

@@ -4,7 +4,7 @@
 #include "engine/core/library_handle.h"
 #include "engine/core/log.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_texts.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/screen_device.h"
 

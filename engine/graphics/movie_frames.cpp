@@ -4,7 +4,7 @@
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/movie.h"
-#include "engine/graphics/movie_messages.h"
+#include "engine/graphics/movie_texts.h"
 #include "engine/graphics/pixel_convert.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface3d.h"
@@ -33,8 +33,8 @@ GraphImage FrameImage(const MovieRecord& movie) {
   return GraphImage{movie.format, movie.width, movie.height, movie.framePitch, movie.frameBuffer};
 }
 
-// Step 4 of an update: the sample's frame into the copy buffer and on into
-// the graph's pixels.
+// Takes the sample's frame into the copy buffer and on into the graph's
+// pixels, and marks the update done.
 void TakeSampleFrame(MovieRecord* movie, GraphRecord* graph) {
   DDSURFACEDESC2 desc{};
   desc.dwSize = sizeof(desc);
@@ -58,7 +58,7 @@ void TakeSampleFrame(MovieRecord* movie, GraphRecord* graph) {
   movie->updatePending = 0;
 }
 
-// Step 3: asks the sample for the frame due now. True when one was taken.
+// Asks the sample for the frame due now. True when one was taken.
 bool RequestFrame(MovieRecord* movie, GraphRecord* graph, int force) {
   const HRESULT result = force ? movie->sample->Update(0, nullptr, nullptr, 0)
                                : movie->sample->Update(SSUPDATE_ASYNC, movie->updateEvent, nullptr, 0);

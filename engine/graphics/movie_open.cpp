@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/movie.h"
-#include "engine/graphics/movie_messages.h"
+#include "engine/graphics/movie_texts.h"
 #include "engine/graphics/screen_device.h"
 #include "platform/files.h"
 #include "platform/kernel_object.h"
@@ -76,7 +76,7 @@ std::string CopyToTemporaryFile(const std::string& fileName) {
   return path;
 }
 
-// Step 8: the file as it is, or else its temporary copy.
+// Opens the file as it is, or else its temporary copy.
 bool OpenMovieFile(MovieRecord* movie) {
   if (movie->stream->OpenFile(movie->fileName.c_str(), 0) == S_OK) return true;
   if (movie->temporaryCopy) return false;
@@ -108,7 +108,8 @@ IDirectDrawSurface7* CreateSampleSurface(const MovieRecord& movie) {
   return movie.ddraw->CreateSurface(&desc, &surface, nullptr) == DD_OK ? surface : nullptr;
 }
 
-// Steps 9 to 13, after the file is open; the text of the failure, or null.
+// Once the file is open: seeking, the sound, the video stream, its sample
+// and surface, and the frame buffer; the text of the failure, or null.
 const char* SetUpVideo(MovieRecord* movie) {
   if (movie->graph->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&movie->seeking)) != S_OK) {
     return kMsgMovieSeekingFailed;
@@ -163,7 +164,9 @@ const char* SetUpVideo(MovieRecord* movie) {
   return nullptr;
 }
 
-// Steps 1 to 8; the text of the failure, or null.
+// Chooses the surface kind, makes the filter graph and the multimedia stream
+// with its video and sound, and opens the file; the text of the failure, or
+// null.
 const char* OpenStream(MovieRecord* movie) {
   if (movie->surfaceKind == kMovieSurfaceOverlay || movie->surfaceKind == kMovieSurfaceRgb32) {
     movie->surfaceKind = GetScreenColorBits() == 32 ? kMovieSurfaceScreen : kMovieSurfaceRgb32;

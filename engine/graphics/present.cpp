@@ -7,7 +7,7 @@
 #include "engine/core/window_links.h"
 #include "engine/core/message_pump.h"
 #include "engine/graphics/direct3d_state.h"
-#include "engine/graphics/display_messages.h"
+#include "engine/graphics/display_texts.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/graph_record.h"

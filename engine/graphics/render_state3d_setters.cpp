@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/device3d_record.h"
 #include "engine/graphics/render_state3d.h"
-#include "engine/graphics/render_state3d_messages.h"
+#include "engine/graphics/render_state3d_texts.h"
 
 namespace {
 

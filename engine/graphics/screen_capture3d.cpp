@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
-#include "engine/graphics/capture_messages.h"
+#include "engine/graphics/capture_texts.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/pixel_convert.h"

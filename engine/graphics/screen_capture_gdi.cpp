@@ -3,7 +3,7 @@
 // conversion (3) or the device's Load (4) brings into the texture.
 #include "engine/core/log.h"
 #include "engine/core/main_window.h"
-#include "engine/graphics/capture_messages.h"
+#include "engine/graphics/capture_texts.h"
 #include "engine/graphics/color_format.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/pixel_convert.h"

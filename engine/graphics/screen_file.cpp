@@ -8,7 +8,7 @@
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/graph_record.h"
-#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_texts.h"
 #include "engine/graphics/image_codecs.h"
 #include "engine/graphics/screen_capture.h"
 #include "engine/graphics/surface_draw.h"

@@ -11,7 +11,7 @@
 #include "engine/core/system_record.h"
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/display_messages.h"
+#include "engine/graphics/display_texts.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"
@@ -193,7 +193,7 @@ void ChooseCopyMethod() {
 int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHeight, int width, int height, int bits,
                           int* outBits, DWORD* outFlags, int windowMode, int* displayModeChanged, HWND window) {
   WriteLogFormat(kMsgCoopStart, unsigned(width), unsigned(height), unsigned(bits));
-  IncreaseLogIndent();
+  LogIndentScope indent;
   if (windowMode) {
     WriteLogText(kMsgWindowModeOn);
     if (desktopWidth < width || desktopHeight < height) EndWithError(kMsgDesktopTooSmall);
@@ -208,20 +208,14 @@ int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHei
     int desktopBits = 0;
     GetDesktopMetrics(nullptr, nullptr, &desktopBits);
     if (desktopBits == 0) desktopBits = 32;
-    if (desktopBits == 24) {
-      DecreaseLogIndent();
-      return -1;
-    }
+    if (desktopBits == 24) return -1;
     *outBits = desktopBits;
     if (IsDirectDrawUsed() && object) {
       if (object->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) EndWithError(kMsgCoopFailed);
       *outFlags = DDSCL_NORMAL;
     }
   } else {
-    if (bits == 24) {
-      DecreaseLogIndent();
-      return -1;
-    }
+    if (bits == 24) return -1;
     WriteLogText(kMsgChangingResolution);
     Mode m{width, height, bits, DisplayDevice.refreshRateSetting};
     if (IsDirectDrawUsed() && object) {
@@ -230,7 +224,6 @@ int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHei
     }
     if (!SetFullScreenMode(&m)) {
       WriteLogText(kMsgModeSetFailed);
-      DecreaseLogIndent();
       return -1;
     }
     DisplayDevice.refreshRateSetting = m.rate;
@@ -238,7 +231,7 @@ int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHei
     *displayModeChanged = 1;
     WriteLogText(kMsgSucceeded);
   }
-  DecreaseLogIndent();
+  indent.End();
   WriteLogText(kMsgCoopDone);
   return 0;
 }
@@ -282,14 +275,13 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
             rate == -1 ? old.rate : rate};
   if (want == old && !force) return static_cast<int>(ScreenModeResult::Applied);
   WriteLogText(kMsgModeChangeStart);
-  IncreaseLogIndent();
+  LogIndentScope indent;
   // The default font comes back after the change with its size and
   // thickness.
   int keptFontSize = -1, keptFontThickness = -1;
   const bool keepsFont = GetFontSettings(nullptr, &keptFontSize, &keptFontThickness, QueryDefaultFontHandle()) == 0;
   StoreMode(want);
   if (!LibraryStartedOrStarting() || (IsDirectDrawUsed() && !DisplayDevice.object)) {
-    DecreaseLogIndent();
     return static_cast<int>(ScreenModeResult::Applied);  // only recorded
   }
   DisplayDevice.gdiModeApplied = -1;
@@ -360,10 +352,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
         }
       }
     }
-    if (!built) {
-      DecreaseLogIndent();
-      return static_cast<int>(ScreenModeResult::Failed);
-    }
+    if (!built) return static_cast<int>(ScreenModeResult::Failed);
   }
   InitGraphicsSystem();
   if (keepsFont) SetDefaultFontSizeThickness(nullptr, keptFontSize, keptFontThickness);
@@ -372,7 +361,7 @@ int ApplyScreenMode(int width, int height, int bits, int force, int rate) {
   if (!(IsSoftwareImageMode() && ScreenDevice.colorBits != 8)) ChooseCopyMethod();
   MeasureDisplayTiming();
   GraphicsState.transparentColor = keptTransparent;
-  DecreaseLogIndent();
+  indent.End();
   WriteLogText(kMsgModeChangeDone);
   if (window) ProcessMessage();
   DisplayDevice.frameCounter = 0;

@@ -4,7 +4,7 @@
 #include "engine/core/library_handle.h"
 #include "engine/core/log.h"
 #include "engine/graphics/display_device.h"
-#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_texts.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/pixel_convert.h"

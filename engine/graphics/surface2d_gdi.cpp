@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/graph_image_dib.h"
-#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_texts.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface_dc.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/library_start.h"
 #include "engine/core/log.h"
 #include "engine/graphics/device3d.h"
-#include "engine/graphics/graphics_messages.h"
+#include "engine/graphics/graphics_texts.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/pixel_convert.h"

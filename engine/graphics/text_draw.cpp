@@ -9,7 +9,7 @@
 #include "engine/graphics/draw3d.h"
 #include "engine/graphics/draw_2d.h"
 #include "engine/graphics/draw_state.h"
-#include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texts.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_state.h"

@@ -33,39 +33,58 @@
 #include "game/world/world_objects.h"
 #include "game/world/world_up_links.h"
 
+#include <iterator>
+
 namespace {
 bool built = false;
-}
 
-// A comment alone on a line holds the place of an object not built yet.
+// How one game-wide object is built and torn down.
+struct ObjectLifetime {
+  void (*build)();
+  void (*tearDown)();
+};
+template <auto& object>
+constexpr ObjectLifetime kPlain{[] { object.Build(); }, [] { object.TearDown(); }};
+template <auto& object>
+constexpr ObjectLifetime kWithCommonEvents{[] { object.Build(*TheCommonEventList); }, [] { object.TearDown(); }};
+
+// The objects in the order they are built; they are torn down in the
+// reverse order. A comment alone on a line holds the place of an object not
+// built yet.
+constexpr ObjectLifetime kGameObjects[] = {
+    kPlain<TheReplayLog>,
+    kPlain<TheVariableStore>,
+    kPlain<TheGraphicCache>,
+    kPlain<TheGameInfo>,
+    kPlain<TheInputState>,
+    kPlain<TheSystemDatabase>,
+    kPlain<TheUserDatabase>,
+    kPlain<TheVariableDatabase>,
+    kPlain<TheCommonEventList>,
+    // spare tileset list
+    kPlain<TheMapState>,
+    kPlain<TheHero>,
+    kWithCommonEvents<TheMainInterpreter>,
+    {[] { TheSystemState.Build(MakeSystemState()); }, [] { TheSystemState.TearDown(); }},
+    // the display layer's seven ordered maps
+    kPlain<TheScenarioManager>,
+    kPlain<TheScenarioDungeon>,
+    kPlain<TheScenarioNameMaps>,
+    kPlain<TheSoundManager>,
+    kPlain<TheTextResources>,
+    kPlain<ThePictureImageCache>,
+    kPlain<ThePictureList>,
+    kPlain<TheDownloader>,
+    kWithCommonEvents<TheSaveSlotManager>,
+};
+
+}  // namespace
+
 void BuildGameState() {
   if (built) TearDownGameState();
   ResetGameValues();  // among them the proxy strings; the folder strings
   ResetFrameRateCounter();  // the play time starts on the clock of this run
-  TheReplayLog.Build();
-  TheVariableStore.Build();
-  TheGraphicCache.Build();
-  TheGameInfo.Build();
-  TheInputState.Build();
-  TheSystemDatabase.Build();
-  TheUserDatabase.Build();
-  TheVariableDatabase.Build();
-  TheCommonEventList.Build();
-  // spare tileset list
-  TheMapState.Build();
-  TheHero.Build();
-  TheMainInterpreter.Build(*TheCommonEventList);
-  TheSystemState.Build(MakeSystemState());
-  // the display layer's seven ordered maps
-  TheScenarioManager.Build();
-  TheScenarioDungeon.Build();
-  TheScenarioNameMaps.Build();
-  TheSoundManager.Build();
-  TheTextResources.Build();
-  ThePictureImageCache.Build();
-  ThePictureList.Build();
-  TheDownloader.Build();
-  TheSaveSlotManager.Build(*TheCommonEventList);
+  for (const ObjectLifetime& object : kGameObjects) object.build();
 
   ResetVariableStore(*TheVariableStore, *TheCommonEventList);
   TheVariableStore->interpreter = &*TheMainInterpreter;
@@ -83,28 +102,7 @@ void TearDownGameState() {
   WorldInterpreterLinks.Reset();
   WorldDrawLinks.Reset();
   SaveSlotLinks.Reset();
-  TheSaveSlotManager.TearDown();
-  TheDownloader.TearDown();
-  ThePictureList.TearDown();
-  ThePictureImageCache.TearDown();
-  TheTextResources.TearDown();
-  TheSoundManager.TearDown();
-  TheScenarioNameMaps.TearDown();
-  TheScenarioDungeon.TearDown();
-  TheScenarioManager.TearDown();
-  TheSystemState.TearDown();
-  TheMainInterpreter.TearDown();
-  TheHero.TearDown();
-  TheMapState.TearDown();
-  TheCommonEventList.TearDown();
-  TheVariableDatabase.TearDown();
-  TheUserDatabase.TearDown();
-  TheSystemDatabase.TearDown();
-  TheInputState.TearDown();
-  TheGameInfo.TearDown();
-  TheGraphicCache.TearDown();
-  TheVariableStore.TearDown();
-  TheReplayLog.TearDown();
+  for (auto object = std::rbegin(kGameObjects); object != std::rend(kGameObjects); ++object) object->tearDown();
   ResetGameValues();
   built = false;
 }

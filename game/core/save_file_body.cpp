@@ -24,10 +24,10 @@ void WriteSaveHeader(SaveBuffer& save, const std::string& title) {
 }
 
 void WriteGameStateBody(const GameStateParts& parts, SaveBuffer& save) {
-  SaveMapState(parts.map, save);
+  WriteMapState(parts.map, save);
   WriteMainInterpreterState(parts.main, save);
-  SaveVariables(parts.variables, save);
-  SaveHero(parts.hero, save);
+  WriteVariables(parts.variables, save);
+  WriteHero(parts.hero, save);
   WritePictureList(parts.pictures, save);
   WriteVariableDb(parts.database, save);
   WriteReplayLog(parts.replay, save);
@@ -47,12 +47,12 @@ bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTa
                        MapData* mapRead) {
   const bool live = target == SaveBodyTarget::kLiveGame;
   const bool mapOk =
-      live && mapRead ? LoadMapState(parts.map, save, std::move(*mapRead)) : LoadMapState(parts.map, save, live);
+      live && mapRead ? ReadMapState(parts.map, save, std::move(*mapRead)) : ReadMapState(parts.map, save, live);
   if (!mapOk) return false;
   if (!ReadMainInterpreterState(parts.main, save)) return false;
-  if (!LoadVariables(parts.variables, save, live)) return false;
+  if (!ReadVariables(parts.variables, save, live)) return false;
   parts.variables.interpreter = &parts.main;
-  if (!LoadHero(parts.hero, save)) return false;
+  if (!ReadHero(parts.hero, save)) return false;
   if (!ReadPictureList(parts.pictures, save, live)) return false;
   if (!ReadVariableDb(parts.database, save, projectVersion)) return false;
   if (!ReadReplayLog(parts.replay, save)) return false;

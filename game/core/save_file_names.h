@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string>
 
-// The name the save commands give slots 1 and up.
-inline constexpr char kSaveDataName[] = "Save\\SaveData";
 // The folder the writer makes for them.
 inline constexpr char kSaveFolderName[] = "Save";
 

@@ -12,45 +12,26 @@ namespace {
 constexpr size_t kFirstSnapshots = 20;
 }
 
-GameStateSnapshot::GameStateSnapshot(const CommonEventList& commonEvents) : main(commonEvents) {
+GameStateSnapshot::GameStateSnapshot(const CommonEventList& commonEvents) : GameStateRecords(commonEvents) {
   ResetVariableStore(variables, commonEvents);
   Link();
 }
 
-GameStateSnapshot::GameStateSnapshot(const GameStateSnapshot& other)
-    : map(other.map), main(other.main), variables(other.variables), hero(other.hero), pictures(other.pictures),
-      database(other.database), replay(other.replay) {
-  Link();
-}
+GameStateSnapshot::GameStateSnapshot(const GameStateSnapshot& other) : GameStateRecords(other) { Link(); }
 
-GameStateSnapshot::GameStateSnapshot(GameStateSnapshot&& other) noexcept
-    : map(std::move(other.map)), main(std::move(other.main)), variables(std::move(other.variables)),
-      hero(std::move(other.hero)), pictures(std::move(other.pictures)), database(std::move(other.database)),
-      replay(std::move(other.replay)) {
+GameStateSnapshot::GameStateSnapshot(GameStateSnapshot&& other) noexcept : GameStateRecords(std::move(other)) {
   Link();
   other.Link();
 }
 
 GameStateSnapshot& GameStateSnapshot::operator=(const GameStateSnapshot& other) {
-  map = other.map;
-  main = other.main;
-  variables = other.variables;
-  hero = other.hero;
-  pictures = other.pictures;
-  database = other.database;
-  replay = other.replay;
+  GameStateRecords::operator=(other);
   Link();
   return *this;
 }
 
 GameStateSnapshot& GameStateSnapshot::operator=(GameStateSnapshot&& other) noexcept {
-  map = std::move(other.map);
-  main = std::move(other.main);
-  variables = std::move(other.variables);
-  hero = std::move(other.hero);
-  pictures = std::move(other.pictures);
-  database = std::move(other.database);
-  replay = std::move(other.replay);
+  GameStateRecords::operator=(std::move(other));
   Link();
   other.Link();
   return *this;

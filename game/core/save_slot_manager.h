@@ -20,10 +20,24 @@
 
 struct CommonEventList;
 
+// The records of one saved game state, each named once: copies and moves
+// take them all.
+struct GameStateRecords {
+  explicit GameStateRecords(const CommonEventList& commonEvents) : main(commonEvents) {}
+
+  MapState map;
+  MainInterpreter main;
+  VariableStore variables;
+  Hero hero;
+  PictureList pictures;
+  Database database;
+  ReplayLog replay;
+};
+
 // The saved part of the game state. Its variable store is always linked to
 // its own main interpreter, so that a system variable read through a slot
 // sees that slot's values: every copy and move links it again.
-struct GameStateSnapshot {
+struct GameStateSnapshot : GameStateRecords {
   // Fresh parts: no map, a new main interpreter, store, hero and database,
   // no pictures, a new replay log; holds no save data. No file is read (a
   // slot's map state keeps no tilesets of its own that a save holds or a
@@ -33,14 +47,6 @@ struct GameStateSnapshot {
   GameStateSnapshot(GameStateSnapshot&& other) noexcept;
   GameStateSnapshot& operator=(const GameStateSnapshot& other);
   GameStateSnapshot& operator=(GameStateSnapshot&& other) noexcept;
-
-  MapState map;
-  MainInterpreter main;
-  VariableStore variables;
-  Hero hero;
-  PictureList pictures;
-  Database database;
-  ReplayLog replay;
 
 private:
   void Link() { variables.interpreter = &main; }
@@ -74,8 +80,9 @@ GameStateSnapshot& SnapshotOfSlot(SaveSlotManager& manager, int32_t slot);
 // Puts a fresh snapshot in slot n's place.
 void ClearSnapshot(SaveSlotManager& manager, int32_t slot);
 // Copies the six live parts (map state, main interpreter, variable store,
-// hero, pictures, variable database) into the snapshot; its replay log
-// stays.
+// hero, pictures, variable database) into the snapshot. Its replay log stays
+// the one its file held: a save writes the live log, and a replay reads the
+// file again.
 void CopyLiveIntoSnapshot(GameStateSnapshot& snapshot);
 // Lets go of the live parts a load replaced (the frame calls it once its
 // interpreters have returned).

@@ -21,9 +21,6 @@ namespace {
 
 // Command 220, int 1.
 enum SaveLoadMode : int32_t { kSave = 0, kLoad = 1, kReplay = 2 };
-// The name of a numbered save of command 220, before its number; the
-// single-value commands have none.
-constexpr char kSaveDataName[] = "Save\\SaveData";
 // Commands 221 and 222: int 4 bit 0 makes int 3 a variable holding the ID,
 // read only from a command of five ints or more.
 constexpr size_t kIntsWithIndirectFlag = 5;

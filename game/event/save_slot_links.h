@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <string>
 
+// The name of the numbered saves (slots 1 and up), before the slot's number.
+inline constexpr char kSaveDataName[] = "Save\\SaveData";
+
 struct SaveSlotCalls {
   // Copies the live game into the slot (when copyLive) and writes its file;
   // false when nothing was written.

@@ -112,8 +112,8 @@ void PlaceCharacter(Character& character, const MapState& map, int32_t tx, int32
 // its fields for the save's writer and reader (game/data/files/save_record_io.h).
 template <class IO>
 void Visit(IO& io, Character& character);
-void SaveCharacter(const Character& character, SaveBuffer& save);
+void WriteCharacter(const Character& character, SaveBuffer& save);
 // False (overrun set) when a field does not fit; the fields read so far stay.
-bool LoadCharacter(Character& character, SaveBuffer& save);
+bool ReadCharacter(Character& character, SaveBuffer& save);
 // The smallest record: empty name, routes without commands, no reserved values.
 constexpr size_t kMinCharacterRecordBytes = 72;

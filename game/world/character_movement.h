@@ -34,14 +34,6 @@ bool CanStepWrapped(const Character& character, int32_t x, int32_t y, int32_t d)
 // diagonal slides along one axis (vertical first) when the character slides
 // on blocked diagonals or toward a target.
 void StepCharacter(Character& character, int32_t d, bool turnFirst);
-inline void StepDown(Character& c, bool turnFirst) { StepCharacter(c, 2, turnFirst); }
-inline void StepLeft(Character& c, bool turnFirst) { StepCharacter(c, 4, turnFirst); }
-inline void StepRight(Character& c, bool turnFirst) { StepCharacter(c, 6, turnFirst); }
-inline void StepUp(Character& c, bool turnFirst) { StepCharacter(c, 8, turnFirst); }
-inline void StepDownLeft(Character& c, bool turnFirst) { StepCharacter(c, 1, turnFirst); }
-inline void StepDownRight(Character& c, bool turnFirst) { StepCharacter(c, 3, turnFirst); }
-inline void StepUpLeft(Character& c, bool turnFirst) { StepCharacter(c, 7, turnFirst); }
-inline void StepUpRight(Character& c, bool turnFirst) { StepCharacter(c, 9, turnFirst); }
 
 // Composite moves (the movement-direction setting of 8 or 4 decides the
 // random and toward moves; with any other setting they do nothing).
@@ -66,9 +58,7 @@ void JumpCharacter(Character& character, int32_t u, int32_t v);
 // and the idle timer cleared. Without eight-direction sheets a diagonal
 // keeps the horizontal facing it has and otherwise takes the vertical one.
 void FaceDirection(Character& character, int32_t d);
-inline void FaceDown(Character& c) { FaceDirection(c, 2); }
 inline void FaceLeft(Character& c) { FaceDirection(c, 4); }
-inline void FaceRight(Character& c) { FaceDirection(c, 6); }
 inline void FaceUp(Character& c) { FaceDirection(c, 8); }
 inline void FaceDownLeft(Character& c) { FaceDirection(c, 1); }
 inline void FaceDownRight(Character& c) { FaceDirection(c, 3); }

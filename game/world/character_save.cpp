@@ -54,10 +54,10 @@ void Visit(IO& io, Character& c) {
 template void Visit(SaveRecordWriter&, Character&);
 template void Visit(SaveRecordReader&, Character&);
 
-void SaveCharacter(const Character& c, SaveBuffer& save) {
+void WriteCharacter(const Character& c, SaveBuffer& save) {
   WriteSaveRecord(c, save);
 }
 
-bool LoadCharacter(Character& c, SaveBuffer& save) {
+bool ReadCharacter(Character& c, SaveBuffer& save) {
   return ReadSaveRecord(c, save);
 }

@@ -57,7 +57,7 @@ SlotImage ImageOf(int32_t slot) {
   return image;
 }
 
-// Step 2: a new sheet, or a tile chip of the tileset's base image. False
+// Loads a new sheet, or a tile chip of the tileset's base image. False
 // when a named sheet does not load: the sprite is then never drawn again.
 bool LoadSheet(CharacterSprite& sprite, const Character& k) {
   sprite.cachedGraphicNumber = k.graphicNumber;
@@ -96,7 +96,7 @@ bool LoadSheet(CharacterSprite& sprite, const Character& k) {
   return true;
 }
 
-// Step 4: the shadow sheet of the character's shadow number.
+// Loads the shadow sheet of the character's shadow number.
 void LoadShadow(CharacterSprite& sprite, Character& k) {
   const uint8_t number = k.byteList.empty() ? 0 : k.byteList[0];
   k.loadedShadowNumber = number;
@@ -113,7 +113,7 @@ void LoadShadow(CharacterSprite& sprite, Character& k) {
   sprite.shadowAnchorY = image.height / 4;
 }
 
-// Step 5: the cells of the character's direction and pattern.
+// Chooses the cells of the character's direction and pattern.
 void ChooseCells(CharacterSprite& sprite, Character& k) {
   if (k.graphicNumber >= 0) return;  // a tile chip keeps its cell
   if (sprite.sheetKind == kSingleImage) {

@@ -47,10 +47,10 @@ void Visit(IO& io, Hero& hero) {
 template void Visit(SaveRecordWriter&, Hero&);
 template void Visit(SaveRecordReader&, Hero&);
 
-void SaveHero(const Hero& hero, SaveBuffer& save) {
+void WriteHero(const Hero& hero, SaveBuffer& save) {
   WriteSaveRecord(hero, save);
 }
 
-bool LoadHero(Hero& hero, SaveBuffer& save) {
+bool ReadHero(Hero& hero, SaveBuffer& save) {
   return ReadSaveRecord(hero, save);
 }

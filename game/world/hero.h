@@ -42,9 +42,9 @@ void TakePartyShadowNumber(Hero& hero, const MainInterpreter& interpreter);
 // (game/data/files/save_record_io.h).
 template <class IO>
 void Visit(IO& io, Hero& hero);
-void SaveHero(const Hero& hero, SaveBuffer& save);
+void WriteHero(const Hero& hero, SaveBuffer& save);
 // False (overrun set) when a field does not fit, leaving what was read, or
 // when the follower count is not five (damage: the game writes five, and
 // nothing of the followers is read then). Followers the hero lacks are
 // built by the game's settings.
-bool LoadHero(Hero& hero, SaveBuffer& save);
+bool ReadHero(Hero& hero, SaveBuffer& save);

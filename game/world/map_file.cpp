@@ -2,13 +2,9 @@
 
 #include "engine/core/api.h"
 #include "game/data/files/data_file_io.h"
-#include "game/data/files/data_scramble.h"
 #include "game/data/files/event_record_file.h"
 #include "game/data/records/game_text.h"
-#include "game/data/variables/runtime_random.h"
-#include "platform/files.h"
 #include "platform/hooks.h"
-#include "platform/kernel.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kFormatVersion = 100;
 // The smallest stored event: markers, tag, id, empty name, position, page
 // count, empty byte list.
 constexpr size_t kMinMapEventBytes = 1 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 1;
@@ -159,49 +154,4 @@ bool ReadMapFileQuietly(MapData& map, const char* name) {
   if (ReadMapFileAs(map, name) == MapFileRead::kRead) return true;
   ClearMapData(map);
   return false;
-}
-
-bool WriteMapFile(MapData& map, const char* path) {
-  DataFileBuffer out;
-  out.Reset(static_cast<size_t>(kLongDataFileHeaderLayout.size));
-  out.cursor = kLongDataFileHeaderLayout.size;
-  out.WriteI32(kFormatVersion);
-  out.WriteU8(kMapFileMarker);
-  MapHeader header = map.header;
-  header.eventCount = static_cast<int32_t>(map.events.size());
-  WriteMapHeader(header, out);
-  for (const TileLayer& layer : map.tiles) {
-    for (int32_t x = 0; x < header.width; ++x) {
-      for (int32_t y = 0; y < header.height; ++y) out.WriteI32(layer.Contains(x, y) ? layer[x][y] : kEmptyTile);
-    }
-  }
-  for (MapEvent& event : map.events) {
-    if (!WriteMapEvent(event, out)) return false;
-  }
-  out.WriteU8(kMapFileEnd);
-
-  // Key bytes from the runtime generator seeded with the time; all three 0
-  // would store the file plain, so they are drawn once more.
-  SeedRuntimeRandom(timeGetTime());
-  uint8_t key[3], check[3] = {};
-  for (int round = 0; round < 2; ++round) {
-    for (uint8_t& k : key) k = static_cast<uint8_t>(NextRuntimeRandom() >> 4);
-    if (key[0] || key[1] || key[2]) break;
-  }
-  ScrambleDataBuffer(path, out.buffer.data(), kLongDataFileHeaderLayout.size, out.cursor, 3, key, -3, check);
-  for (int i = 0; i < kLongDataFileHeaderLayout.size; ++i) {
-    out.buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(NextRuntimeRandom() >> 8);
-  }
-  for (int i = 0; i < 3; ++i) {
-    out.buffer[static_cast<size_t>(kLongDataFileHeaderLayout.keyAt[i])] = key[i];
-    out.buffer[static_cast<size_t>(kLongDataFileHeaderLayout.checkAt[i])] = check[i];
-  }
-
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, out.buffer.data(), static_cast<DWORD>(out.cursor), &written) &&
-                  written == static_cast<DWORD>(out.cursor);
-  CloseHandle(file);
-  return ok;
 }

@@ -20,12 +20,5 @@ bool ReadMapFile(MapData& map, const char* name);
 // byte.
 bool ReadMapFileQuietly(MapData& map, const char* name);
 
-// Writes the map to the path, scrambled with fresh key bytes (the events'
-// command counts are stored back into their pages). False when the file
-// cannot be written or an event holds what the layout cannot (see
-// WriteMapEvent).
-bool WriteMapFile(MapData& map, const char* path);
-
-// The marker after the version, and the end marker the writer puts.
+// The marker after the version.
 constexpr uint8_t kMapFileMarker = 0x65;
-constexpr uint8_t kMapFileEnd = 0x66;

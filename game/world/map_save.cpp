@@ -82,14 +82,14 @@ void Visit(IO& io, MapState& state, bool reload, MapData* mapRead) {
 template void Visit(SaveRecordWriter&, MapState&, bool, MapData*);
 template void Visit(SaveRecordReader&, MapState&, bool, MapData*);
 
-void SaveMapState(const MapState& state, SaveBuffer& save) {
+void WriteMapState(const MapState& state, SaveBuffer& save) {
   WriteSaveRecord(state, save, false);
 }
 
-bool LoadMapState(MapState& state, SaveBuffer& save, bool reload) {
+bool ReadMapState(MapState& state, SaveBuffer& save, bool reload) {
   return ReadSaveRecord(state, save, reload, static_cast<MapData*>(nullptr));
 }
 
-bool LoadMapState(MapState& state, SaveBuffer& save, MapData&& mapRead) {
+bool ReadMapState(MapState& state, SaveBuffer& save, MapData&& mapRead) {
   return ReadSaveRecord(state, save, true, &mapRead);
 }

@@ -120,15 +120,15 @@ uint8_t GetChipTag(const MapState& state, int32_t chip);
 // the writer ignores reload and mapRead.
 template <class IO>
 void Visit(IO& io, MapState& state, bool reload, MapData* mapRead = nullptr);
-void SaveMapState(const MapState& state, SaveBuffer& save);
+void WriteMapState(const MapState& state, SaveBuffer& save);
 // Reads the record in the layout of SaveVersion. With reload the map of the
 // stored id is loaded first (a map that cannot be read ends the game, and
 // the record is read on to its end) and the stored tiles replace the map
 // file's, in the stored size while the map keeps its file's; without reload
 // they are skipped. The event list grows to the stored count.
 // False (overrun set) when a field does not fit, leaving the fields read.
-bool LoadMapState(MapState& state, SaveBuffer& save, bool reload);
+bool ReadMapState(MapState& state, SaveBuffer& save, bool reload);
 // The read with reload, the stored map's file already read into mapRead
 // (ReadMapFileOfId of the id the record holds), which the map takes over
 // instead of reading the file again.
-bool LoadMapState(MapState& state, SaveBuffer& save, MapData&& mapRead);
+bool ReadMapState(MapState& state, SaveBuffer& save, MapData&& mapRead);

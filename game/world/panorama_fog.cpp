@@ -173,8 +173,6 @@ void Draw(PanoramaLayer& layer, const LayerSettings& settings) {
 
 }  // namespace
 
-void LoadPanorama(PanoramaLayer& layer) { Load(layer, PanoramaSettings()); }
-void LoadFog(FogLayer& layer) { Load(layer, FogSettings()); }
 void ScrollPanorama(PanoramaLayer& layer) { Scroll(layer, PanoramaSettings()); }
 void ScrollFog(FogLayer& layer) { Scroll(layer, FogSettings()); }
 void DrawPanorama(PanoramaLayer& layer) { Draw(layer, PanoramaSettings()); }

@@ -7,15 +7,13 @@
 
 #include "game/world/scene_map_part.h"
 
-// (Re)load the layer for the current number: its image, speeds and follow
-// ratio, then one scroll. A missing image shows the error banner.
-void LoadPanorama(PanoramaLayer& layer);
-void LoadFog(FogLayer& layer);
 // One frame of movement: the panorama's speed is multiplied by the frame
 // step, the fog's divided by it.
 void ScrollPanorama(PanoramaLayer& layer);
 void ScrollFog(FogLayer& layer);
 // Draw the layer over the screen's top-left W x H pixels, shifted by its
-// offsets and wrapped (loading it first when the number changed).
+// offsets and wrapped. When the number changed the layer is loaded first:
+// its image, speeds and follow ratio, then one scroll; a missing image shows
+// the error banner.
 void DrawPanorama(PanoramaLayer& layer);
 void DrawFog(FogLayer& layer);

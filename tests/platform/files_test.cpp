@@ -1,4 +1,4 @@
-#include "file_fixture.h"
+#include "tests/platform/file_fixture.h"
 #include "platform/sjis.h"
 #include "tests/support/deep_folder.h"
 #include "tests/support/scoped_environment.h"

@@ -1,4 +1,4 @@
-#include "file_fixture.h"
+#include "tests/platform/file_fixture.h"
 
 #include "platform/disk_info.h"
 

@@ -199,7 +199,6 @@ TEST(KernelHandles, NonObjectsAreRefused) {
     EXPECT_EQ(WaitForSingleObject(bad, 0), WAIT_FAILED);
     EXPECT_FALSE(GetExitCodeThread(bad, &code));
   }
-  EXPECT_EQ(INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE);
   EXPECT_NE(INVALID_HANDLE_VALUE, nullptr);
 
   // An event is no thread and a thread no event.

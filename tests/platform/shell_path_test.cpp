@@ -1,4 +1,4 @@
-#include "file_fixture.h"
+#include "tests/platform/file_fixture.h"
 
 #include "platform/shell_path.h"
 

@@ -1,6 +1,6 @@
-// Map files for tests, written byte by byte from a fixture (independently of
-// the game's map writer): the body after the 20-byte header, and the whole
-// file scrambled with chosen key bytes (all 0: plain).
+// Map files for tests, written byte by byte from a fixture: the body after
+// the 20-byte header, and the whole file scrambled with chosen key bytes
+// (all 0: plain).
 #pragma once
 
 #include "game/world/map_data.h"

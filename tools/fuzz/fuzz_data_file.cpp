@@ -53,7 +53,7 @@ void ReadRecord(uint8_t kind, DataFileBuffer& file) {
     }
     case 6: {
       VariableStore store;
-      (void)LoadVariables(store, file, false);
+      (void)ReadVariables(store, file, false);
       break;
     }
     default: {

@@ -27,21 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % 4) {
       case 0: {
         Character character;
-        (void)LoadCharacter(character, save);
+        (void)ReadCharacter(character, save);
         break;
       }
       case 1: {
         Hero hero;
-        (void)LoadHero(hero, save);
+        (void)ReadHero(hero, save);
         break;
       }
       case 2: {
         MapState map;
-        (void)LoadMapState(map, save, false);
+        (void)ReadMapState(map, save, false);
         break;
       }
       default:
-        (void)LoadMapState(*TheMapState, save, true);
+        (void)ReadMapState(*TheMapState, save, true);
         break;
     }
   });

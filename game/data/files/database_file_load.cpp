@@ -1,7 +1,7 @@
 // Loading a database from its ".dat" and ".project" files.
 #include "game/data/files/data_file_io.h"
 #include "game/data/files/database_file.h"
-#include "game/data/records/database_messages.h"
+#include "game/data/records/database_texts.h"
 #include "game/data/records/game_text.h"
 #include "game/data/files/save_record_io.h"
 #include "platform/hooks.h"

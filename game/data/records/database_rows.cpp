@@ -1,7 +1,7 @@
 // Changing the number of rows of a type, and resetting a row.
 #include "game/data/records/database.h"
 
-#include "game/data/records/database_messages.h"
+#include "game/data/records/database_texts.h"
 #include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
 

@@ -94,8 +94,6 @@ struct MapEvent {
   bool operator==(const MapEvent&) const = default;
 };
 
-inline void SetMapEventId(MapEvent& event, int32_t id) { event.id = id; }
-
 struct MapHeader {
   // "なし"
   std::string name = "\x82\xC8\x82\xB5";

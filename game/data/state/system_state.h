@@ -6,8 +6,8 @@
 //
 // It sits in the data layer because the variable store reads it (system
 // variables 12, 20 and 23), and every layer above reads and writes it.
-// Fields named "other..." are kept for the windows and the world, which give
-// them their meaning; they are copied and reset with the record.
+// otherStrings is kept for the windows and the world, which give it its
+// meaning; it is copied and reset with the record.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +22,9 @@ constexpr int32_t kMessageOwnerPaused = 1;
 
 struct SystemState {
   int32_t sceneNumber = kSceneStartBlock;
-  std::string textA;
   // Handed from the show-message command to the message window; a command
   // waits while it is not empty.
   std::string pendingMessageText;
-  std::string textC;
   // The screen transition (the screen-out and screen-in commands, drawn by
   // the display's screen effects): the data folder and the rule graphic's
   // file name, empty for a plain fade.
@@ -38,21 +36,14 @@ struct SystemState {
   int32_t choiceCancelNumber = 0;
   int32_t choiceFlags = 0;        // extra keys of the choice (results 98, 99)
   int32_t choiceOwnerIndent = -1; // the indent whose branch result receives the choice
-  int32_t otherInts1[2] = {-1, -1};
-  int32_t otherInt2 = 99;
-  int32_t otherInts3[2] = {0, 0};
   int32_t reservedCommonEvent = 0;  // started when the main interpreter is next idle; 0 none
   uint8_t windowBusy = 0;           // a message or choice window is up
-  uint8_t otherFlags1[4] = {};
   uint8_t transferPending = 0;
   uint8_t transitionActive = 0;     // a screen-in transition is drawing
-  uint8_t otherFlags2[2] = {};
   int32_t transferMap = 0, transferX = 0, transferY = 0;  // x, y in tiles
   int32_t transferDirection = 0;
-  int32_t otherInts4[3] = {};
   EventInterpreter* messageOwner = nullptr;
   EventInterpreter* choiceOwner = nullptr;
-  int32_t otherInt5 = 0;
   // The message stays open for the choice that follows it (the choices
   // command came with the message), and that choice has closed.
   uint8_t messageHeld = 0;
@@ -73,7 +64,6 @@ struct SystemState {
   int32_t capturedScreen = -1;
   uint8_t restartFlag = 0;          // a load replaced the game: the next frame rebuilds
   int32_t frozenScreen = -1;
-  int32_t otherInt6 = 0;
   int32_t messageStateValue = 0;    // system variable 12: 1 while a message is open
   uint8_t allShown = 0;             // the message window shows all its text
   uint8_t messageCloseRequest = 0;  // the close-message command asked the window to close

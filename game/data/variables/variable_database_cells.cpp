@@ -3,7 +3,7 @@
 #include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/variables/variable_messages.h"
+#include "game/data/variables/variable_texts.h"
 #include "game/data/variables/variable_parts.h"
 
 using namespace variable_ids;

@@ -2,7 +2,7 @@
 #include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
 #include "game/data/services/game_utilities.h"
-#include "game/data/variables/variable_messages.h"
+#include "game/data/variables/variable_texts.h"
 #include "game/data/variables/variable_own_access.h"
 #include "game/data/variables/world_link.h"
 

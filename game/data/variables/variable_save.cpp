@@ -57,10 +57,10 @@ void Visit(IO& io, VariableStore& store, bool restoreSeed) {
 template void Visit(SaveRecordWriter&, VariableStore&, bool);
 template void Visit(SaveRecordReader&, VariableStore&, bool);
 
-void SaveVariables(const VariableStore& store, DataFileBuffer& save) {
+void WriteVariables(const VariableStore& store, DataFileBuffer& save) {
   WriteSaveRecord(store, save, false);
 }
 
-bool LoadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed) {
+bool ReadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed) {
   return ReadSaveRecord(store, save, restoreSeed);
 }

@@ -57,11 +57,11 @@ void SetSystemVariable(VariableStore& store, int32_t number, int32_t value);
 std::string GetSystemString(VariableStore& store, int32_t number);
 void SetSystemString(VariableStore& store, int32_t number, const std::string& text);
 
-// The store's part of a save; LoadVariables sets the random state to the
+// The store's part of a save; ReadVariables sets the random state to the
 // stored one when restoreSeed is set. False on an overrun (flag set) or a
 // count that cannot be right. Visit walks its fields for the save's writer
 // and reader (game/data/files/save_record_io.h); the writer ignores restoreSeed.
 template <class IO>
 void Visit(IO& io, VariableStore& store, bool restoreSeed);
-void SaveVariables(const VariableStore& store, DataFileBuffer& save);
-bool LoadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed);
+void WriteVariables(const VariableStore& store, DataFileBuffer& save);
+bool ReadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed);

@@ -2,7 +2,7 @@
 #include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/variables/variable_messages.h"
+#include "game/data/variables/variable_texts.h"
 #include "game/data/variables/variable_own_access.h"
 #include "game/data/variables/variable_parts.h"
 

@@ -3,7 +3,7 @@
 // from the blend rules: the vertex colour, the stage operations, the alpha
 // test and the blend factors of each mode, on texels and target pixels
 // widened and written as the device does.
-#include "device3d_fixture.h"
+#include "tests/engine/graphics/device3d_fixture.h"
 #include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/render_state3d.h"

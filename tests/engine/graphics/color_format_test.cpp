@@ -1,6 +1,6 @@
 #include "engine/graphics/color_format.h"
 #include "engine/graphics/graph_image.h"
-#include "pixel_buffers.h"
+#include "tests/engine/graphics/pixel_buffers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decoded_image.h"
+#include "tests/engine/graphics/decoded_image.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "device3d_fixture.h"
+#include "tests/engine/graphics/device3d_fixture.h"
 
 #include "engine/graphics/device3d.h"
 #include "engine/graphics/display_device.h"

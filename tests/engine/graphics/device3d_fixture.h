@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/graphics/direct3d_state.h"
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 #include "tests/support/cleared_end_request.h"
 
 #include <optional>

@@ -2,14 +2,14 @@
 // the stand-in's driver can report, the fall-back to software images, the
 // texture-format table, the records and the steps around a device loss.
 #include "engine/graphics/device3d.h"
-#include "display_log_fixture.h"
-#include "engine/graphics/device3d_messages.h"
-#include "engine/graphics/graph_loading_messages.h"
+#include "tests/engine/graphics/display_log_fixture.h"
+#include "engine/graphics/device3d_texts.h"
+#include "engine/graphics/graph_loading_texts.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface3d.h"
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 #include "platform/d3d.h"
 
 #include <cstring>

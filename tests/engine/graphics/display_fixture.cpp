@@ -1,4 +1,4 @@
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/core/main_window.h"
 #include "engine/core/system_record.h"

@@ -2,7 +2,7 @@
 // time stamps into a folder of the test's own.
 #pragma once
 
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 #include "engine/core/log.h"
 #include "engine/core/system_record.h"
 #include "tests/support/log_folder.h"

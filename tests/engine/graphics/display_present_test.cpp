@@ -1,4 +1,4 @@
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/graphics/graph_record.h"
 #include "platform/virtual_display.h"

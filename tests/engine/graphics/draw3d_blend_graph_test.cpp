@@ -1,6 +1,6 @@
 // A graph drawn through a blend graph on the Direct3D path: the blend
 // graph's grey level decides where the graph shows, as in software images.
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"

@@ -1,4 +1,4 @@
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/display_device.h"

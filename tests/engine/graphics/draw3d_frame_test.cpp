@@ -1,6 +1,6 @@
 // One frame of sprites, stretches, boxes and outlines drawn through
 // Direct3D and in software images: the two frames are equal pixel for pixel.
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_entries.h"

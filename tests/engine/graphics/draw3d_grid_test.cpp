@@ -1,6 +1,6 @@
 // Grids of vertices drawn as joined triangle strips: lists of at most 1000
 // indices, each pixel under the grid drawn once, the pending batch first.
-#include "device3d_fixture.h"
+#include "tests/engine/graphics/device3d_fixture.h"
 #include "engine/graphics/draw3d.h"
 #include "engine/graphics/render_state3d.h"
 

@@ -1,6 +1,6 @@
 // Graphs at points, stretched, on four corners, boxes and outlines through
 // Direct3D: worked pixels and the draw calls the device receives.
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_entries.h"

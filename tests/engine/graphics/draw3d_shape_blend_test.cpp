@@ -1,7 +1,7 @@
 // Filled boxes through Direct3D in the alpha blend: the box weighs in by the
 // blend parameter once, also after a graph whose alpha the vertex alpha
 // modulated.
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_entries.h"

@@ -1,6 +1,6 @@
 // Blend mode 3 through Direct3D: the target darkens by the source colour
 // times its alpha, clamped at black, and the draw state is as it was.
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_entries.h"

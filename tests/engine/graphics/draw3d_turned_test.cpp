@@ -4,7 +4,7 @@
 // as a square of scale x scale pixels, none lost or doubled, near the centre
 // asked for; where the turned draw's rules move them onto pixel centres, the
 // pixels covered follow those rules.
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"

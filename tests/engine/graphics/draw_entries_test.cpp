@@ -4,7 +4,7 @@
 // pixel outside the draw area changes. On the front screen of software
 // images each draw starts from what the window shows and reaches the window
 // at once, wherever it changed pixels.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/graphics/draw_entries.h"

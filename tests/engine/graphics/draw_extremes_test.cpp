@@ -3,7 +3,7 @@
 // float corners far outside the screen. Every entry takes them without
 // overflow (the sanitizers watch), changes nothing outside the draw area and
 // leaves the draw area as it was.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/graphics/draw_entries.h"

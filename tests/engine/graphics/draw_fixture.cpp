@@ -1,4 +1,4 @@
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graph_image.h"

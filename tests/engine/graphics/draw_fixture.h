@@ -4,7 +4,7 @@
 // pixels as the back screen, for the reference draws.
 #pragma once
 
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/graphics/memimg.h"
 

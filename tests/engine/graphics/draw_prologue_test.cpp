@@ -2,7 +2,7 @@
 // graphics and an empty draw area give 0, a bad graph -1, a blend graph
 // smaller than the graph -1 until it is reset; nothing is drawn then. The
 // part draws put the draw area back, also when they fail.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/graphics/draw_entries.h"

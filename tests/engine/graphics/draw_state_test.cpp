@@ -4,7 +4,7 @@
 #include "engine/graphics/display_device.h"
 #include "engine/graphics/draw_state.h"
 #include "engine/graphics/graphics_system.h"
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 
 #include <gtest/gtest.h>
 

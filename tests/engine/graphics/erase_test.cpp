@@ -2,7 +2,7 @@
 // value in every drawing path (also right after start-up), the front screen
 // of software images shown at once, and a graph target cleared only where
 // its piece lies.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"

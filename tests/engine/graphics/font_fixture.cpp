@@ -1,4 +1,4 @@
-#include "font_fixture.h"
+#include "tests/engine/graphics/font_fixture.h"
 
 #include "engine/graphics/default_font.h"
 #include "engine/graphics/display_device.h"

@@ -4,7 +4,7 @@
 
 #include "engine/graphics/memimg.h"
 #include "engine/graphics/rect.h"
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 
 #include <cstdint>
 #include <string>

@@ -3,12 +3,12 @@
 // that keeps handles, and the list of installed names.
 #include "engine/core/log.h"
 #include "engine/graphics/default_font.h"
-#include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texts.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/glyph_cache.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/text_render.h"
-#include "font_fixture.h"
+#include "tests/engine/graphics/font_fixture.h"
 #include "tests/support/log_folder.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "font_fixture.h"
+#include "tests/engine/graphics/font_fixture.h"
 
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/font_texture_cache.h"

@@ -1,7 +1,7 @@
 // The software renderer's front ends, by their worked examples: the source
 // rectangles a stretch readies in DirectDraw mode, the unscaled hand-off,
 // float corners, a reversed filled box and box outlines.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"

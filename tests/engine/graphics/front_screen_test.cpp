@@ -1,4 +1,4 @@
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/memimg.h"

@@ -1,6 +1,6 @@
 #include "engine/core/heap.h"
 #include "engine/graphics/graph_image_dib.h"
-#include "pixel_buffers.h"
+#include "tests/engine/graphics/pixel_buffers.h"
 
 #include <gtest/gtest.h>
 

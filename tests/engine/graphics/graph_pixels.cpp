@@ -1,4 +1,4 @@
-#include "graph_pixels.h"
+#include "tests/engine/graphics/graph_pixels.h"
 
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/image_record.h"

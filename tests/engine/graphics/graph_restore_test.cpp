@@ -1,7 +1,7 @@
 // Graphs after a device loss: the loss seen through the stand-in's lost
 // surfaces, the rebuild of surfaces and display object, and the reload of
 // every graph from its file (or the game's own handler).
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/core/file_table.h"
 #include "engine/core/system_record.h"
@@ -16,7 +16,7 @@
 #include "engine/graphics/surface3d.h"
 #include "engine/graphics/text_draw.h"
 #include "engine/graphics/text_render.h"
-#include "graph_pixels.h"
+#include "tests/engine/graphics/graph_pixels.h"
 #include "platform/files.h"
 #include "platform/path_resolver.h"
 #include "platform/sjis.h"

@@ -5,7 +5,7 @@
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"
 #include "engine/graphics/surface3d.h"
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 #include "tests/support/recording_hooks.h"
 
 #include <gtest/gtest.h>

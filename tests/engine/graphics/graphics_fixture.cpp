@@ -1,4 +1,4 @@
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/graphics_system.h"

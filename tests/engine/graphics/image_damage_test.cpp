@@ -1,7 +1,7 @@
 // Damaged image files: refused cleanly, or, for run-length data, clipped
 // to the image and to the data. Never a read or write out of bounds (the
 // sanitizers watch every case).
-#include "decoded_image.h"
+#include "tests/engine/graphics/decoded_image.h"
 
 #include "engine/core/log.h"
 #include "engine/core/system_record.h"

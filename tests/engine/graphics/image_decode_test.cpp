@@ -1,7 +1,7 @@
 // Every kind of file the decoders read, written by the fixture writers from
 // a picture, decodes to that picture (as precise as the file stores it), in
 // the designed output format.
-#include "decoded_image.h"
+#include "tests/engine/graphics/decoded_image.h"
 
 #include "engine/core/file_table.h"
 #include "tests/support/temp_folder.h"

@@ -1,6 +1,6 @@
 // The PNG and JPEG writers: what they write reads back as the image, from
 // every kind of decoded image; failures give -1.
-#include "decoded_image.h"
+#include "tests/engine/graphics/decoded_image.h"
 
 #include "tests/support/temp_folder.h"
 

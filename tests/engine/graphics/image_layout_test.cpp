@@ -1,7 +1,7 @@
 // One file per format decoded here, spelled byte by byte from the format's
 // own numbers: a misreading that the fixture writers share with the
 // decoders still fails.
-#include "decoded_image.h"
+#include "tests/engine/graphics/decoded_image.h"
 
 #include "tests/support/hex_bytes.h"
 

@@ -1,7 +1,7 @@
 // Seeded mutants of a file of every kind through the whole decoder table:
 // each decodes to a whole image or is refused, within time and with
 // allocations bounded by what the file's bytes can describe.
-#include "decoded_image.h"
+#include "tests/engine/graphics/decoded_image.h"
 
 #include "tests/support/mutation_run.h"
 

@@ -1,7 +1,7 @@
 // Masks: no mask screen is ever made, so asking for the mask changes no
 // draw, selecting a draw screen leaves the mask off, and the graphics'
 // restore after a device loss and their end touch no mask resource.
-#include "draw3d_fixture.h"
+#include "tests/engine/graphics/draw3d_fixture.h"
 
 #include "engine/core/library_handle.h"
 #include "engine/graphics/display_device.h"

@@ -1,6 +1,6 @@
 #include "engine/graphics/memimg.h"
 
-#include "image_guard.h"
+#include "tests/engine/graphics/image_guard.h"
 
 #include <gtest/gtest.h>
 

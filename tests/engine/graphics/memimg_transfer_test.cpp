@@ -1,8 +1,8 @@
 #include "engine/graphics/graph_image.h"
 #include "engine/graphics/memimg.h"
 #include "engine/graphics/screen_device.h"
-#include "image_guard.h"
-#include "pixel_buffers.h"
+#include "tests/engine/graphics/image_guard.h"
+#include "tests/engine/graphics/pixel_buffers.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "engine/graphics/graph_loading.h"
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
-#include "engine/graphics/movie_messages.h"
+#include "engine/graphics/movie_texts.h"
 #include "platform/files.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/fake_clock.h"

@@ -1,4 +1,4 @@
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface2d.h"

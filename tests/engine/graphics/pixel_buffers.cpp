@@ -1,4 +1,4 @@
-#include "pixel_buffers.h"
+#include "tests/engine/graphics/pixel_buffers.h"
 
 #include "engine/graphics/graph_image.h"
 

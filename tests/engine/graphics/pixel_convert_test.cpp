@@ -1,7 +1,7 @@
 #include "engine/graphics/pixel_convert.h"
 #include "engine/graphics/pixel_convert_paths.h"
 #include "engine/graphics/graph_image.h"
-#include "pixel_buffers.h"
+#include "tests/engine/graphics/pixel_buffers.h"
 
 #include <gtest/gtest.h>
 

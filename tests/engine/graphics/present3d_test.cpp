@@ -1,6 +1,6 @@
 // Presenting a frame draws the Direct3D work still batched first.
-#include "device3d_fixture.h"
-#include "display_fixture.h"
+#include "tests/engine/graphics/device3d_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 #include "engine/graphics/device3d.h"
 #include "engine/graphics/render_state3d.h"
 

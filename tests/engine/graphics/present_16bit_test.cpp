@@ -1,7 +1,7 @@
 // A 16-bit screen presented in window mode at scales 1 and 2: the kept frame
 // (the window's picture) shows every drawn pixel as a scale x scale block,
 // on every drawing path.
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/core/main_window.h"
 

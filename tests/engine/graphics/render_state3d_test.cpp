@@ -1,7 +1,7 @@
 // The device record's cached setters, its vertex batch and scene bracket,
 // and the translation of the draw state into device state.
 #include "engine/graphics/render_state3d.h"
-#include "device3d_fixture.h"
+#include "tests/engine/graphics/device3d_fixture.h"
 #include "engine/core/system_record.h"
 #include "engine/graphics/blend_states3d.h"
 #include "engine/graphics/draw_state.h"

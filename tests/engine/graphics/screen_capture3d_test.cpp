@@ -1,6 +1,6 @@
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
-#include "engine/graphics/capture_messages.h"
+#include "engine/graphics/capture_texts.h"
 #include "engine/graphics/color_format.h"
 #include "engine/graphics/direct3d_state.h"
 #include "engine/graphics/graphics_state.h"

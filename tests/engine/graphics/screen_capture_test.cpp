@@ -1,4 +1,4 @@
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/graphics/device3d.h"
 #include "engine/graphics/graphics_system.h"

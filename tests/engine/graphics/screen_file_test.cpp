@@ -2,7 +2,7 @@
 // the rectangle in every drawing path, and a screenshot after the present
 // holds the presented frame; a failure to lock, to get memory, to
 // open the file, an unknown format or an empty rectangle gives -1.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/core/heap.h"

@@ -1,4 +1,4 @@
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/core/system_record.h"
 #include "engine/graphics/surface2d.h"

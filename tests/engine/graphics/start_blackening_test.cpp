@@ -1,7 +1,7 @@
 // The start-up's last step draws the screens black through the draw
 // entries: whatever the window showed before, it shows black afterwards, in
 // every drawing path.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/library_graphics.h"

@@ -2,7 +2,7 @@
 // target locked in place, or the target copied through the work surface;
 // seen through the surfaces' recorded calls and the pixels. A lock that
 // fails leaves every pixel and no lock behind.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/graphics/draw_entries.h"

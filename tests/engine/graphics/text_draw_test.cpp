@@ -3,13 +3,13 @@
 // the formatted-text entry, the default font across a mode change and made
 // once for settings it keeps in another form, and the on-screen console
 // drawn by the presents.
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/core/log.h"
 #include "engine/core/on_screen_log.h"
 #include "engine/graphics/default_font.h"
-#include "engine/graphics/font_messages.h"
+#include "engine/graphics/font_texts.h"
 #include "engine/graphics/font_record.h"
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/text_draw.h"

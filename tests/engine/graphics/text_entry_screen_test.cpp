@@ -3,7 +3,7 @@
 // background, the selected clause, its text and its cursor, in the default
 // colours; and the whole IME over an IBus daemon of the test's own, clauses
 // and candidates compared pixel for pixel with the drawing worked out here.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/core/message_pump.h"

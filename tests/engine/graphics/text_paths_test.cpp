@@ -4,7 +4,7 @@
 // keeps equals the renderer called directly on a memory image with the same
 // starting pixels; in DirectDraw mode nothing outside the draw area changes;
 // the bright colour and the draw area are put back.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/core/number_routines.h"

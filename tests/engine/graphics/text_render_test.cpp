@@ -9,7 +9,7 @@
 #include "engine/graphics/glyph_cache.h"
 #include "engine/graphics/screen_device.h"
 #include "engine/graphics/text_render.h"
-#include "font_fixture.h"
+#include "tests/engine/graphics/font_fixture.h"
 #include "platform/sjis.h"
 #include "tests/support/font_file_writer.h"
 #include "tests/support/temp_game_folder.h"

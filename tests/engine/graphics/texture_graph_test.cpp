@@ -1,6 +1,6 @@
 #include "engine/graphics/image_record.h"
 #include "engine/graphics/surface3d.h"
-#include "graphics_fixture.h"
+#include "tests/engine/graphics/graphics_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // corner order, whole-pixel corners, empty triangles, pieces of larger
 // images, the shared diagonal, and triangles whose pixels reach their
 // largest column and row, all equal to the renderer drawing directly.
-#include "draw_fixture.h"
+#include "tests/engine/graphics/draw_fixture.h"
 
 #include "engine/graphics/draw_entries.h"
 #include "engine/graphics/draw_state.h"

@@ -1,7 +1,7 @@
 // What the graphics do for the main window: the screen mode applied again
 // at a window-mode change, the screen visible to GDI while inactive, and the
 // repaint of the window.
-#include "display_fixture.h"
+#include "tests/engine/graphics/display_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/core/message_pump.h"

@@ -1,7 +1,7 @@
 // The worked examples of the 32-bit and 16-bit blend rules, one table each,
 // and the packed operations against their field-by-field definitions.
-#include "draw_row.h"
-#include "reference.h"
+#include "tests/engine/softrender/draw_row.h"
+#include "tests/engine/softrender/reference.h"
 
 #include "engine/softrender/blend_ops.h"
 

@@ -1,6 +1,6 @@
-#include "draw_cases.h"
-#include "reference.h"
-#include "test_images.h"
+#include "tests/engine/softrender/draw_cases.h"
+#include "tests/engine/softrender/reference.h"
+#include "tests/engine/softrender/test_images.h"
 
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"

@@ -2,7 +2,7 @@
 // kind, transparency, blend image, bright colour, mode, parameter, MMX flag.
 #pragma once
 
-#include "test_images.h"
+#include "tests/engine/softrender/test_images.h"
 
 #include <cstdint>
 #include <sstream>

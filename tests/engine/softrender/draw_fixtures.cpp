@@ -1,4 +1,4 @@
-#include "draw_fixtures.h"
+#include "tests/engine/softrender/draw_fixtures.h"
 
 #include "engine/graphics/graphics_state.h"
 #include "engine/softrender/avx2_rows.h"

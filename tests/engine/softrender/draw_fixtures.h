@@ -2,8 +2,8 @@
 // differential draw, and those the refusal tables draw with.
 #pragma once
 
-#include "draw_cases.h"
-#include "test_images.h"
+#include "tests/engine/softrender/draw_cases.h"
+#include "tests/engine/softrender/test_images.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "draw_row.h"
+#include "tests/engine/softrender/draw_row.h"
 
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"

@@ -2,7 +2,7 @@
 // worked examples.
 #pragma once
 
-#include "test_images.h"
+#include "tests/engine/softrender/test_images.h"
 
 #include <cstdint>
 #include <vector>

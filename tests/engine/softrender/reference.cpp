@@ -1,4 +1,4 @@
-#include "reference.h"
+#include "tests/engine/softrender/reference.h"
 
 #include "engine/core/number_routines.h"
 #include "engine/graphics/blend_tables.h"

@@ -1,4 +1,4 @@
-#include "test_images.h"
+#include "tests/engine/softrender/test_images.h"
 
 #include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"

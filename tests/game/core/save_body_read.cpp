@@ -21,8 +21,8 @@ bool SaveBodyRead::Read() {
   uint8_t marker = 0;
   if (!save.ReadItem(&marker, 1) || marker != 0x19 || !ReadSaveText16(save, title)) return false;
   if (!save.ReadItem(&SaveVersion, 2)) return false;
-  if (!LoadMapState(map, save, false) || !ReadMainInterpreterState(interpreter, save) ||
-      !LoadVariables(variables, save, true) || !LoadHero(hero, save) || !ReadPictureList(pictures, save, false) ||
+  if (!ReadMapState(map, save, false) || !ReadMainInterpreterState(interpreter, save) ||
+      !ReadVariables(variables, save, true) || !ReadHero(hero, save) || !ReadPictureList(pictures, save, false) ||
       !ReadSaveRecord(variableDb, save) || save.overrun) {
     return false;
   }

@@ -56,11 +56,11 @@ protected:
     GameStateSnapshot& saved = TheSaveSlotManager->snapshots[3];
     body_ = 20 + 1 + 2 + sizeof kDemoTitle + 2;
     SaveBuffer part;
-    SaveMapState(saved.map, part);
+    WriteMapState(saved.map, part);
     WriteMainInterpreterState(saved.main, part);
     variables_ = body_ + static_cast<size_t>(part.cursor);
-    SaveVariables(saved.variables, part);
-    SaveHero(saved.hero, part);
+    WriteVariables(saved.variables, part);
+    WriteHero(saved.hero, part);
     pictures_ = body_ + static_cast<size_t>(part.cursor);
     // The live game goes on with values of its own.
     ShapeLiveGame(9);

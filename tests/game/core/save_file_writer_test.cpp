@@ -473,13 +473,13 @@ TEST_F(SaveFileWriter, TheGamesWritersWriteTheSameBytes) {
     write(buffer);
     return std::string(buffer.buffer.begin(), buffer.buffer.begin() + buffer.cursor);
   };
-  EXPECT_EQ(written([&](SaveBuffer& b) { SaveMapState(read.map, b); }),
+  EXPECT_EQ(written([&](SaveBuffer& b) { WriteMapState(read.map, b); }),
             spelled([&](ByteWriter& o) { PutSaveMap(o, save.map, 105); }));
   EXPECT_EQ(written([&](SaveBuffer& b) { WriteMainInterpreterState(read.interpreter, b); }),
             spelled([&](ByteWriter& o) { PutSaveInterpreter(o, save.interpreter, 105); }));
-  EXPECT_EQ(written([&](SaveBuffer& b) { SaveVariables(read.variables, b); }),
+  EXPECT_EQ(written([&](SaveBuffer& b) { WriteVariables(read.variables, b); }),
             spelled([&](ByteWriter& o) { PutSaveVariables(o, save.variables); }));
-  EXPECT_EQ(written([&](SaveBuffer& b) { SaveHero(read.hero, b); }),
+  EXPECT_EQ(written([&](SaveBuffer& b) { WriteHero(read.hero, b); }),
             spelled([&](ByteWriter& o) { PutHeroRecord(o, save.hero); }));
   EXPECT_EQ(written([&](SaveBuffer& b) { WritePictureList(read.pictures, b); }),
             spelled([&](ByteWriter& o) { PutSavePictures(o, save.pictures, 105); }));

@@ -6,10 +6,12 @@
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
 #include "game/data/records/game_info.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
 #include "game/event/save_slot_links.h"
+#include "game/world/world_objects.h"
 #include "tools/demo_game/demo_game.h"
 
 namespace {
@@ -227,6 +229,28 @@ TEST_F(SaveGame, SnapshotsKeepTheirOwnLinkAndShareNothing) {
   copy.pictures.pictures.clear();
   EXPECT_EQ(ReadSlotIntVariable(3, 2000007, kSaveData), 5);
   EXPECT_FALSE(TheSaveSlotManager->snapshots[3].pictures.pictures.empty());
+}
+
+// A slot takes the six live parts, its store linked to its own interpreter.
+// Its replay log stays the one its file held: a replay reads the file again
+// and plays back its log, and a save writes the live log.
+TEST_F(SaveGame, CopyingTheLiveGameIntoASlotLeavesItsReplayLog) {
+  ShapeLiveGame(5);
+  RecordReplayFrame(*TheReplayLog, kReplayUp);
+  GameStateSnapshot& slot = SnapshotOfSlot(*TheSaveSlotManager, 3);
+  const ReplayLog slotLog = slot.replay;
+  ASSERT_NE(slotLog, *TheReplayLog);
+  CopyLiveIntoSnapshot(slot);
+  EXPECT_EQ(slot.map, *TheMapState);
+  EXPECT_EQ(slot.main, *TheMainInterpreter);
+  EXPECT_EQ(slot.hero, *TheHero);
+  EXPECT_EQ(slot.pictures, *ThePictureList);
+  EXPECT_EQ(slot.database, *TheVariableDatabase);
+  EXPECT_EQ(slot.variables.interpreter, &slot.main);
+  VariableStore variables = slot.variables;
+  variables.interpreter = TheVariableStore->interpreter;
+  EXPECT_EQ(variables, *TheVariableStore);
+  EXPECT_EQ(slot.replay, slotLog);
 }
 
 TEST_F(SaveGame, ACodedPictureTextHoldingAZeroByteComesBackWhole) {

@@ -2,7 +2,7 @@
 // both forms; damaged files failing in order; the variable database's save
 // record; a database of realistic size.
 #include "game/data/files/database_file.h"
-#include "game/data/records/database_messages.h"
+#include "game/data/records/database_texts.h"
 #include "game/data/records/game_text.h"
 #include "game/data/files/save_buffer.h"
 #include "tests/support/game_state_fixture.h"

@@ -1,7 +1,7 @@
 // The database accessors: reads with their banners and fallbacks, writes,
 // row counts, resets and data names.
 #include "game/data/records/database.h"
-#include "game/data/records/database_messages.h"
+#include "game/data/records/database_texts.h"
 #include "game/data/records/game_text.h"
 #include "tests/support/game_state_fixture.h"
 

@@ -166,8 +166,9 @@ TEST_F(Download, OneTableOfDownloads) {
     WriteTextVariable(*TheVariableStore, kTextVariable, "before");
     const size_t banners = banner_.Banners().size();
     server_.Serve(c.servedPath, c.response);
-    // The stall is given up after 0.3 s; no other body waits for a time-out.
-    environment_.SetTimeouts(30000, std::string(c.name) == "stalled" ? 300 : 30000);
+    // A body that stalls is given up after 0.3 s; no other body waits for a
+    // time-out.
+    environment_.SetTimeouts(30000, c.response.holds.empty() ? 30000 : 300);
 
     ASSERT_TRUE(StartDownload(TheOne(), server_.Url(c.urlPath), c.folder, c.intoVariable, c.variableId));
     ASSERT_TRUE(StepToTheEnd());

@@ -303,11 +303,11 @@ TEST_F(Mutation, SaveRecords) {
          store.numericGroups = {{10, -20}, {}, {30}};
          store.stringVariables = {"", "a", "\x83" "e\x83X\x83g"};
          store.commonSelfTexts[2][4] = "common";
-         SaveVariables(store, save);
+         WriteVariables(store, save);
        },
        [](DataFileBuffer& save) {
          VariableStore store;
-         return LoadVariables(store, save, true);
+         return ReadVariables(store, save, true);
        }},
       {"main interpreter, current version",
        [](DataFileBuffer& save) { WriteMainInterpreterState(BusyInterpreter(), save); },

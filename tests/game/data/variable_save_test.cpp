@@ -23,12 +23,12 @@ TEST_F(VariableSave, TheStoreReadsBackAndTheSeedOnlyWhenAsked) {
   FillStore(*TheVariableStore);
   GameRandom(2, 12345);
   SaveBuffer save;
-  SaveVariables(*TheVariableStore, save);
+  WriteVariables(*TheVariableStore, save);
   for (bool restore : {false, true}) {
     GameRandom(2, 1);
     save.cursor = 0;
     VariableStore loaded;
-    ASSERT_TRUE(LoadVariables(loaded, save, restore));
+    ASSERT_TRUE(ReadVariables(loaded, save, restore));
     EXPECT_EQ(static_cast<size_t>(save.cursor), save.buffer.size());
     EXPECT_EQ(loaded.selfVariables, TheVariableStore->selfVariables);
     EXPECT_EQ(loaded.numericGroups, TheVariableStore->numericGroups);
@@ -42,12 +42,12 @@ TEST_F(VariableSave, TheStoreReadsBackAndTheSeedOnlyWhenAsked) {
 TEST_F(VariableSave, ShortBuffersSetTheOverrunFlagWherever) {
   FillStore(*TheVariableStore);
   SaveBuffer save;
-  SaveVariables(*TheVariableStore, save);
+  WriteVariables(*TheVariableStore, save);
   for (size_t cut = 0; cut < save.buffer.size(); ++cut) {
     SaveBuffer shortSave;
     shortSave.buffer.assign(save.buffer.begin(), save.buffer.begin() + static_cast<std::ptrdiff_t>(cut));
     VariableStore loaded;
-    EXPECT_FALSE(LoadVariables(loaded, shortSave, false)) << cut;
+    EXPECT_FALSE(ReadVariables(loaded, shortSave, false)) << cut;
     EXPECT_TRUE(shortSave.overrun) << cut;
   }
 }
@@ -61,7 +61,7 @@ TEST_F(VariableSave, CountsAreCheckedBeforeAnythingIsSizedToThem) {
     save.WriteI32(static_cast<int32_t>(count));
     save.cursor = 0;
     VariableStore loaded;
-    EXPECT_FALSE(LoadVariables(loaded, save, false)) << count;
+    EXPECT_FALSE(ReadVariables(loaded, save, false)) << count;
     EXPECT_EQ(save.overrun, count != 0xFFFFFFFFu) << count;
     EXPECT_TRUE(loaded.selfVariables.empty());
   }
@@ -82,10 +82,10 @@ TEST_F(VariableSave, TextsTooLongForTheirLengthAreCutAtACharacterBoundary) {
   for (const Case& c : cases) {
     TheVariableStore->stringVariables = {c.text, "after"};
     SaveBuffer save;
-    SaveVariables(*TheVariableStore, save);
+    WriteVariables(*TheVariableStore, save);
     save.cursor = 0;
     VariableStore loaded;
-    ASSERT_TRUE(LoadVariables(loaded, save, false)) << c.text.size();
+    ASSERT_TRUE(ReadVariables(loaded, save, false)) << c.text.size();
     ASSERT_EQ(loaded.stringVariables.size(), 2u);
     EXPECT_EQ(loaded.stringVariables[0], c.text.substr(0, c.kept));
     EXPECT_EQ(loaded.stringVariables[1], "after") << "the following items are intact";
@@ -114,14 +114,14 @@ TEST_F(VariableSave, TheSaveFormIsWrittenAndReadByteForByteAsDescribed) {
   want += HexBytes("01 00 00 00  05  01 00 00  02 00 't' 00  01 00 00  01 00 00  01 00 00");
 
   SaveBuffer save;
-  SaveVariables(store, save);
+  WriteVariables(store, save);
   EXPECT_EQ(std::string(save.buffer.begin(), save.buffer.end()), want);
 
   SaveBuffer read;
   read.buffer.assign(want.begin(), want.end());
   GameRandom(2, 7);
   VariableStore loaded;
-  ASSERT_TRUE(LoadVariables(loaded, read, true));
+  ASSERT_TRUE(ReadVariables(loaded, read, true));
   EXPECT_EQ(GameRandom(1), 0x01020304u);
   EXPECT_EQ(loaded.selfVariables, store.selfVariables);
   EXPECT_EQ(loaded.numericGroups, store.numericGroups);

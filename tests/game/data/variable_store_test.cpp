@@ -2,8 +2,8 @@
 // access operations, with the results and banners of IDs out of range.
 #include "game/data/records/game_text.h"
 #include "game/data/services/game_utilities.h"
-#include "game/data/records/database_messages.h"
-#include "game/data/variables/variable_messages.h"
+#include "game/data/records/database_texts.h"
+#include "game/data/variables/variable_texts.h"
 #include "game/data/variables/variable_parts.h"
 #include "tests/support/game_state_fixture.h"
 

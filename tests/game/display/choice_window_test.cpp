@@ -6,7 +6,7 @@
 #include "game/data/state/system_state.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_writer.h"
-#include "window_fixture.h"
+#include "tests/game/display/window_fixture.h"
 
 #include <vector>
 

@@ -11,7 +11,7 @@
 #include "game/event/interpreter_frame.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/event_writer.h"
-#include "window_fixture.h"
+#include "tests/game/display/window_fixture.h"
 
 namespace {
 

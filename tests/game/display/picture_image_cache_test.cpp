@@ -5,8 +5,8 @@
 #include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
 #include "game/display/graphics_restore.h"
-#include "picture_fixture.h"
 #include "platform/dshow.h"
+#include "tests/game/display/picture_fixture.h"
 #include "tests/support/movie_writer.h"
 #include "tests/support/started_screen.h"
 

@@ -3,7 +3,7 @@
 // a picture in transition. The frame equals the same draw calls issued
 // straight to the software renderer.
 #include "engine/graphics/screen_device.h"
-#include "picture_fixture.h"
+#include "tests/game/display/picture_fixture.h"
 #include "tests/support/direct_draws.h"
 #include "tests/support/started_screen.h"
 

@@ -6,7 +6,7 @@
 #include "game/display/message_code_form.h"
 #include "game/display/picture_effects.h"
 #include "game/display/picture_save.h"
-#include "picture_fixture.h"
+#include "tests/game/display/picture_fixture.h"
 #include "tests/support/hex_bytes.h"
 #include "tests/support/log_folder.h"
 #include "tests/support/mutation_run.h"

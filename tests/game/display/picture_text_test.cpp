@@ -4,7 +4,7 @@
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
 #include "game/display/picture_operations.h"
-#include "text_fixture.h"
+#include "tests/game/display/text_fixture.h"
 
 namespace {
 

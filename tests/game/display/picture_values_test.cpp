@@ -3,7 +3,7 @@
 // to values.
 #include "game/data/state/game_values.h"
 #include "game/display/picture_effects.h"
-#include "picture_fixture.h"
+#include "tests/game/display/picture_fixture.h"
 #include "tests/support/draw_recorder.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "text_fixture.h"
+#include "tests/game/display/text_fixture.h"
 
 #include "engine/core/api.h"
 #include "engine/graphics/color_format.h"

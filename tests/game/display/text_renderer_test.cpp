@@ -9,7 +9,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/display/message_codes.h"
 #include "game/display/text_resources.h"
-#include "text_fixture.h"
+#include "tests/game/display/text_fixture.h"
 
 #include <string>
 

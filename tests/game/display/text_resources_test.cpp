@@ -8,7 +8,7 @@
 #include "game/display/graphics_restore.h"
 #include "game/display/text_resources.h"
 #include "platform/files.h"
-#include "text_fixture.h"
+#include "tests/game/display/text_fixture.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // auto-close, and the fully-shown test.
 #include "game/data/state/game_values.h"
 #include "game/display/text_resources.h"
-#include "text_fixture.h"
+#include "tests/game/display/text_fixture.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "tests/game/display/window_fixture.h"
 
 #include "game/data/services/input_state.h"
 #include "game/event/interpreter_frame.h"

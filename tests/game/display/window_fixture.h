@@ -7,7 +7,7 @@
 
 #include "game/display/choice_window.h"
 #include "game/display/message_window.h"
-#include "text_fixture.h"
+#include "tests/game/display/text_fixture.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // Map files read into the map data: plain and scrambled, field for field, a
-// hand-spelled file, every way a file can fail, and the writer read back.
+// hand-spelled file, every way a file can fail, and a large map.
 #include "game/world/map_file.h"
 #include "tests/game/world/world_test_files.h"
 #include "tests/support/event_writer.h"
@@ -222,20 +222,12 @@ TEST_F(MapFile, AWrongCheckByteEndsTheProcessWithCode1) {
   EXPECT_TRUE(ReadMapFile(map, "Maps\\x.mps")) << "a plain file is not verified";
 }
 
-// The writer's own fixed buffer held 5,120,000 bytes: a map of 660 x 660
-// tiles needs more, and reads back whole.
-TEST_F(MapFile, WrittenMapsReadBackBeyondTheOldBufferSize) {
+// A scrambled map of 660 x 660 tiles, more than 5,120,000 bytes, reads back
+// whole.
+TEST_F(MapFile, LargeMapsReadBackWhole) {
   const MapFileFixture fixture = MakeMapFixture(660, 660, MixedEvents());
-  MapData map;
-  map.header = fixture.header;
-  map.header.eventCount = 99;  // the count written is the events'
-  map.tiles = fixture.tiles;
-  map.events = fixture.events;
-  folder_.Write("Data/Maps/other.mps", "");  // the folder
-  ASSERT_TRUE(WriteMapFile(map, folder_.PathOf("Data/Maps/big.mps").c_str()));
-  const std::string written = folder_.Read("Data/Maps/big.mps");
-  ASSERT_GT(written.size(), 5'120'000u);
-  EXPECT_TRUE(written[0] || written[3] || written[9]) << "stored scrambled";
+  PutMap("Maps\\big.mps", fixture, {{0x35, 0x9C, 0xE1}});
+  ASSERT_GT(folder_.Read("Data/Maps/big.mps").size(), 5'120'000u);
 
   MapData read = Junk();
   ASSERT_TRUE(ReadMapFile(read, "Maps\\big.mps"));
@@ -245,10 +237,4 @@ TEST_F(MapFile, WrittenMapsReadBackBeyondTheOldBufferSize) {
   std::vector<int32_t> ids;
   for (const MapEvent& event : read.events) ids.push_back(event.id);
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 5, 5, 9}));
-
-  MapData unwritable;
-  unwritable.events = {MapEvent(0)};
-  unwritable.events[0].pages[0].commands = {Cmd(std::vector<int32_t>(128, 1))};
-  EXPECT_FALSE(WriteMapFile(unwritable, folder_.PathOf("Data/Maps/bad.mps").c_str())) << "128 ints in a command";
-  EXPECT_FALSE(WriteMapFile(map, folder_.PathOf("no such folder/x.mps").c_str()));
 }

@@ -338,10 +338,10 @@ TEST_F(MoveRoutes, ForcedRoutesArePutAsideRestoredAndSaved) {
   EXPECT_EQ(event.savedRoute, own) << "the first route put aside stays";
 
   SaveBuffer save;
-  SaveCharacter(event, save);
+  WriteCharacter(event, save);
   Character loaded = Walker(0, 0);
   save.cursor = 0;
-  ASSERT_TRUE(LoadCharacter(loaded, save));
+  ASSERT_TRUE(ReadCharacter(loaded, save));
   EXPECT_EQ(loaded.route, event.route);
   EXPECT_EQ(loaded.savedRoute, own);
   EXPECT_EQ(loaded.routeIndex, event.routeIndex);

@@ -59,12 +59,12 @@ TEST_F(PanoramaFog, OffsetsOverFrames) {
     if (c.fog) {
       TheMainInterpreter->fogNumber = 2;
       FogLayer fog;
-      LoadFog(fog);  // one scroll
+      DrawFog(fog);  // loads the layer: one scroll
       for (int i = 1; i < c.scrolls; ++i) ScrollFog(fog);
       layer = fog;
     } else {
       TheMainInterpreter->panoramaNumber = 2;
-      LoadPanorama(layer);
+      DrawPanorama(layer);  // loads the layer: one scroll
       for (int i = 1; i < c.scrolls; ++i) ScrollPanorama(layer);
     }
     EXPECT_EQ(layer.width, kWidth);
@@ -77,7 +77,7 @@ TEST_F(PanoramaFog, TheImageShiftedAndWrappedInFourPieces) {
   SetImageRow(0, "Pano\\view.bmp", 0, 0, 0);
   TheMainInterpreter->panoramaNumber = 0;
   part_.panorama = PanoramaLayer();
-  LoadPanorama(part_.panorama);
+  DrawPanorama(part_.panorama);  // loads the layer
   part_.panorama.drawX = 8 * 20 + 5;  // 20 whole pixels
   part_.panorama.drawY = 8 * 10;
   screen_->Fill(0x808080);
@@ -122,11 +122,11 @@ TEST_F(PanoramaFog, TheFogsBlendAndOpacity) {
 TEST_F(PanoramaFog, ZoomedPiecesAndTheirEdges) {
   SetImageRow(0, "Pano\\view.bmp", 0, 0, 0);
   TheMainInterpreter->panoramaNumber = 0;
+  PanoramaLayer layer;
+  DrawPanorama(layer);  // loads the layer
   TheMapState->zoom.percent = 200;
   TheMapState->zoom.centreX = 10;
   TheMapState->zoom.centreY = 0;
-  PanoramaLayer layer;
-  LoadPanorama(layer);
   layer.drawX = 8 * 20;
   layer.drawY = 5;
   DrawRecorder recorder(false);

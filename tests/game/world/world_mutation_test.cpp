@@ -127,16 +127,16 @@ TEST_F(WorldMutation, SaveRecords) {
   };
   const auto slot = [](SaveBuffer& s) {
     MapState m;
-    return LoadMapState(m, s, false);
+    return ReadMapState(m, s, false);
   };
   ByteWriter character, heroRecord;
   PutCharacterRecord(character, BusyCharacter(3));
   PutHeroRecord(heroRecord, hero);
   const Record records[] = {
-      {"character", 105, character.Take(), [](SaveBuffer& s) { Character c; return LoadCharacter(c, s); }},
-      {"hero", 105, heroRecord.Take(), [](SaveBuffer& s) { Hero h; return LoadHero(h, s); }},
+      {"character", 105, character.Take(), [](SaveBuffer& s) { Character c; return ReadCharacter(c, s); }},
+      {"hero", 105, heroRecord.Take(), [](SaveBuffer& s) { Hero h; return ReadHero(h, s); }},
       {"map 105", 105, mapAt(105), slot},
-      {"map 105, reload", 105, mapAt(105), [](SaveBuffer& s) { return LoadMapState(*TheMapState, s, true); }},
+      {"map 105, reload", 105, mapAt(105), [](SaveBuffer& s) { return ReadMapState(*TheMapState, s, true); }},
       {"map 104", 104, mapAt(104), slot},
       {"map 99", 99, mapAt(99), slot},
   };

@@ -45,7 +45,7 @@ Hero BusyHero() {
 TEST_F(WorldSave, ACharacterRecordRoundTripsAndStandsOnItsCell) {
   const Character busy = BusyCharacter(3);
   SaveBuffer save;
-  SaveCharacter(busy, save);
+  WriteCharacter(busy, save);
   EXPECT_EQ(Bytes(save), RecordOf(busy));
 
   Character loaded;
@@ -53,7 +53,7 @@ TEST_F(WorldSave, ACharacterRecordRoundTripsAndStandsOnItsCell) {
   loaded.stepHistory = {8};
   loaded.drawX = 1;
   save.cursor = 0;
-  ASSERT_TRUE(LoadCharacter(loaded, save));
+  ASSERT_TRUE(ReadCharacter(loaded, save));
   EXPECT_EQ(save.cursor, static_cast<int32_t>(save.buffer.size()));
   EXPECT_EQ(RecordOf(loaded), RecordOf(busy));
   EXPECT_EQ(loaded.drawX, 64 * busy.x);
@@ -72,7 +72,7 @@ TEST_F(WorldSave, AHandSpelledCharacterRecord) {
       "0200 0300 0400 0500 FFFF 0100  01 00 01"              // move type .. saved index; flags
       "02000000 07000000 F9FFFFFF"));                        // reserved 7, -7
   Character c;
-  ASSERT_TRUE(LoadCharacter(c, save));
+  ASSERT_TRUE(ReadCharacter(c, save));
   EXPECT_EQ(save.cursor, static_cast<int32_t>(save.buffer.size()));
   EXPECT_EQ(c.eventId, 5);
   EXPECT_EQ(c.x, 6);
@@ -109,14 +109,14 @@ TEST_F(WorldSave, AHandSpelledCharacterRecord) {
 TEST_F(WorldSave, TheHeroRecordRoundTripsWithItsFiveFollowers) {
   const Hero busy = BusyHero();
   SaveBuffer save;
-  SaveHero(busy, save);
+  WriteHero(busy, save);
   ByteWriter expected;
   PutHeroRecord(expected, busy);
   EXPECT_EQ(Bytes(save), expected.View());
 
   Hero loaded;
   save.cursor = 0;
-  ASSERT_TRUE(LoadHero(loaded, save));
+  ASSERT_TRUE(ReadHero(loaded, save));
   EXPECT_EQ(RecordOf(loaded), RecordOf(busy));
   ASSERT_EQ(loaded.followers.size(), 5u);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(RecordOf(loaded.followers[i]), RecordOf(busy.followers[i]));
@@ -134,7 +134,7 @@ TEST_F(WorldSave, TheHeroRecordRoundTripsWithItsFiveFollowers) {
   Hero into;
   into.followers.resize(3);
   save.cursor = 0;
-  ASSERT_TRUE(LoadHero(into, save));
+  ASSERT_TRUE(ReadHero(into, save));
   ASSERT_EQ(into.followers.size(), 5u);
   const Character& added = into.followers[4];
   EXPECT_EQ(RecordOf(added), RecordOf(busy.followers[4]));
@@ -157,7 +157,7 @@ TEST_F(WorldSave, AHeroRecordWithAnotherFollowerCountIsRefused) {
     PutHeroRecord(out, stored);
     SaveBuffer save = BufferOf(out.Take());
     Hero into;
-    EXPECT_FALSE(LoadHero(into, save));
+    EXPECT_FALSE(ReadHero(into, save));
     EXPECT_TRUE(save.overrun) << "damage, as a field that does not fit";
     ASSERT_EQ(into.followers.size(), 5u) << "the list keeps its five";
     EXPECT_EQ(RecordOf(into.followers[0]), RecordOf(Hero().followers[0])) << "no follower read";
@@ -202,17 +202,12 @@ protected:
   TileLayers mapFileTiles_;
 };
 
-TEST_F(MapSave, TheGameWritesTheRecordOfVersion105) {
-  SaveBuffer save;
-  SaveMapState(saved_, save);
-  EXPECT_EQ(Bytes(save), RecordAt(105));
-}
-
+// The game writes the record of version 105, whatever version was read.
 TEST_F(MapSave, TheWriterWritesVersion105WhateverVersionWasRead) {
-  for (int16_t version : {int16_t{99}, int16_t{104}}) {
+  for (int16_t version : {kCurrentSaveVersion, int16_t{99}, int16_t{104}}) {
     SaveVersion = version;
     SaveBuffer save;
-    SaveMapState(saved_, save);
+    WriteMapState(saved_, save);
     EXPECT_EQ(Bytes(save), RecordAt(105)) << version;
   }
 }
@@ -225,7 +220,7 @@ TEST_F(MapSave, RecordsOfVersions105_104And99ReadBack) {
       SaveBuffer save = BufferOf(RecordAt(version));
       MapState state;
       ResetMapState(state);
-      ASSERT_TRUE(LoadMapState(state, save, reload));
+      ASSERT_TRUE(ReadMapState(state, save, reload));
       EXPECT_EQ(save.cursor, static_cast<int32_t>(save.buffer.size()));
       EXPECT_EQ(state.mapId, 0);
       EXPECT_EQ(state.scrollX, -96);
@@ -266,7 +261,7 @@ TEST_F(MapSave, StoredTilesOfAnotherSizeLeaveTheMapFilesSize) {
   ByteWriter out;
   PutMapStateRecord(out, stored, 105);
   SaveBuffer save = BufferOf(out.Take());
-  ASSERT_TRUE(LoadMapState(*TheMapState, save, true));
+  ASSERT_TRUE(ReadMapState(*TheMapState, save, true));
   const MapState& state = *TheMapState;
   EXPECT_EQ(GetMapWidth(state), 4);
   EXPECT_EQ(GetMapHeight(state), 3);
@@ -282,7 +277,7 @@ TEST_F(MapSave, AMapFileThatCannotBeReadEndsTheGame) {
   SaveBuffer save = BufferOf(RecordAt(105) + "next");
   SetMapRows({{"Maps\\Gone.mps"}});
   TheSystemState->sceneNumber = kSceneGame;
-  LoadMapState(*TheMapState, save, true);
+  ReadMapState(*TheMapState, save, true);
   EXPECT_EQ(TheSystemState->sceneNumber, kSceneQuit);
   EXPECT_FALSE(save.overrun);
   EXPECT_EQ(save.cursor, static_cast<int32_t>(save.buffer.size()) - 4);
@@ -311,7 +306,7 @@ TEST_F(MapSave, StoredTileSizesThatCannotFitAreRefused) {
       SaveBuffer save = BufferOf(out.Take());
       MapState state;
       ResetMapState(state);
-      EXPECT_FALSE(LoadMapState(reload ? *TheMapState : state, save, reload));
+      EXPECT_FALSE(ReadMapState(reload ? *TheMapState : state, save, reload));
       EXPECT_TRUE(save.overrun);
       EXPECT_EQ(save.cursor, 20);
     }
@@ -330,12 +325,12 @@ TEST_F(MapSave, ShortRecordsFailCleanly) {
   ByteWriter hero;
   PutHeroRecord(hero, BusyHero());
   const Record records[] = {
-      {"character", 105, RecordOf(BusyCharacter(1)), [](SaveBuffer& s) { Character c; return LoadCharacter(c, s); }},
-      {"hero", 105, hero.Take(), [](SaveBuffer& s) { Hero h; return LoadHero(h, s); }},
-      {"map 105", 105, RecordAt(105), [](SaveBuffer& s) { MapState m; return LoadMapState(m, s, false); }},
-      {"map 105, reload", 105, RecordAt(105), [](SaveBuffer& s) { return LoadMapState(*TheMapState, s, true); }},
-      {"map 104", 104, RecordAt(104), [](SaveBuffer& s) { MapState m; return LoadMapState(m, s, false); }},
-      {"map 99", 99, RecordAt(99), [](SaveBuffer& s) { MapState m; return LoadMapState(m, s, false); }},
+      {"character", 105, RecordOf(BusyCharacter(1)), [](SaveBuffer& s) { Character c; return ReadCharacter(c, s); }},
+      {"hero", 105, hero.Take(), [](SaveBuffer& s) { Hero h; return ReadHero(h, s); }},
+      {"map 105", 105, RecordAt(105), [](SaveBuffer& s) { MapState m; return ReadMapState(m, s, false); }},
+      {"map 105, reload", 105, RecordAt(105), [](SaveBuffer& s) { return ReadMapState(*TheMapState, s, true); }},
+      {"map 104", 104, RecordAt(104), [](SaveBuffer& s) { MapState m; return ReadMapState(m, s, false); }},
+      {"map 99", 99, RecordAt(99), [](SaveBuffer& s) { MapState m; return ReadMapState(m, s, false); }},
   };
   for (const Record& record : records) {
     SCOPED_TRACE(record.what);
