@@ -14,6 +14,7 @@ void RegisterCommandFamilies(CommandTable& table) {
   RegisterEndingCommands(table);
   RegisterPictureCommands(table);
   RegisterCharacterEffectCommand(table);
+  RegisterSoundCommand(table);
   RegisterScreenCommands(table);
   RegisterSaveDataCommands(table);
   RegisterPartyCommand(table);

@@ -20,7 +20,8 @@ void RegisterCharacterCommands(CommandTable& table);     // forced move routes a
 void RegisterEndingCommands(CommandTable& table);        // ending and erasing events, title, game end
 void RegisterPictureCommands(CommandTable& table);       // pictures
 void RegisterCharacterEffectCommand(CommandTable& table); // effects on pictures, characters, the map
-void RegisterScreenCommands(CommandTable& table);        // screen effects, sounds, waits, shake, scroll
+void RegisterSoundCommand(CommandTable& table);           // sounds: play, load into the cache, release
+void RegisterScreenCommands(CommandTable& table);         // screen effects, waits, shake, scroll
 void RegisterSaveDataCommands(CommandTable& table);      // saving, loading, single values of saves
 void RegisterPartyCommand(CommandTable& table);          // the walking party
 void RegisterDownloadCommand(CommandTable& table);       // downloads into a file or a string variable

@@ -1,11 +1,11 @@
-// The screen, sound and effect family: sounds (140), the colour tone and
-// flash (151), the transition setting, screen out and in (160-162),
-// freezing the map picture (177, 178), waits (180), the screen shake (280)
-// and the map scroll (281); the effects on pictures, characters and the map
-// (290) are character_effect_command.cpp's. Each decodes its command and
-// hands it to the owner of the effect.
+// The screen and effect family: the colour tone and flash (151), the
+// transition setting, screen out and in (160-162), freezing the map
+// picture (177, 178), waits (180), the screen shake (280) and the map
+// scroll (281); sounds (140) are sound_command.cpp's, the effects on
+// pictures, characters and the map (290) character_effect_command.cpp's.
+// Each decodes its command and hands it to the owner of the effect.
+#include "game/event/screen_commands.h"
 #include "game/data/records/event_command_codes.h"
-#include "game/data/services/sound_manager.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
@@ -15,7 +15,6 @@
 #include "game/event/command_families.h"
 #include "game/event/command_table.h"
 #include "game/event/local_variables.h"
-#include "game/event/screen_commands.h"
 #include "game/world/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/map_update.h"
@@ -25,13 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-// Command 140, int 1.
-enum SoundOperation : int32_t { kPlay = 0, kLoad = 1, kRelease = 2 };
-constexpr int32_t kNumberFromVariable = 1;
-constexpr int32_t kNoSound = -2;           // no operation
-constexpr int32_t kNoSoundToRelease = -1;  // from a variable: nothing to release
-constexpr size_t kIntsWithStartPosition = 5;
 
 // Command 151, int 1.
 constexpr int32_t kFlashBit = 1 << 24;
@@ -51,33 +43,6 @@ constexpr int32_t kScreenColumns = 20, kScreenRows = 15;
 constexpr int64_t kHeroColumnHalfChips = 19, kHeroRowHalfChips = 14;
 
 int32_t Bits(int32_t value, int shift, int32_t mask) { return (value >> shift) & mask; }
-
-bool CmdSound(EventInterpreter& interpreter, const EventCommand& command) {
-  const CommandArguments args(command);
-  const int32_t setting = args.Int(1);
-  const int32_t operation = Bits(setting, 0, 0xF), kind = Bits(setting, 4, 0xF);
-  int32_t number = Bits(setting, 8, 0xFFFF);
-  if (Bits(setting, 24, 0xF) == kNumberFromVariable) {
-    number = GetLocalIntVariable(interpreter, args.Int(3));
-    if (operation == kRelease && number == kNoSoundToRelease) return true;
-  }
-  switch (operation) {
-    case kPlay:
-      if (number != kNoSound) {
-        const int32_t fade = GetLocalIntVariable(interpreter, args.Int(2));
-        const int32_t position =
-            args.IntCount() < kIntsWithStartPosition ? 0 : GetLocalIntVariable(interpreter, args.Int(4));
-        SoundRequestSeam->playGameSound(kind, number, fade, position);
-      }
-      break;
-    case kLoad:
-      if (number != kNoSound) SoundRequestSeam->soundControl(kind, number);
-      break;
-    case kRelease: SoundRequestSeam->releaseCachedSound(kind, number); break;
-    default: break;
-  }
-  return true;
-}
 
 // 0-200 with 100 neutral becomes -255..255.
 int32_t ToneChannel(int32_t setting, int shift) {
@@ -203,8 +168,7 @@ bool CmdScreenIn(EventInterpreter&) {
 }
 
 void RegisterScreenCommands(CommandTable& table) {
-  constexpr CommandKind kOn = CommandKind::kRunsOn, kReturns = CommandKind::kReturns;
-  table.Register(kCmdSound, "CmdSound", kOn, CmdSound);
+  constexpr CommandKind kReturns = CommandKind::kReturns;
   table.Register(kCmdColorTone, "CmdColorTone", kReturns, CmdColorTone);
   table.Register(kCmdTransitionSetting, "CmdTransitionSetting", kReturns, CmdTransitionSetting);
   table.Register(kCmdScreenOut, "CmdScreenOut", kReturns, CmdScreenOut);
