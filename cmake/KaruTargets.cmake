@@ -33,14 +33,14 @@ function(karu_folder_library name)
 endfunction()
 
 # karu_test_binary(NAME [DEPS ...]): one GoogleTest binary of every .cpp in the
-# calling folder, its cases registered with CTest. Each case runs in its own
-# process with a temporary folder (TMPDIR) private to the binary: made fresh
-# before the binary's first case and removed after its last, so nothing that
-# other programs or earlier runs left in the system's temporary folder is
-# ever seen.
+# calling folder and its subfolders (tests sorted as their subject is), its
+# cases registered with CTest. Each case runs in its own process with a
+# temporary folder (TMPDIR) private to the binary: made fresh before the
+# binary's first case and removed after its last, so nothing that other
+# programs or earlier runs left in the system's temporary folder is ever seen.
 function(karu_test_binary name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
