@@ -1,7 +1,7 @@
 // karu-player: plays a game made with the KARU RPG construction kit.
 // Usage: karu-player GAME_FOLDER [command line of the game]
 #include "game/core/game_folder.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 #include <cstdio>
 #include <string>

@@ -2,9 +2,9 @@
 // folder, the extension "karu", the key string, the archive-aware file set.
 #pragma once
 
-#include "engine/core/archive_manager.h"
-#include "engine/core/file_table.h"
-#include "platform/files.h"
+#include "engine/core/archive/archive_manager.h"
+#include "engine/core/files/file_table.h"
+#include "platform/files/files.h"
 
 #include <string>
 

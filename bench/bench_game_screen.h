@@ -4,12 +4,12 @@
 // torn down in the reverse order when it goes.
 #pragma once
 
-#include "engine/core/file_table.h"
+#include "engine/core/files/file_table.h"
 #include "game/core/game_state.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/started_screen.h"
-#include "tests/support/temp_game_folder.h"
+#include "tests/support/environment/recording_banner.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/game_files/temp_game_folder.h"
+#include "tests/support/graphics/started_screen.h"
 
 #include <optional>
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 // A folder cache listing younger than 50 ms after its folder's last change
-// is not trusted (platform/folder_cache.cpp).
+// is not trusted (platform/files/folder_cache.cpp).
 inline constexpr auto kFolderSettles = std::chrono::milliseconds(100);
 
 inline void BenchHeadless() {

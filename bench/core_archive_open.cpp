@@ -4,10 +4,10 @@
 // given in another letter case than the archive's, as games give them. The
 // counter "x_10_entries" is the ratio of the two times: a lookup that does
 // not scan the folder keeps it near 1 at every size.
-#include "engine/core/file_table.h"
 #include "bench/bench_archives.h"
 #include "bench/bench_folder.h"
-#include "tests/support/archive_writer.h"
+#include "engine/core/files/file_table.h"
+#include "tests/support/game_files/archive_writer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,12 +2,12 @@
 // archive-aware file set, against reading the same bytes whole from a plain
 // file through the plain set, timed in the same run. The counter
 // "x_plain_file" is the ratio of the archive read's time to the plain read's.
-#include "engine/core/file_table.h"
-#include "engine/core/plain_files.h"
 #include "bench/bench_archives.h"
 #include "bench/bench_folder.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/byte_writer.h"
+#include "engine/core/files/file_table.h"
+#include "engine/core/files/plain_files.h"
+#include "tests/support/game_files/archive_writer.h"
+#include "tests/support/game_files/byte_writer.h"
 
 #include <benchmark/benchmark.h>
 

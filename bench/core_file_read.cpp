@@ -2,8 +2,8 @@
 // without a file-access thread (read cache on), each against a plain read()
 // loop over the same file with the same chunk size, timed in the same run.
 // The counter "x_read" is the ratio of the engine's time to read()'s time.
-#include "engine/core/plain_files.h"
 #include "bench/bench_folder.h"
+#include "engine/core/files/plain_files.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // - one allocation and free of a small block, with a few blocks live as in
 //   the library;
 // - 100,000 small blocks allocated and kept live, then freed oldest first.
-#include "engine/core/heap.h"
+#include "engine/core/library/heap.h"
 
 #include <benchmark/benchmark.h>
 

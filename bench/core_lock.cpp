@@ -4,7 +4,7 @@
 // The player always runs its pump thread, so every figure is taken in a
 // multi-threaded process (the C library takes cheaper paths before the first
 // thread starts).
-#include "engine/core/api_lock.h"
+#include "engine/core/api/api_lock.h"
 
 #include <benchmark/benchmark.h>
 

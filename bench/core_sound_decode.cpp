@@ -7,15 +7,15 @@
 // 44.1 kHz stereo tone as Ogg Vorbis and as MPEG audio at 128 kbit/s.
 // Counters: "x_plain", the ratio of the two CPU times; "x_realtime", the
 // decode's CPU time over the 30 s it decodes.
-#include "engine/core/sound_decoder.h"
-#include "engine/core/sound_device.h"
-#include "engine/core/sound_operations.h"
-#include "engine/core/sound_stream.h"
-#include "engine/core/streams.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/mpeg_audio_fixture.h"
-#include "tests/support/ogg_vorbis_fixture.h"
-#include "tests/support/wave_writer.h"
+#include "engine/core/files/streams.h"
+#include "engine/core/sound/sound_decoder.h"
+#include "engine/core/sound/sound_device.h"
+#include "engine/core/sound/sound_operations.h"
+#include "engine/core/sound/sound_stream.h"
+#include "tests/support/environment/fake_clock.h"
+#include "tests/support/media/mpeg_audio_fixture.h"
+#include "tests/support/media/ogg_vorbis_fixture.h"
+#include "tests/support/media/wave_writer.h"
 
 #include "bench/cpu_ratio.h"
 

@@ -2,7 +2,7 @@
 // vertices of format 0x144 per quad and the states of an untinted draw.
 #pragma once
 
-#include "platform/d3d_raster.h"
+#include "platform/d3d/d3d_raster.h"
 
 #include <cstdint>
 #include <vector>

@@ -25,13 +25,13 @@
 #include "bench/d3d_quads.h"
 #include "bench/pixman_sprites.h"
 #include "bench/plain_sprites.h"
-#include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surfaces/blend_tables.h"
 #include "engine/softrender/softrender.h"
-#include "platform/d3d.h"
-#include "platform/d3d_raster.h"
-#include "platform/virtual_display.h"
-#include "tests/support/surface_description.h"
+#include "platform/d3d/d3d.h"
+#include "platform/d3d/d3d_raster.h"
+#include "platform/display/virtual_display.h"
+#include "tests/support/graphics/surface_description.h"
 
 #include <benchmark/benchmark.h>
 

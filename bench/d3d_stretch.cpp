@@ -7,7 +7,7 @@
 // of the same images in the same run; frame_share: its time over 16.7 ms.
 #include "bench/best_mean_seconds.h"
 #include "bench/d3d_quads.h"
-#include "platform/d3d_raster.h"
+#include "platform/d3d/d3d_raster.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>

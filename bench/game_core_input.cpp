@@ -8,12 +8,12 @@
 // Counters: frame_budget, the sample's share of a 60 Hz frame (16.7 ms);
 // vs_sdl_keyboard, its time over one pass over SDL_GetKeyboardState's array,
 // measured in this run.
+#include "bench/input_sample_timing.h"
 #include "engine/core/api.h"
 #include "game/core/game_state.h"
 #include "game/core/input_sampling.h"
+#include "game/data/input/input_state.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/services/input_state.h"
-#include "bench/input_sample_timing.h"
 
 #include <benchmark/benchmark.h>
 

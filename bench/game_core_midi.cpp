@@ -10,9 +10,9 @@
 //   longest any frame's MIDI calls took, and x_frame, that against the
 //   16.7 ms of a 60 Hz frame (under 1: the first note stalls no frame by a
 //   frame's time).
-#include "game/data/services/midi_player.h"
-#include "platform/midi_player.h"
-#include "platform/sound_output.h"
+#include "game/data/sound/midi_player.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/sound_output.h"
 #include "tools/demo_game/demo_sounds.h"
 
 #include <benchmark/benchmark.h>

@@ -29,6 +29,8 @@
 //   the game: the same steps together (slot_part), map (the saved map's file
 //   read and checked) and replace (the live game reset and the body read
 //   into it).
+#include "bench/bench_folder.h"
+#include "bench/bench_headless.h"
 #include "engine/core/api.h"
 #include "game/core/core_objects.h"
 #include "game/core/frame_steps.h"
@@ -48,13 +50,11 @@
 #include "game/display/picture_operations.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
-#include "tests/support/library_records.h"
-#include "tests/support/map_file_writer.h"
+#include "tests/support/game_files/map_file_writer.h"
+#include "tests/support/graphics/library_records.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_scene.h"
 #include "tools/headless_runner/headless_run.h"
-#include "bench/bench_folder.h"
-#include "bench/bench_headless.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

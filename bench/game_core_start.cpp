@@ -28,18 +28,18 @@
 // first pages the shared libraries in for the rest, and fontconfig and the
 // font matches start once a process. bench/start_vs_floor.sh runs each in a
 // process of its own, interleaved, and gives the start against the floor.
+#include "bench/bench_folder.h"
+#include "bench/bench_headless.h"
+#include "bench/ratio_timing.h"
 #include "engine/core/api.h"
 #include "game/core/draw_links.h"
 #include "game/core/frame_steps.h"
 #include "game/core/program_start.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/system_state.h"
+#include "tests/support/graphics/library_records.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/headless_runner/headless_run.h"
-#include "tests/support/library_records.h"
-#include "bench/bench_folder.h"
-#include "bench/bench_headless.h"
-#include "bench/ratio_timing.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -2,12 +2,12 @@
 // 8 texts) from its ".dat" and ".project" files, against reading the same
 // two files' bytes alone, timed in the same run. The counter "x_read_bytes"
 // is the ratio of the load's time to the plain read's.
-#include "engine/core/file_table.h"
+#include "engine/core/files/file_table.h"
 #include "game/data/files/data_file_io.h"
 #include "game/data/files/database_file.h"
-#include "tests/support/database_writer.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/temp_game_folder.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/game_files/database_writer.h"
+#include "tests/support/game_files/temp_game_folder.h"
 
 #include <benchmark/benchmark.h>
 

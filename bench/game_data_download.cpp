@@ -6,13 +6,13 @@
 // file, timed in the same run. Counters: x_curl, the download's time against
 // curl's; x_curl_fsync, against curl's transfer with the file written out to
 // the disk at its end.
-#include "game/data/services/downloader.h"
-#include "game/data/services/error_banner.h"
+#include "bench/bench_folder.h"
+#include "game/data/download/downloader.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "platform/files.h"
-#include "bench/bench_folder.h"
-#include "tests/support/http_test_server.h"
+#include "platform/files/files.h"
+#include "tests/support/servers/http_test_server.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -9,14 +9,14 @@
 // issued to the software renderer (memory images of the same graphs).
 #include "bench/bench_game_screen.h"
 #include "bench/ratio_timing.h"
-#include "engine/graphics/screen_device.h"
+#include "engine/graphics/display/screen_device.h"
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
 #include "game/display/picture_operations.h"
-#include "game/world/world_draw_calls.h"
-#include "tests/support/direct_draws.h"
-#include "tests/support/draw_recorder.h"
-#include "tests/support/image_writers.h"
+#include "game/world/drawing/world_draw_calls.h"
+#include "tests/support/graphics/direct_draws.h"
+#include "tests/support/graphics/draw_recorder.h"
+#include "tests/support/media/image_writers.h"
 
 #include <benchmark/benchmark.h>
 

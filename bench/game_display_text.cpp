@@ -12,11 +12,11 @@
 //                    the direct draws.
 #include "bench/ratio_timing.h"
 #include "engine/core/api.h"
-#include "engine/graphics/screen_device.h"
+#include "engine/graphics/display/screen_device.h"
 #include "game/core/game_state.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
 #include "game/data/records/game_info.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"
@@ -25,7 +25,7 @@
 #include "game/display/text_draw_target.h"
 #include "game/display/text_renderer.h"
 #include "game/display/text_resources.h"
-#include "tests/support/running_graphics.h"
+#include "tests/support/graphics/running_graphics.h"
 
 #include <benchmark/benchmark.h>
 

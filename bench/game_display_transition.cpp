@@ -7,14 +7,14 @@
 // the frame's bytes, measured in the same run.
 #include "bench/bench_game_screen.h"
 #include "bench/ratio_timing.h"
-#include "engine/graphics/memimg.h"
-#include "engine/graphics/screen_device.h"
+#include "engine/graphics/display/screen_device.h"
+#include "engine/graphics/graphs/memimg.h"
 #include "game/data/records/database.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
 #include "game/display/screen_effects.h"
-#include "tests/support/image_writers.h"
+#include "tests/support/media/image_writers.h"
 
 #include <benchmark/benchmark.h>
 

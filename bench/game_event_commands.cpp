@@ -13,14 +13,14 @@
 // rounds (kRoundsPerTiming).
 #include "bench/ratio_timing.h"
 #include "game/core/game_state.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/services/error_banner.h"
 #include "game/data/state/event_interpreter.h"
 #include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"
 #include "game/event/interpreter_frame.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
 
 #include <benchmark/benchmark.h>
 

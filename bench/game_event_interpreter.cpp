@@ -10,7 +10,7 @@
 #include "game/data/state/event_interpreter.h"
 #include "game/data/state/system_state.h"
 #include "game/event/interpreter_frame.h"
-#include "tests/support/event_commands.h"
+#include "tests/support/game_files/event_commands.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,15 +8,15 @@
 // any compiler must do; "lines_per_ms" of the compile.
 #include "bench/ratio_timing.h"
 #include "engine/core/api.h"
-#include "engine/core/file_table.h"
+#include "engine/core/files/file_table.h"
 #include "game/core/game_state.h"
 #include "game/event/event_objects.h"
-#include "game/event/scenario_compiler.h"
-#include "game/event/scenario_objects.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/scenario_script_writer.h"
-#include "tests/support/temp_game_folder.h"
+#include "game/event/scenario/scenario_compiler.h"
+#include "game/event/scenario/scenario_objects.h"
+#include "tests/support/environment/recording_banner.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/game_files/scenario_script_writer.h"
+#include "tests/support/game_files/temp_game_folder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // interpreter: the name maps rebuilt, "DataOfficial" listed, then one slice
 // a frame until the items loaded meet the total, on the real clock. The
 // folder: 300 scripts of 20 to 2,000 lines (200 automatic, 100 free; speech,
-// choices, branches and labels, tests/support/scenario_script_writer.h) and
+// choices, branches and labels, tests/support/game_files/scenario_script_writer.h) and
 // six data files of 400 rows. Figures against the 20 ms each slice is given:
 // - median_x_slice, largest_x_slice: a frame's time over 20 ms (1 is the
 //   slice exactly; above it, the item the call began ran on);
@@ -14,7 +14,7 @@
 #include "game/core/game_state.h"
 #include "game/data/records/database.h"
 #include "game/data/records/event_command_codes.h"
-#include "game/data/services/error_banner.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/event_interpreter.h"
 #include "game/data/state/game_values.h"
@@ -23,12 +23,12 @@
 #include "game/data/variables/variable_store.h"
 #include "game/event/event_objects.h"
 #include "game/event/interpreter_frame.h"
-#include "game/event/scenario_hook.h"
-#include "game/event/scenario_loading.h"
-#include "platform/files.h"
+#include "game/event/scenario/scenario_hook.h"
+#include "game/event/scenario/scenario_loading.h"
+#include "platform/files/files.h"
 #include "platform/hooks.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/scenario_folder_writer.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/game_files/scenario_folder_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>

@@ -5,18 +5,18 @@
 // load's median time to the plain read's (medians, so that rounds slowed by
 // a busy machine do not move it).
 #include "bench/ratio_timing.h"
-#include "engine/core/file_table.h"
+#include "engine/core/files/file_table.h"
 #include "game/core/game_state.h"
 #include "game/data/files/data_file_io.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
+#include "game/data/state/data_objects.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/map_file_writer.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/temp_game_folder.h"
+#include "tests/support/environment/recording_banner.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/game_files/map_file_writer.h"
+#include "tests/support/game_files/temp_game_folder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // has one) and through the general loop on the same pixels. Each figure is
 // reported as a ratio against a plain memcpy of the destination's bytes
 // measured in the same run: vs_memcpy (below 1 is faster).
-#include "engine/graphics/color_format.h"
-#include "engine/graphics/pixel_convert.h"
-#include "engine/graphics/pixel_convert_paths.h"
+#include "engine/graphics/surfaces/color_format.h"
+#include "engine/graphics/surfaces/pixel_convert.h"
+#include "engine/graphics/surfaces/pixel_convert_paths.h"
 
 #include "bench/ratio_timing.h"
 

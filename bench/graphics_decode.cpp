@@ -2,9 +2,9 @@
 // GraphImage, from a memory stream, against libpng's simplified API
 // decoding the same file alone into a buffer of the same layout, measured
 // in the same run: vs_libpng_simplified (1 is the same time).
-#include "engine/core/streams.h"
-#include "engine/graphics/image_codecs.h"
-#include "tests/support/image_writers.h"
+#include "engine/core/files/streams.h"
+#include "engine/graphics/images/image_codecs.h"
+#include "tests/support/media/image_writers.h"
 
 #include "bench/ratio_timing.h"
 

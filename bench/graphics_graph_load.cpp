@@ -4,15 +4,15 @@
 // a 3D device), against libpng's simplified API decoding the same file
 // alone into BGR(A) rows, measured in the same run: vs_libpng_simplified
 // (1 is the same time).
-#include "engine/graphics/direct3d_state.h"
-#include "engine/graphics/graph_loading.h"
-#include "engine/graphics/graph_record.h"
+#include "engine/graphics/direct3d/direct3d_state.h"
+#include "engine/graphics/display/screen_device.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/graphics_system.h"
-#include "engine/graphics/screen_device.h"
-#include "platform/files.h"
-#include "tests/support/direct3d_screen.h"
-#include "tests/support/image_writers.h"
+#include "engine/graphics/graphs/graph_loading.h"
+#include "engine/graphics/graphs/graph_record.h"
+#include "platform/files/files.h"
+#include "tests/support/graphics/direct3d_screen.h"
+#include "tests/support/media/image_writers.h"
 #include "tests/support/temp_folder.h"
 
 #include "bench/ratio_timing.h"

@@ -9,22 +9,22 @@
 // device's start is shown in its parts.
 // Counters: total_ms; own_waits and device_waits, shares of the total;
 // work, the share left when every sleep is taken away.
-#include "engine/core/api.h"
-#include "engine/core/api_lock.h"
-#include "engine/core/input_texts.h"
-#include "engine/core/library_texts.h"
-#include "engine/core/system_record.h"
-#include "engine/core/text_entry_texts.h"
-#include "engine/core/window_links.h"
-#include "engine/graphics/display_device.h"
-#include "engine/graphics/display_texts.h"
-#include "engine/graphics/graphics_state.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/hooks.h"
-#include "platform/window.h"
-#include "platform/window_injection.h"
 #include "bench/bench_folder.h"
+#include "engine/core/api.h"
+#include "engine/core/api/api_lock.h"
+#include "engine/core/input/input_texts.h"
+#include "engine/core/input/text_entry_texts.h"
+#include "engine/core/library/library_texts.h"
+#include "engine/core/library/system_record.h"
+#include "engine/core/window/window_links.h"
+#include "engine/graphics/display/display_device.h"
+#include "engine/graphics/display/display_texts.h"
+#include "engine/graphics/graphics_state.h"
+#include "platform/files/files.h"
+#include "platform/hooks.h"
+#include "platform/kernel/clock.h"
+#include "platform/window/window.h"
+#include "platform/window/window_injection.h"
 
 #include <benchmark/benchmark.h>
 

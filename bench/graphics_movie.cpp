@@ -8,13 +8,13 @@
 //     sample's 32-bit RGB, as the worker runs it;
 //   copy_vs_decode: the caller's own work per frame (CPU time of
 //     UpdateMovieFrame: sample, frame buffer and graph copies).
-#include "engine/graphics/graph_loading.h"
-#include "engine/graphics/graph_record.h"
-#include "engine/graphics/movie.h"
-#include "platform/files.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/movie_writer.h"
-#include "tests/support/started_screen.h"
+#include "engine/graphics/graphs/graph_loading.h"
+#include "engine/graphics/graphs/graph_record.h"
+#include "engine/graphics/movie/movie.h"
+#include "platform/files/files.h"
+#include "tests/support/environment/fake_clock.h"
+#include "tests/support/graphics/started_screen.h"
+#include "tests/support/media/movie_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include "bench/ratio_timing.h"

@@ -8,14 +8,14 @@
 // - x_32bit (16-bit cases): against the 32-bit present of the same mode
 //   (the quotient of the two x_floor figures).
 #include "bench/ratio_timing.h"
-#include "engine/core/main_window.h"
-#include "engine/core/system_record.h"
-#include "engine/graphics/display_device.h"
-#include "engine/graphics/draw_state.h"
-#include "engine/graphics/graph_record.h"
+#include "engine/core/library/system_record.h"
+#include "engine/core/window/main_window.h"
+#include "engine/graphics/display/display_device.h"
+#include "engine/graphics/draw/draw_state.h"
 #include "engine/graphics/graphics_state.h"
-#include "platform/window.h"
-#include "platform/window_internal.h"
+#include "engine/graphics/graphs/graph_record.h"
+#include "platform/window/window.h"
+#include "platform/window/window_internal.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

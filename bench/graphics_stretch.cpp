@@ -7,11 +7,11 @@
 // 16.7 ms.
 #include "bench/ratio_timing.h"
 #include "engine/core/api.h"
-#include "engine/graphics/direct3d_state.h"
-#include "engine/graphics/graph_image.h"
-#include "engine/graphics/graph_loading.h"
-#include "engine/graphics/graph_record.h"
-#include "tests/support/started_screen.h"
+#include "engine/graphics/direct3d/direct3d_state.h"
+#include "engine/graphics/graphs/graph_image.h"
+#include "engine/graphics/graphs/graph_loading.h"
+#include "engine/graphics/graphs/graph_record.h"
+#include "tests/support/graphics/started_screen.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>

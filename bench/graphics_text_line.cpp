@@ -7,17 +7,17 @@
 // same pixel size (mono or grey), measured in the same run: vs_freetype (1
 // is the same time).
 #include "engine/core/api.h"
-#include "engine/graphics/default_font.h"
-#include "engine/graphics/display_device.h"
-#include "engine/graphics/font_record.h"
+#include "engine/graphics/display/display_device.h"
+#include "engine/graphics/display/screen_device.h"
 #include "engine/graphics/graphics_system.h"
-#include "engine/graphics/memimg.h"
-#include "engine/graphics/screen_device.h"
-#include "engine/graphics/text_render.h"
+#include "engine/graphics/graphs/memimg.h"
+#include "engine/graphics/text/default_font.h"
+#include "engine/graphics/text/font_record.h"
+#include "engine/graphics/text/text_render.h"
 #include "platform/sjis.h"
 
 #include "bench/ratio_timing.h"
-#include "tests/support/started_screen.h"
+#include "tests/support/graphics/started_screen.h"
 
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>

@@ -7,13 +7,13 @@
 // measured in the same run.
 #pragma once
 
-#include "engine/core/input_devices.h"
-#include "engine/core/main_window.h"
-#include "engine/core/system_record.h"
-#include "platform/pad_injection.h"
-#include "platform/window.h"
-#include "platform/window_injection.h"
 #include "bench/ratio_timing.h"
+#include "engine/core/input/input_devices.h"
+#include "engine/core/library/system_record.h"
+#include "engine/core/window/main_window.h"
+#include "platform/input/pad_injection.h"
+#include "platform/window/window.h"
+#include "platform/window/window_injection.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -4,9 +4,9 @@
 // timed in the same run: 30 s of a 44.1 kHz stereo tone at 128 kbit/s.
 // Counters: "x_plain_mpg123", the ratio of the two times; "x_realtime", the
 // conversion's CPU time over the 30 s it decodes.
-#include "platform/acm.h"
-#include "tests/support/mpeg_audio_fixture.h"
-#include "tests/support/wave_writer.h"
+#include "platform/sound/acm.h"
+#include "tests/support/media/mpeg_audio_fixture.h"
+#include "tests/support/media/wave_writer.h"
 
 #include "bench/cpu_ratio.h"
 

@@ -3,9 +3,9 @@
 // in the disk's own case, against open() and close() of the exact disk path.
 // Each figure's "x_open" counter is its time per open divided by that of
 // open()/close(), measured in the same run.
-#include "platform/files.h"
-#include "platform/kernel.h"
 #include "bench/bench_folder.h"
+#include "platform/files/files.h"
+#include "platform/kernel/kernel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // second it lasts; "x_plain", the CPU time over that of a plain loop that
 // sums the same samples with the same gains and the same interpolation
 // (checked to give the same output before anything is timed).
-#include "platform/sound_mixer.h"
 #include "bench/ratio_timing.h"
+#include "platform/sound/sound_mixer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,8 +14,8 @@
 // alpha 0 (the copy then is OVER).
 #include "bench/best_mean_seconds.h"
 #include "bench/softrender_plain_loops.h"
-#include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surfaces/blend_tables.h"
 #include "engine/softrender/softrender.h"
 
 #include <benchmark/benchmark.h>

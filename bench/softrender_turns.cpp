@@ -12,8 +12,8 @@
 // - quad: the source on four corners as two textured triangles, the
 //   identity and the 30-degree mapping at scale 1.5; pixman as for turn.
 // Opaque is blend mode 0, blend is mode 1 at 128.
-#include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surfaces/blend_tables.h"
 #include "engine/softrender/softrender.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "platform/hooks.h"
 
 #include "platform/sjis.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 #include <SDL.h>
 

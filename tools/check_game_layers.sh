@@ -17,18 +17,18 @@ layers=(data world display event core)
 # The platform headers the game may include, each for functions the game
 # itself calls.
 game_platform=(
-  platform/files.h        # files and folders: Game.ini, text files, fonts, the game folder
-  platform/hooks.h        # message boxes and the process's end
-  platform/kernel.h       # clocks, local time, Sleep
-  platform/shell_path.h   # PathIsDirectoryA: the scenario folders
-  platform/sjis.h         # Shift-JIS character classes and conversion
-  platform/gdi_font.h     # AddFontResourceA and RemoveFontResourceA for the game's fonts
-  platform/gdi_blit.h     # GetDeviceCaps: the desktop's colour depth at start
-  platform/system_info.h  # GetVersionExA: the system family the font sizes depend on
-  platform/window.h       # GetSystemMetrics: the screen size the window key scales to
-  platform/seam.h         # the replaceable tables of functions: upward links and test seams
-  platform/midi_player.h  # the outside MIDI player's entry points: the game loads the player itself
-  platform/wininet.h      # the internet calls of the game's downloads
+  platform/files/files.h         # files and folders: Game.ini, text files, fonts, the game folder
+  platform/hooks.h               # message boxes and the process's end
+  platform/kernel/kernel.h       # clocks, local time, Sleep
+  platform/files/shell_path.h    # PathIsDirectoryA: the scenario folders
+  platform/sjis.h                # Shift-JIS character classes and conversion
+  platform/fonts/gdi_font.h      # AddFontResourceA and RemoveFontResourceA for the game's fonts
+  platform/display/gdi_blit.h    # GetDeviceCaps: the desktop's colour depth at start
+  platform/kernel/system_info.h  # GetVersionExA: the system family the font sizes depend on
+  platform/window/window.h       # GetSystemMetrics: the screen size the window key scales to
+  platform/seam.h                # the replaceable tables of functions: upward links and test seams
+  platform/sound/midi_player.h   # the outside MIDI player's entry points: the game loads the player itself
+  platform/net/wininet.h         # the internet calls of the game's downloads
 )
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 failures=()

@@ -32,17 +32,17 @@ find "${existing[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \
     # Each rule: a name in code, and the stand-in to use instead.
     my @rules = (
       [qr/\bstd::(?:basic_)?[io]?fstream\b|\bstd::(?:basic_)?filebuf\b/,
-       "file streams: use CreateFileA & co. (platform/files.h) or the library file table (engine/core/file_table.h)"],
+       "file streams: use CreateFileA & co. (platform/files/files.h) or the library file table (engine/core/files/file_table.h)"],
       [qr/\bFILE\s*\*|\b(?:fopen|fopen64|freopen|fdopen|tmpfile|fclose|fread|fwrite|fseeko?|ftello?|rewind|fgets|fgetc|fileno)\s*\(/,
-       "stdio files: use CreateFileA & co. (platform/files.h) or the library file table (engine/core/file_table.h)"],
-      [qr/\bstd::j?thread\b/, "threads: use CreateThread (platform/kernel.h)"],
-      [qr/\bstd::this_thread\b/, "sleeping or yielding: use Sleep (platform/kernel.h)"],
+       "stdio files: use CreateFileA & co. (platform/files/files.h) or the library file table (engine/core/files/file_table.h)"],
+      [qr/\bstd::j?thread\b/, "threads: use CreateThread (platform/kernel/kernel.h)"],
+      [qr/\bstd::this_thread\b/, "sleeping or yielding: use Sleep (platform/kernel/kernel.h)"],
       [qr/\b(?:system_clock|steady_clock|high_resolution_clock)\b|\b(?:clock_gettime|gettimeofday)\s*\(/,
-       "clocks: use the replaceable clock (platform/clock.h) through timeGetTime & co. (platform/kernel.h)"],
+       "clocks: use the replaceable clock (platform/kernel/clock.h) through timeGetTime & co. (platform/kernel/kernel.h)"],
       [qr/\b(?:secure_getenv|getenv|setenv|unsetenv|putenv|clearenv)\s*\(/,
-       "the environment: read it in platform/ behind a stand-in (as GetTempPathA in platform/files.h does)"],
+       "the environment: read it in platform/ behind a stand-in (as GetTempPathA in platform/files/files.h does)"],
       [qr/\bSDL_\w+/,
-       "SDL: use the window, display and hook stand-ins (platform/window.h, platform/display_output.h, platform/hooks.h)"],
+       "SDL: use the window, display and hook stand-ins (platform/window/window.h, platform/display/display_output.h, platform/hooks.h)"],
     );
     my $found = 0;
     for my $file (@ARGV) {

@@ -1,10 +1,10 @@
 // The API entries of the draws and of the screen device: each runs under
 // ApiLock, except ApiEnableDirectDrawDevice.
 #include "engine/core/api.h"
-#include "engine/core/api_lock.h"
-#include "engine/graphics/display_device.h"
-#include "engine/graphics/draw_entries.h"
-#include "engine/graphics/screen_file.h"
+#include "engine/core/api/api_lock.h"
+#include "engine/graphics/display/display_device.h"
+#include "engine/graphics/display/screen_file.h"
+#include "engine/graphics/draw/draw_entries.h"
 
 int ApiEraseDrawScreen() {
   ApiLockScope lock;

@@ -1,10 +1,10 @@
 // The API entries of fonts and text: each runs under ApiLock.
 #include "engine/core/api.h"
-#include "engine/core/api_lock.h"
-#include "engine/core/text_routines.h"
-#include "engine/graphics/default_font.h"
-#include "engine/graphics/text_draw.h"
-#include "engine/graphics/text_render.h"
+#include "engine/core/api/api_lock.h"
+#include "engine/core/routines/text_routines.h"
+#include "engine/graphics/text/default_font.h"
+#include "engine/graphics/text/text_draw.h"
+#include "engine/graphics/text/text_render.h"
 
 #include <cstdarg>
 

@@ -1,9 +1,9 @@
 // The API entries of graph loading and the restore after a device loss: each
 // runs under ApiLock.
 #include "engine/core/api.h"
-#include "engine/core/api_lock.h"
-#include "engine/graphics/graph_loading.h"
+#include "engine/core/api/api_lock.h"
 #include "engine/graphics/graphics_system.h"
+#include "engine/graphics/graphs/graph_loading.h"
 
 int ApiLoadGraphWithAlphaOption(const char* fileName) {
   ApiLockScope lock;

@@ -1,8 +1,8 @@
 // The API entries for graphs and the draw state: each runs under ApiLock.
 #include "engine/core/api.h"
-#include "engine/core/api_lock.h"
-#include "engine/graphics/draw_state.h"
-#include "engine/graphics/graph_record.h"
+#include "engine/core/api/api_lock.h"
+#include "engine/graphics/draw/draw_state.h"
+#include "engine/graphics/graphs/graph_record.h"
 
 int ApiCreateBlankGraph(int width, int height, int only2D) {
   ApiLockScope lock;

@@ -2,8 +2,8 @@
 // graphics, the highest part of the engine library, so that the start-up
 // gets its graphics steps before it runs.
 #include "engine/core/api.h"
-#include "engine/core/api_lock.h"
-#include "engine/core/library_start.h"
+#include "engine/core/api/api_lock.h"
+#include "engine/core/library/library_start.h"
 #include "engine/graphics/library_graphics.h"
 
 int ApiInitLibrary() {

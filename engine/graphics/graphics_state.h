@@ -5,7 +5,7 @@
 // draw area, blend fields, bright colour and mask flag directly.
 #pragma once
 
-#include "engine/graphics/rect.h"
+#include "engine/graphics/draw/rect.h"
 
 #include <cstdint>
 

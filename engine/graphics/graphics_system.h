@@ -4,7 +4,7 @@
 // device loss).
 #pragma once
 
-#include "platform/window_types.h"
+#include "platform/window/window_types.h"
 
 // Starts DirectDraw for the main window (the window given is that window):
 // 0. When it fails and drawing is not in software images yet, switches to

@@ -1,15 +1,15 @@
 // The graphics steps of the library's start-up and end.
 #include "engine/graphics/library_graphics.h"
 
-#include "engine/core/library_links.h"
-#include "engine/graphics/display_device.h"
-#include "engine/graphics/draw_entries.h"
-#include "engine/graphics/draw_state.h"
-#include "engine/graphics/graph_image.h"
-#include "engine/graphics/graph_loading.h"
-#include "engine/graphics/graph_record.h"
+#include "engine/core/library/library_links.h"
+#include "engine/graphics/display/display_device.h"
+#include "engine/graphics/draw/draw_entries.h"
+#include "engine/graphics/draw/draw_state.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/graphics_system.h"
+#include "engine/graphics/graphs/graph_image.h"
+#include "engine/graphics/graphs/graph_loading.h"
+#include "engine/graphics/graphs/graph_record.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The graphics' part in the library's start-up and end: the entries of
-// LibraryGraphicsLinks (engine/core/library_links.h).
+// LibraryGraphicsLinks (engine/core/library/library_links.h).
 #pragma once
 
 // Fills the library's graphics links. ApiInitLibrary does it before the

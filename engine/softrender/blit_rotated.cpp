@@ -2,7 +2,7 @@
 // their box clipped to the draw area, the backward mapping of the box's
 // left edge, and one span per row of the box. With the turn flag the
 // mirrored image goes to the quad path instead.
-#include "engine/core/number_routines.h"
+#include "engine/core/routines/number_routines.h"
 #include "engine/softrender/affine_draw.h"
 #include "engine/softrender/blit_walks.h"
 #include "engine/softrender/softrender.h"

@@ -2,7 +2,7 @@
 // image. The bright colour is folded into the colour once per call (a shift
 // by 8, not the product table), and each pixel then follows the blend rule
 // without factors and without shortcuts.
-#include "engine/core/number_routines.h"
+#include "engine/core/routines/number_routines.h"
 #include "engine/softrender/draw_state.h"
 #include "engine/softrender/softrender.h"
 

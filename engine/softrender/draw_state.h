@@ -3,7 +3,7 @@
 // table rows of the parameter and the bright colour.
 #pragma once
 
-#include "engine/graphics/memimg.h"
+#include "engine/graphics/graphs/memimg.h"
 #include "engine/softrender/dispatch.h"
 
 namespace softrender {

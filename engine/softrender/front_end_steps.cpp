@@ -1,8 +1,8 @@
 #include "engine/softrender/front_end_steps.h"
 
-#include "engine/graphics/direct3d_state.h"
-#include "engine/graphics/display_device.h"
-#include "engine/graphics/surface_draw.h"
+#include "engine/graphics/direct3d/direct3d_state.h"
+#include "engine/graphics/display/display_device.h"
+#include "engine/graphics/surfaces/surface_draw.h"
 
 bool ResolveFrontEndSource(int pieceHandle, FrontEndSource* out) {
   out->piece = LookupSurface2D(pieceHandle);

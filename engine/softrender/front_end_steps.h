@@ -2,9 +2,9 @@
 // pending Direct3D work before a DirectDraw-mode draw locks surfaces.
 #pragma once
 
-#include "engine/graphics/image_record.h"
-#include "engine/graphics/memimg.h"
-#include "engine/graphics/surface2d.h"
+#include "engine/graphics/graphs/memimg.h"
+#include "engine/graphics/images/image_record.h"
+#include "engine/graphics/surfaces/surface2d.h"
 
 struct FrontEndSource {
   const Surface2DRecord* piece;

@@ -1,9 +1,9 @@
 // Front ends of the stretched blit, the box fill and the box outline.
 #include "engine/softrender/front_ends.h"
 
-#include "engine/graphics/draw_2d.h"
+#include "engine/graphics/draw/draw_2d.h"
 #include "engine/graphics/graphics_state.h"
-#include "engine/graphics/surface_draw.h"
+#include "engine/graphics/surfaces/surface_draw.h"
 #include "engine/softrender/front_end_steps.h"
 #include "engine/softrender/softrender.h"
 

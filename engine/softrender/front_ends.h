@@ -9,7 +9,7 @@
 // in DirectDraw mode nothing left to ready.
 #pragma once
 
-#include "engine/graphics/graph_record.h"
+#include "engine/graphics/graphs/graph_record.h"
 #include "engine/softrender/softrender.h"
 
 #include <cstdint>

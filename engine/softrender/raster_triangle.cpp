@@ -1,7 +1,7 @@
 // The triangle rasteriser and the quad of two triangles: refusals, the
 // set-up, and the spans drawn textured (the shared walk) or in a flat colour.
-#include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surfaces/blend_tables.h"
 #include "engine/softrender/affine_draw.h"
 #include "engine/softrender/blit_walks.h"
 #include "engine/softrender/softrender.h"

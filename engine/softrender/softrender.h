@@ -5,7 +5,7 @@
 // runs under the library lock.
 #pragma once
 
-#include "engine/graphics/memimg.h"
+#include "engine/graphics/graphs/memimg.h"
 
 #include <cstdint>
 

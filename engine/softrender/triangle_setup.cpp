@@ -1,6 +1,6 @@
 #include "engine/softrender/triangle_setup.h"
 
-#include "engine/core/number_routines.h"
+#include "engine/core/routines/number_routines.h"
 
 #include <algorithm>
 #include <utility>

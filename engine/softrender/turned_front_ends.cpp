@@ -1,8 +1,8 @@
 // Front ends of the turned blit and the triangles: in DirectDraw mode each
 // readies the box of every pixel its draw can write, clipped to the draw
 // area.
-#include "engine/core/number_routines.h"
-#include "engine/graphics/surface_draw.h"
+#include "engine/core/routines/number_routines.h"
+#include "engine/graphics/surfaces/surface_draw.h"
 #include "engine/softrender/front_end_steps.h"
 #include "engine/softrender/front_ends.h"
 #include "engine/softrender/softrender.h"

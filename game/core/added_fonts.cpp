@@ -1,7 +1,7 @@
 #include "game/core/added_fonts.h"
 
-#include "platform/files.h"
-#include "platform/gdi_font.h"
+#include "platform/files/files.h"
+#include "platform/fonts/gdi_font.h"
 
 namespace {
 

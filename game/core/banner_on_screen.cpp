@@ -2,8 +2,8 @@
 
 #include "engine/core/api.h"
 #include "game/core/draw_links.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/services/error_banner.h"
 #include "game/data/state/main_interpreter.h"
 
 void DrawErrorBannerOnScreen(const ErrorBannerLayout& layout) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/core/game_scene.h"
-#include "game/world/scene_map_part.h"
+#include "game/world/drawing/scene_map_part.h"
 
 // The service on a game-wide object, with the entry's arguments after it.
 template <auto Service, auto& Object, class... Arguments>

@@ -2,7 +2,7 @@
 
 #include "game/core/game_state.h"
 #include "game/core/program_start.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/hooks.h"
 #include "platform/sjis.h"
 

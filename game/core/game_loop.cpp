@@ -6,9 +6,9 @@
 #include "game/core/frame_steps.h"
 #include "game/core/game_frame.h"
 #include "game/core/game_scene.h"
+#include "game/data/input/input_state.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "game/data/services/input_state.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game/display/game_windows.h"
-#include "game/world/scene_map_part.h"
+#include "game/world/drawing/scene_map_part.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 #include "engine/core/api.h"
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
+#include "game/data/input/input_state.h"
+#include "game/data/input/key_assignment.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "game/data/services/input_state.h"
-#include "game/data/services/key_assignment.h"
 #include "game/data/state/main_interpreter.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "game/core/replay_log.h"
 
-#include "game/data/services/error_banner.h"
-#include "game/data/services/game_utilities.h"
-#include "game/data/state/game_values.h"
 #include "game/data/files/save_record_io.h"
+#include "game/data/screen/error_banner.h"
+#include "game/data/state/game_values.h"
+#include "game/data/utilities/game_utilities.h"
 
 #include <cstdio>
 

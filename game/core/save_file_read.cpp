@@ -8,11 +8,11 @@
 #include "game/core/save_slots.h"
 #include "game/data/records/game_info.h"
 #include "game/data/records/game_text.h"
-#include "game/data/services/error_banner.h"
-#include "game/data/services/game_log.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
+#include "game/data/utilities/game_log.h"
 #include "game/world/map_state.h"
 
 #include <utility>

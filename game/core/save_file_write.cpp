@@ -8,12 +8,12 @@
 #include "game/data/files/game_folder_writes.h"
 #include "game/data/records/game_info.h"
 #include "game/data/records/game_text.h"
-#include "game/data/services/error_banner.h"
-#include "game/data/services/game_log.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "platform/files.h"
-#include "platform/kernel.h"
+#include "game/data/utilities/game_log.h"
+#include "platform/files/files.h"
+#include "platform/kernel/kernel.h"
 
 #include <string_view>
 

@@ -6,13 +6,13 @@
 #include "game/core/save_slot_manager.h"
 #include "game/data/records/common_event.h"
 #include "game/data/records/game_info.h"
-#include "game/data/services/graphic_cache.h"
+#include "game/data/screen/graphic_cache.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/system_state.h"
 #include "game/display/display_objects.h"
 #include "game/display/screen_effects.h"
 #include "game/display/text_resources.h"
-#include "game/world/hero_update.h"
+#include "game/world/characters/hero_update.h"
 #include "game/world/world_objects.h"
 
 #include <utility>

@@ -10,7 +10,7 @@
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
 #include "game/display/picture_list.h"
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/map_state.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 #include "game/core/save_slots.h"
 #include "game/data/variables/variable_ids.h"
 #include "game/data/variables/variable_store.h"
-#include "game/event/save_slot_links.h"
+#include "game/event/commands/save_slot_links.h"
 
 namespace {
 

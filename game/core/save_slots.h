@@ -49,5 +49,5 @@ void WriteSlotIntVariable(int32_t slot, int32_t id, int32_t value, const std::st
 void WriteSlotTextVariable(int32_t slot, int32_t id, const std::string& text, const std::string& name);
 
 // Puts these operations into the save-data commands' link
-// (game/event/save_slot_links.h); the game-state routine calls it.
+// (game/event/commands/save_slot_links.h); the game-state routine calls it.
 void FillSaveSlotLinks();

@@ -6,11 +6,11 @@
 #include "game/core/draw_links.h"
 #include "game/core/replay_log.h"
 #include "game/core/resource_overlay.h"
-#include "game/data/state/data_objects.h"
+#include "game/data/input/input_state.h"
 #include "game/data/records/game_info.h"
 #include "game/data/records/game_text.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "game/data/services/input_state.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
 

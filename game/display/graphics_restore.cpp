@@ -1,8 +1,8 @@
 #include "game/display/graphics_restore.h"
 
 #include "engine/core/api.h"
+#include "game/data/screen/graphic_cache.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/services/graphic_cache.h"
 #include "game/display/display_objects.h"
 #include "game/display/game_windows.h"
 #include "game/display/picture_image_cache.h"

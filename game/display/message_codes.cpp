@@ -1,10 +1,10 @@
 #include "game/display/message_codes.h"
 
-#include "game/data/services/error_banner.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/variables/variable_store.h"
+#include "game/display/gap_text.h"
 #include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
-#include "game/display/gap_text.h"
 
 #include <algorithm>
 

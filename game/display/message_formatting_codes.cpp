@@ -6,11 +6,11 @@
 // and character starts are looked for between codes only, so a parameter
 // byte that happens to be a backslash, a "]" or a Shift-JIS lead byte
 // neither starts nor ends a code nor hides the one after it.
-#include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
+#include "game/data/screen/error_banner.h"
+#include "game/display/gap_text.h"
 #include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
-#include "game/display/gap_text.h"
 
 #include <algorithm>
 #include <array>

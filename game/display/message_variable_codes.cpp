@@ -1,9 +1,9 @@
 // The variable codes of messages, replaced by their values.
-#include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/variables/variable_store.h"
-#include "game/display/message_code_steps.h"
 #include "game/display/gap_text.h"
+#include "game/display/message_code_steps.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 #include "game/display/message_window.h"
 
 #include "engine/core/api.h"
-#include "game/data/state/data_objects.h"
+#include "game/data/input/input_state.h"
 #include "game/data/records/database.h"
+#include "game/data/screen/graphic_cache.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "game/data/services/graphic_cache.h"
-#include "game/data/services/input_state.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
 

@@ -7,8 +7,8 @@
 #include "game/display/picture_geometry.h"
 #include "game/display/picture_list.h"
 #include "game/display/text_renderer.h"
+#include "game/world/drawing/world_draw_calls.h"
 #include "game/world/world_arithmetic.h"
-#include "game/world/world_draw_calls.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "engine/core/api.h"
 #include "game/data/files/data_file_io.h"
 #include "game/data/records/game_text.h"
-#include "game/data/services/error_banner.h"
+#include "game/data/screen/error_banner.h"
 #include "game/display/picture_list.h"
 #include "platform/hooks.h"
 

@@ -1,7 +1,7 @@
 #include "game/display/picture_operations.h"
 
 #include "game/data/records/game_text.h"
-#include "game/data/services/error_banner.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/display/display_objects.h"

@@ -3,9 +3,9 @@
 
 #include "game/data/files/save_record_io.h"
 #include "game/data/records/game_text.h"
-#include "game/data/services/game_log.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/main_interpreter.h"
+#include "game/data/utilities/game_log.h"
 #include "game/display/display_objects.h"
 #include "game/display/message_code_form.h"
 #include "game/display/picture_image_cache.h"

@@ -8,7 +8,7 @@
 // transition counter and the tone updated; the tone's dark part, the map
 // (or the frozen screen), the tone's bright part, white again, the pictures
 // and windows, the flash, the transition. Every draw goes through the
-// world's draw entries (game/world/world_draw_calls.h).
+// world's draw entries (game/world/drawing/world_draw_calls.h).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/display/screen_effects.h"
-#include "game/world/world_draw_calls.h"
+#include "game/world/drawing/world_draw_calls.h"
 #include "game/world/world_up_links.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
 #include "game/display/screen_effects.h"
-#include "game/world/world_draw_calls.h"
+#include "game/world/drawing/world_draw_calls.h"
 
 #include <algorithm>
 

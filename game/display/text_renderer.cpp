@@ -2,7 +2,7 @@
 
 #include "engine/core/api.h"
 #include "game/data/state/game_values.h"
-#include "platform/system_info.h"
+#include "platform/kernel/system_info.h"
 
 #include <algorithm>
 #include <cmath>

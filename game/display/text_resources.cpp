@@ -1,12 +1,12 @@
 #include "game/display/text_resources.h"
 
 #include "engine/core/api.h"
-#include "game/data/state/data_objects.h"
-#include "game/data/services/error_banner.h"
 #include "game/data/records/game_info.h"
-#include "game/data/services/graphic_cache.h"
+#include "game/data/screen/error_banner.h"
+#include "game/data/screen/graphic_cache.h"
+#include "game/data/state/data_objects.h"
 #include "game/display/message_code_form.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "game/event/common_event_child.h"
 
 #include "game/data/records/common_event.h"
-#include "game/data/services/error_banner.h"
-#include "game/data/services/game_log.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
+#include "game/data/utilities/game_log.h"
 #include "platform/hooks.h"
 
 namespace {

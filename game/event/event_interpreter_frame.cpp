@@ -1,16 +1,16 @@
 // The frame runner and the command dispatcher.
 #include "game/data/records/database.h"
-#include "game/data/services/error_banner.h"
 #include "game/data/records/event_command_codes.h"
-#include "game/data/state/event_interpreter.h"
 #include "game/data/records/game_text.h"
+#include "game/data/screen/error_banner.h"
+#include "game/data/state/event_interpreter.h"
 #include "game/data/state/game_values.h"
 #include "game/event/command_table.h"
+#include "game/event/commands/key_input.h"
+#include "game/event/commands/text_entry_finish.h"
 #include "game/event/event_flow.h"
 #include "game/event/game_queries.h"
 #include "game/event/interpreter_frame.h"
-#include "game/event/key_input.h"
-#include "game/event/text_entry_finish.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "game/data/state/event_interpreter.h"
 #include "game/data/variables/world_link.h"
 #include "game/event/local_variables.h"
-#include "game/world/event_character.h"
-#include "game/world/hero.h"
+#include "game/world/characters/event_character.h"
+#include "game/world/characters/hero.h"
 #include "game/world/world_objects.h"
 
 Character* ResolveEventTarget(const EventInterpreter& interpreter, int32_t argument) {

@@ -10,7 +10,7 @@
 // into or facing them.
 #pragma once
 
-#include "game/world/event_character.h"
+#include "game/world/characters/event_character.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,8 +1,8 @@
 #include "game/world/map_ground.h"
 
-#include "game/data/state/data_objects.h"
 #include "game/data/records/game_info.h"
-#include "game/world/character.h"
+#include "game/data/state/data_objects.h"
+#include "game/world/characters/character.h"
 #include "game/world/map_state.h"
 #include "game/world/world_arithmetic.h"
 

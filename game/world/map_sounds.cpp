@@ -1,7 +1,7 @@
 #include "game/world/map_sounds.h"
 
 #include "game/data/records/database.h"
-#include "game/data/services/sound_manager.h"
+#include "game/data/sound/sound_manager.h"
 #include "game/data/state/data_objects.h"
 #include "game/world/map_state.h"
 

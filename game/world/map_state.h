@@ -4,9 +4,9 @@
 // (scroll, shake, zoom), and the list of all tilesets.
 #pragma once
 
-#include "game/data/state/common_event_runner.h"
 #include "game/data/files/save_buffer.h"
-#include "game/world/event_character.h"
+#include "game/data/state/common_event_runner.h"
+#include "game/world/characters/event_character.h"
 #include "game/world/map_data.h"
 #include "game/world/tileset.h"
 

@@ -1,7 +1,7 @@
 #include "game/world/world_link_fill.h"
 
 #include "game/data/variables/world_link.h"
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 

@@ -1,6 +1,6 @@
 #include "game/world/world_objects.h"
 
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/map_state.h"
 
 constinit GameObject<MapState> TheMapState{"MapState"};

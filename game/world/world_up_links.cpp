@@ -1,6 +1,6 @@
 #include "game/world/world_up_links.h"
 
-#include "game/world/world_draw_calls.h"
+#include "game/world/drawing/world_draw_calls.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/hooks.h"
-#include "platform/kernel.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/scoped_environment.h"
+#include "platform/kernel/kernel.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/environment/scoped_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // as the desktop's close button closes it.
 #include "platform/hooks.h"
 
-#include "tests/support/child_process.h"
+#include "tests/support/environment/child_process.h"
+#include "tests/support/servers/xvfb_server.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/xvfb_server.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 #include "platform/owned_ref.h"
 
-#include "platform/ddraw.h"
+#include "platform/display/ddraw.h"
 
 #include <gtest/gtest.h>
 

@@ -99,7 +99,7 @@ TEST(SourceTexts, ThePlayersTextsSayWhatTheirBytesSay) {
       for (const SourceTextProblem& p : CheckSourceTexts(source.str(), std::string_view(folder) == "platform"))
         problems += relative + ":" + std::to_string(p.line) + ": " + p.what + "\n";
       const int here = CountSourceTexts(source.str());
-      if (relative == "engine/core/input_texts.h" || relative == "engine/graphics/display_texts.h") {
+      if (relative == "engine/core/input/input_texts.h" || relative == "engine/graphics/display/display_texts.h") {
         textsInKnownHeaders += here;
         EXPECT_GT(here, 0) << relative;
       }

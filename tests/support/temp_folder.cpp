@@ -1,7 +1,7 @@
 #include "tests/support/temp_folder.h"
 
-#include "platform/files.h"
-#include "tests/support/byte_writer.h"
+#include "platform/files/files.h"
+#include "tests/support/game_files/byte_writer.h"
 
 #include <cstdlib>
 #include <filesystem>

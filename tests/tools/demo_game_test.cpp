@@ -6,9 +6,9 @@
 // and decide answer "No", which the event keeps in its variable, and the
 // window goes with the message.
 #include "tools/demo_game/demo_game.h"
-#include "platform/window.h"
-#include "tests/support/png_reader.h"
-#include "tests/support/scoped_environment.h"
+#include "platform/window/window.h"
+#include "tests/support/environment/scoped_environment.h"
+#include "tests/support/media/png_reader.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo_game/demo_window.h"
 #include "tools/headless_runner/frame_files.h"

@@ -3,7 +3,7 @@
 // way a picture is drawn pixel by pixel and written as a PNG file.
 #pragma once
 
-#include "tests/support/image_writers.h"
+#include "tests/support/media/image_writers.h"
 
 #include <cstdint>
 #include <string>

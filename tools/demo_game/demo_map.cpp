@@ -1,9 +1,9 @@
 #include "tools/demo_game/demo_map.h"
 
 #include "game/world/map_data.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/image_writers.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/media/image_writers.h"
 #include "tools/demo_game/demo_images.h"
 #include "tools/demo_game/demo_save_point.h"
 #include "tools/demo_game/demo_scenario.h"

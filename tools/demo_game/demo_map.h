@@ -6,8 +6,8 @@
 // panorama and a fog. The images are made here.
 #pragma once
 
-#include "tests/support/map_file_writer.h"
-#include "tests/support/tileset_writer.h"
+#include "tests/support/game_files/map_file_writer.h"
+#include "tests/support/game_files/tileset_writer.h"
 
 #include <string>
 

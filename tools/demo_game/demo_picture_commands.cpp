@@ -1,7 +1,7 @@
 #include "tools/demo_game/demo_picture_commands.h"
 
 #include "game/data/records/event_command_codes.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_writer.h"
 
 namespace demo_pictures {
 

@@ -1,8 +1,8 @@
 #include "tools/demo_game/demo_save_point.h"
 
 #include "game/data/records/event_command_codes.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_images.h"
 #include "tools/demo_game/demo_window.h"

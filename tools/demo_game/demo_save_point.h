@@ -7,7 +7,7 @@
 // ends the running event, so the loaded game goes on with no window up.
 #pragma once
 
-#include "tests/support/map_file_writer.h"
+#include "tests/support/game_files/map_file_writer.h"
 
 #include <string>
 #include <utility>

@@ -1,11 +1,11 @@
 #include "tools/demo_game/demo_scenario.h"
 
 #include "game/data/records/event_command_codes.h"
-#include "game/event/scenario_hook.h"
-#include "game/event/scenario_variables.h"
+#include "game/event/scenario/scenario_hook.h"
+#include "game/event/scenario/scenario_variables.h"
 #include "platform/sjis.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_window.h"
 

@@ -2,9 +2,9 @@
 
 #include "game/data/records/event_command_codes.h"
 #include "game/display/picture.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/image_writers.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/media/image_writers.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 #include "tools/demo_game/demo_picture_commands.h"

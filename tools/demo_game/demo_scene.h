@@ -12,7 +12,7 @@
 // variables from kDemoSceneVariable on, for the end-to-end checks.
 #pragma once
 
-#include "tests/support/map_file_writer.h"
+#include "tests/support/game_files/map_file_writer.h"
 
 #include <string>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "tools/demo_game/demo_sounds.h"
 
-#include "tests/support/ogg_vorbis_fixture.h"
-#include "tests/support/smf_writer.h"
-#include "tests/support/wave_writer.h"
+#include "tests/support/media/ogg_vorbis_fixture.h"
+#include "tests/support/media/smf_writer.h"
+#include "tests/support/media/wave_writer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Fuzzes the archive reader on deciphered archive images: header, header
 // block checks, the walk of every folder and entry, name lookups, and the LZ
 // decoder on every compressed entry within its bound.
-#include "engine/core/archive_format.h"
-#include "engine/core/archive_lz.h"
+#include "engine/core/archive/archive_format.h"
+#include "engine/core/archive/archive_lz.h"
 
 #include <cstddef>
 #include <cstdint>

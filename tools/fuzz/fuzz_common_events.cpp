@@ -5,9 +5,9 @@
 // run is bounded by its frames and the interpreter's budget of commands a
 // frame.
 #include "game/core/frame_steps.h"
-#include "game/data/services/error_banner.h"
-#include "platform/window.h"
-#include "tests/support/library_records.h"
+#include "game/data/screen/error_banner.h"
+#include "platform/window/window.h"
+#include "tests/support/graphics/library_records.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/fuzz/fuzz_support.h"

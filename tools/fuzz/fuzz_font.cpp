@@ -3,7 +3,7 @@
 // and em heights, bold and italic), measured, and glyphs of single-byte,
 // double-byte and missing characters are rendered in both bitmap formats.
 // No glyph may cost more than its cell allows.
-#include "tests/support/added_fonts.h"
+#include "tests/support/media/added_fonts.h"
 #include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,14 +4,14 @@
 // until it ends (within ten seconds of real time, or the input is kept). A
 // download that ends well keeps a file of its announced length whose text
 // the variable holds; one that fails keeps none.
+#include "game/data/download/downloader.h"
 #include "game/data/files/game_ini.h"
-#include "game/data/services/downloader.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/variables/variable_store.h"
-#include "platform/path_resolver.h"
-#include "tests/support/download_environment.h"
-#include "tests/support/loopback_server.h"
+#include "platform/files/path_resolver.h"
+#include "tests/support/servers/download_environment.h"
+#include "tests/support/servers/loopback_server.h"
 #include "tools/fuzz/fuzz_support.h"
 
 #include <chrono>

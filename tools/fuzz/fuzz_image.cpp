@@ -4,9 +4,9 @@
 // may cost more than what its bytes can describe (compressed and run-length
 // pixels expand by design, up to 1032 bytes a byte times the 32-bit
 // expansion of 1-bit pixels).
-#include "engine/core/streams.h"
-#include "engine/graphics/graph_image.h"
-#include "engine/graphics/image_codecs.h"
+#include "engine/core/files/streams.h"
+#include "engine/graphics/graphs/graph_image.h"
+#include "engine/graphics/images/image_codecs.h"
 #include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,10 +3,10 @@
 // registered, and played on the headless output for a moment from its
 // start and from just before its end, across the loop and at double speed.
 // Every render must end: a hang is the fuzzer's timeout.
-#include "platform/midi_file.h"
-#include "platform/midi_player.h"
-#include "platform/sound_output.h"
-#include "tests/support/fake_clock.h"
+#include "platform/sound/midi_file.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/sound_output.h"
+#include "tests/support/environment/fake_clock.h"
 #include "tools/fuzz/fuzz_support.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 // headless mixer asking for its sound, until its end or five seconds. At
 // every step what the decoder holds (frames decoded ahead, spare buffers,
 // sound) stays within its bounds, and every frame taken is whole.
-#include "platform/ddraw.h"
-#include "platform/movie_decoder.h"
-#include "platform/sound_output.h"
-#include "tests/support/fake_clock.h"
+#include "platform/display/ddraw.h"
+#include "platform/movie/movie_decoder.h"
+#include "platform/sound/sound_output.h"
+#include "tests/support/environment/fake_clock.h"
 #include "tools/fuzz/fuzz_support.h"
 
 #include <memory>

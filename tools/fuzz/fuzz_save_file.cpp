@@ -17,7 +17,7 @@
 #include "game/data/variables/variable_store.h"
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 #include "tools/demo_game/demo_game.h"

@@ -1,7 +1,7 @@
 // Fuzzes a dungeon file as the scenario command loads it: header, map rows
 // and the embedded events, each compiled from the open file.
 #include "game/event/event_objects.h"
-#include "game/event/scenario_dungeon_file.h"
+#include "game/event/scenario/scenario_dungeon_file.h"
 #include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,9 +6,9 @@
 // loaded slice by slice, on a fake clock, until the count done meets the
 // total.
 #include "game/data/state/game_values.h"
-#include "game/event/scenario_loading.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/scenario_folder_writer.h"
+#include "game/event/scenario/scenario_loading.h"
+#include "tests/support/environment/fake_clock.h"
+#include "tests/support/game_files/scenario_folder_writer.h"
 #include "tools/fuzz/fuzz_support.h"
 
 #include <filesystem>

@@ -9,10 +9,10 @@
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
 #include "game/event/event_objects.h"
-#include "game/event/scenario_compiler.h"
-#include "game/event/scenario_conditions.h"
-#include "game/event/scenario_objects.h"
-#include "game/event/scenario_runtime.h"
+#include "game/event/scenario/scenario_compiler.h"
+#include "game/event/scenario/scenario_conditions.h"
+#include "game/event/scenario/scenario_objects.h"
+#include "game/event/scenario/scenario_runtime.h"
 #include "tools/fuzz/fuzz_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game/data/state/data_objects.h"
 #include "game/data/variables/variable_store.h"
 #include "game/event/event_objects.h"
-#include "game/event/scenario_compiler.h"
-#include "tests/support/scenario_script_writer.h"
+#include "game/event/scenario/scenario_compiler.h"
+#include "tests/support/game_files/scenario_script_writer.h"
 #include "tools/fuzz/fuzz_support.h"
 
 #include <cstdlib>

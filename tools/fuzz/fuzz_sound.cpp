@@ -5,8 +5,8 @@
 // takes it. A sound never delivers more than the size it reports; no file
 // costs more than its bytes can describe (compressed sounds expand by design,
 // a quiet Ogg Vorbis tone about a hundred times).
-#include "engine/core/sound_decoder.h"
-#include "engine/core/streams.h"
+#include "engine/core/files/streams.h"
+#include "engine/core/sound/sound_decoder.h"
 #include "tools/fuzz/fuzz_support.h"
 
 #include <algorithm>

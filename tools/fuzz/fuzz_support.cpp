@@ -1,11 +1,11 @@
 #include "tools/fuzz/fuzz_support.h"
 
-#include "engine/core/file_table.h"
+#include "engine/core/files/file_table.h"
 #include "game/core/game_state.h"
 #include "game/data/files/database_load_all.h"
 #include "game/data/records/database.h"
 #include "game/data/records/game_info.h"
-#include "game/data/services/error_banner.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"

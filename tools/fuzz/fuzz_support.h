@@ -5,8 +5,8 @@
 // parts.
 #pragma once
 
-#include "engine/core/streams.h"
-#include "tests/support/temp_game_folder.h"
+#include "engine/core/files/streams.h"
+#include "tests/support/game_files/temp_game_folder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,19 +5,19 @@
 // drawn over running graphics with a face of the game's own, text colours
 // from the system database and icons that are missing.
 #include "engine/core/api.h"
-#include "engine/graphics/screen_device.h"
-#include "game/data/state/data_objects.h"
+#include "engine/graphics/display/screen_device.h"
 #include "game/data/records/database.h"
 #include "game/data/records/game_info.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
 #include "game/display/display_objects.h"
 #include "game/display/message_codes.h"
 #include "game/display/text_renderer.h"
 #include "game/display/text_resources.h"
-#include "platform/gdi_font.h"
-#include "tests/support/font_file_writer.h"
-#include "tests/support/running_graphics.h"
+#include "platform/fonts/gdi_font.h"
+#include "tests/support/graphics/running_graphics.h"
+#include "tests/support/media/font_file_writer.h"
 #include "tools/fuzz/fuzz_support.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // the current one), the rest is the record. The map the records refer to is
 // loaded first.
 #include "game/data/files/save_buffer.h"
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
-#include "tests/support/map_file_writer.h"
+#include "tests/support/game_files/map_file_writer.h"
 #include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

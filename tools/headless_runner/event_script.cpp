@@ -1,8 +1,8 @@
 #include "tools/headless_runner/event_script.h"
 
-#include "engine/core/main_window.h"
-#include "platform/dik_codes.h"
-#include "platform/window_injection.h"
+#include "engine/core/window/main_window.h"
+#include "platform/input/dik_codes.h"
+#include "platform/window/window_injection.h"
 
 #include <SDL.h>
 

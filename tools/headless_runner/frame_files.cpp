@@ -2,8 +2,8 @@
 
 #include "game/core/replay_log.h"
 #include "game/data/files/data_file_buffer.h"
-#include "platform/display_output.h"
-#include "tests/support/image_writers.h"
+#include "platform/display/display_output.h"
+#include "tests/support/media/image_writers.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,6 +1,6 @@
 #include "game/data/files/data_scramble.h"
 
-#include "game/data/services/error_banner.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/variables/runtime_random.h"
 #include "platform/hooks.h"
 

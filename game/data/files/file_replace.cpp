@@ -1,9 +1,9 @@
 #include "game/data/files/file_replace.h"
 
 #include "game/data/records/game_text.h"
-#include "game/data/services/game_log.h"
-#include "platform/files.h"
-#include "platform/kernel.h"
+#include "game/data/utilities/game_log.h"
+#include "platform/files/files.h"
+#include "platform/kernel/kernel.h"
 
 #include <algorithm>
 #include <utility>

@@ -9,8 +9,8 @@
 // write.
 #pragma once
 
+#include "platform/files/files.h"
 #include "platform/seam.h"
-#include "platform/files.h"
 
 #include <string>
 #include <string_view>

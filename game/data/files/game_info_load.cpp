@@ -1,8 +1,8 @@
 #include "engine/core/api.h"
 #include "game/data/files/data_file_io.h"
-#include "game/data/services/error_banner.h"
 #include "game/data/records/game_info.h"
 #include "game/data/records/game_text.h"
+#include "game/data/screen/error_banner.h"
 #include "platform/hooks.h"
 
 #include <cstdio>

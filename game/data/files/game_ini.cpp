@@ -1,8 +1,8 @@
 #include "game/data/files/game_ini.h"
 
 #include "game/data/files/file_replace.h"
-#include "platform/files.h"
-#include "platform/kernel.h"
+#include "platform/files/files.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 

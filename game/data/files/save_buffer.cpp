@@ -1,7 +1,7 @@
 #include "game/data/files/save_buffer.h"
 
-#include "game/data/services/game_log.h"
 #include "game/data/records/game_text.h"
+#include "game/data/utilities/game_log.h"
 #include "platform/sjis.h"
 
 #include <cstring>

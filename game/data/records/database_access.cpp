@@ -2,8 +2,8 @@
 #include "game/data/records/database.h"
 
 #include "game/data/records/database_texts.h"
-#include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
+#include "game/data/screen/error_banner.h"
 
 bool DbReadErrorFlag = false;
 // "×NoData"

@@ -1,7 +1,7 @@
 #include "game/data/records/db_reference_codes.h"
 
 #include "game/data/records/database.h"
-#include "game/data/services/game_utilities.h"
+#include "game/data/utilities/game_utilities.h"
 #include "platform/sjis.h"
 
 #include <cstdlib>

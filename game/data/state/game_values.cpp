@@ -1,10 +1,10 @@
 #include "game/data/state/game_values.h"
 
-#include "game/data/records/database.h"
 #include "game/data/files/game_ini.h"
-#include "game/data/services/game_utilities.h"
-#include "game/data/variables/runtime_random.h"
 #include "game/data/files/save_buffer.h"
+#include "game/data/records/database.h"
+#include "game/data/utilities/game_utilities.h"
+#include "game/data/variables/runtime_random.h"
 
 std::string GameFolder;
 std::string DataFolder;

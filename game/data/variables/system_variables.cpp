@@ -4,19 +4,19 @@
 // input state and the library, 43-48 from the downloader, 95-98 from the
 // sound manager.
 #include "engine/core/api.h"
-#include "game/data/state/data_objects.h"
-#include "game/data/services/downloader.h"
-#include "game/data/services/frame_skip.h"
+#include "game/data/download/downloader.h"
 #include "game/data/files/game_ini.h"
+#include "game/data/input/input_state.h"
+#include "game/data/input/key_assignment.h"
+#include "game/data/screen/frame_skip.h"
+#include "game/data/sound/sound_manager.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "game/data/services/input_state.h"
-#include "game/data/services/key_assignment.h"
-#include "game/data/services/sound_manager.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"
 #include "game/data/variables/world_link.h"
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 
 #include <algorithm>
 #include <cmath>

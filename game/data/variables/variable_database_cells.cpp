@@ -1,10 +1,10 @@
 // Database cells in the variable ID space.
 #include "game/data/records/database.h"
-#include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/variables/variable_texts.h"
 #include "game/data/variables/variable_parts.h"
+#include "game/data/variables/variable_texts.h"
 
 using namespace variable_ids;
 

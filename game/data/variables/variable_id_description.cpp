@@ -2,7 +2,7 @@
 
 #include "game/data/records/database.h"
 #include "game/data/records/game_text.h"
-#include "game/data/services/game_utilities.h"
+#include "game/data/utilities/game_utilities.h"
 #include "game/data/variables/variable_id_texts.h"
 #include "game/data/variables/variable_ids.h"
 

@@ -1,9 +1,9 @@
 // Reading and writing integers by variable ID.
-#include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
-#include "game/data/services/game_utilities.h"
-#include "game/data/variables/variable_texts.h"
+#include "game/data/screen/error_banner.h"
+#include "game/data/utilities/game_utilities.h"
 #include "game/data/variables/variable_own_access.h"
+#include "game/data/variables/variable_texts.h"
 #include "game/data/variables/world_link.h"
 
 using namespace variable_ids;

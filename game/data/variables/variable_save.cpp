@@ -1,8 +1,8 @@
 // The variable store's part of a save. Every count read is checked against
 // the bytes that remain before any list is sized to it, so a damaged save
 // cannot make the loader allocate beyond the file.
-#include "game/data/services/game_utilities.h"
 #include "game/data/files/save_record_io.h"
+#include "game/data/utilities/game_utilities.h"
 #include "game/data/variables/variable_store.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Reading and writing texts by variable ID.
-#include "game/data/services/error_banner.h"
 #include "game/data/records/game_text.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/variables/variable_texts.h"
 #include "game/data/variables/variable_own_access.h"
 #include "game/data/variables/variable_parts.h"
+#include "game/data/variables/variable_texts.h"
 
 using namespace variable_ids;
 

@@ -1,7 +1,7 @@
 #include "tests/engine/softrender/draw_row.h"
 
-#include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surfaces/blend_tables.h"
 #include "engine/softrender/softrender.h"
 
 #include <cstring>

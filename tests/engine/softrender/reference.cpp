@@ -1,8 +1,8 @@
 #include "tests/engine/softrender/reference.h"
 
-#include "engine/core/number_routines.h"
-#include "engine/graphics/blend_tables.h"
+#include "engine/core/routines/number_routines.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surfaces/blend_tables.h"
 
 #include <algorithm>
 #include <cmath>

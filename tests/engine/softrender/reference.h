@@ -4,7 +4,7 @@
 // triangle rasteriser. Every specialised loop is compared with it.
 #pragma once
 
-#include "engine/graphics/memimg.h"
+#include "engine/graphics/graphs/memimg.h"
 #include "engine/softrender/softrender.h"
 
 #include <cstdint>

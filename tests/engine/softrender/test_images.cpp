@@ -1,7 +1,7 @@
 #include "tests/engine/softrender/test_images.h"
 
-#include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surfaces/blend_tables.h"
 
 #include <cstring>
 #include <sstream>

@@ -1,7 +1,7 @@
 // Small generated images and draw-state set-up for the renderer tests.
 #pragma once
 
-#include "engine/graphics/memimg.h"
+#include "engine/graphics/graphs/memimg.h"
 #include "engine/softrender/avx2_rows.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "tests/engine/softrender/reference.h"
 #include "tests/engine/softrender/test_images.h"
 
-#include "engine/graphics/blend_tables.h"
 #include "engine/graphics/graphics_state.h"
+#include "engine/graphics/surfaces/blend_tables.h"
 #include "engine/softrender/softrender.h"
 #include "engine/softrender/triangle_setup.h"
 

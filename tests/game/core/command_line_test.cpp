@@ -2,10 +2,10 @@
 // from a terminal with words they cannot take, or where nothing can be
 // shown: each answers with a sentence and an exit code, and starts no game.
 #include "platform/sjis.h"
-#include "tests/support/child_process.h"
+#include "tests/support/environment/child_process.h"
+#include "tests/support/servers/xvfb_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
-#include "tests/support/xvfb_server.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <gtest/gtest.h>

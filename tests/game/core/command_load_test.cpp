@@ -7,10 +7,10 @@
 #include "game/core/frame_steps.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/variables/variable_store.h"
-#include "platform/display_output.h"
+#include "platform/display/display_output.h"
 #include "tests/game/core/game_run_fixture.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 

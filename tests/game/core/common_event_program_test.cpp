@@ -3,8 +3,8 @@
 // interpreter inside the frame loop; the results read from the runner's
 // variable dump.
 #include "tests/game/core/game_run_fixture.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/fibonacci_sort_program.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/fibonacci_sort_program.h"
 
 #include <map>
 

@@ -2,11 +2,11 @@
 // names (UTF-8 on disk), as a game deep in a home folder is: it plays as it
 // does from a short folder, its graphs come back from their files after a
 // device loss, and it writes its own files into its folder.
-#include "engine/graphics/graph_loading_texts.h"
 #include "engine/graphics/graphics_system.h"
+#include "engine/graphics/graphs/graph_loading_texts.h"
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/step_recorder.h"
-#include "tests/support/deep_folder.h"
+#include "tests/support/game_files/deep_folder.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 // Scrambled as the game scrambles its saves.
 #pragma once
 
-#include "tests/support/save_file_writer.h"
+#include "tests/support/game_files/save_file_writer.h"
 
 #include <cstdint>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "game/display/game_windows.h"
 #include "game/display/message_window.h"
 #include "game/display/picture_list.h"
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/world_objects.h"
 #include "platform/sjis.h"
 #include "tests/game/core/game_run_fixture.h"

@@ -9,7 +9,7 @@
 // half way. A golden trace of picture values and frame hashes is kept here.
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/screen_pixels.h"
-#include "tests/support/png_reader.h"
+#include "tests/support/media/png_reader.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 #include "tools/demo_game/demo_scene.h"

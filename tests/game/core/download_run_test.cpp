@@ -4,14 +4,14 @@
 // game folder. While a download runs, each frame's step is repeated until
 // the download ends, so the run does not depend on how fast the network is.
 #include "game/core/frame_steps.h"
+#include "game/data/download/downloader.h"
 #include "game/data/records/event_command_codes.h"
-#include "game/data/services/downloader.h"
 #include "game/data/state/data_objects.h"
 #include "tests/game/core/game_run_fixture.h"
-#include "tests/support/download_environment.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/http_test_server.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/servers/download_environment.h"
+#include "tests/support/servers/http_test_server.h"
 #include "tests/support/wait_until.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // The player and the headless runner as a user starts them: the real
 // executables on the demo game and on a folder of the fixture writers, and
 // the runner's frames as a player sees them, compared by pixels.
-#include "engine/core/main_window.h"
+#include "engine/core/window/main_window.h"
 #include "platform/sjis.h"
-#include "platform/window_internal.h"
+#include "platform/window/window_internal.h"
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/screen_pixels.h"
-#include "tests/support/png_reader.h"
 #include "tests/game/core/step_recorder.h"
-#include "tests/support/child_process.h"
-#include "tests/support/deep_folder.h"
-#include "tests/support/game_dat_writer.h"
+#include "tests/support/environment/child_process.h"
+#include "tests/support/game_files/deep_folder.h"
+#include "tests/support/game_files/game_dat_writer.h"
+#include "tests/support/media/png_reader.h"
 #include "tests/support/wait_until.h"
 #include "tools/demo_game/demo_game.h"
 

@@ -3,16 +3,16 @@
 // to the start block, quitting; and the order of one frame's updates and
 // drawing, call by call.
 #include "engine/core/api.h"
-#include "engine/core/main_window.h"
+#include "engine/core/window/main_window.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/step_recorder.h"
-#include "tests/support/game_dat_writer.h"
-#include "tests/support/game_ini_writer.h"
+#include "tests/support/game_files/game_dat_writer.h"
+#include "tests/support/game_files/game_ini_writer.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_sounds.h"
 

@@ -7,20 +7,20 @@
 // failure and a log line, and nothing outside changes. Reads go where the
 // name leads, outside the game folder too: a sequel reads the save of the
 // episode before it, in a folder beside its own.
-#include "engine/core/log.h"
+#include "engine/core/library/log.h"
 #include "game/core/core_objects.h"
 #include "game/core/save_slot_manager.h"
+#include "game/data/download/download_texts.h"
+#include "game/data/download/downloader.h"
 #include "game/data/records/event_command_codes.h"
-#include "game/data/services/download_texts.h"
-#include "game/data/services/downloader.h"
 #include "game/data/state/game_values.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/game/core/save_fixture.h"
-#include "tests/support/download_environment.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/http_test_server.h"
-#include "tests/support/log_folder.h"
+#include "tests/support/environment/log_folder.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/servers/download_environment.h"
+#include "tests/support/servers/http_test_server.h"
 #include "tests/support/wait_until.h"
 #include "tools/demo_game/demo_game.h"
 

@@ -1,7 +1,7 @@
 #include "tests/game/core/game_input_fixture.h"
 
-#include "engine/core/file_table.h"
-#include "engine/core/input_devices.h"
+#include "engine/core/files/file_table.h"
+#include "engine/core/input/input_devices.h"
 #include "game/core/debug_keys.h"
 #include "game/core/frame_rate.h"
 #include "game/core/game_state.h"
@@ -10,8 +10,8 @@
 #include "game/core/title_line.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "platform/pad_injection.h"
-#include "platform/window_injection.h"
+#include "platform/input/pad_injection.h"
+#include "platform/window/window_injection.h"
 
 #include <algorithm>
 

@@ -4,12 +4,12 @@
 // is taken by the frame's pump round, then sampled.
 #pragma once
 
+#include "game/data/input/input_state.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/services/input_state.h"
-#include "tests/engine/core/window_fixture.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/temp_game_folder.h"
+#include "tests/engine/core/window/window_fixture.h"
+#include "tests/support/environment/recording_banner.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/game_files/temp_game_folder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,16 +1,16 @@
 #include "tests/game/core/game_run_fixture.h"
 
-#include "tests/support/library_records.h"
+#include "tests/support/graphics/library_records.h"
 
-#include "engine/graphics/draw_state.h"
-#include "engine/graphics/screen_device.h"
+#include "engine/graphics/display/screen_device.h"
+#include "engine/graphics/draw/draw_state.h"
 #include "game/core/frame_steps.h"
 #include "game/data/files/game_ini.h"
-#include "game/data/services/error_banner.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/variables/variable_store.h"
 #include "platform/sjis.h"
-#include "platform/window.h"
-#include "tests/support/game_ini_writer.h"
+#include "platform/window/window.h"
+#include "tests/support/game_files/game_ini_writer.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // start, so runs follow each other in one test.
 #pragma once
 
-#include "game/data/services/error_banner.h"
-#include "tests/support/recording_hooks.h"
+#include "game/data/screen/error_banner.h"
+#include "tests/support/environment/recording_hooks.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless_runner/headless_run.h"
 

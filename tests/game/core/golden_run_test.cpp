@@ -8,7 +8,7 @@
 // frame hashes kept here.
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/screen_pixels.h"
-#include "tests/support/png_reader.h"
+#include "tests/support/media/png_reader.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 

@@ -2,11 +2,11 @@
 // of its own, whatever else runs on the machine, and the whole variable
 // store written at the end of the run.
 #include "platform/sjis.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "tests/game/core/game_run_fixture.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/fibonacci_sort_program.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/support/environment/scoped_environment.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/fibonacci_sort_program.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <fcntl.h>

@@ -1,22 +1,22 @@
 // The game's input, from SDL's queue through the library's DIK codes and the
 // key configuration to the input state the game reads.
+#include "game/core/input_sampling.h"
 #include "engine/core/api.h"
 #include "game/core/core_objects.h"
-#include "game/core/input_sampling.h"
 #include "game/core/replay_log.h"
+#include "game/data/input/key_assignment.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
-#include "game/data/services/key_assignment.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"
 #include "game/event/interpreter_frame.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
-#include "platform/pad_injection.h"
-#include "platform/window_injection.h"
+#include "platform/input/pad_injection.h"
+#include "platform/window/window_injection.h"
 #include "tests/game/core/game_input_fixture.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The key configuration's names and swaps, the key-input command's detection
 // of a new key or pad button, and the frame-skip system variable.
-#include "game/data/state/data_objects.h"
-#include "game/data/services/frame_skip.h"
 #include "game/data/files/game_ini.h"
-#include "game/data/services/key_assignment.h"
+#include "game/data/input/key_assignment.h"
+#include "game/data/screen/frame_skip.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
-#include "game/event/key_detect.h"
-#include "platform/pad_injection.h"
+#include "game/event/commands/key_detect.h"
+#include "platform/input/pad_injection.h"
 #include "tests/game/core/game_input_fixture.h"
-#include "tests/support/game_state_fixture.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 // silenced, so each music is heard alone.
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/kept_sound.h"
-#include "tests/support/midi_recording.h"
-#include "tests/support/ogg_vorbis_fixture.h"
-#include "tests/support/smf_writer.h"
-#include "tests/support/wave_writer.h"
+#include "tests/support/environment/midi_recording.h"
+#include "tests/support/media/ogg_vorbis_fixture.h"
+#include "tests/support/media/smf_writer.h"
+#include "tests/support/media/wave_writer.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <cmath>

@@ -6,13 +6,13 @@
 // and right, and the fields of the party and the cells drawn for it are
 // checked.
 #include "game/core/frame_steps.h"
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 #include "tests/game/core/game_run_fixture.h"
-#include "tests/support/game_dat_writer.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/png_reader.h"
+#include "tests/support/game_files/game_dat_writer.h"
+#include "tests/support/media/image_writers.h"
+#include "tests/support/media/png_reader.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 

@@ -5,11 +5,11 @@
 #include "game/display/picture_list.h"
 #include "game/display/picture_operations.h"
 #include "game/world/world_up_links.h"
-#include "tests/support/database_writer.h"
-#include "tests/support/draw_recorder.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/running_graphics.h"
+#include "tests/support/game_files/database_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/graphics/draw_recorder.h"
+#include "tests/support/graphics/running_graphics.h"
+#include "tests/support/media/image_writers.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The replay log: runs of equal frames, its save form byte for byte, damaged
 // saves refused, and a recorded play played back to the same input frame by
 // frame, with the banners of a differing random state and of the log's end.
-#include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
+#include "game/core/core_objects.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/services/game_utilities.h"
 #include "game/data/state/game_values.h"
-#include "platform/pad_injection.h"
+#include "game/data/utilities/game_utilities.h"
+#include "platform/input/pad_injection.h"
 #include "tests/game/core/game_input_fixture.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/hex_bytes.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_files/hex_bytes.h"
 #include "tests/support/mutation_run.h"
 
 #include <gtest/gtest.h>

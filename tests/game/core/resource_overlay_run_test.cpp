@@ -6,8 +6,8 @@
 // frame without it; outside test play, or once F8 is up, the frame is the
 // one without it.
 #include "game/data/records/database.h"
-#include "game/data/services/graphic_cache.h"
-#include "game/data/services/sound_manager.h"
+#include "game/data/screen/graphic_cache.h"
+#include "game/data/sound/sound_manager.h"
 #include "game/data/state/data_objects.h"
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"

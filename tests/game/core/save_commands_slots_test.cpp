@@ -7,8 +7,8 @@
 #include "game/data/state/game_values.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/game/core/save_fixture.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
 #include "tools/demo_game/demo_game.h"
 
 using namespace commands;

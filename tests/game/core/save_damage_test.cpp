@@ -4,13 +4,13 @@
 // folder are refused before any file is written.
 #include "tests/game/core/save_fixture.h"
 
-#include "engine/core/log.h"
+#include "engine/core/library/log.h"
 #include "game/core/core_objects.h"
 #include "game/data/records/game_info.h"
 #include "game/data/state/game_values.h"
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
-#include "tests/support/log_folder.h"
+#include "tests/support/environment/log_folder.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <functional>

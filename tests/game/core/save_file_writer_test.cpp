@@ -1,4 +1,4 @@
-// The tests' save writer (tests/support/save_file_writer.h), spelled from
+// The tests' save writer (tests/support/game_files/save_file_writer.h), spelled from
 // the save's layout, against the hand-spelled save and against the game's
 // own record readers for every save version from 96 to 105: a field the
 // version holds reads back into its place, a field it lacks keeps the value
@@ -6,14 +6,14 @@
 #include "game/core/replay_log.h"
 #include "game/data/files/data_scramble.h"
 #include "game/data/files/database_file.h"
-#include "game/data/services/game_utilities.h"
 #include "game/data/files/save_record_io.h"
+#include "game/data/utilities/game_utilities.h"
 #include "game/display/picture_list.h"
 #include "game/display/picture_save.h"
 #include "tests/game/core/save_body_read.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/hand_spelled_save.h"
-#include "tests/support/world_save_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_files/hand_spelled_save.h"
+#include "tests/support/game_files/world_save_writer.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // place until the interpreter step has returned, and are let go of then.
 #include "tests/game/core/save_fixture.h"
 
+#include "game/core/core_objects.h"
 #include "game/core/frame_steps.h"
 #include "game/core/game_frame.h"
 #include "game/core/game_scene.h"
@@ -13,8 +14,7 @@
 #include "game/data/state/game_values.h"
 #include "game/event/command_table.h"
 #include "game/event/interpreter_frame.h"
-#include "game/core/core_objects.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_writer.h"
 
 #include <functional>
 

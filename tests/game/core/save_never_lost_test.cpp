@@ -5,12 +5,12 @@
 // temporary file left behind is ignored and replaced by the next save.
 #include "tests/game/core/save_fixture.h"
 
-#include "engine/core/log.h"
+#include "engine/core/library/log.h"
 #include "game/core/core_objects.h"
 #include "game/core/replay_log.h"
-#include "platform/files.h"
-#include "tests/support/log_folder.h"
-#include "tests/support/stopping_file_steps.h"
+#include "platform/files/files.h"
+#include "tests/support/environment/log_folder.h"
+#include "tests/support/environment/stopping_file_steps.h"
 
 #include <optional>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "game/data/state/game_values.h"
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
-#include "game/event/save_slot_links.h"
+#include "game/event/commands/save_slot_links.h"
 #include "game/world/world_objects.h"
 #include "tools/demo_game/demo_game.h"
 

@@ -3,7 +3,7 @@
 // time in the bottom right corner of a played-back frame is left out.
 #pragma once
 
-#include "tests/support/png_reader.h"
+#include "tests/support/media/png_reader.h"
 
 #include <cstdint>
 #include <cstdlib>

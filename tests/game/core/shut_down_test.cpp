@@ -2,8 +2,8 @@
 // and a damaged data file read at a return to the title. Each ends the
 // library (its window gone, its heap report empty in the log) and leaves
 // "Game.ini" as the end it took writes it.
-#include "engine/core/library_start.h"
-#include "engine/core/main_window.h"
+#include "engine/core/library/library_start.h"
+#include "engine/core/window/main_window.h"
 #include "game/core/frame_steps.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"

@@ -3,9 +3,9 @@
 #include "engine/core/api.h"
 #include "game/core/start_block.h"
 #include "tests/game/data/sound_manager_fixture.h"
-#include "tests/support/database_writer.h"
-#include "tests/support/running_graphics.h"
-#include "tests/support/wave_writer.h"
+#include "tests/support/game_files/database_writer.h"
+#include "tests/support/graphics/running_graphics.h"
+#include "tests/support/media/wave_writer.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // their message boxes and exit codes recorded through the hooks.
 #include "game/core/frame_steps.h"
 #include "game/core/program_start.h"
+#include "game/data/files/game_ini.h"
 #include "game/data/records/common_event.h"
 #include "game/data/state/data_objects.h"
-#include "game/data/files/game_ini.h"
 #include "platform/sjis.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "tests/game/core/game_run_fixture.h"
-#include "tests/support/game_dat_writer.h"
-#include "tests/support/game_ini_writer.h"
+#include "tests/support/game_files/game_dat_writer.h"
+#include "tests/support/game_files/game_ini_writer.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

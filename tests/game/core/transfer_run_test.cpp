@@ -3,8 +3,8 @@
 // update, and the event's list goes on in the next frame on the new map. A
 // second transfer right after the first waits until that one is done.
 #include "tests/game/core/game_run_fixture.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_map.h"
 

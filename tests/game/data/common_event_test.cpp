@@ -1,12 +1,12 @@
 // "BasicData\CommonEvent.dat" read back into the common events it was
 // written from; damaged files failing in order; the two condition tests.
 #include "game/data/records/common_event.h"
-#include "game/data/records/game_text.h"
-#include "tests/support/game_state_fixture.h"
 #include "game/data/files/database_load_all.h"
-#include "tests/support/database_writer.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/hex_bytes.h"
+#include "game/data/records/game_text.h"
+#include "tests/support/game_files/database_writer.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_files/hex_bytes.h"
 
 namespace {
 

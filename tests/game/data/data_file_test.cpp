@@ -2,9 +2,9 @@
 #include "game/data/files/data_file_io.h"
 #include "game/data/files/data_scramble.h"
 #include "game/data/variables/runtime_random.h"
-#include "tests/support/data_file_writer.h"
-#include "tests/support/recording_banner.h"
-#include "tests/support/recording_hooks.h"
+#include "tests/support/environment/recording_banner.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/game_files/data_file_writer.h"
 
 #include <gtest/gtest.h>
 

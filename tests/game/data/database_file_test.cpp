@@ -2,13 +2,13 @@
 // both forms; damaged files failing in order; the variable database's save
 // record; a database of realistic size.
 #include "game/data/files/database_file.h"
+#include "game/data/files/save_buffer.h"
 #include "game/data/records/database_texts.h"
 #include "game/data/records/game_text.h"
-#include "game/data/files/save_buffer.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/byte_writer.h"
-#include "tests/support/database_writer.h"
-#include "tests/support/hex_bytes.h"
+#include "tests/support/game_files/byte_writer.h"
+#include "tests/support/game_files/database_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_files/hex_bytes.h"
 
 namespace {
 

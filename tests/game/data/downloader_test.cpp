@@ -3,21 +3,21 @@
 // goes wrong (no length, a body cut short, stalled or longer than
 // announced, files that cannot be kept), redirects and HTTPS, the proxy of
 // Game.ini, and the progress in system variables 43-48 frame by frame.
-#include "game/data/services/downloader.h"
+#include "game/data/download/downloader.h"
+#include "game/data/download/download_texts.h"
 #include "game/data/files/file_replace.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/records/game_text.h"
-#include "game/data/services/download_texts.h"
-#include "platform/kernel.h"
-#include "platform/path_resolver.h"
-#include "tests/support/download_environment.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/http_test_proxy.h"
-#include "tests/support/http_test_server.h"
-#include "tests/support/loopback_server.h"
+#include "platform/files/path_resolver.h"
+#include "platform/kernel/kernel.h"
+#include "tests/support/environment/fake_clock.h"
+#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/mutation_run.h"
-#include "tests/support/test_certificate.h"
+#include "tests/support/servers/download_environment.h"
+#include "tests/support/servers/http_test_proxy.h"
+#include "tests/support/servers/http_test_server.h"
+#include "tests/support/servers/loopback_server.h"
+#include "tests/support/servers/test_certificate.h"
 #include "tests/support/wait_until.h"
 
 #include <filesystem>

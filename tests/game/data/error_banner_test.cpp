@@ -1,8 +1,8 @@
-#include "game/data/services/error_banner.h"
-#include "game/data/services/game_utilities.h"
+#include "game/data/screen/error_banner.h"
 #include "game/data/state/game_values.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/recording_hooks.h"
+#include "game/data/utilities/game_utilities.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 #include <gtest/gtest.h>
 

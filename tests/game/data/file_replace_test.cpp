@@ -3,13 +3,13 @@
 // file or the new one is there whole; a failure says false, logs why and
 // leaves no temporary file; a temporary file a kill left is replaced by the
 // next write.
-#include "engine/core/log.h"
 #include "game/data/files/file_replace.h"
-#include "platform/files.h"
-#include "platform/kernel.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/log_folder.h"
-#include "tests/support/stopping_file_steps.h"
+#include "engine/core/library/log.h"
+#include "platform/files/files.h"
+#include "platform/kernel/kernel.h"
+#include "tests/support/environment/log_folder.h"
+#include "tests/support/environment/stopping_file_steps.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 #include <string>
 #include <vector>

@@ -2,18 +2,18 @@
 // game folder, plain or packed into "Data.karu", and read by the runtime's
 // readers through the library's files.
 #include "engine/core/api.h"
-#include "engine/core/archive_manager.h"
-#include "engine/core/file_table.h"
+#include "engine/core/archive/archive_manager.h"
+#include "engine/core/files/file_table.h"
 #include "game/data/files/data_file_io.h"
-#include "game/data/records/game_info.h"
 #include "game/data/files/game_ini.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/byte_writer.h"
-#include "tests/support/data_file_writer.h"
-#include "tests/support/game_archives.h"
-#include "tests/support/game_dat_writer.h"
-#include "tests/support/game_ini_writer.h"
-#include "tests/support/game_state_fixture.h"
+#include "game/data/records/game_info.h"
+#include "tests/support/game_files/archive_writer.h"
+#include "tests/support/game_files/byte_writer.h"
+#include "tests/support/game_files/data_file_writer.h"
+#include "tests/support/game_files/game_archives.h"
+#include "tests/support/game_files/game_dat_writer.h"
+#include "tests/support/game_files/game_ini_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "game/data/files/data_scramble.h"
 #include "game/data/records/game_info.h"
+#include "game/data/files/data_scramble.h"
 #include "game/data/state/game_values.h"
 #include "game/data/variables/runtime_random.h"
-#include "tests/support/game_dat_writer.h"
+#include "tests/support/game_files/game_dat_writer.h"
 
 #include <gtest/gtest.h>
 

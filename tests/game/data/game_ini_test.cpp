@@ -1,5 +1,5 @@
 #include "game/data/files/game_ini.h"
-#include "tests/support/game_ini_writer.h"
+#include "tests/support/game_files/game_ini_writer.h"
 
 #include <gtest/gtest.h>
 

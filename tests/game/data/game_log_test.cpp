@@ -1,13 +1,13 @@
 // The game's log lines go through the API layer, so they take the library
 // lock, which the pump thread holds while it writes the log itself.
-#include "game/data/services/game_log.h"
+#include "game/data/utilities/game_log.h"
 
 #include "engine/core/api.h"
-#include "engine/core/api_lock.h"
-#include "engine/core/log.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/log_folder.h"
-#include "tests/support/recording_hooks.h"
+#include "engine/core/api/api_lock.h"
+#include "engine/core/library/log.h"
+#include "tests/support/environment/fake_clock.h"
+#include "tests/support/environment/log_folder.h"
+#include "tests/support/environment/recording_hooks.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>

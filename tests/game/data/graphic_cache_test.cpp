@@ -1,12 +1,12 @@
 // The graphic cache: images read once per name and cut into cells, the
 // degenerate cuts, files that are missing or no image, the reload after a
 // device loss, the release, and the uncached loader.
+#include "game/data/screen/graphic_cache.h"
 #include "engine/core/api.h"
-#include "engine/graphics/graph_record.h"
-#include "game/data/services/graphic_cache.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/running_graphics.h"
+#include "engine/graphics/graphs/graph_record.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/graphics/running_graphics.h"
+#include "tests/support/media/image_writers.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // read back at the current version and read from the older versions.
 #include "game/data/state/main_interpreter.h"
 #include "game/data/files/save_buffer.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/byte_writer.h"
-#include "tests/support/hex_bytes.h"
+#include "tests/support/game_files/byte_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_files/hex_bytes.h"
 
 #include <span>
 

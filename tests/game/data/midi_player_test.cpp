@@ -1,15 +1,15 @@
 // The MIDI player's forwarders: the player loaded by the first device
 // choice, whatever the game folder holds, and its failure shown in the box
 // that sends the game on without MIDI.
-#include "game/data/services/midi_player.h"
-#include "platform/files.h"
-#include "platform/midi_player.h"
+#include "game/data/sound/midi_player.h"
+#include "platform/files/files.h"
 #include "platform/sjis.h"
-#include "platform/sound_output.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/recording_hooks.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/smf_writer.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/sound_output.h"
+#include "tests/support/environment/fake_clock.h"
+#include "tests/support/environment/recording_hooks.h"
+#include "tests/support/environment/scoped_environment.h"
+#include "tests/support/media/smf_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>

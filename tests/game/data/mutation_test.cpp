@@ -4,19 +4,19 @@
 // the library's files. Each mutant loads, or takes the reader's designed
 // failure path (false with its message, or the damaged-file banner and exit
 // code 1); never a crash, sanitizer report, hang or runaway allocation.
-#include "game/data/records/common_event.h"
 #include "game/data/files/database_file.h"
 #include "game/data/files/event_record_file.h"
-#include "game/data/records/game_info.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/files/save_buffer.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/database_writer.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/game_archives.h"
-#include "tests/support/game_dat_writer.h"
-#include "tests/support/game_ini_writer.h"
+#include "game/data/records/common_event.h"
+#include "game/data/records/game_info.h"
+#include "tests/support/game_files/archive_writer.h"
+#include "tests/support/game_files/database_writer.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/game_files/game_archives.h"
+#include "tests/support/game_files/game_dat_writer.h"
+#include "tests/support/game_files/game_ini_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/mutation_run.h"
 
 #include <functional>

@@ -9,10 +9,10 @@
 #include "game/data/variables/variable_store.h"
 #include "platform/sjis.h"
 #include "tests/game/data/sound_manager_fixture.h"
-#include "tests/support/archive_writer.h"
-#include "tests/support/game_archives.h"
-#include "tests/support/ogg_vorbis_fixture.h"
-#include "tests/support/wave_writer.h"
+#include "tests/support/game_files/archive_writer.h"
+#include "tests/support/game_files/game_archives.h"
+#include "tests/support/media/ogg_vorbis_fixture.h"
+#include "tests/support/media/wave_writer.h"
 
 #include <functional>
 

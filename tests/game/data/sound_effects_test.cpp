@@ -7,8 +7,8 @@
 #include "game/data/records/game_text.h"
 #include "platform/sjis.h"
 #include "tests/game/data/sound_manager_fixture.h"
-#include "tests/support/mpeg_audio_fixture.h"
-#include "tests/support/wave_writer.h"
+#include "tests/support/media/mpeg_audio_fixture.h"
+#include "tests/support/media/wave_writer.h"
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
 #include "tests/game/data/sound_manager_fixture.h"
 
-#include "engine/core/log.h"
-#include "engine/core/sound_device.h"
-#include "engine/core/sound_operations.h"
+#include "engine/core/library/log.h"
+#include "engine/core/sound/sound_device.h"
+#include "engine/core/sound/sound_operations.h"
 #include "game/data/files/game_ini.h"
 #include "game/data/records/database.h"
-#include "platform/path_resolver.h"
-#include "platform/sound_mixer.h"
-#include "platform/sound_output.h"
-#include "tests/support/wave_writer.h"
+#include "platform/files/path_resolver.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sound_output.h"
+#include "tests/support/media/wave_writer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,11 +5,11 @@
 // back from the kept output.
 #pragma once
 
-#include "game/data/services/sound_manager.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/log_folder.h"
-#include "tests/support/scoped_environment.h"
+#include "game/data/sound/sound_manager.h"
+#include "tests/support/environment/fake_clock.h"
+#include "tests/support/environment/log_folder.h"
+#include "tests/support/environment/scoped_environment.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 #include <cstdint>
 #include <string>

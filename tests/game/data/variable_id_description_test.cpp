@@ -3,11 +3,11 @@
 #include "game/data/variables/variable_id_description.h"
 #include "game/data/files/database_file.h"
 #include "game/data/records/db_reference_codes.h"
-#include "game/data/services/game_utilities.h"
+#include "game/data/utilities/game_utilities.h"
 #include "platform/sjis.h"
-#include "tests/support/database_writer.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/hex_bytes.h"
+#include "tests/support/game_files/database_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_files/hex_bytes.h"
 
 #include <climits>
 

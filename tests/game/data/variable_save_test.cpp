@@ -1,9 +1,9 @@
 // The variable store's part of a save: written and read back, short and
 // damaged buffers, and texts too long for their 16-bit length.
-#include "game/data/services/game_utilities.h"
 #include "game/data/files/save_buffer.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/hex_bytes.h"
+#include "game/data/utilities/game_utilities.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_files/hex_bytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The variable ID space: every range read and written through the four
 // access operations, with the results and banners of IDs out of range.
-#include "game/data/records/game_text.h"
-#include "game/data/services/game_utilities.h"
 #include "game/data/records/database_texts.h"
-#include "game/data/variables/variable_texts.h"
+#include "game/data/records/game_text.h"
+#include "game/data/utilities/game_utilities.h"
 #include "game/data/variables/variable_parts.h"
-#include "tests/support/game_state_fixture.h"
+#include "game/data/variables/variable_texts.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 namespace {
 

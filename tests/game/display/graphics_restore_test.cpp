@@ -1,13 +1,13 @@
 // The game's reload after a device loss, as the library calls it once
 // registered: the cache's images are made again from their files.
-#include "engine/core/api.h"
-#include "engine/graphics/graph_record.h"
-#include "engine/graphics/graphics_system.h"
-#include "game/data/services/graphic_cache.h"
 #include "game/display/graphics_restore.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/running_graphics.h"
+#include "engine/core/api.h"
+#include "engine/graphics/graphics_system.h"
+#include "engine/graphics/graphs/graph_record.h"
+#include "game/data/screen/graphic_cache.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/graphics/running_graphics.h"
+#include "tests/support/media/image_writers.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // bytes it becomes, inserted variable values, the banners of broken codes,
 // the number line, affixes, character starts, the bound on expansions, and
 // the way back to backslash forms.
-#include "game/data/services/error_banner.h"
-#include "game/data/records/game_text.h"
 #include "game/display/message_codes.h"
-#include "tests/support/game_state_fixture.h"
+#include "game/data/records/game_text.h"
+#include "game/data/screen/error_banner.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 #include <iterator>
 #include <random>

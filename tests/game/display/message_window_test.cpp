@@ -9,9 +9,9 @@
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
 #include "game/event/interpreter_frame.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
 #include "tests/game/display/window_fixture.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/display/picture_effects.h"
 #include "game/display/picture_geometry.h"
 #include "game/display/picture_list.h"
-#include "tests/support/draw_recorder.h"
+#include "tests/support/graphics/draw_recorder.h"
 
 #include <gtest/gtest.h>
 

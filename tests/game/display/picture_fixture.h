@@ -7,9 +7,9 @@
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
 #include "game/display/picture_operations.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/running_graphics.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/graphics/running_graphics.h"
+#include "tests/support/media/image_writers.h"
 
 #include <array>
 

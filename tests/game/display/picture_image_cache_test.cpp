@@ -2,13 +2,13 @@
 // share the image, freed with their last user, and made again after a
 // device loss so that every picture draws as before.
 #include "engine/core/api.h"
-#include "engine/graphics/graph_record.h"
 #include "engine/graphics/graphics_system.h"
+#include "engine/graphics/graphs/graph_record.h"
 #include "game/display/graphics_restore.h"
-#include "platform/dshow.h"
+#include "platform/movie/dshow.h"
 #include "tests/game/display/picture_fixture.h"
-#include "tests/support/movie_writer.h"
-#include "tests/support/started_screen.h"
+#include "tests/support/graphics/started_screen.h"
+#include "tests/support/media/movie_writer.h"
 
 #include <algorithm>
 #include <filesystem>

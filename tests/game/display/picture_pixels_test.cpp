@@ -2,10 +2,10 @@
 // kind with both tone passes, mirrored, turned, zoomed, a window frame and
 // a picture in transition. The frame equals the same draw calls issued
 // straight to the software renderer.
-#include "engine/graphics/screen_device.h"
+#include "engine/graphics/display/screen_device.h"
 #include "tests/game/display/picture_fixture.h"
-#include "tests/support/direct_draws.h"
-#include "tests/support/started_screen.h"
+#include "tests/support/graphics/direct_draws.h"
+#include "tests/support/graphics/started_screen.h"
 
 #include <algorithm>
 #include <memory>

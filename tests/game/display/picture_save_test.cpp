@@ -2,13 +2,13 @@
 // effects and read back onto the screen, a record spelled by hand for
 // versions 105 and 104, damaged records refused, the 32,767-picture and
 // 32,766-byte limits, and seeded mutants.
-#include "engine/core/log.h"
+#include "game/display/picture_save.h"
+#include "engine/core/library/log.h"
 #include "game/display/message_code_form.h"
 #include "game/display/picture_effects.h"
-#include "game/display/picture_save.h"
 #include "tests/game/display/picture_fixture.h"
-#include "tests/support/hex_bytes.h"
-#include "tests/support/log_folder.h"
+#include "tests/support/environment/log_folder.h"
+#include "tests/support/game_files/hex_bytes.h"
 #include "tests/support/mutation_run.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "game/data/state/game_values.h"
 #include "game/display/picture_effects.h"
 #include "tests/game/display/picture_fixture.h"
-#include "tests/support/draw_recorder.h"
+#include "tests/support/graphics/draw_recorder.h"
 
 #include <functional>
 #include <limits>

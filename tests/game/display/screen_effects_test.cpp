@@ -5,12 +5,12 @@
 #include "engine/core/api.h"
 #include "game/data/records/database.h"
 #include "game/data/state/game_values.h"
-#include "platform/dshow.h"
-#include "tests/support/draw_recorder.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/image_writers.h"
-#include "tests/support/movie_writer.h"
-#include "tests/support/started_screen.h"
+#include "platform/movie/dshow.h"
+#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/graphics/draw_recorder.h"
+#include "tests/support/graphics/started_screen.h"
+#include "tests/support/media/image_writers.h"
+#include "tests/support/media/movie_writer.h"
 
 #include <climits>
 #include <cstdlib>

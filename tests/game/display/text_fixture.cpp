@@ -1,17 +1,17 @@
 #include "tests/game/display/text_fixture.h"
 
 #include "engine/core/api.h"
-#include "engine/graphics/color_format.h"
-#include "engine/graphics/graph_image.h"
-#include "engine/graphics/graph_record.h"
-#include "engine/graphics/image_record.h"
-#include "engine/graphics/screen_device.h"
-#include "engine/graphics/surface2d.h"
+#include "engine/graphics/display/screen_device.h"
+#include "engine/graphics/graphs/graph_image.h"
+#include "engine/graphics/graphs/graph_record.h"
+#include "engine/graphics/images/image_record.h"
+#include "engine/graphics/surfaces/color_format.h"
+#include "engine/graphics/surfaces/surface2d.h"
 #include "game/data/records/game_info.h"
 #include "game/display/text_resources.h"
-#include "platform/gdi_font.h"
-#include "tests/support/font_file_writer.h"
-#include "tests/support/image_writers.h"
+#include "platform/fonts/gdi_font.h"
+#include "tests/support/media/font_file_writer.h"
+#include "tests/support/media/image_writers.h"
 
 #include <cstdio>
 

@@ -3,11 +3,11 @@
 // face with its banner, the icon list file (short lines, repeated numbers,
 // its end), the folder scan without chdir, and the reload after a device
 // loss.
+#include "game/display/text_resources.h"
 #include "engine/core/api.h"
 #include "game/data/records/game_info.h"
 #include "game/display/graphics_restore.h"
-#include "game/display/text_resources.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tests/game/display/text_fixture.h"
 
 #include <string>

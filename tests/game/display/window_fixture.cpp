@@ -1,8 +1,8 @@
 #include "tests/game/display/window_fixture.h"
 
-#include "game/data/services/input_state.h"
+#include "game/data/input/input_state.h"
 #include "game/event/interpreter_frame.h"
-#include "tests/support/image_writers.h"
+#include "tests/support/media/image_writers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The runners of parallel common events, run frame by frame.
 #include "game/data/state/common_event_runner.h"
 #include "game/event/interpreter_frame.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/game_state_fixture.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 namespace {
 

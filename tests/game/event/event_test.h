@@ -4,11 +4,11 @@
 
 #include "game/data/state/event_interpreter.h"
 #include "game/event/command_table.h"
+#include "game/event/commands/keyboard_entry.h"
 #include "game/event/interpreter_frame.h"
-#include "game/event/keyboard_entry.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/game_state_fixture.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 #include <vector>
 

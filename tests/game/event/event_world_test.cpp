@@ -3,25 +3,25 @@
 // interpreter picks up a started event with its current page, the event
 // turns to the hero and back; the map's update runs parallel pages and
 // common events through the links the event layer fills.
+#include "game/data/input/input_state.h"
 #include "game/data/records/common_event.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/records/game_info.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/main_interpreter.h"
-#include "game/data/services/input_state.h"
 #include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"
 #include "game/display/screen_effects.h"
 #include "game/event/interpreter_frame.h"
-#include "game/world/character_movement.h"
-#include "game/world/hero_update.h"
+#include "game/world/characters/character_movement.h"
+#include "game/world/characters/hero_update.h"
 #include "game/world/map_events.h"
 #include "game/world/map_update.h"
 #include "game/world/tileset.h"
 #include "game/world/world_up_links.h"
 #include "tests/game/world/world_test_files.h"
-#include "tests/support/draw_recorder.h"
-#include "tests/support/event_commands.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_commands.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/graphics/draw_recorder.h"
 
 using namespace commands;
 

@@ -2,7 +2,7 @@
 // "BasicData\CommonEvent.dat", loaded as the game loads them and run by the
 // interpreter frame after frame.
 #include "tests/game/event/event_test.h"
-#include "tests/support/fibonacci_sort_program.h"
+#include "tests/support/game_files/fibonacci_sort_program.h"
 
 using namespace fibonacci_sort;
 

@@ -3,10 +3,10 @@
 // indent, event targets, copies of a running interpreter, and the end of a
 // keyboard text entry.
 #include "game/event/command_arguments.h"
+#include "game/event/commands/text_entry_finish.h"
 #include "game/event/event_flow.h"
 #include "game/event/event_targets.h"
 #include "game/event/local_variables.h"
-#include "game/event/text_entry_finish.h"
 #include "tests/game/event/event_test.h"
 
 namespace {

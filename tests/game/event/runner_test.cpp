@@ -5,7 +5,7 @@
 #include "game/data/state/system_state.h"
 #include "game/event/event_flow.h"
 #include "game/event/local_variables.h"
-#include "game/world/event_character.h"
+#include "game/world/characters/event_character.h"
 #include "game/world/map_events.h"
 #include "tests/game/event/event_test.h"
 

@@ -2,8 +2,8 @@
 // hand-spelled file, every way a file can fail, and a large map.
 #include "game/world/map_file.h"
 #include "tests/game/world/world_test_files.h"
-#include "tests/support/event_writer.h"
-#include "tests/support/hex_bytes.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/game_files/hex_bytes.h"
 #include "tests/support/mutation_run.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The map's background music and sound: the map's row of system database
 // type 0 names them (contents 1 and 2); -2 leaves a channel as it is.
-#include "game/data/records/database.h"
 #include "game/world/map_sounds.h"
+#include "game/data/records/database.h"
 #include "game/world/map_state.h"
-#include "tests/support/game_state_fixture.h"
-#include "tests/support/sound_request_recorder.h"
+#include "tests/support/environment/sound_request_recorder.h"
+#include "tests/support/game_files/game_state_fixture.h"
 
 namespace {
 

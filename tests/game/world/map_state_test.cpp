@@ -1,10 +1,10 @@
 // The current map: its reset, loading a map with its tileset, events,
 // parallel runners, panorama and loops, the chip lookups, and where
 // characters are placed.
-#include "game/data/records/game_info.h"
 #include "game/world/map_state.h"
+#include "game/data/records/game_info.h"
 #include "tests/game/world/world_test_files.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The corner codes of autotiles: each quarter's kind from its two side
 // neighbours and the diagonal one, and the four quarters of a cell in the
 // order top left, top right, bottom left, bottom right. (The fills that use
-// them run as event commands: tests/game/event/map_commands_test.cpp.)
+// them run as event commands: tests/game/event/commands/map_commands_test.cpp.)
 #include "game/world/tile_rewrite.h"
 
 #include <gtest/gtest.h>

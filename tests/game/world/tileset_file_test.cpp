@@ -2,7 +2,7 @@
 // any key bytes, hand-spelled files, and every way a file can fail.
 #include "game/world/tileset.h"
 #include "tests/game/world/world_test_files.h"
-#include "tests/support/hex_bytes.h"
+#include "tests/support/game_files/hex_bytes.h"
 #include "tests/support/mutation_run.h"
 
 namespace {

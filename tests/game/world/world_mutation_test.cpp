@@ -4,12 +4,12 @@
 // read from disk as the game reads them; and the character, hero and map
 // save records. Each mutant loads or takes its designed failure: false (with
 // the file's message where it has one), or exit code 1 after the banner.
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/map_state.h"
 #include "tests/game/world/world_test_files.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_writer.h"
+#include "tests/support/game_files/world_save_writer.h"
 #include "tests/support/mutation_run.h"
-#include "tests/support/world_save_writer.h"
 
 #include <functional>
 

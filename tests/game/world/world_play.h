@@ -5,18 +5,18 @@
 // input goes into the game's input state).
 #pragma once
 
+#include "game/data/input/input_state.h"
 #include "game/data/records/game_info.h"
-#include "game/data/services/input_state.h"
-#include "game/data/services/game_utilities.h"
-#include "game/world/character_movement.h"
-#include "game/world/character_tick.h"
-#include "game/world/hero_update.h"
+#include "game/data/utilities/game_utilities.h"
+#include "game/world/characters/character_movement.h"
+#include "game/world/characters/character_tick.h"
+#include "game/world/characters/hero_update.h"
+#include "game/world/characters/move_route.h"
 #include "game/world/map_events.h"
 #include "game/world/map_update.h"
-#include "game/world/move_route.h"
 #include "game/world/world_up_links.h"
 #include "tests/game/world/world_test_files.h"
-#include "tests/support/event_writer.h"
+#include "tests/support/game_files/event_writer.h"
 
 #include <functional>
 #include <optional>

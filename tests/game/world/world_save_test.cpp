@@ -1,14 +1,14 @@
 // The world's save records: a character, the hero with its followers, and
 // the map at save versions 105, 104 and 99. Written by the game and by the
 // fixture writer (byte for byte the same), read back, and cut short.
-#include "game/data/state/data_objects.h"
 #include "game/data/records/game_info.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/system_state.h"
-#include "game/world/hero.h"
+#include "game/world/characters/hero.h"
 #include "game/world/map_state.h"
 #include "tests/game/world/world_test_files.h"
-#include "tests/support/hex_bytes.h"
-#include "tests/support/world_save_writer.h"
+#include "tests/support/game_files/hex_bytes.h"
+#include "tests/support/game_files/world_save_writer.h"
 
 #include <functional>
 

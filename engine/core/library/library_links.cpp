@@ -1,0 +1,3 @@
+#include "engine/core/library/library_links.h"
+
+constinit Seam<LibraryGraphics> LibraryGraphicsLinks{LibraryGraphics{}};

@@ -1,0 +1,3 @@
+#include "engine/core/library/library_pending_parts.h"
+
+int ReleaseCurrentMusic() { return 0; }

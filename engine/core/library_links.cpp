@@ -1,3 +1,0 @@
-#include "engine/core/library_links.h"
-
-constinit Seam<LibraryGraphics> LibraryGraphicsLinks{LibraryGraphics{}};

@@ -1,0 +1,271 @@
+#include "platform/files/path_resolver.h"
+
+#include "platform/files/files.h"
+#include "platform/files/path_text.h"
+#include "platform/sjis.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The current folder: its disk path, that path's components, and the same
+// components as the engine sees them. Replaced whole, never changed in place.
+struct FolderValue {
+  std::string disk;
+  std::vector<std::string> diskComponents;
+  std::vector<std::string> sjisComponents;
+  std::string reported;
+};
+
+std::vector<std::string> SplitDiskPath(std::string_view disk) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= disk.size()) {
+    size_t end = disk.find('/', start);
+    if (end == std::string_view::npos) end = disk.size();
+    if (end > start) parts.emplace_back(disk.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string SjisFormOfComponent(const std::string& diskName) {
+  std::string sjis;
+  if (!IsAscii(diskName) && TryUtf8ToSjis(diskName, sjis) && !sjis.empty()) return sjis;
+  return diskName;
+}
+
+std::shared_ptr<const FolderValue> MakeFolderValue(const std::string& disk) {
+  auto value = std::make_shared<FolderValue>();
+  value->diskComponents = SplitDiskPath(disk);
+  value->disk.assign(1, '/');
+  value->reported.assign(1, '/');
+  for (size_t i = 0; i < value->diskComponents.size(); ++i) {
+    const std::string& part = value->diskComponents[i];
+    value->sjisComponents.push_back(SjisFormOfComponent(part));
+    if (i > 0) {
+      value->disk += '/';
+      value->reported += '/';
+    }
+    value->disk += part;
+    value->reported += value->sjisComponents.back();
+  }
+  return value;
+}
+
+std::string RealWorkingFolder() {
+  std::vector<char> buffer(4096);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+struct CurrentFolder {
+  std::mutex mutex;
+  std::shared_ptr<const FolderValue> value = MakeFolderValue(RealWorkingFolder());
+};
+
+CurrentFolder& TheCurrentFolder() {
+  static CurrentFolder folder;
+  return folder;
+}
+
+std::shared_ptr<const FolderValue> CurrentFolderValue() {
+  CurrentFolder& current = TheCurrentFolder();
+  std::lock_guard lock(current.mutex);
+  return current.value;
+}
+
+// A component of the normalised path: either a disk name already known
+// (from the current folder) or a Shift-JIS name still to be looked up.
+struct Component {
+  std::string_view text;
+  bool onDisk;
+};
+
+bool IsFolder(const std::string& disk) {
+  struct stat st;
+  return stat(disk.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Looks a name up where the folder cannot be listed (no read permission):
+// only exact names, raw bytes first.
+bool FindUnlisted(const std::string& folder, std::string_view sjis, std::string& diskName) {
+  struct stat st;
+  std::string raw(sjis);
+  if (lstat(JoinDiskPath(folder, raw).c_str(), &st) == 0) {
+    diskName = raw;
+    return true;
+  }
+  std::string utf8;
+  if (!IsAscii(sjis) && TrySjisToUtf8(sjis, utf8) && lstat(JoinDiskPath(folder, utf8).c_str(), &st) == 0) {
+    diskName = utf8;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string NewDiskName(std::string_view sjis) {
+  std::string utf8;
+  if (!IsAscii(sjis) && TrySjisToUtf8(sjis, utf8)) return utf8;
+  return std::string(sjis);
+}
+
+std::string JoinDiskPath(const std::string& folder, std::string_view name) {
+  std::string out;
+  out.reserve(folder.size() + 1 + name.size());
+  out = folder;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::string DiskPathToSjis(std::string_view diskPath) {
+  std::string out;
+  for (const std::string& part : SplitDiskPath(diskPath)) {
+    out += '/';
+    out += SjisFormOfComponent(part);
+  }
+  return out.empty() ? "/" : out;
+}
+
+DWORD CopyReportedString(const std::string& text, DWORD size, char* buffer) {
+  if (text.size() >= 0xFFFFFFFFu) return 0;
+  const DWORD length = static_cast<DWORD>(text.size());
+  if (!buffer || size <= length) return length + 1;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return length;
+}
+
+const FolderEntry* FindComponent(const FolderListing& listing, std::string_view sjis) {
+  if (const FolderEntry* e = listing.FindDiskName(sjis)) return e;
+  if (!IsAscii(sjis)) {
+    std::string utf8;
+    if (TrySjisToUtf8(sjis, utf8)) {
+      if (const FolderEntry* e = listing.FindDiskName(utf8)) return e;
+    }
+  }
+  return listing.FindKey(FoldSjisCase(sjis));
+}
+
+bool IsMissingError(int error) { return error == ENOENT || error == ENOTDIR; }
+
+bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, MissingFolders missing) {
+  out = ResolvedPath{};
+  // No limit on the whole length: where a game lies is the user's choice,
+  // and the disk refuses what it cannot hold.
+  if (!name || name[0] == '\0') return false;
+
+  const SplitPath split = SplitWindowsPath(std::string_view(name));
+  out.trailingSeparator = split.trailingSeparator;
+  const std::shared_ptr<const FolderValue> current = CurrentFolderValue();
+
+  std::vector<Component> components;
+  if (!split.absolute) {
+    for (const std::string& part : current->diskComponents) components.push_back({part, true});
+  }
+  for (std::string_view part : split.components) {
+    part = StripTrailingDotsAndSpaces(part);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!components.empty()) components.pop_back();
+      continue;
+    }
+    components.push_back({part, false});
+  }
+  // An absolute name inside the current folder starts from its known disk path.
+  if (split.absolute && components.size() >= current->sjisComponents.size()) {
+    bool inside = true;
+    for (size_t i = 0; inside && i < current->sjisComponents.size(); ++i) {
+      inside = components[i].text == current->sjisComponents[i];
+    }
+    if (inside) {
+      for (size_t i = 0; i < current->diskComponents.size(); ++i) {
+        components[i] = {current->diskComponents[i], true};
+      }
+    }
+  }
+
+  // Resolution again with every folder checked, after a folder taken
+  // unchecked turned out to be gone.
+  auto again = [&] { return out.unchecked && ResolvePath(name, out, Freshness::CheckEveryFolder, missing); };
+  std::string disk = "/";
+  bool beyondDisk = false;  // a folder on the way does not exist: the rest are new names
+  for (size_t i = 0; i < components.size(); ++i) {
+    const Component& c = components[i];
+    const bool last = i + 1 == components.size();
+    std::string diskName;
+    bool found = true;
+    const FolderEntry* trusted = nullptr;
+    if (!beyondDisk && !c.onDisk && freshness == Freshness::TrustExactHits) {
+      if (FolderListingPtr cached = PeekFolderListing(disk)) trusted = cached->FindDiskName(c.text);
+    }
+    if (beyondDisk) {
+      found = false;
+    } else if (c.onDisk) {
+      diskName = c.text;
+    } else if (trusted) {
+      diskName = c.text;
+      out.unchecked = true;
+    } else if (FolderListingPtr listing = GetFolderListing(disk)) {
+      const FolderEntry* entry = FindComponent(*listing, c.text);
+      if (entry) diskName = entry->diskName;
+      found = entry != nullptr;
+    } else if (!IsFolder(disk)) {
+      // A folder taken unchecked may have gone: look again with every folder checked.
+      if (missing == MissingFolders::Fail || out.unchecked) return again();
+      found = false;  // a file on the way: what follows is named as if it were to be made
+    } else {
+      found = FindUnlisted(disk, c.text, diskName);
+    }
+    if (!found) {
+      if (!last && missing == MissingFolders::Fail) return again();
+      beyondDisk = true;
+      diskName = NewDiskName(c.text);
+    }
+    if (last) {
+      out.folder = disk;
+      out.leaf = diskName;
+      out.sjisLeaf = c.onDisk ? SjisFormOfComponent(diskName) : std::string(c.text);
+      out.exists = found;
+    }
+    disk = JoinDiskPath(disk, diskName);
+  }
+  if (components.empty()) out.exists = true;
+  out.disk = std::move(disk);
+  return true;
+}
+
+std::string ResolveWindowsPath(const char* name) {
+  ResolvedPath resolved;
+  if (!ResolvePath(name, resolved, Freshness::CheckEveryFolder)) return {};
+  return resolved.disk;
+}
+
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
+  return CopyReportedString(CurrentFolderValue()->reported, size, buffer);
+}
+
+std::string CurrentFolderName() { return CurrentFolderValue()->reported; }
+
+BOOL SetCurrentDirectoryA(const char* path) {
+  ResolvedPath resolved;
+  if (!ResolvePath(path, resolved, Freshness::CheckEveryFolder) || !resolved.exists || !IsFolder(resolved.disk)) {
+    return FALSE;
+  }
+  auto value = MakeFolderValue(resolved.disk);
+  CurrentFolder& current = TheCurrentFolder();
+  std::lock_guard lock(current.mutex);
+  current.value = std::move(value);
+  return TRUE;
+}

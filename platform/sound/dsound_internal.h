@@ -1,0 +1,29 @@
+// Shared inside the DirectSound stand-in only: the buffer record.
+#pragma once
+
+#include "platform/sound/dsound.h"
+#include "platform/sound/sound_mixer.h"
+
+#include <vector>
+
+struct SoundBufferState {
+  ULONG references = 1;
+  bool primary = false;
+  DWORD flags = 0;
+  WAVEFORMATEX format{};
+  DWORD size = 0;  // bytes
+  // Secondary buffers: the voice the mixer plays, attached while the buffer
+  // exists; read and changed with the mixer locked.
+  MixVoice voice;
+  // The lock in progress: the locked bytes are handed out as a copy and
+  // written back at Unlock, so that the output never reads bytes a caller
+  // is writing.
+  bool locked = false;
+  DWORD lockOffset = 0;
+  DWORD lockFirst = 0;  // bytes of the first region; the second starts at 0
+  std::vector<uint8_t> staging;
+};
+
+// A format a secondary buffer can hold: PCM, 1 or 2 channels of 8 or 16
+// bits, a rate the buffers accept, the block align of those.
+bool IsPlayableFormat(const WAVEFORMATEX& format);

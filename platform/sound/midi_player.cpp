@@ -1,0 +1,203 @@
+#include "platform/sound/midi_player.h"
+
+#include "platform/kernel/kernel.h"
+#include "platform/sound/midi_file.h"
+#include "platform/sound/midi_synthesiser.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sound_output.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace {
+
+const char* DebianSoundFont() { return "/usr/share/sounds/sf2/default-GM.sf2"; }
+
+std::unique_ptr<MidiSynthesiser> StartSynthesiser(const std::string& soundFont) {
+  return MidiSynthesiser::Start(soundFont);
+}
+
+constexpr int32_t kSilentVolume = -2500;
+
+struct PendingPlay {
+  std::shared_ptr<const MidiSong> song;
+  int32_t startMs = 0;
+};
+
+// The loaded player: the songs, the speed depth, the render voice, and the
+// synthesiser once the loader has handed it over. Read and changed with the
+// mixer locked; the voice is attached to the mixer with the synthesiser.
+struct Player {
+  std::map<int32_t, std::shared_ptr<const MidiSong>> songs;
+  int32_t depth = 0;
+  RenderVoice voice;
+  std::unique_ptr<MidiSynthesiser> synth;
+  bool loaded = false;                 // the loader is done: synth is there, or never will be
+  std::optional<PendingPlay> pending;  // asked for before the synthesiser came
+};
+
+Player* ThePlayer = nullptr;
+
+// The loader's thread, running while the synthesiser starts. Only the
+// thread that loads, plays and frees the player touches the handle; the
+// player outlives the loader (FreeMidiPlayer waits for it).
+HANDLE Loader = nullptr;
+
+struct LoaderJob {
+  std::string soundFont;
+  std::unique_ptr<MidiSynthesiser> (*start)(const std::string& soundFont);
+};
+
+void WaitForLoader() {
+  if (Loader) WaitForSingleObject(Loader, INFINITE);
+}
+
+double TempoOfDepth(int32_t depth) {
+  const double tempo = depth >= 0 ? (100.0 + 2.0 * depth) / 100.0 : (200.0 + depth) / 200.0;
+  return std::clamp(tempo, 0.001, 1000.0);
+}
+
+// The mixer's render call: the synthesiser's next frames. A song that the
+// synthesiser stopped by itself leaves the voice.
+void Render(void* context, int16_t* out, int frames) {
+  Player& p = *static_cast<Player*>(context);
+  p.synth->Render(out, frames);
+  p.voice.playing = p.synth->Playing();
+}
+
+// With the mixer locked and the synthesiser there.
+bool StartSong(Player& p, std::shared_ptr<const MidiSong> song, int32_t startMs) {
+  const uint64_t length = song->timing.LengthMs();
+  const uint64_t ms = length > 0 ? static_cast<uint64_t>(std::max(startMs, 0)) % length : 0;
+  const uint32_t tick = song->timing.TickAtMs(ms);
+  p.voice.playing = p.synth->Play(std::move(song), tick, TempoOfDepth(p.depth));
+  return p.voice.playing;
+}
+
+// The loader: starts the synthesiser, then hands it to the player and
+// starts the play that waited for it.
+DWORD LoadSynthesiser(void* argument) {
+  const std::unique_ptr<LoaderJob> job(static_cast<LoaderJob*>(argument));
+  std::unique_ptr<MidiSynthesiser> synth = job->start(job->soundFont);
+  const auto lock = LockSoundMixer();
+  Player& p = *ThePlayer;
+  p.loaded = true;
+  std::optional<PendingPlay> pending = std::move(p.pending);
+  p.pending.reset();
+  if (!synth) return 1;
+  p.synth = std::move(synth);
+  TheSoundMixer().Attach(&p.voice);
+  if (pending) StartSong(p, std::move(pending->song), pending->startMs);
+  return 0;
+}
+
+}  // namespace
+
+constinit Seam<MidiPlayerParts> MidiPlayerSeam{{.soundFont = DebianSoundFont, .startSynthesiser = StartSynthesiser}};
+
+bool LoadMidiPlayer() {
+  if (MidiPlayerLoaded()) return true;
+  auto job = std::make_unique<LoaderJob>(LoaderJob{MidiPlayerSeam->soundFont(), MidiPlayerSeam->startSynthesiser});
+  if (!LooksLikeSoundFont(job->soundFont)) return false;
+  QuietSynthesiserMessages();
+  {
+    const auto lock = LockSoundMixer();
+    ThePlayer = new Player;
+    ThePlayer->voice.render = Render;
+    ThePlayer->voice.context = ThePlayer;
+  }
+  // A process that ends while the synthesiser loads waits for the loader,
+  // so that no thread of the player runs while the process's objects go.
+  static const bool waitsAtExit = std::atexit(WaitForLoader) == 0;
+  (void)waitsAtExit;
+  LoaderJob* const handed = job.release();  // the loader owns it from here
+  Loader = CreateThread(LoadSynthesiser, handed, nullptr);
+  if (!Loader) LoadSynthesiser(handed);  // no thread to spare: the load runs here
+  return true;
+}
+
+bool MidiPlayerLoaded() {
+  const auto lock = LockSoundMixer();
+  return ThePlayer != nullptr;
+}
+
+bool WaitForMidiSynthesiser() {
+  WaitForLoader();
+  const auto lock = LockSoundMixer();
+  return ThePlayer && ThePlayer->synth;
+}
+
+int MidiPlayerSetDevice(int, int) { return MidiPlayerLoaded() ? 0 : -1; }
+
+int MidiPlayerReadList(const void* image, int32_t size, int, int32_t listNumber) {
+  if (size < 0) return -1;
+  std::optional<MidiSong> song = ReadMidiSong(static_cast<const uint8_t*>(image), static_cast<size_t>(size));
+  if (!song) return -1;
+  auto kept = std::make_shared<const MidiSong>(std::move(*song));
+  const auto lock = LockSoundMixer();
+  if (!ThePlayer) return -1;
+  ThePlayer->songs[listNumber] = std::move(kept);
+  return 0;
+}
+
+const char* MidiPlayerRefusal(const void* image, int32_t size) {
+  if (size < 0) return "a negative size";
+  const char* refusal = nullptr;
+  ReadMidiSong(static_cast<const uint8_t*>(image), static_cast<size_t>(size), &refusal);
+  return refusal;
+}
+
+int MidiPlayerPlay(int, int32_t listNumber, int32_t startMs) {
+  if (SoundOutputIsHeadless()) WaitForMidiSynthesiser();
+  const auto lock = LockSoundMixer();
+  if (!ThePlayer) return -1;
+  Player& p = *ThePlayer;
+  const auto found = p.songs.find(listNumber);
+  if (found == p.songs.end()) return -1;
+  if (p.synth) return StartSong(p, found->second, startMs) ? 0 : -1;
+  if (p.loaded) return -1;
+  p.pending = PendingPlay{found->second, startMs};
+  return 0;
+}
+
+void MidiPlayerStop() {
+  const auto lock = LockSoundMixer();
+  if (!ThePlayer) return;
+  ThePlayer->pending.reset();
+  if (ThePlayer->synth) ThePlayer->synth->Stop();
+  ThePlayer->voice.playing = false;
+}
+
+void MidiPlayerMasterVolume(int32_t volume) {
+  const auto lock = LockSoundMixer();
+  if (!ThePlayer) return;
+  ThePlayer->voice.gain = volume <= kSilentVolume ? 0 : GainOfVolume(std::min(volume, 0));
+}
+
+void MidiPlayerTempoDepth(int32_t depth) {
+  const auto lock = LockSoundMixer();
+  if (!ThePlayer) return;
+  ThePlayer->depth = depth;
+  if (ThePlayer->synth) ThePlayer->synth->SetTempo(TempoOfDepth(depth));
+}
+
+void FreeMidiPlayer() {
+  if (Loader) {
+    WaitForLoader();
+    CloseHandle(Loader);
+    Loader = nullptr;
+  }
+  std::unique_ptr<Player> ending;
+  {
+    const auto lock = LockSoundMixer();
+    if (!ThePlayer) return;
+    if (ThePlayer->synth) {
+      TheSoundMixer().Detach(&ThePlayer->voice);
+      ThePlayer->synth->Stop();
+    }
+    ending.reset(ThePlayer);
+    ThePlayer = nullptr;
+  }
+}

@@ -1,9 +1,0 @@
-// A MEMIMG that is released when the test scope ends.
-#pragma once
-
-#include "engine/graphics/memimg.h"
-
-struct ImageGuard {
-  MEMIMG image{};
-  ~ImageGuard() { ReleaseMemImg(&image); }
-};

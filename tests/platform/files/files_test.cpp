@@ -1,0 +1,283 @@
+#include "platform/sjis.h"
+#include "tests/platform/files/file_fixture.h"
+#include "tests/support/environment/scoped_environment.h"
+#include "tests/support/game_files/deep_folder.h"
+
+#include <sys/stat.h>
+
+#include <set>
+
+namespace {
+
+using Files = FileFixture;
+
+TEST_F(Files, CreationModesOnExistingAndMissingFiles) {
+  struct Case {
+    DWORD creation;
+    bool exists;
+    bool opens;
+    std::optional<std::string> after;  // content once "new" was written at the start
+  } cases[] = {
+      {CREATE_NEW, false, true, "new"},
+      {CREATE_NEW, true, false, "old content"},
+      {CREATE_ALWAYS, false, true, "new"},
+      {CREATE_ALWAYS, true, true, "new"},              // truncated first
+      {OPEN_EXISTING, false, false, std::nullopt},
+      {OPEN_EXISTING, true, true, "new content"},      // overwritten in place
+      {OPEN_ALWAYS, false, true, "new"},
+      {OPEN_ALWAYS, true, true, "new content"},
+      {TRUNCATE_EXISTING, false, false, std::nullopt},
+      {TRUNCATE_EXISTING, true, true, "new"},
+      {0, true, false, "old content"},
+      {9, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "creation " << c.creation << " exists " << c.exists);
+    std::filesystem::remove(Disk("file.txt"));
+    std::filesystem::remove(Disk("FILE.TXT"));
+    if (c.exists) WriteDisk("file.txt", "old content");
+    // An existing file is opened under its own name; a new one gets the name given.
+    const std::string onDisk = c.exists ? "file.txt" : "FILE.TXT";
+    HANDLE file = CreateFileA("FILE.TXT", GENERIC_WRITE, 0, c.creation);
+    ASSERT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
+    if (file != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      EXPECT_TRUE(WriteFile(file, "new", 3, &written));
+      EXPECT_EQ(written, 3u);
+      EXPECT_TRUE(FlushFileBuffers(file));
+      CloseHandle(file);
+    }
+    EXPECT_EQ(ReadDisk(onDisk), c.after);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), c.after ? 1 : 0);
+  }
+}
+
+TEST_F(Files, NewNamesAreWrittenInUtf8) {
+  const std::string sjis = "\x83\x5A\x81\x5B\x83\x75";  // セーブ
+  const std::string utf8 = "\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x96";
+  ASSERT_TRUE(CreateDirectoryA(sjis.c_str()));
+  ASSERT_TRUE(WriteAll((sjis + "\\" + sjis + ".dat").c_str(), "saved"));
+  EXPECT_EQ(ReadDisk(utf8 + "/" + utf8 + ".dat"), "saved");
+  EXPECT_FALSE(CreateDirectoryA(sjis.c_str()));  // exists already
+  EXPECT_FALSE(CreateDirectoryA("Missing\\Folder"));
+}
+
+TEST_F(Files, AccessRightsAndKindsAreChecked) {
+  WriteDisk("data.bin", "0123456789");
+  MakeDiskFolder("Folder");
+  char buffer[4];
+  DWORD count = 99;
+  HANDLE writeOnly = CreateFileA("data.bin", GENERIC_WRITE, 0, OPEN_EXISTING);
+  ASSERT_NE(writeOnly, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(ReadFile(writeOnly, buffer, sizeof buffer, &count));
+  EXPECT_EQ(count, 0u);
+  CloseHandle(writeOnly);
+  HANDLE readOnly = CreateFileA("data.bin", GENERIC_READ, 0, OPEN_EXISTING);
+  ASSERT_NE(readOnly, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteFile(readOnly, "x", 1, &count));
+  CloseHandle(readOnly);
+
+  EXPECT_EQ(CreateFileA("folder", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileA("folder", GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+
+  // A read-only file opens for reading only, and is not deleted.
+  chmod(Disk("data.bin").c_str(), 0444);
+  EXPECT_EQ(GetFileAttributesA("DATA.BIN"), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(CreateFileA("data.bin", GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadAll("data.bin"), "0123456789");
+  EXPECT_FALSE(DeleteFileA("data.bin"));
+
+  // Calls on handles that are not open files fail without touching anything.
+  EXPECT_FALSE(ReadFile(INVALID_HANDLE_VALUE, buffer, sizeof buffer, &count));
+  EXPECT_FALSE(ReadFile(nullptr, buffer, sizeof buffer, nullptr));
+  EXPECT_EQ(GetFileSize(INVALID_HANDLE_VALUE, nullptr), INVALID_FILE_SIZE);
+  EXPECT_EQ(SetFilePointer(nullptr, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+}
+
+TEST_F(Files, SeekReadAndSize) {
+  WriteDisk("data.bin", "0123456789");
+  HANDLE file = CreateFileA("data.bin", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  auto next = [&] {
+    char c = 0;
+    DWORD got = 0;
+    return ReadFile(file, &c, 1, &got) && got == 1 ? c : '\0';
+  };
+  EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+  EXPECT_EQ(next(), '4');
+  EXPECT_EQ(SetFilePointer(file, -3, nullptr, FILE_CURRENT), 2u);
+  EXPECT_EQ(next(), '2');
+  EXPECT_EQ(SetFilePointer(file, -3, nullptr, FILE_END), 7u);
+  // A position before the start fails and leaves the position alone.
+  EXPECT_EQ(SetFilePointer(file, -8, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(SetFilePointer(file, 0, nullptr, 7), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(next(), '7');
+
+  // A short read at the end succeeds with fewer bytes; at the end, none.
+  char buffer[16];
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &got));
+  EXPECT_EQ(std::string(buffer, got), "89");
+  EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &got));
+  EXPECT_EQ(got, 0u);
+
+  // Positions past 4 GiB need the high part.
+  LONG high = 0;
+  EXPECT_EQ(SetFilePointer(file, -1, &high, FILE_BEGIN), INVALID_SET_FILE_POINTER);  // -1 as 64 bits
+  high = 0;
+  EXPECT_EQ(SetFilePointer(file, static_cast<LONG>(0xFFFFFFFFu), &high, FILE_BEGIN), 0xFFFFFFFFu);
+  EXPECT_EQ(high, 0);
+  EXPECT_EQ(SetFilePointer(file, 1, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);  // no high part
+  high = 0;
+  EXPECT_EQ(SetFilePointer(file, 1, &high, FILE_CURRENT), 0u);
+  EXPECT_EQ(high, 1);
+  high = -1;
+  EXPECT_EQ(SetFilePointer(file, 0, &high, FILE_CURRENT), 0u);  // back by 4 GiB
+  EXPECT_EQ(high, 0);
+
+  // Writing past the end grows the file; the size has a high part too.
+  EXPECT_EQ(SetFilePointer(file, 12, nullptr, FILE_BEGIN), 12u);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, "X", 1, &written));
+  DWORD sizeHigh = 99;
+  EXPECT_EQ(GetFileSize(file, &sizeHigh), 13u);
+  EXPECT_EQ(sizeHigh, 0u);
+  CloseHandle(file);
+  EXPECT_EQ(ReadDisk("data.bin"), std::string("0123456789\0\0X", 13));
+}
+
+// A copy replaces the target only whole: one that cannot be made leaves
+// the target as it was and no part of the copy in its folder.
+TEST_F(Files, CopyOverATarget) {
+  WriteDisk("Downloads/data.bin", "old");
+  WriteDisk("data.bin_tmp", std::string(3u << 20, 'n'));  // several chunks of the copy
+  EXPECT_FALSE(CopyFileA("data.bin_tmp", "downloads\\DATA.BIN", TRUE)) << "the target exists";
+  EXPECT_EQ(ReadDisk("Downloads/data.bin"), "old");
+  EXPECT_TRUE(CopyFileA("DATA.BIN_TMP", "downloads\\DATA.BIN", FALSE));
+  EXPECT_EQ(ReadDisk("Downloads/data.bin"), std::string(3u << 20, 'n'));
+  EXPECT_TRUE(OnDisk("data.bin_tmp")) << "the source stays";
+  EXPECT_TRUE(CopyFileA("data.bin_tmp", "Downloads\\new.bin", TRUE));
+  EXPECT_TRUE(OnDisk("Downloads/new.bin"));
+
+  MakeDiskFolder("Downloads/folder.bin");
+  EXPECT_FALSE(CopyFileA("data.bin_tmp", "Downloads\\folder.bin", FALSE)) << "a folder is no file to replace";
+  EXPECT_FALSE(CopyFileA("missing", "Downloads\\data.bin", FALSE));
+  EXPECT_FALSE(CopyFileA("data.bin_tmp", "Missing\\data.bin", FALSE));
+  EXPECT_FALSE(CopyFileA("Downloads", "Downloads\\data.bin", FALSE)) << "a folder is no file to copy";
+  EXPECT_EQ(ReadDisk("Downloads/data.bin"), std::string(3u << 20, 'n'));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Disk("Downloads"))) {
+    names.insert(entry.path().filename());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"data.bin", "new.bin", "folder.bin"}));
+}
+
+TEST_F(Files, DeleteMoveAndFolderOperations) {
+  WriteDisk("Save/Save01.sav", "old save");
+  WriteDisk("Save/Save01.tmp", "new save");
+  // The atomic save: the new file renamed over the old one, names in any case.
+  EXPECT_TRUE(MoveFileReplaceA("save\\SAVE01.TMP", "SAVE\\save01.SAV"));
+  EXPECT_EQ(ReadDisk("Save/Save01.sav"), "new save");
+  EXPECT_FALSE(OnDisk("Save/Save01.tmp"));
+  EXPECT_FALSE(OnDisk("Save/save01.SAV"));
+  // To a new name; and a change of letter case only.
+  EXPECT_TRUE(MoveFileReplaceA("Save\\Save01.sav", "Save\\Backup.sav"));
+  EXPECT_EQ(ReadDisk("Save/Backup.sav"), "new save");
+  EXPECT_TRUE(MoveFileReplaceA("Save\\Backup.sav", "Save\\BACKUP.SAV"));
+  EXPECT_TRUE(OnDisk("Save/BACKUP.SAV"));
+  EXPECT_FALSE(OnDisk("Save/Backup.sav"));
+  EXPECT_FALSE(MoveFileReplaceA("Save\\Missing.sav", "Save\\X.sav"));
+  EXPECT_FALSE(MoveFileReplaceA("Save\\BACKUP.SAV", "Missing\\X.sav"));
+
+  EXPECT_EQ(GetFileAttributesA("save"), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributesA("save\\backup.sav"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributesA("save\\none.sav"), INVALID_FILE_ATTRIBUTES);
+
+  EXPECT_FALSE(RemoveDirectoryA("SAVE"));    // not empty
+  EXPECT_FALSE(DeleteFileA("SAVE"));         // a folder
+  EXPECT_TRUE(DeleteFileA("save\\backup.sav"));
+  EXPECT_FALSE(DeleteFileA("save\\backup.sav"));
+  EXPECT_TRUE(RemoveDirectoryA("SAVE\\"));
+  EXPECT_FALSE(OnDisk("Save"));
+  EXPECT_EQ(GetFileAttributesA("save"), INVALID_FILE_ATTRIBUTES);
+}
+
+// What a never-lost write needs besides the file calls: its folder flushed
+// after the rename, the disk's free space, a close that says how it went.
+TEST_F(Files, FolderFlushDiskSpaceAndCheckedClose) {
+  WriteDisk("Save/Save01.sav", "save");
+  EXPECT_TRUE(FlushFolderOfFile("SAVE\\save01.sav"));
+  EXPECT_TRUE(FlushFolderOfFile("Save\\NotYet.sav")) << "the folder of a file still to be made";
+  EXPECT_FALSE(FlushFolderOfFile("Missing\\X.sav"));
+
+  ULARGE_INTEGER free{}, total{}, totalFree{};
+  ASSERT_TRUE(GetDiskFreeSpaceExA("Save", &free, &total, &totalFree));
+  EXPECT_GT(total.QuadPart, 0u);
+  EXPECT_LE(free.QuadPart, totalFree.QuadPart);
+  EXPECT_LE(totalFree.QuadPart, total.QuadPart);
+  ULARGE_INTEGER current{};
+  EXPECT_TRUE(GetDiskFreeSpaceExA(nullptr, &current, nullptr, nullptr)) << "the current folder's disk";
+  EXPECT_GT(current.QuadPart, 0u);
+  EXPECT_FALSE(GetDiskFreeSpaceExA("Missing", &free, nullptr, nullptr));
+
+  HANDLE file = CreateFileA("Save\\Closed.sav", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, "abc", 3, &written));
+  EXPECT_TRUE(FlushFileBuffers(file));
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_EQ(ReadDisk("Save/Closed.sav"), "abc");
+}
+
+TEST_F(Files, TempPathAndUniqueTempFiles) {
+  char path[8];
+  {
+    ScopedEnvironment temp("TMPDIR", root_.c_str());
+    EXPECT_EQ(GetTempPathA(0, nullptr), Reported().size() + 2);
+    EXPECT_EQ(GetTempPathA(sizeof path, path), Reported().size() + 2);
+  }
+  {
+    ScopedEnvironment unset("TMPDIR", nullptr);
+    EXPECT_EQ(GetTempPathA(sizeof path, path), 5u);
+    EXPECT_STREQ(path, "/tmp/");
+  }
+
+  std::string first, second;
+  const DWORD a = GetTempFileNameA(root_.c_str(), "tmpfile", 0, &first);
+  const DWORD b = GetTempFileNameA((root_ + "\\").c_str(), "tmp", 0, &second);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(first, second);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "/tmp%X.tmp", a);
+  EXPECT_EQ(first, root_ + expected);
+  EXPECT_EQ(ReadAll(first.c_str()), "");  // created, empty
+  EXPECT_EQ(ReadAll(second.c_str()), "");
+
+  // A given number only builds the name.
+  std::string named;
+  EXPECT_EQ(GetTempFileNameA(".", "abc", 0x1A2B, &named), 0x1A2Bu);
+  EXPECT_EQ(named, "./abc1A2B.tmp");
+  EXPECT_FALSE(OnDisk("abc1A2B.tmp"));
+  EXPECT_EQ(GetTempFileNameA("Missing", "tmp", 0, &named), 0u);
+}
+
+// A temporary folder deep in a home folder serves as well as "/tmp".
+TEST_F(Files, TempFilesInAFolderOverAThousandBytesDeep) {
+  const std::string deep = Disk(DeepJapaneseFolder(1000));
+  std::filesystem::create_directories(deep);
+  ScopedEnvironment temp("TMPDIR", deep.c_str());
+  const std::string folder = DiskPathToSjis(deep) + "/";
+  std::string reported(folder.size() + 1, '\0');
+  EXPECT_EQ(GetTempPathA(static_cast<DWORD>(reported.size()), reported.data()), folder.size());
+  EXPECT_EQ(reported.c_str(), folder);
+  std::string name;
+  const DWORD number = GetTempFileNameA(folder.c_str(), "tmp", 0, &name);
+  ASSERT_NE(number, 0u);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "tmp%X.tmp", number);
+  EXPECT_EQ(name, folder + expected);
+  EXPECT_TRUE(std::filesystem::exists(deep + "/" + expected));
+}
+
+}  // namespace
