@@ -24,8 +24,8 @@ constexpr char kKey[] = "BenchKey1234";
 // Text-like bytes: words from a small vocabulary with random choices, so the
 // compressed entry is about a third of its size.
 std::string EntryBytes() {
-  static const char* words[] = {"map ", "event ", "picture ", "sound ", "variable ", "common ",
-                                "hero ", "window ", "\x83\x41\x83\x43", "\r\n"};
+  static const char* words[] = {"map ",    "event ", "picture ", "sound ",           "variable ",
+                                "common ", "hero ",  "window ",  "\x83\x41\x83\x43", "\r\n"};
   std::mt19937 rng(7);
   std::string bytes;
   bytes.reserve(kEntrySize + 16);

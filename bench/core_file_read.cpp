@@ -7,12 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,7 +78,6 @@ void BM_PlainFileSet(benchmark::State& state) { Run(state, 0); }
 void BM_FileAccessThreadCached(benchmark::State& state) { Run(state, 1); }
 
 BENCHMARK(BM_PlainFileSet)->Arg(4096)->Arg(65536)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FileAccessThreadCached)
-    ->Arg(4096)->Arg(65536)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileAccessThreadCached)->Arg(4096)->Arg(65536)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

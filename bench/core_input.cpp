@@ -6,8 +6,8 @@
 // the pump takes events and every read refreshes. Counters: frame_budget,
 // the sample's share of a 60 Hz frame (16.7 ms); vs_sdl_keyboard, its time
 // over one pass over SDL_GetKeyboardState's array, measured in this run.
-#include "engine/core/api.h"
 #include "bench/input_sample_timing.h"
+#include "engine/core/api.h"
 
 #include <benchmark/benchmark.h>
 

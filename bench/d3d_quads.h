@@ -29,8 +29,12 @@ inline void AddQuad(std::vector<Vertex>& v, float l, float t, float r, float b, 
 // addressing, flat shading, no culling, the viewport the whole target.
 inline RasterState TexturedQuadState(const RasterTexture* texture, int width, int height) {
   RasterState s;
-  s.stages[0] = {.colorOp = D3DTOP_SELECTARG1, .colorArg1 = D3DTA_TEXTURE, .alphaOp = D3DTOP_SELECTARG2,
-                 .alphaArg2 = D3DTA_DIFFUSE, .address = D3DTADDRESS_CLAMP, .texture = texture};
+  s.stages[0] = {.colorOp = D3DTOP_SELECTARG1,
+                 .colorArg1 = D3DTA_TEXTURE,
+                 .alphaOp = D3DTOP_SELECTARG2,
+                 .alphaArg2 = D3DTA_DIFFUSE,
+                 .address = D3DTADDRESS_CLAMP,
+                 .texture = texture};
   s.shadeMode = D3DSHADE_FLAT;
   s.cullMode = D3DCULL_NONE;
   s.viewportWidth = width;

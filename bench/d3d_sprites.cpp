@@ -74,7 +74,8 @@ struct Frame {
       for (int i = 3; i < dest.pitch * kHeight; i += 4) dest.pixels[i] = 0;
     startDest.assign(dest.pixels, dest.pixels + Bytes());
     for (int i = 0; i < kSprites; ++i)
-      places.push_back({static_cast<int>(rng() % (kWidth - kSide + 1)), static_cast<int>(rng() % (kHeight - kSide + 1))});
+      places.push_back(
+          {static_cast<int>(rng() % (kWidth - kSide + 1)), static_cast<int>(rng() % (kHeight - kSide + 1))});
     texture.surface = Surface(sprite);
   }
   ~Frame() {
@@ -160,7 +161,8 @@ struct DevicePath {
     device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, blend);
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend);
     device->BeginScene();
-    device->DrawPrimitive(D3DPT_TRIANGLELIST, kRasterTexturedVertex, vertices.data(), static_cast<DWORD>(vertices.size()), 0);
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, kRasterTexturedVertex, vertices.data(),
+                          static_cast<DWORD>(vertices.size()), 0);
     device->EndScene();
   }
 };
@@ -168,7 +170,8 @@ struct DevicePath {
 // Each sprite's quad, shifted by half a pixel.
 std::vector<Vertex> QuadVertices(const Frame& f, uint32_t diffuse) {
   std::vector<Vertex> v;
-  for (const auto& [x, y] : f.places) d3dbench::AddQuad(v, x - 0.5f, y - 0.5f, x - 0.5f + kSide, y - 0.5f + kSide, diffuse);
+  for (const auto& [x, y] : f.places)
+    d3dbench::AddQuad(v, x - 0.5f, y - 0.5f, x - 0.5f + kSide, y - 0.5f + kSide, diffuse);
   return v;
 }
 

@@ -21,7 +21,8 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480, kGraphWidth = 320, kGraphHeight = 240;
 
 void BM_StretchBilinear(benchmark::State& state) {
-  std::vector<uint32_t> graph(static_cast<size_t>(kGraphWidth) * kGraphHeight), dest(static_cast<size_t>(kWidth) * kHeight);
+  std::vector<uint32_t> graph(static_cast<size_t>(kGraphWidth) * kGraphHeight),
+      dest(static_cast<size_t>(kWidth) * kHeight);
   std::mt19937 rng(27);
   for (uint32_t& p : graph) p = rng() & 0xFFFFFF;
 
@@ -31,12 +32,13 @@ void BM_StretchBilinear(benchmark::State& state) {
   RasterState rs = d3dbench::TexturedQuadState(&texture, kWidth, kHeight);
   rs.stages[0].magFilter = D3DTFG_LINEAR;
   rs.stages[0].minFilter = D3DTFN_LINEAR;
-  const RasterTarget target{{reinterpret_cast<uint8_t*>(dest.data()), kWidth, kHeight, kWidth * 4, RasterFormat::kX8R8G8B8},
-                            {}};
+  const RasterTarget target{
+      {reinterpret_cast<uint8_t*>(dest.data()), kWidth, kHeight, kWidth * 4, RasterFormat::kX8R8G8B8}, {}};
   std::vector<d3dbench::Vertex> quad;
   d3dbench::AddQuad(quad, -0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, 0xFFFFFFFF);
 
-  pixman_image_t* pixSrc = pixman_image_create_bits(PIXMAN_x8r8g8b8, kGraphWidth, kGraphHeight, graph.data(), kGraphWidth * 4);
+  pixman_image_t* pixSrc =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, kGraphWidth, kGraphHeight, graph.data(), kGraphWidth * 4);
   pixman_image_t* pixDest = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
   pixman_transform_t scale;
   pixman_transform_init_scale(&scale, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));

@@ -120,7 +120,8 @@ void FillLargeState() {
   VariableStore& store = *TheVariableStore;
   store.numericGroups.assign(kGroups, std::vector<int32_t>(kGroupSize));
   for (int32_t g = 0; g < kGroups; ++g) {
-    for (int32_t i = 0; i < kGroupSize; ++i) store.numericGroups[static_cast<size_t>(g)][static_cast<size_t>(i)] = g * kGroupSize + i;
+    for (int32_t i = 0; i < kGroupSize; ++i)
+      store.numericGroups[static_cast<size_t>(g)][static_cast<size_t>(i)] = g * kGroupSize + i;
   }
   store.stringVariables.assign(kStrings, std::string(kStringBytes, 'k'));
   const size_t map = static_cast<size_t>(TheMapState->mapId);
@@ -137,36 +138,41 @@ FileReplaceSteps TimedFileSteps() {
   static FileReplaceSteps real;
   real = FileReplaceSeam.Get();
   return FileReplaceSteps{
-      .writeFile = [](HANDLE f, const void* b, DWORD n, DWORD* w) {
-        const double start = Now();
-        const BOOL ok = real.writeFile(f, b, n, w);
-        fileSteps["write"] += Now() - start;
-        return ok;
-      },
-      .flushFile = [](HANDLE f) {
-        const double start = Now();
-        const BOOL ok = real.flushFile(f);
-        fileSteps["flush"] += Now() - start;
-        return ok;
-      },
-      .closeFile = [](HANDLE f) {
-        const double start = Now();
-        const BOOL ok = real.closeFile(f);
-        fileSteps["close"] += Now() - start;
-        return ok;
-      },
-      .moveFile = [](const char* from, const char* to) {
-        const double start = Now();
-        const BOOL ok = real.moveFile(from, to);
-        fileSteps["rename"] += Now() - start;
-        return ok;
-      },
-      .flushFolder = [](const char* name) {
-        const double start = Now();
-        const BOOL ok = real.flushFolder(name);
-        fileSteps["folder_flush"] += Now() - start;
-        return ok;
-      },
+      .writeFile =
+          [](HANDLE f, const void* b, DWORD n, DWORD* w) {
+            const double start = Now();
+            const BOOL ok = real.writeFile(f, b, n, w);
+            fileSteps["write"] += Now() - start;
+            return ok;
+          },
+      .flushFile =
+          [](HANDLE f) {
+            const double start = Now();
+            const BOOL ok = real.flushFile(f);
+            fileSteps["flush"] += Now() - start;
+            return ok;
+          },
+      .closeFile =
+          [](HANDLE f) {
+            const double start = Now();
+            const BOOL ok = real.closeFile(f);
+            fileSteps["close"] += Now() - start;
+            return ok;
+          },
+      .moveFile =
+          [](const char* from, const char* to) {
+            const double start = Now();
+            const BOOL ok = real.moveFile(from, to);
+            fileSteps["rename"] += Now() - start;
+            return ok;
+          },
+      .flushFolder =
+          [](const char* name) {
+            const double start = Now();
+            const BOOL ok = real.flushFolder(name);
+            fileSteps["folder_flush"] += Now() - start;
+            return ok;
+          },
   };
 }
 
@@ -344,8 +350,8 @@ void MeasureLoad() {
     least.Take("slot_part", slotPart);
     MapData map;
     least.Take("map", SecondsOf([&] {
-      if (!ReadMapFileOfId(snapshot.map.mapId, map)) running->SkipWithError("the saved map was not read");
-    }));
+                 if (!ReadMapFileOfId(snapshot.map.mapId, map)) running->SkipWithError("the saved map was not read");
+               }));
     least.Take("replace", SecondsOf([&] { ReplaceLiveGame(file, bodyStart, projectVersion, std::move(map)); }));
     ReleaseReplacedLiveParts();
     state.SetIterationTime(intoSlot + intoGame);

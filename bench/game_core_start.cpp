@@ -95,16 +95,14 @@ void BM_StartFloor(benchmark::State& state) {
   for (auto _ : state) {
     const double begin = NowMs();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
-        SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
       state.SkipWithError("SDL did not start");
       return;
     }
     SDL_Window* window = SDL_CreateWindow("floor", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     SDL_Texture* texture =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480)
-                 : nullptr;
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480) : nullptr;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     const bool fonts = FcInit() && FT_Init_FreeType(&library) == 0 && OpenDefaultFace(library, &face);
@@ -134,7 +132,7 @@ BENCHMARK(BM_StartFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct StartMarks {
   std::vector<std::pair<std::string, double>> marks;  // step, real ms when reached
-  double cpuBegin = 0, cpuEnd = 0;                     // the main thread's CPU ms
+  double cpuBegin = 0, cpuEnd = 0;                    // the main thread's CPU ms
   uint32_t fakeStart = 0, fakeFirstFrame = 0;
 };
 StartMarks startMarks;

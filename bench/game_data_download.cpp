@@ -17,12 +17,12 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

@@ -25,9 +25,8 @@ void BM_UnscrambleBody(benchmark::State& state) {
   const uint8_t key[3] = {0x35, 0x9C, 0xE1};
   double unscramble = 0, reference = 0;
   for (auto _ : state) {
-    const double seconds = SecondsOf([&] {
-      ScrambleDataBuffer("bench", body.data(), 0, static_cast<int32_t>(kBodySize), 3, key, 0, nullptr);
-    });
+    const double seconds = SecondsOf(
+        [&] { ScrambleDataBuffer("bench", body.data(), 0, static_cast<int32_t>(kBodySize), 3, key, 0, nullptr); });
     reference += SecondsOf([&] { memcpy(copy.data(), body.data(), kBodySize); });
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();

@@ -4,8 +4,8 @@
 // against reading and writing a plain int array the same number of times,
 // timed in the same run. The counters "x_array" are the ratios.
 #include "game/core/game_state.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/variables/variable_store.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
@@ -28,14 +28,14 @@ std::vector<int32_t> MixedIds() {
   std::vector<int32_t> ids;
   for (int i = 0; i < 4096; ++i) {
     switch (i % 8) {
-      case 0: ids.push_back(1000000 + (i % 500) * 10 + i % 10); break;      // self
-      case 1: ids.push_back(2000000 + i % 5000); break;                     // numeric group 0
-      case 2: ids.push_back(2300000 + i % 3000); break;                     // numeric group 3
-      case 3: ids.push_back(15000000 + (i % 10) * 100 + i % 5); break;      // common self
-      case 4: ids.push_back(2000000 + (i * 7) % 5000); break;               // numeric again
-      case 5: ids.push_back(9000000 + (i % 2 ? 9 : 29)); break;             // system variables
-      case 6: ids.push_back(9180000 + i % 5); break;                        // hero coordinates
-      case 7: ids.push_back(1100000000 + (i % 50) * 100); break;             // variable database
+      case 0: ids.push_back(1000000 + (i % 500) * 10 + i % 10); break;  // self
+      case 1: ids.push_back(2000000 + i % 5000); break;                 // numeric group 0
+      case 2: ids.push_back(2300000 + i % 3000); break;                 // numeric group 3
+      case 3: ids.push_back(15000000 + (i % 10) * 100 + i % 5); break;  // common self
+      case 4: ids.push_back(2000000 + (i * 7) % 5000); break;           // numeric again
+      case 5: ids.push_back(9000000 + (i % 2 ? 9 : 29)); break;         // system variables
+      case 6: ids.push_back(9180000 + i % 5); break;                    // hero coordinates
+      case 7: ids.push_back(1100000000 + (i % 50) * 100); break;        // variable database
     }
   }
   return ids;

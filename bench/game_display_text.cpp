@@ -77,7 +77,6 @@ void DrawDirectly(const Recorder& recorder) {
   for (const IconDraw& i : recorder.icons) ApiDrawGraphStretched(i.x1, i.y1, i.x2, i.y2, i.graph, 1);
 }
 
-
 void BM_MessageText(benchmark::State& state) {
   RunningGraphics graphics;
   SetUpGame();
@@ -95,7 +94,8 @@ void BM_MessageText(benchmark::State& state) {
   SetTextDrawTarget(nullptr);
   if (recorder.glyphs.size() < 50 || recorder.icons.size() != 2) {
     state.SkipWithError(("the text is not drawn whole: " + std::to_string(recorder.glyphs.size()) + " glyphs, " +
-                         std::to_string(recorder.icons.size()) + " icons").c_str());
+                         std::to_string(recorder.icons.size()) + " icons")
+                            .c_str());
   }
 
   auto direct = [&] { DrawDirectly(recorder); };

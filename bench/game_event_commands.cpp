@@ -58,6 +58,7 @@ constexpr int32_t kPassCount = 2000009;  // 1,000,000 is a variable ID, not a nu
 void BM_CountedLoop(benchmark::State& state) {
   BenchGame game;
   const int32_t set = kPlainA | kPlainB;
+  // clang-format off
   const CommandList list = {
       LoopCount(kPassCount),
       Variable(kV1, 0, 1, set | Assign(1), 1),                  // v1 += 1
@@ -72,6 +73,7 @@ void BM_CountedLoop(benchmark::State& state) {
       LoopEnd(),
       Cmd({kCmdBlank}),
   };
+  // clang-format on
   WriteIntVariable(*TheVariableStore, kPassCount, kPasses);
   EventInterpreter interpreter;
   std::vector<int32_t> v(6);
@@ -134,8 +136,7 @@ constexpr int kRoundsPerTiming = 16;
 // (timed with it), and check tells what the list left wrong (empty when all
 // is right).
 template <typename Prepare, typename Plain, typename Check>
-void CompareStrings(benchmark::State& state, const CommandList& list, Prepare prepare, Plain plainWork,
-                    Check check) {
+void CompareStrings(benchmark::State& state, const CommandList& list, Prepare prepare, Plain plainWork, Check check) {
   EventInterpreter interpreter;
   double interpreted = 0, plain = 0;
   for (auto _ : state) {
@@ -161,8 +162,8 @@ void CompareStrings(benchmark::State& state, const CommandList& list, Prepare pr
 void BM_StringAppend(benchmark::State& state) {
   BenchGame game;
   const std::string text = TextOfCharacters(state.range(0));
-  const CommandList list = {LoopCount(kAppends), Cmd({kCmdStringOperation, kText, 1 | 1 << 8, kSource}, {}, 1), LoopEnd(),
-                            Cmd({kCmdBlank})};
+  const CommandList list = {LoopCount(kAppends), Cmd({kCmdStringOperation, kText, 1 | 1 << 8, kSource}, {}, 1),
+                            LoopEnd(), Cmd({kCmdBlank})};
   // The store's text is emptied before each round and keeps its capacity:
   // so does the plain string, and the two allocate alike.
   std::string appended;
@@ -187,7 +188,8 @@ void BM_StringCutFirstLines(benchmark::State& state) {
   BenchGame game;
   const std::string text = TextOfCharacters(state.range(0));
   const auto lines = static_cast<int32_t>(std::count(text.begin(), text.end(), '\n') + 1);
-  const CommandList list = {LoopCount(lines), Cmd({kCmdStringOperation, kPiece, 1 | 3 << 8, kSource}, {}, 1), LoopEnd(), Cmd({kCmdBlank})};
+  const CommandList list = {LoopCount(lines), Cmd({kCmdStringOperation, kPiece, 1 | 3 << 8, kSource}, {}, 1), LoopEnd(),
+                            Cmd({kCmdBlank})};
   CompareStrings(
       state, list, [&] { WriteTextVariable(*TheVariableStore, kSource, text); },
       [&] {
@@ -208,8 +210,8 @@ void BM_StringCutFirstLines(benchmark::State& state) {
 void BM_StringCutFirstCharacters(benchmark::State& state) {
   BenchGame game;
   const std::string text = TextOfCharacters(state.range(0));
-  const CommandList list = {LoopCount(kCharacterCuts), Cmd({kCmdStringOperation, kPiece, 1 | 4 << 8, kSource}, {}, 1), LoopEnd(),
-                            Cmd({kCmdBlank})};
+  const CommandList list = {LoopCount(kCharacterCuts), Cmd({kCmdStringOperation, kPiece, 1 | 4 << 8, kSource}, {}, 1),
+                            LoopEnd(), Cmd({kCmdBlank})};
   size_t cutBytes = 0;
   CompareStrings(
       state, list, [&] { WriteTextVariable(*TheVariableStore, kSource, text); },

@@ -83,7 +83,8 @@ void BuildWorld(TempGameFolder& folder) {
   tilesets.tilesets = {tileset};
   folder.Write("Data/BasicData/TileSetData.dat", WriteTilesetFile(tilesets));
   PutImage(folder, "Tiles\\base.png", Seeded(256, 512, 1, true));
-  for (int i = 1; i < 8; ++i) PutImage(folder, "Tiles\\auto" + std::to_string(i) + ".png", Seeded(96, 160, 10 + i, true));
+  for (int i = 1; i < 8; ++i)
+    PutImage(folder, "Tiles\\auto" + std::to_string(i) + ".png", Seeded(96, 160, 10 + i, true));
   PutImage(folder, "Chara\\walker.png", Seeded(96, 192, 30, true));
   PutImage(folder, "Chara\\shadow.png", Seeded(72, 32, 31, true));
   PutImage(folder, "Pano\\sky.png", Seeded(640, 480, 40, false));
@@ -103,8 +104,8 @@ void BuildWorld(TempGameFolder& folder) {
   for (int32_t x = 0; x < kWidth; ++x)
     for (int32_t y = 0; y < kHeight; ++y) {
       const auto digit = [&] { return static_cast<int32_t>(random() % 5); };
-      const int32_t autotile = (2 + static_cast<int32_t>(random() % 7)) * 100000 + digit() * 1000 + digit() * 100 +
-                               digit() * 10 + digit();
+      const int32_t autotile =
+          (2 + static_cast<int32_t>(random() % 7)) * 100000 + digit() * 1000 + digit() * 100 + digit() * 10 + digit();
       map.tiles[0][static_cast<size_t>(x)][y] = (x + y) % 2 ? static_cast<int32_t>(random() % 100) : autotile;
       map.tiles[1][static_cast<size_t>(x)][y] = random() % 4 == 0 ? 100 + static_cast<int32_t>(random() % 28) : 100000;
       map.tiles[2][static_cast<size_t>(x)][y] = random() % 8 == 0 ? 110 + static_cast<int32_t>(random() % 18) : 100000;

@@ -60,8 +60,8 @@ void BM_Convert(benchmark::State& state) {
   Buffer& dst = BufferOf(to, true);
   const IntRect rect = {0, 0, kWidth, kHeight};
   ConvertJob job{};
-  MakeConvertJob(&job, dst.bytes.data(), dst.pitch, dst.format, src.bytes.data(), src.pitch,
-                 src.format, nullptr, 0, nullptr, 0, 0, rect, 0, 0, 0, 0, 0, 0, 0);
+  MakeConvertJob(&job, dst.bytes.data(), dst.pitch, dst.format, src.bytes.data(), src.pitch, src.format, nullptr, 0,
+                 nullptr, 0, 0, rect, 0, 0, 0, 0, 0, 0, 0);
   const std::vector<uint8_t> copySource(dst.bytes.size(), 0x5A);
   const double memcpyTime = MeanSecondsOf([&] {
     std::memcpy(dst.bytes.data(), copySource.data(), dst.bytes.size());
@@ -74,8 +74,8 @@ void BM_Convert(benchmark::State& state) {
     if (path == kGeneral) {
       RunGeneralLoop(job);
     } else {
-      ConvertPixelRect(dst.bytes.data(), dst.pitch, dst.format, src.bytes.data(), src.pitch, src.format,
-                       nullptr, 0, nullptr, 0, 0, rect, 0, 0, 0, 0, 0, 0, 0);
+      ConvertPixelRect(dst.bytes.data(), dst.pitch, dst.format, src.bytes.data(), src.pitch, src.format, nullptr, 0,
+                       nullptr, 0, 0, rect, 0, 0, 0, 0, 0, 0, 0);
     }
     benchmark::ClobberMemory();
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -47,8 +47,8 @@ struct Device {
       RegisterClassExA(&windowClass);
       registered = true;
     }
-    window = CreateWindowExA(0, "karu bench", "bench", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 640, 480,
-                             nullptr, nullptr, nullptr, nullptr);
+    window = CreateWindowExA(0, "karu bench", "bench", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                             nullptr, nullptr, nullptr);
     SystemRecord& record = GetSystemRecord();
     record.windowSettings.handle = window;
     record.windowSettings.runWhileInactive = 1;
@@ -78,7 +78,8 @@ struct Device {
 class Floor {
 public:
   Floor(const Device& device, bool windowMode, double scale)
-      : renderer_(SDL_GetRenderer(device.window->sdl)), frame_(640 * 480, 0x00A05A30),
+      : renderer_(SDL_GetRenderer(device.window->sdl)),
+        frame_(640 * 480, 0x00A05A30),
         shown_(windowMode ? static_cast<int>(scale) : 1) {
     if (renderer_)
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
@@ -139,8 +140,10 @@ void BM_Present(benchmark::State& state) {
   const double ratio = MedianOf(ours) / MedianOf(reference);
   state.counters["x_floor"] = ratio;
   const std::pair<int64_t, int64_t> mode{state.range(0), state.range(1) * 10 + state.range(3)};
-  if (bits == 32) g_floorRatioOf32[mode] = ratio;
-  else if (g_floorRatioOf32.count(mode)) state.counters["x_32bit"] = ratio / g_floorRatioOf32[mode];
+  if (bits == 32)
+    g_floorRatioOf32[mode] = ratio;
+  else if (g_floorRatioOf32.count(mode))
+    state.counters["x_32bit"] = ratio / g_floorRatioOf32[mode];
 }
 
 void Args(benchmark::internal::Benchmark* b) {

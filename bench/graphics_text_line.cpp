@@ -119,8 +119,8 @@ void BM_TextLineFromWarmCache(benchmark::State& state) {
   const std::string line = Utf8ToSjis(kLineUtf8);
   const IntRect clip{0, 0, 640, 480};
   auto draw = [&] {
-    RenderTextCore(TextRenderMode::Draw, 0, 100, 0, 1, 1, line.c_str(), PackScreenColor(255, 255, 255), &target,
-                   &clip, 1, font, PackScreenColor(0, 0, 0), -1, 0, nullptr);
+    RenderTextCore(TextRenderMode::Draw, 0, 100, 0, 1, 1, line.c_str(), PackScreenColor(255, 255, 255), &target, &clip,
+                   1, font, PackScreenColor(0, 0, 0), -1, 0, nullptr);
   };
   const double ours = WarmDrawSeconds(state, draw);
   ReleaseMemImg(&target);

@@ -9,24 +9,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 struct Tree {
   std::string root;
-  std::string exact;        // disk path of the file
-  std::string exactCase;    // relative Windows path, in the disk's own case
-  std::string wrongCase;    // relative Windows path, every component in the wrong case
-  std::string absolute;     // the same from the root, as a full path is built
+  std::string exact;      // disk path of the file
+  std::string exactCase;  // relative Windows path, in the disk's own case
+  std::string wrongCase;  // relative Windows path, every component in the wrong case
+  std::string absolute;   // the same from the root, as a full path is built
   double openNanoseconds = 0;
 };
 

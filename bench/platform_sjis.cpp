@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <iconv.h>
+#include <chrono>
 #include <string>
 
 namespace {

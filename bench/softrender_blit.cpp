@@ -59,8 +59,8 @@ struct Surfaces {
     startDest.assign(dest.pixels, dest.pixels + Bytes());
     const pixman_format_code_t format = type == 1 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
     pixSrc = pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(src.pixels), src.pitch);
-    pixHalf = pixman_image_create_bits(format, kWidth / 2, kHeight / 2,
-                                       reinterpret_cast<uint32_t*>(half.pixels), half.pitch);
+    pixHalf =
+        pixman_image_create_bits(format, kWidth / 2, kHeight / 2, reinterpret_cast<uint32_t*>(half.pixels), half.pitch);
     pixDest = pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(dest.pixels), dest.pitch);
     keyed.resize(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
@@ -87,8 +87,9 @@ Surfaces& SurfacesOf(int type) {
 
 // A solid mask: alpha for every channel, or the bright colour per channel.
 pixman_image_t* MakeMask(uint16_t alpha, bool bright) {
-  const pixman_color_t color = bright ? pixman_color_t{uint16_t(0x8080 * alpha / 0xFFFF), uint16_t(0xC0C0 * alpha / 0xFFFF), alpha, alpha}
-                                      : pixman_color_t{0, 0, 0, alpha};
+  const pixman_color_t color =
+      bright ? pixman_color_t{uint16_t(0x8080 * alpha / 0xFFFF), uint16_t(0xC0C0 * alpha / 0xFFFF), alpha, alpha}
+             : pixman_color_t{0, 0, 0, alpha};
   pixman_image_t* mask = pixman_image_create_solid_fill(&color);
   if (bright) pixman_image_set_component_alpha(mask, 1);
   return mask;

@@ -123,9 +123,7 @@ void SetState(Op op) {
 
 void OurDraw(Shape shape, Surfaces& s) {
   switch (shape) {
-    case kTurn:
-      BlitSoftImageRotated(&s.dest, &s.src, kWidth / 2, kHeight / 2, kAngle, kScale, 0, 0, nullptr);
-      break;
+    case kTurn: BlitSoftImageRotated(&s.dest, &s.src, kWidth / 2, kHeight / 2, kAngle, kScale, 0, 0, nullptr); break;
     case kFlat:
       for (const TexturedTriangle& t : kHalves)
         RasterTexturedTriangle(&s.dest, nullptr, t, 0, nullptr, s.type == 1 ? kFlat32 : kFlat16);
@@ -152,20 +150,19 @@ void PixmanDraw(Shape shape, Op op, Surfaces& s) {
       const TexturedVertex* v = kHalves[i].vertex;
       tris[i] = {{Fixed(v[0].x), Fixed(v[0].y)}, {Fixed(v[1].x), Fixed(v[1].y)}, {Fixed(v[2].x), Fixed(v[2].y)}};
     }
-    pixman_composite_triangles(op == kOpaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, solid, s.pixDest, PIXMAN_a1, 0, 0, 0,
-                               0, 2, tris);
+    pixman_composite_triangles(op == kOpaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, solid, s.pixDest, PIXMAN_a1, 0, 0, 0, 0,
+                               2, tris);
     pixman_image_unref(solid);
     return;
   }
   const Mapping m = MappingOf(shape);
-  pixman_transform_t t = {{{Fixed(m.a), Fixed(m.b), Fixed(m.c)},
-                           {Fixed(m.d), Fixed(m.e), Fixed(m.f)},
-                           {0, 0, pixman_fixed_1}}};
+  pixman_transform_t t = {
+      {{Fixed(m.a), Fixed(m.b), Fixed(m.c)}, {Fixed(m.d), Fixed(m.e), Fixed(m.f)}, {0, 0, pixman_fixed_1}}};
   pixman_image_set_transform(s.pixSrc, &t);
   pixman_image_set_filter(s.pixSrc, PIXMAN_FILTER_NEAREST, nullptr, 0);
   pixman_image_t* mask = op == kBlend ? pixman_image_create_solid_fill(&half) : nullptr;
-  pixman_image_composite32(op == kOpaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, s.pixSrc, mask, s.pixDest, 0, 0, 0, 0, 0,
-                           0, kWidth, kHeight);
+  pixman_image_composite32(op == kOpaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, s.pixSrc, mask, s.pixDest, 0, 0, 0, 0, 0, 0,
+                           kWidth, kHeight);
   if (mask) pixman_image_unref(mask);
   pixman_image_set_transform(s.pixSrc, nullptr);
 }
@@ -231,11 +228,15 @@ template <class Pixel>
 void PlainDrawOf(Shape shape, Op op, Surfaces& s) {
   if (shape == kFlat) {
     const Pixel color = static_cast<Pixel>(sizeof(Pixel) == 4 ? kFlat32 : kFlat16);
-    if (op == kOpaque) PlainFlat<Pixel, false>(color, s);
-    else PlainFlat<Pixel, true>(color, s);
+    if (op == kOpaque)
+      PlainFlat<Pixel, false>(color, s);
+    else
+      PlainFlat<Pixel, true>(color, s);
   } else if (shape == kQuadIdentity) {
-    if (op == kOpaque) PlainUnmapped<Pixel, false>(s);
-    else PlainUnmapped<Pixel, true>(s);
+    if (op == kOpaque)
+      PlainUnmapped<Pixel, false>(s);
+    else
+      PlainUnmapped<Pixel, true>(s);
   } else if (op == kOpaque) {
     PlainMapped<Pixel, false>(MappingOf(shape), s);
   } else {
@@ -244,8 +245,10 @@ void PlainDrawOf(Shape shape, Op op, Surfaces& s) {
 }
 
 void PlainDraw(Shape shape, Op op, Surfaces& s) {
-  if (s.type == 1) PlainDrawOf<uint32_t>(shape, op, s);
-  else PlainDrawOf<uint16_t>(shape, op, s);
+  if (s.type == 1)
+    PlainDrawOf<uint32_t>(shape, op, s);
+  else
+    PlainDrawOf<uint16_t>(shape, op, s);
 }
 
 void BM_Turned(benchmark::State& state) {

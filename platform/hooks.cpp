@@ -20,9 +20,7 @@ bool EnvSet(const char* name) {
 
 }  // namespace
 
-bool MessageBoxesOnDisplay() {
-  return !HeadlessVideoDriverNamed() && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"));
-}
+bool MessageBoxesOnDisplay() { return !HeadlessVideoDriverNamed() && (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")); }
 
 namespace {
 
@@ -104,9 +102,7 @@ int MessageBoxA(void*, const char* text, const char* caption, unsigned type) {
   return PlatformHooksSeam->messageBox(text, caption, type);
 }
 
-void WriteTerminalLine(const char* text) {
-  std::fprintf(stderr, "%s\n", SjisToUtf8(text ? text : "").c_str());
-}
+void WriteTerminalLine(const char* text) { std::fprintf(stderr, "%s\n", SjisToUtf8(text ? text : "").c_str()); }
 
 void ExitProcess(int code) {
   PlatformHooksSeam->exitProcess(code);

@@ -46,7 +46,9 @@ public:
   class Override {
   public:
     Override(Seam& seam, const Table& table)
-        : seam_(seam), table_(table), previous_(seam.current_.load(std::memory_order_acquire)),
+        : seam_(seam),
+          table_(table),
+          previous_(seam.current_.load(std::memory_order_acquire)),
           previousSet_(seam.set_) {
       seam_.current_.store(&table_, std::memory_order_release);
     }

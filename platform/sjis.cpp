@@ -1,7 +1,7 @@
 #include "platform/sjis.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -103,10 +103,6 @@ std::string Utf8ToSjis(std::string_view utf8) {
   return out;
 }
 
-bool TrySjisToUtf8(std::string_view sjis, std::string& out) {
-  return Convert(kToUtf8, sjis, out, true);
-}
+bool TrySjisToUtf8(std::string_view sjis, std::string& out) { return Convert(kToUtf8, sjis, out, true); }
 
-bool TryUtf8ToSjis(std::string_view utf8, std::string& out) {
-  return Convert(kToSjis, utf8, out, true);
-}
+bool TryUtf8ToSjis(std::string_view utf8, std::string& out) { return Convert(kToSjis, utf8, out, true); }

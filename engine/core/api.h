@@ -196,8 +196,8 @@ int ApiLoadGraphWithAlphaOption(const char* fileName);
 int ApiRestoreAllGraphsNow();
 // A graph of an image file held in memory (the caller keeps the bytes), with
 // an optional alpha image in memory; mirror 1 mirrors it left-right.
-int ApiDecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize,
-                             int textureAllowed, int mirror);
+int ApiDecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize, int textureAllowed,
+                             int mirror);
 
 // --- Drawing ----------------------------------------------------------------
 // Draws on the draw screen under the blend mode and parameter, the bright
@@ -217,12 +217,11 @@ int ApiDrawGraphStretched(int x1, int y1, int x2, int y2, int graph, int transpa
 int ApiDrawGraphRotatedInt(int x, int y, double scale, double angle, int graph, int transparent, int turn);
 // The rectangle (sourceX, sourceY, width, height) of the graph with its
 // top-left corner at (x, y); turn 1 mirrors it left to right.
-int ApiDrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height, int graph,
-                     int transparent, int turn);
+int ApiDrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height, int graph, int transparent,
+                     int turn);
 // ApiDrawGraphAtPoint through blendGraph with its border level and range
 // (0-255) for this draw only. Always 0.
-int ApiDrawGraphWithBlendGraph(int x, int y, int graph, int transparent, int blendGraph, int border,
-                               int range);
+int ApiDrawGraphWithBlendGraph(int x, int y, int graph, int transparent, int blendGraph, int border, int range);
 // The rectangle (x1, y1)-(x2, y2), right and bottom exclusive, in a colour
 // of ApiPackScreenColor: filled when fill is non-zero, else its outline.
 int ApiDrawRectangleShape(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
@@ -265,8 +264,8 @@ int ApiResetFontSystem();
 // default of size (16), thickness (6, weight / 100), type (0; bit 0 edge,
 // bit 1 antialiased), char set (the code page's), edge size (1), slot and
 // check value. The handle, or -1.
-int ApiCreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize,
-                          int italic, int slot, int check);
+int ApiCreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize, int italic,
+                          int slot, int check);
 // The default font's settings (-1: the start value); each returns 0.
 int ApiChangeDefaultFontSize(int size);
 int ApiChangeDefaultFontThickness(int thickness);
@@ -274,16 +273,14 @@ int ApiChangeDefaultFontFace(const char* face, int charSet);
 int ApiChangeDefaultFontType(int type);
 // Text with its top-left corner at (x, y); vertical text runs down with
 // its glyphs turned clockwise. 0, or -1 for a bad font.
-int ApiDrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,
-                        int vertical);
+int ApiDrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour, int vertical);
 // The same scaled by the two rates.
-int ApiDrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char* text, uint32_t colour,
-                              int font, uint32_t edgeColour, int vertical);
+int ApiDrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char* text, uint32_t colour, int font,
+                              uint32_t edgeColour, int vertical);
 // Horizontal text in the default font.
 int ApiDrawTextDefaultFont(int x, int y, const char* text, uint32_t colour, uint32_t edgeColour);
 // printf-style text (at most 1023 bytes) in the default font, without edge.
-int ApiDrawFormattedText(int x, int y, uint32_t colour, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+int ApiDrawFormattedText(int x, int y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
 // The width (height when vertical) of the text's first length bytes (-1:
 // all), -1 for a bad font.
 int ApiMeasureTextWithFont(const char* text, int length, int font, int vertical);

@@ -18,8 +18,8 @@ int ApiResetFontSystem() {
   return ResetFontSystem();
 }
 
-int ApiCreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize,
-                          int italic, int slot, int check) {
+int ApiCreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize, int italic,
+                          int slot, int check) {
   ApiLockScope lock;
   return CreateFontToHandle(face, size, thickness, type, charSet, edgeSize, italic, slot, check);
 }
@@ -44,14 +44,13 @@ int ApiChangeDefaultFontType(int type) {
   return ChangeDefaultFontType(type);
 }
 
-int ApiDrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour,
-                        int vertical) {
+int ApiDrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font, uint32_t edgeColour, int vertical) {
   ApiLockScope lock;
   return DrawTextWithFont(x, y, text, colour, font, edgeColour, vertical);
 }
 
-int ApiDrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char* text, uint32_t colour,
-                              int font, uint32_t edgeColour, int vertical) {
+int ApiDrawTextWithFontScaled(int x, int y, double xRate, double yRate, const char* text, uint32_t colour, int font,
+                              uint32_t edgeColour, int vertical) {
   ApiLockScope lock;
   return DrawTextWithFontScaled(x, y, xRate, yRate, text, colour, font, edgeColour, vertical);
 }

@@ -15,8 +15,8 @@ int ApiRestoreAllGraphsNow() {
   return RestoreAllGraphsNow();
 }
 
-int ApiDecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize,
-                             int textureAllowed, int mirror) {
+int ApiDecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize, int textureAllowed,
+                             int mirror) {
   ApiLockScope lock;
   return DecodeGraphFromMemory(block, size, alphaBlock, alphaSize, textureAllowed, mirror);
 }

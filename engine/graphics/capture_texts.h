@@ -1,5 +1,7 @@
 // Log texts of the capture into texture graphs (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "Error G_D3D_GetDrawScreenGraphFunction1  BltFast ReturnValue:%d"
 inline constexpr char kMsgCapture1BltFast[] =

@@ -1,5 +1,7 @@
 // Log texts of the graph, image and surface code (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "テクスチャサーフェスの作成に失敗しました\n"
 inline constexpr char kMsgTextureCreateFailed[] =

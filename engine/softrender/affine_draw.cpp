@@ -20,18 +20,24 @@ SampledImage Sampled(std::vector<const uint8_t*>* rows, const MEMIMG& image, int
 template <bool Wide, SourceKind Kind, bool Trans>
 void ByFactors(const Leaf& leaf, const BlendContext& c, const AffineArgs& a) {
   if (leaf.blend) {
-    if (leaf.bright) DispatchMode<AffineWalk, Wide, Kind, Trans, true, true>(leaf, c, a);
-    else DispatchMode<AffineWalk, Wide, Kind, Trans, true, false>(leaf, c, a);
+    if (leaf.bright)
+      DispatchMode<AffineWalk, Wide, Kind, Trans, true, true>(leaf, c, a);
+    else
+      DispatchMode<AffineWalk, Wide, Kind, Trans, true, false>(leaf, c, a);
   } else {
-    if (leaf.bright) DispatchMode<AffineWalk, Wide, Kind, Trans, false, true>(leaf, c, a);
-    else DispatchMode<AffineWalk, Wide, Kind, Trans, false, false>(leaf, c, a);
+    if (leaf.bright)
+      DispatchMode<AffineWalk, Wide, Kind, Trans, false, true>(leaf, c, a);
+    else
+      DispatchMode<AffineWalk, Wide, Kind, Trans, false, false>(leaf, c, a);
   }
 }
 
 template <bool Wide, SourceKind Kind>
 void ByTransparency(const Leaf& leaf, const BlendContext& c, const AffineArgs& a) {
-  if (leaf.trans) ByFactors<Wide, Kind, true>(leaf, c, a);
-  else ByFactors<Wide, Kind, false>(leaf, c, a);
+  if (leaf.trans)
+    ByFactors<Wide, Kind, true>(leaf, c, a);
+  else
+    ByFactors<Wide, Kind, false>(leaf, c, a);
 }
 
 template <bool Wide>
@@ -45,8 +51,8 @@ void ByKind(const Leaf& leaf, const BlendContext& c, const AffineArgs& a) {
 
 }  // namespace
 
-void PrepareAffineSource(const MEMIMG& src, const MEMIMG* blendImage, uint32_t du, uint32_t dv,
-                         int maxSpan, AffineArgs* a) {
+void PrepareAffineSource(const MEMIMG& src, const MEMIMG* blendImage, uint32_t du, uint32_t dv, int maxSpan,
+                         AffineArgs* a) {
   AffineSource& s = a->source;
   s.image = Sampled(&SourceRows, src, src.height);
   s.blend = blendImage != nullptr ? Sampled(&BlendRows, *blendImage, src.height) : SampledImage{};
@@ -66,8 +72,10 @@ void PrepareAffineSource(const MEMIMG& src, const MEMIMG* blendImage, uint32_t d
 }
 
 void DrawAffineSpans(const Leaf& leaf, const BlendContext& c, const AffineArgs& a) {
-  if (leaf.wide) ByKind<true>(leaf, c, a);
-  else ByKind<false>(leaf, c, a);
+  if (leaf.wide)
+    ByKind<true>(leaf, c, a);
+  else
+    ByKind<false>(leaf, c, a);
 }
 
 }  // namespace softrender

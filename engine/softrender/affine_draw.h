@@ -15,8 +15,8 @@ namespace softrender {
 // (blendImage or null) with the steps du, dv and spans of at most maxSpan
 // pixels. The tables and rows are static, grown to the largest image and
 // span drawn so far: not reentrant.
-void PrepareAffineSource(const MEMIMG& src, const MEMIMG* blendImage, uint32_t du, uint32_t dv,
-                         int maxSpan, AffineArgs* a);
+void PrepareAffineSource(const MEMIMG& src, const MEMIMG* blendImage, uint32_t du, uint32_t dv, int maxSpan,
+                         AffineArgs* a);
 
 // Draws the spans of a by the rule of the leaf (pixel width, source kind,
 // transparency, blend image, bright colour, mode).

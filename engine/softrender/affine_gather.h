@@ -37,8 +37,8 @@ struct AffineSource {
 // which the gather may overwrite. Writes the runs of inside positions to
 // runs as start, end pairs (room for count + 2 ints) and returns how many
 // runs there are.
-using AffineGather = int (*)(const AffineSource& s, uint32_t u, uint32_t v, uint32_t du,
-                             uint32_t dv, int count, uint8_t* out, uint8_t* outBlend, int32_t* runs);
+using AffineGather = int (*)(const AffineSource& s, uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int count,
+                             uint8_t* out, uint8_t* outBlend, int32_t* runs);
 
 // The gather of a draw, chosen once: AVX2 when the processor has it and the
 // images suit it, else SSE2; nullptr where neither is built (the walk then
@@ -53,7 +53,7 @@ constexpr int kGatherSlack = 32;
 
 // The runs of positions inside the source, as start, end pairs.
 class RunList {
- public:
+public:
   explicit RunList(int32_t* runs) : runs_(runs) {}
   void Inside(int i) {
     if (open_ < 0) open_ = i;
@@ -69,7 +69,7 @@ class RunList {
     return count_ / 2;
   }
 
- private:
+private:
   int32_t* runs_;
   int count_ = 0;
   int open_ = -1;
@@ -96,8 +96,8 @@ inline void GatherOne(const GatherRows& s, uint32_t u, uint32_t v, uint8_t* out,
 
 // Positions i to count - 1, one at a time.
 template <int Step, bool Blend>
-inline void GatherEach(const GatherRows& s, uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int i,
-                       int count, uint8_t* out, uint8_t* outBlend, RunList* list) {
+inline void GatherEach(const GatherRows& s, uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int i, int count,
+                       uint8_t* out, uint8_t* outBlend, RunList* list) {
   for (; i < count; ++i, u += du, v += dv) {
     if (s.Inside(u, v)) {
       list->Inside(i);
@@ -114,8 +114,8 @@ inline void GatherEach(const GatherRows& s, uint32_t u, uint32_t v, uint32_t du,
 // positions inside copied one by one, from the columns and rows the vector
 // worked out.
 template <int Step, bool Blend>
-int GatherSse2(const AffineSource& source, uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int count,
-               uint8_t* out, uint8_t* outBlend, int32_t* runs) {
+int GatherSse2(const AffineSource& source, uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int count, uint8_t* out,
+               uint8_t* outBlend, int32_t* runs) {
   const GatherRows s(source);
   RunList list(runs);
   // Unsigned comparison as signed, with the top bits flipped.

@@ -39,7 +39,7 @@ struct AffineArgs {
   bool sideBySide = false;        // du one source pixel, dv 0
   uint8_t* gathered = nullptr;    // room for the longest span's pixels
   uint8_t* gatheredBlend = nullptr;
-  int32_t* runs = nullptr;        // room for the longest span's count + 2
+  int32_t* runs = nullptr;  // room for the longest span's count + 2
 };
 
 // Spans shorter than this go one pixel at a time.
@@ -47,7 +47,7 @@ constexpr int kGatherMinimum = 4;
 
 // A plain copy of the same pixel size: the source bytes are the new pixels.
 template <class K>
-constexpr bool kStraightCopy = K::kPureCopy && K::kSourceStep == K::kDestStep;
+constexpr bool kStraightCopy = K::kPureCopy&& K::kSourceStep == K::kDestStep;
 
 // count pixels from source row position s (and blend bytes m) side by side.
 template <class K>
@@ -63,7 +63,7 @@ inline void DrawUnscaledRow(const K& k, uint8_t* d, const uint8_t* s, const uint
 // The block moves of plain copies, joined while each continues the last in
 // both images (rows that follow each other in memory become one move).
 class BlockCopy {
- public:
+public:
   void Add(uint8_t* d, const uint8_t* s, size_t bytes) {
     if (bytes_ > 0 && d == d_ + bytes_ && s == s_ + bytes_) {
       bytes_ += bytes;
@@ -77,7 +77,7 @@ class BlockCopy {
     bytes_ = 0;
   }
 
- private:
+private:
   uint8_t* d_ = nullptr;
   const uint8_t* s_ = nullptr;
   size_t bytes_ = 0;
@@ -128,8 +128,7 @@ void DrawSpanSideBySide(const K& k, const AffineArgs& a, uint8_t* d, const Affin
 template <class K>
 void DrawSpanGathered(const K& k, const AffineArgs& a, uint8_t* d, const AffineSpan& span) {
   uint8_t* out = kStraightCopy<K> ? d : a.gathered;
-  const int runs =
-      a.gather(a.source, span.u, span.v, a.du, a.dv, span.count, out, a.gatheredBlend, a.runs);
+  const int runs = a.gather(a.source, span.u, span.v, a.du, a.dv, span.count, out, a.gatheredBlend, a.runs);
   if constexpr (!kStraightCopy<K>) {
     for (int r = 0; r < runs; ++r) {
       const int first = a.runs[2 * r], end = a.runs[2 * r + 1];
@@ -147,10 +146,12 @@ struct AffineWalk {
     for (int i = 0; i < a.spanCount; ++i) {
       const AffineSpan& span = a.spans[i];
       uint8_t* d = a.dst + span.y * a.dstPitch + intptr_t{span.x} * K::kDestStep;
-      if (a.sideBySide) DrawSpanSideBySide(k, a, d, span, &block);
+      if (a.sideBySide)
+        DrawSpanSideBySide(k, a, d, span, &block);
       else if (K::kHasRowLoop && a.gather != nullptr && span.count >= kGatherMinimum)
         DrawSpanGathered(k, a, d, span);
-      else DrawSpanOneByOne(k, a, d, span);
+      else
+        DrawSpanOneByOne(k, a, d, span);
     }
     block.Flush();
   }

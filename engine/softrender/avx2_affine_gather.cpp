@@ -27,8 +27,8 @@ namespace {
 template <int Step>
 KARU_AVX2 inline __m256i LoadLanes(const SampledImage& image, __m256i rows, __m256i cols, __m256i inside) {
   constexpr int kShift = Step == 4 ? 2 : Step - 1;
-  const __m256i start = _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(image.pitch)),
-                                         _mm256_slli_epi32(cols, kShift));
+  const __m256i start =
+      _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(image.pitch)), _mm256_slli_epi32(cols, kShift));
   const int* base = reinterpret_cast<const int*>(image.pixels);
   const __m256i zero = _mm256_setzero_si256();
   if constexpr (Step == 4) {
@@ -105,8 +105,10 @@ KARU_AVX2 int Gather(const AffineSource& source, uint32_t u, uint32_t v, uint32_
     } else {
       StoreSomeLanes<Step>(out + i * Step, pixels, inside, mask);
       for (int k = 0; k < lanes; ++k) {
-        if (mask & (1 << k)) list.Inside(i + k);
-        else list.Outside(i + k);
+        if (mask & (1 << k))
+          list.Inside(i + k);
+        else
+          list.Outside(i + k);
       }
     }
     if constexpr (Blend) StoreLanes<1>(outBlend + i, LoadLanes<1>(blend, rows, cols, inside));

@@ -198,7 +198,7 @@ template <bool Wide, bool Trans, bool Bright, int Mode, Shortcut Op>
 int Row(uint8_t* d, const uint8_t* s, int width, const BlendContext& c) {
   if constexpr (Trans) {
     // A transparent colour that no pixel can hold: every pixel is drawn.
-    if (!simd::PlainSource<Avx2, Wide ? 4 : 2>::Keyed(c.transparent)) {
+    if (!simd::PlainSource < Avx2, Wide ? 4 : 2 > ::Keyed(c.transparent)) {
       return Row<Wide, false, Bright, Mode, Op>(d, s, width, c);
     }
   }

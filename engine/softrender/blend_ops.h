@@ -11,9 +11,7 @@ namespace softrender {
 // d + floor((x - d) * k / 2^n), for one 8-bit channel or one 5/6-bit field.
 // The true sum (x - d) * k + d * 2^n lies in 0..255 * 2^n, so wrapping 32-bit
 // unsigned arithmetic gives it exactly even for k of three factors (n = 24).
-inline uint32_t Mix(uint32_t d, uint32_t x, uint32_t k, int n) {
-  return ((x - d) * k + (d << n)) >> n;
-}
+inline uint32_t Mix(uint32_t d, uint32_t x, uint32_t k, int n) { return ((x - d) * k + (d << n)) >> n; }
 
 // --- 32-bit words: bytes B, G, R, X from the lowest.
 
@@ -41,9 +39,7 @@ inline uint32_t PackedSubSat(uint32_t d, uint32_t y) {
 }
 
 // Each byte (s >> 1) + (d >> 1) of B, G and R; X becomes 0.
-inline uint32_t HalfMix(uint32_t s, uint32_t d) {
-  return ((s >> 1) & 0x007F7F7Fu) + ((d >> 1) & 0x007F7F7Fu);
-}
+inline uint32_t HalfMix(uint32_t s, uint32_t d) { return ((s >> 1) & 0x007F7F7Fu) + ((d >> 1) & 0x007F7F7Fu); }
 
 // All four bytes, X included, saturated exactly.
 inline uint32_t ByteSatAdd(uint32_t d, uint32_t s) {
@@ -69,18 +65,13 @@ inline uint32_t ByteSatSub(uint32_t d, uint32_t s) {
 
 // d + D[p][x - d]; deltaRow points at slot 256 of BlendDeltaTable's row p.
 inline uint32_t DeltaMix(uint32_t d, uint32_t x, const int32_t* deltaRow) {
-  return static_cast<uint32_t>(static_cast<int32_t>(d) +
-                               deltaRow[static_cast<int32_t>(x) - static_cast<int32_t>(d)]);
+  return static_cast<uint32_t>(static_cast<int32_t>(d) + deltaRow[static_cast<int32_t>(x) - static_cast<int32_t>(d)]);
 }
 
 // L[m][s][d]; plane points at BlendLerp64Table's plane m.
-inline uint32_t Lerp64Mix(uint32_t s, uint32_t d, const uint8_t* plane) {
-  return plane[s * 64 + d];
-}
+inline uint32_t Lerp64Mix(uint32_t s, uint32_t d, const uint8_t* plane) { return plane[s * 64 + d]; }
 
-inline uint32_t HalfMix16(uint32_t s, uint32_t d) {
-  return ((s >> 1) & 0x7BEFu) + ((d >> 1) & 0x7BEFu);
-}
+inline uint32_t HalfMix16(uint32_t s, uint32_t d) { return ((s >> 1) & 0x7BEFu) + ((d >> 1) & 0x7BEFu); }
 
 inline uint32_t PackedAddSat16(uint32_t d, uint32_t y) {
   const uint32_t t = (d & 0xF7DFu) + (y & 0xF7DFu);

@@ -50,8 +50,7 @@ bool TurnImage(int width, int height, int x, int y, float angle, float scale, Tu
   const float offX[4] = {-a + e, -a - e, a - e, a + e};
   const float offY[4] = {-c - b, c - b, c + b, -c + b};
   for (int i = 0; i < 4; ++i) {
-    if (!TurnedCoordinate(x, offX[i], &t->cornerX[i]) || !TurnedCoordinate(y, offY[i], &t->cornerY[i]))
-      return false;
+    if (!TurnedCoordinate(x, offX[i], &t->cornerX[i]) || !TurnedCoordinate(y, offY[i], &t->cornerY[i])) return false;
   }
   return true;
 }
@@ -120,8 +119,8 @@ bool TurnedImageBox(int width, int height, int x, int y, float angle, float scal
   return true;
 }
 
-void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float angle, float scale,
-                          int transparent, int turn, const MEMIMG* blendImage) {
+void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float angle, float scale, int transparent,
+                          int turn, const MEMIMG* blendImage) {
   if (src->pixelType != dest->pixelType || dest->paletteFlag == 1 || dest->alphaFlag == 1) return;
   if (blendImage != nullptr && !BlendImageCovers(*blendImage, *src)) return;
   TurnedImage t;
@@ -174,7 +173,6 @@ void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float a
   a.dstPitch = dest->pitch;
   a.spans = BoxRows.data();
   a.spanCount = rows;
-  PrepareAffineSource(*src, blendImage, static_cast<uint32_t>(du), static_cast<uint32_t>(dv),
-                      box.right - box.left, &a);
+  PrepareAffineSource(*src, blendImage, static_cast<uint32_t>(du), static_cast<uint32_t>(dv), box.right - box.left, &a);
   DrawAffineSpans(ImageDrawLeaf(*src, st, transparent, blendImage != nullptr), ImageDrawContext(*src, st), a);
 }

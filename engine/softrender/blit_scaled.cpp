@@ -37,8 +37,7 @@ AxisWalk StartAxis(int64_t size, int64_t sourceSize, int64_t cut) {
 // pixel; when it is 0 or below the source advances, and goes on advancing
 // while the counter stays 0 or below (every other loop) or below 0 (copy and
 // subtract-shortcut loops: a counter of exactly 0 keeps the pixel reached).
-void MapAxis(const AxisWalk& w, int count, bool advanceAtZero, bool mirrored, int sourceSize,
-             int32_t* out) {
+void MapAxis(const AxisWalk& w, int count, bool advanceAtZero, bool mirrored, int sourceSize, int32_t* out) {
   int32_t counter = w.startCounter;
   int32_t position = w.startPosition;
   const int32_t step = static_cast<int32_t>(w.step);
@@ -63,8 +62,8 @@ uint8_t GatheredBlendRow[kMaxRectSide];
 
 }  // namespace
 
-void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[4],
-                         int transparent, const MEMIMG* blendImage) {
+void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[4], int transparent,
+                         const MEMIMG* blendImage) {
   const int32_t x1 = corners[0], y1 = corners[1], x2 = corners[2], y2 = corners[3];
   const bool mirrorX = x1 > x2;
   const bool mirrorY = y1 > y2;
@@ -81,9 +80,7 @@ void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[
   if (src->pixelType != dest->pixelType || dest->paletteFlag == 1 || dest->alphaFlag == 1) return;
   if (src->pixelType != 0 && src->pixelType != 1) return;
   if (width >= kMaxRectSide || height >= kMaxRectSide) return;
-  if (src->width <= 0 || src->height <= 0 || src->width > kMaxSourceSide ||
-      src->height > kMaxSourceSide)
-    return;
+  if (src->width <= 0 || src->height <= 0 || src->width > kMaxSourceSide || src->height > kMaxSourceSide) return;
   if (blendImage != nullptr && !BlendImageCovers(*blendImage, *src)) return;
   const SoftDrawState st = ReadSoftDrawState(*dest);
 

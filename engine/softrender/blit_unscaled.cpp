@@ -41,8 +41,7 @@ void JoinRows(UnscaledArgs* a, int dstStep, int srcStep, bool pairs) {
 // The shortcut a clipped draw takes for its case, when any.
 Shortcut ClippedShortcut(const Leaf& leaf, const SoftDrawState& st) {
   if (leaf.bright || leaf.blend) return Shortcut::None;
-  if (leaf.kind == SourceKind::Alpha)
-    return (!leaf.trans && leaf.mode == 0) ? Shortcut::AlphaCopy : Shortcut::None;
+  if (leaf.kind == SourceKind::Alpha) return (!leaf.trans && leaf.mode == 0) ? Shortcut::AlphaCopy : Shortcut::None;
   if (leaf.wide) {
     if (leaf.mode == 1 && st.param == 128) return Shortcut::HalfMix;
     if (leaf.mode == 2 && st.param == 255) return st.mmx ? Shortcut::ByteAdd : Shortcut::AddNoMerge;
@@ -55,8 +54,7 @@ Shortcut ClippedShortcut(const Leaf& leaf, const SoftDrawState& st) {
 
 }  // namespace
 
-void BlitSoftImage(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparent,
-                   const MEMIMG* blendImage) {
+void BlitSoftImage(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparent, const MEMIMG* blendImage) {
   if (src->pixelType != dest->pixelType || dest->paletteFlag == 1 || dest->alphaFlag == 1) return;
   if (src->pixelType != 0 && src->pixelType != 1) return;
   if (blendImage != nullptr && !BlendImageCovers(*blendImage, *src)) return;
@@ -88,9 +86,8 @@ void BlitSoftImage(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparen
 
   const BlendContext c = ImageDrawContext(*src, st);
 
-  const bool runTablePath = transparent == 1 && src->runTableValid == 1 &&
-                            src->runTable != nullptr && width == src->width &&
-                            height == src->height;
+  const bool runTablePath = transparent == 1 && src->runTableValid == 1 && src->runTable != nullptr &&
+                            width == src->width && height == src->height;
   if (runTablePath) {
     a.runTable = src->runTable;
     a.runTableSize = static_cast<size_t>(src->width + 5) * src->height;

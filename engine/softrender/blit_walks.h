@@ -110,8 +110,8 @@ struct ScaledArgs {
   intptr_t srcPitch = 0;
   const uint8_t* blend = nullptr;  // blend-image byte (0, 0)
   intptr_t blendPitch = 0;
-  int width = 0;   // visible destination columns
-  int height = 0;  // visible destination rows
+  int width = 0;                     // visible destination columns
+  int height = 0;                    // visible destination rows
   const int32_t* columns = nullptr;  // source column of each visible column
   const int32_t* rows = nullptr;     // source row of each visible row
   uint8_t* gathered = nullptr;       // room for one row of width source pixels

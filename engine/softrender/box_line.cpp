@@ -21,14 +21,15 @@ uint32_t ApplyBrightToColor(uint32_t color, bool wide, uint32_t bright) {
     const uint32_t r = (((color >> 16) & 0xFFu) * br) >> 8;
     return (color & 0xFF000000u) | (r << 16) | (g << 8) | b;
   }
-  return Pack565((((color >> 11) & 31u) * br) >> 8, (((color >> 5) & 63u) * bg) >> 8,
-                 ((color & 31u) * bb) >> 8);
+  return Pack565((((color >> 11) & 31u) * br) >> 8, (((color >> 5) & 63u) * bg) >> 8, ((color & 31u) * bb) >> 8);
 }
 
 template <bool Wide, int Mode>
 inline void PutPixel(uint8_t* p, uint32_t color, const BlendContext& c) {
-  if constexpr (Wide) Store32(p, BlendPixel32<Mode, false, false, false>(Load32(p), color, 0, 0, c));
-  else Store16(p, BlendPixel16<Mode, false, false, false>(Load16(p), color, 0, 0, c));
+  if constexpr (Wide)
+    Store32(p, BlendPixel32<Mode, false, false, false>(Load32(p), color, 0, 0, c));
+  else
+    Store16(p, BlendPixel16<Mode, false, false, false>(Load16(p), color, 0, 0, c));
 }
 
 struct FillArgs {
@@ -62,7 +63,7 @@ struct LineArgs {
   uint8_t* first;
   intptr_t majorStep;  // bytes per step along the major axis
   intptr_t minorStep;
-  int major;           // pixel count
+  int major;  // pixel count
   int minor;
 };
 
@@ -95,15 +96,11 @@ void RunForMode(int mode, const Args& a, uint32_t color, const BlendContext& c) 
 
 template <bool Wide, int Mode>
 struct FillLoopOf {
-  static void Run(const FillArgs& a, uint32_t color, const BlendContext& c) {
-    FillLoop<Wide, Mode>(a, color, c);
-  }
+  static void Run(const FillArgs& a, uint32_t color, const BlendContext& c) { FillLoop<Wide, Mode>(a, color, c); }
 };
 template <bool Wide, int Mode>
 struct LineLoopOf {
-  static void Run(const LineArgs& a, uint32_t color, const BlendContext& c) {
-    LineLoop<Wide, Mode>(a, color, c);
-  }
+  static void Run(const LineArgs& a, uint32_t color, const BlendContext& c) { LineLoop<Wide, Mode>(a, color, c); }
 };
 
 // Runs the loop for the image's pixel type and the blend state, with the
@@ -116,8 +113,10 @@ void RunPrimitive(const MEMIMG& image, const SoftDrawState& st, const Args& a, i
   if (st.brightOn) lit = ApplyBrightToColor(lit, wide, st.bright);
   BlendContext c;
   PrepareBlendContext(&c, st.param, st.bright);
-  if (wide) RunForMode<Loop, true>(st.mode, a, lit, c);
-  else RunForMode<Loop, false>(st.mode, a, lit, c);
+  if (wide)
+    RunForMode<Loop, true>(st.mode, a, lit, c);
+  else
+    RunForMode<Loop, false>(st.mode, a, lit, c);
 }
 
 int32_t ClampInt(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
@@ -129,8 +128,8 @@ int FillSoftRect(MEMIMG* image, const int32_t* corners, int32_t color) {
   const SoftDrawState st = ReadSoftDrawState(*image);
   IntRect r = {0, 0, image->width, image->height};
   if (corners != nullptr) {
-    r = {std::min(corners[0], corners[2]), std::min(corners[1], corners[3]),
-         std::max(corners[0], corners[2]), std::max(corners[1], corners[3])};
+    r = {std::min(corners[0], corners[2]), std::min(corners[1], corners[3]), std::max(corners[0], corners[2]),
+         std::max(corners[1], corners[3])};
   }
   ClipRectToArea(&r, st.area);
   FillArgs a;
@@ -150,22 +149,28 @@ void DrawSoftLine(MEMIMG* image, int x1, int y1, int x2, int y2, int32_t color) 
   if (image->paletteFlag == 1) return;
   const SoftDrawState st = ReadSoftDrawState(*image);
   const int32_t L = st.area.left, T = st.area.top, R = st.area.right, B = st.area.bottom;
-  if (std::min(y1, y2) >= B || std::min(x1, x2) >= R || std::max(y1, y2) < T ||
-      std::max(x1, x2) < L)
-    return;
+  if (std::min(y1, y2) >= B || std::min(x1, x2) >= R || std::max(y1, y2) < T || std::max(x1, x2) < L) return;
 
   const double kx = y1 == y2 ? 0.0 : double(int64_t{x2} - x1) / double(int64_t{y2} - y1);
   const double ky = x1 == x2 ? 0.0 : double(int64_t{y2} - y1) / double(int64_t{x2} - x1);
   const double bx = x1 - kx * y1;
   const double by = y1 - ky * x1;
-  if (x1 < L) x1 = L, y1 = DoubleToInt(ky * L + by);
-  else if (x1 >= R) x1 = R - 1, y1 = DoubleToInt(ky * (R - 1) + by);
-  if (x2 < L) x2 = L - 1, y2 = DoubleToInt(ky * (L - 1) + by);
-  else if (x2 >= R) x2 = R, y2 = DoubleToInt(ky * R + by);
-  if (y1 < T) y1 = T, x1 = DoubleToInt(kx * T + bx);
-  else if (y1 >= B) y1 = B - 1, x1 = DoubleToInt(kx * (B - 1) + bx);
-  if (y2 < T) y2 = T - 1, x2 = DoubleToInt(kx * (T - 1) + bx);
-  else if (y2 >= B) y2 = B, x2 = DoubleToInt(kx * B + bx);
+  if (x1 < L)
+    x1 = L, y1 = DoubleToInt(ky * L + by);
+  else if (x1 >= R)
+    x1 = R - 1, y1 = DoubleToInt(ky * (R - 1) + by);
+  if (x2 < L)
+    x2 = L - 1, y2 = DoubleToInt(ky * (L - 1) + by);
+  else if (x2 >= R)
+    x2 = R, y2 = DoubleToInt(ky * R + by);
+  if (y1 < T)
+    y1 = T, x1 = DoubleToInt(kx * T + bx);
+  else if (y1 >= B)
+    y1 = B - 1, x1 = DoubleToInt(kx * (B - 1) + bx);
+  if (y2 < T)
+    y2 = T - 1, x2 = DoubleToInt(kx * (T - 1) + bx);
+  else if (y2 >= B)
+    y2 = B, x2 = DoubleToInt(kx * B + bx);
   x1 = ClampInt(x1, L, R - 1);
   y1 = ClampInt(y1, T, B - 1);
   x2 = ClampInt(x2, L - 1, R);

@@ -35,8 +35,7 @@ template <class Walker, bool Wide, SourceKind Kind, bool Trans, class Args>
 void DispatchShortcut(const Leaf& leaf, const BlendContext& c, const Args& args) {
   auto run = [&](auto kernel) { Walker::Run(kernel, args); };
   if constexpr (Kind == SourceKind::Alpha) {
-    if (leaf.op == Shortcut::AlphaCopy)
-      run(Kernel<Wide, Kind, Trans, false, false, 0, Shortcut::AlphaCopy>{c});
+    if (leaf.op == Shortcut::AlphaCopy) run(Kernel<Wide, Kind, Trans, false, false, 0, Shortcut::AlphaCopy>{c});
   } else if constexpr (Wide) {
     switch (leaf.op) {
       case Shortcut::HalfMix: run(Kernel<Wide, Kind, Trans, false, false, 1, Shortcut::HalfMix>{c}); break;
@@ -60,11 +59,15 @@ void DispatchFactors(const Leaf& leaf, const BlendContext& c, const Args& args) 
   if (leaf.op != Shortcut::None) {
     DispatchShortcut<Walker, Wide, Kind, Trans>(leaf, c, args);
   } else if (leaf.blend) {
-    if (leaf.bright) DispatchMode<Walker, Wide, Kind, Trans, true, true>(leaf, c, args);
-    else DispatchMode<Walker, Wide, Kind, Trans, true, false>(leaf, c, args);
+    if (leaf.bright)
+      DispatchMode<Walker, Wide, Kind, Trans, true, true>(leaf, c, args);
+    else
+      DispatchMode<Walker, Wide, Kind, Trans, true, false>(leaf, c, args);
   } else {
-    if (leaf.bright) DispatchMode<Walker, Wide, Kind, Trans, false, true>(leaf, c, args);
-    else DispatchMode<Walker, Wide, Kind, Trans, false, false>(leaf, c, args);
+    if (leaf.bright)
+      DispatchMode<Walker, Wide, Kind, Trans, false, true>(leaf, c, args);
+    else
+      DispatchMode<Walker, Wide, Kind, Trans, false, false>(leaf, c, args);
   }
 }
 
@@ -90,8 +93,10 @@ void DispatchKind(const Leaf& leaf, const BlendContext& c, const Args& args) {
 
 template <class Walker, class Args>
 void Dispatch(const Leaf& leaf, const BlendContext& c, const Args& args) {
-  if (leaf.wide) DispatchKind<Walker, true>(leaf, c, args);
-  else DispatchKind<Walker, false>(leaf, c, args);
+  if (leaf.wide)
+    DispatchKind<Walker, true>(leaf, c, args);
+  else
+    DispatchKind<Walker, false>(leaf, c, args);
 }
 
 }  // namespace softrender

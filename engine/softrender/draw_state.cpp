@@ -17,8 +17,7 @@ SoftDrawState ReadSoftDrawState(const MEMIMG& dest) {
   // The draw area always lies inside the draw target; keeping it inside the
   // destination as well makes a stray caller harmless.
   st.area = GraphicsState.drawArea;
-  ClipRectToArea(&st.area, IntRect{0, 0, dest.width < 0 ? 0 : dest.width,
-                                   dest.height < 0 ? 0 : dest.height});
+  ClipRectToArea(&st.area, IntRect{0, 0, dest.width < 0 ? 0 : dest.width, dest.height < 0 ? 0 : dest.height});
   int p = GraphicsState.blendParam;
   st.param = p < 0 ? 0 : (p > 255 ? 255 : p);
   st.mode = EffectiveBlendMode(GraphicsState.blendMode, st.param);

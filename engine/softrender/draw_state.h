@@ -9,12 +9,12 @@
 namespace softrender {
 
 struct SoftDrawState {
-  IntRect area;          // the draw area, intersected with the destination
-  int mode = -1;         // 0..4 (mode 1 at p = 255 is 0); -1 draws nothing
-  int param = 0;         // 0..255
+  IntRect area;   // the draw area, intersected with the destination
+  int mode = -1;  // 0..4 (mode 1 at p = 255 is 0); -1 draws nothing
+  int param = 0;  // 0..255
   uint32_t bright = 0xFFFFFFu;
   bool brightOn = false;
-  bool mmx = false;      // SoftMmxFlag: the packed-byte loops may run
+  bool mmx = false;  // SoftMmxFlag: the packed-byte loops may run
 };
 
 // Mode above 4 (also negative) or p = 0 in modes 1-3: -1. Mode 1 at p = 255: 0.

@@ -13,9 +13,7 @@ constexpr int32_t kFixedOne = int32_t{1} << kFixedShift;
 constexpr int32_t kFixedMinPixels = -8192;
 constexpr int32_t kFixedMaxPixels = 8191;
 
-inline bool InFixedRange(int64_t pixels) {
-  return pixels >= kFixedMinPixels && pixels <= kFixedMaxPixels;
-}
+inline bool InFixedRange(int64_t pixels) { return pixels >= kFixedMinPixels && pixels <= kFixedMaxPixels; }
 
 // Whole pixels of a 14.18 value, truncated toward zero (-0.5 gives 0).
 inline int32_t WholePart(int32_t q) { return q / kFixedOne; }

@@ -31,8 +31,8 @@ void SourceSpan(int corner, int clippedFrom, int clippedTo, uint32_t step, int s
 
 }  // namespace
 
-int DrawImageStretched2D(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const GraphRecord* graph,
-                         int transparent, int integerFlag, int pieceHandle) {
+int DrawImageStretched2D(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const GraphRecord* graph, int transparent,
+                         int integerFlag, int pieceHandle) {
   if (!HasDrawDevice()) return -1;
   if (pieceHandle == -1 && graph == nullptr) return -1;
   const int handle = pieceHandle != -1 ? pieceHandle : graph->pieces[0];
@@ -78,7 +78,8 @@ int FillBox2D(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
   if (!HasDrawDevice()) return -1;
   const int32_t corners[4] = {x1, y1, x2, y2};
   if (IsSoftwareDrawMode()) {
-    if (MEMIMG* dest = SoftDrawDestination(); dest != nullptr) FillSoftRect(dest, corners, static_cast<int32_t>(colour));
+    if (MEMIMG* dest = SoftDrawDestination(); dest != nullptr)
+      FillSoftRect(dest, corners, static_cast<int32_t>(colour));
     return 0;
   }
   EndDirect3DWork();

@@ -18,8 +18,8 @@
 // stretched onto the corners (x1, y1)-(x2, y2), right and bottom exclusive;
 // reversed corners mirror that axis. The corners are ints when integerFlag is
 // 1, else float bit patterns truncated toward zero.
-int DrawImageStretched2D(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const GraphRecord* graph,
-                         int transparent, int integerFlag, int pieceHandle);
+int DrawImageStretched2D(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const GraphRecord* graph, int transparent,
+                         int integerFlag, int pieceHandle);
 // The graph turned by angle (radians, clockwise on the screen) and scaled
 // about the centre (x, y), truncated toward zero; turn 1 mirrors it left to
 // right first.

@@ -10,22 +10,21 @@
 namespace softrender {
 
 template <bool Wide, SourceKind Kind>
-constexpr int kSourceStep = Kind == SourceKind::Palette ? 1
+constexpr int kSourceStep = Kind == SourceKind::Palette           ? 1
                             : (Kind == SourceKind::Alpha || Wide) ? 4
                                                                   : 2;
 
 // Wide: 32-bit pixels (type 1), else 16-bit (type 0). Trans: the draw's
 // transparent flag. Blend: a blend image is given.
-template <bool Wide, SourceKind Kind, bool Trans, bool Blend, bool Bright, int Mode,
-          Shortcut Op = Shortcut::None>
+template <bool Wide, SourceKind Kind, bool Trans, bool Blend, bool Bright, int Mode, Shortcut Op = Shortcut::None>
 struct Kernel {
   static constexpr int kDestStep = Wide ? 4 : 2;
   static constexpr int kSourceStep = softrender::kSourceStep<Wide, Kind>;
   static constexpr bool kBlend = Blend;
   static constexpr bool kHasAlpha = Kind == SourceKind::Alpha;
   // The new pixel is the source colour whatever the destination holds.
-  static constexpr bool kPureCopy = Mode == 0 && !Trans && !Blend && !Bright &&
-                                    Op == Shortcut::None && Kind != SourceKind::Alpha;
+  static constexpr bool kPureCopy =
+      Mode == 0 && !Trans && !Blend && !Bright && Op == Shortcut::None && Kind != SourceKind::Alpha;
   static constexpr bool kTrans = Trans;
   // RowPrefix draws most of a row at once (not with both factors, a blend
   // image and an alpha source).
@@ -42,11 +41,10 @@ struct Kernel {
   // Rules of a few operations a vector (the copy with transparency, the
   // halving mixes, the byte-saturating add and subtract) gain from the AVX2
   // call only on rows this long; the others on every row.
-  static constexpr int kAvx2MinWidth =
-      (Mode == 0 && !Bright) || Op == Shortcut::HalfMix || Op == Shortcut::HalfMix16 ||
-              Op == Shortcut::ByteAdd || Op == Shortcut::ByteSub
-          ? 128
-          : 0;
+  static constexpr int kAvx2MinWidth = (Mode == 0 && !Bright) || Op == Shortcut::HalfMix || Op == Shortcut::HalfMix16 ||
+                                               Op == Shortcut::ByteAdd || Op == Shortcut::ByteSub
+                                           ? 128
+                                           : 0;
 
   BlendContext c;
   // Chosen once per draw, as the kernel is made: nullptr runs the SSE2 loop.
@@ -71,8 +69,10 @@ struct Kernel {
     if constexpr (Blend) w = c.weights[*m];
     uint32_t r;
     if constexpr (Op == Shortcut::None) {
-      if constexpr (Wide) r = BlendPixel32<Mode, Blend, WithAlpha, Bright>(dv, s, w, a, c);
-      else r = BlendPixel16<Mode, Blend, WithAlpha, Bright>(dv, s, w, a, c);
+      if constexpr (Wide)
+        r = BlendPixel32<Mode, Blend, WithAlpha, Bright>(dv, s, w, a, c);
+      else
+        r = BlendPixel16<Mode, Blend, WithAlpha, Bright>(dv, s, w, a, c);
     } else if constexpr (Op == Shortcut::AlphaCopy) {
       r = s;
     } else if constexpr (Op == Shortcut::HalfMix) {
@@ -90,16 +90,17 @@ struct Kernel {
     } else {
       static_assert(Op == Shortcut::Lerp64);
       r = Pack565(Lerp64Mix((s >> 11) & 31u, (dv >> 11) & 31u, c.lerpPlane),
-                  Lerp64Mix((s >> 5) & 63u, (dv >> 5) & 63u, c.lerpPlane),
-                  Lerp64Mix(s & 31u, dv & 31u, c.lerpPlane));
+                  Lerp64Mix((s >> 5) & 63u, (dv >> 5) & 63u, c.lerpPlane), Lerp64Mix(s & 31u, dv & 31u, c.lerpPlane));
     }
     return r;
   }
 
   uint32_t LoadDest(const uint8_t* d) const { return Wide ? Load32(d) : Load16(d); }
   void StoreDest(uint8_t* d, uint32_t v) const {
-    if constexpr (Wide) Store32(d, v);
-    else Store16(d, v);
+    if constexpr (Wide)
+      Store32(d, v);
+    else
+      Store16(d, v);
   }
 
   template <bool WithAlpha>
@@ -115,11 +116,15 @@ struct Kernel {
     if constexpr (!kHasRowLoop) {
       return 0;
     } else if constexpr (Blend) {
-      if constexpr (Wide) return simd::WeightedRow32<Kind, Trans, Bright, Mode>(d, s, m, width, c);
-      else return simd::WeightedRow16<Kind, Trans, Bright, Mode>(d, s, m, width, c);
+      if constexpr (Wide)
+        return simd::WeightedRow32<Kind, Trans, Bright, Mode>(d, s, m, width, c);
+      else
+        return simd::WeightedRow16<Kind, Trans, Bright, Mode>(d, s, m, width, c);
     } else if constexpr (Kind == SourceKind::Alpha) {
-      if constexpr (Wide) return simd::AlphaRow32<Trans, Bright, Mode, Op>(d, s, width, c);
-      else return simd::AlphaRow16<Trans, Bright, Mode, Op>(d, s, width, c);
+      if constexpr (Wide)
+        return simd::AlphaRow32<Trans, Bright, Mode, Op>(d, s, width, c);
+      else
+        return simd::AlphaRow16<Trans, Bright, Mode, Op>(d, s, width, c);
     } else {
       if constexpr (kMayUseAvx2) {
         if (avx2Row != nullptr && width >= kAvx2MinWidth) return avx2Row(d, s, width, c);
@@ -176,12 +181,12 @@ struct Kernel {
   }
 
   // Pixels of a run-table run: no value is compared.
-  void Opaque(uint8_t* d, const uint8_t* s, const uint8_t* m) const {
-    Draw<false>(d, Color(s), m, 0);
-  }
+  void Opaque(uint8_t* d, const uint8_t* s, const uint8_t* m) const { Draw<false>(d, Color(s), m, 0); }
   void Translucent(uint8_t* d, const uint8_t* s, const uint8_t* m) const {
-    if constexpr (kHasAlpha) Draw<true>(d, Color(s), m, Alpha(s));
-    else Draw<false>(d, Color(s), m, 0);
+    if constexpr (kHasAlpha)
+      Draw<true>(d, Color(s), m, Alpha(s));
+    else
+      Draw<false>(d, Color(s), m, 0);
   }
 };
 

@@ -13,13 +13,17 @@ template <SourceKind Kind, bool Trans, bool Add>
 void RunPairs(const BlendContext& c, const UnscaledArgs& a) {
   constexpr int kStep = Kind == SourceKind::Palette ? 1 : 2;
   auto color = [&](const uint8_t* s) -> uint32_t {
-    if constexpr (Kind == SourceKind::Palette) return Load16(c.palette + *s * 2);
-    else return Load16(s);
+    if constexpr (Kind == SourceKind::Palette)
+      return Load16(c.palette + *s * 2);
+    else
+      return Load16(s);
   };
   auto drawn = [&](const uint8_t* s, uint32_t value) -> bool {
     if constexpr (!Trans) return true;
-    if constexpr (Kind == SourceKind::Palette) return *s != c.transparent;
-    else return value != c.transparent;
+    if constexpr (Kind == SourceKind::Palette)
+      return *s != c.transparent;
+    else
+      return value != c.transparent;
   };
   auto single = [](uint32_t d, uint32_t s) -> uint32_t {
     return Add ? PackedAddSat16NoMerge(d, s) : PackedSubSat16(d, s);
@@ -59,8 +63,10 @@ void RunPairs(const BlendContext& c, const UnscaledArgs& a) {
 
 template <SourceKind Kind, bool Trans>
 void RunPairsFor(bool add, const BlendContext& c, const UnscaledArgs& a) {
-  if (add) RunPairs<Kind, Trans, true>(c, a);
-  else RunPairs<Kind, Trans, false>(c, a);
+  if (add)
+    RunPairs<Kind, Trans, true>(c, a);
+  else
+    RunPairs<Kind, Trans, false>(c, a);
 }
 
 }  // namespace
@@ -68,11 +74,15 @@ void RunPairsFor(bool add, const BlendContext& c, const UnscaledArgs& a) {
 void PairWalk16(const Leaf& leaf, const BlendContext& c, const UnscaledArgs& a) {
   const bool add = leaf.mode == 2;
   if (leaf.kind == SourceKind::Palette) {
-    if (leaf.trans) RunPairsFor<SourceKind::Palette, true>(add, c, a);
-    else RunPairsFor<SourceKind::Palette, false>(add, c, a);
+    if (leaf.trans)
+      RunPairsFor<SourceKind::Palette, true>(add, c, a);
+    else
+      RunPairsFor<SourceKind::Palette, false>(add, c, a);
   } else {
-    if (leaf.trans) RunPairsFor<SourceKind::Plain, true>(add, c, a);
-    else RunPairsFor<SourceKind::Plain, false>(add, c, a);
+    if (leaf.trans)
+      RunPairsFor<SourceKind::Plain, true>(add, c, a);
+    else
+      RunPairsFor<SourceKind::Plain, false>(add, c, a);
   }
 }
 

@@ -30,8 +30,8 @@ enum class Shortcut {
 // Table rows and values a draw prepares before its first pixel.
 struct BlendContext {
   uint32_t p = 0;
-  const int32_t* productP = nullptr;   // BlendProductTable[p]
-  const int32_t* brightR = nullptr;    // BlendProductTable[bright red]
+  const int32_t* productP = nullptr;  // BlendProductTable[p]
+  const int32_t* brightR = nullptr;   // BlendProductTable[bright red]
   const int32_t* brightG = nullptr;
   const int32_t* brightB = nullptr;
   const int32_t* deltaP = nullptr;     // BlendDeltaTable[p] + 256
@@ -75,8 +75,7 @@ inline void Store16(uint8_t* p, uint32_t v) {
 // --- 32-bit pixels. w and a are the blend-image weight and the alpha, used
 // when W and A say the factor is in the list.
 template <int Mode, bool W, bool A, bool Bright>
-inline uint32_t BlendPixel32(uint32_t d, uint32_t s, uint32_t w, uint32_t a,
-                             const BlendContext& c) {
+inline uint32_t BlendPixel32(uint32_t d, uint32_t s, uint32_t w, uint32_t a, const BlendContext& c) {
   constexpr int kFactors = (W ? 1 : 0) + (A ? 1 : 0);
   constexpr int kShift = 8 * kFactors;
   uint32_t xb = s & 0xFFu, xg = (s >> 8) & 0xFFu, xr = (s >> 16) & 0xFFu;
@@ -96,8 +95,7 @@ inline uint32_t BlendPixel32(uint32_t d, uint32_t s, uint32_t w, uint32_t a,
       if constexpr (!Bright) return s;
       return dx | (xr << 16) | (xg << 8) | xb;
     } else {
-      return dx | (Mix(dr, xr, k, kShift) << 16) | (Mix(dg, xg, k, kShift) << 8) |
-             Mix(db, xb, k, kShift);
+      return dx | (Mix(dr, xr, k, kShift) << 16) | (Mix(dg, xg, k, kShift) << 8) | Mix(db, xb, k, kShift);
     }
   } else if constexpr (Mode == 1) {
     if constexpr (kFactors == 0) {
@@ -126,8 +124,10 @@ inline uint32_t BlendPixel32(uint32_t d, uint32_t s, uint32_t w, uint32_t a,
       yr = (xr * kp) >> n;
     }
     const uint32_t y = (yr << 16) | (yg << 8) | yb;
-    if constexpr (Mode == 2) return PackedAddSat(d, y);
-    else return PackedSubSat(d, y);
+    if constexpr (Mode == 2)
+      return PackedAddSat(d, y);
+    else
+      return PackedSubSat(d, y);
   } else {
     static_assert(Mode == 4);
     constexpr int n = 8 + kShift;
@@ -139,8 +139,7 @@ inline uint32_t BlendPixel32(uint32_t d, uint32_t s, uint32_t w, uint32_t a,
 inline uint32_t Pack565(uint32_t r, uint32_t g, uint32_t b) { return (r << 11) | (g << 5) | b; }
 
 template <int Mode, bool W, bool A, bool Bright>
-inline uint32_t BlendPixel16(uint32_t d, uint32_t s, uint32_t w, uint32_t a,
-                             const BlendContext& c) {
+inline uint32_t BlendPixel16(uint32_t d, uint32_t s, uint32_t w, uint32_t a, const BlendContext& c) {
   constexpr int kFactors = (W ? 1 : 0) + (A ? 1 : 0);
   constexpr int kShift = 8 * kFactors;
   const uint32_t sr = (s >> 11) & 31u, sg = (s >> 5) & 63u, sb = s & 31u;
@@ -164,8 +163,7 @@ inline uint32_t BlendPixel16(uint32_t d, uint32_t s, uint32_t w, uint32_t a,
     }
   } else if constexpr (Mode == 1) {
     if constexpr (kFactors == 0) {
-      return Pack565(DeltaMix(dr, xr, c.deltaP), DeltaMix(dg, xg, c.deltaP),
-                     DeltaMix(db, xb, c.deltaP));
+      return Pack565(DeltaMix(dr, xr, c.deltaP), DeltaMix(dg, xg, c.deltaP), DeltaMix(db, xb, c.deltaP));
     } else {
       const uint32_t kp = k * c.p;
       constexpr int n = 8 + kShift;
@@ -188,15 +186,15 @@ inline uint32_t BlendPixel16(uint32_t d, uint32_t s, uint32_t w, uint32_t a,
     } else {
       vr = (xr * w * a) >> 16, vg = (xg * w * a) >> 16, vb = (xb * w * a) >> 16;
     }
-    const uint32_t y = Pack565(static_cast<uint32_t>(c.productP[vr]),
-                               static_cast<uint32_t>(c.productP[vg]),
+    const uint32_t y = Pack565(static_cast<uint32_t>(c.productP[vr]), static_cast<uint32_t>(c.productP[vg]),
                                static_cast<uint32_t>(c.productP[vb]));
-    if constexpr (Mode == 2) return PackedAddSat16(d, y);
-    else return PackedSubSat16(d, y);
+    if constexpr (Mode == 2)
+      return PackedAddSat16(d, y);
+    else
+      return PackedSubSat16(d, y);
   } else {
     static_assert(Mode == 4);
-    return Pack565((dr * xr * k) >> (5 + kShift), (dg * xg * k) >> (6 + kShift),
-                   (db * xb * k) >> (5 + kShift));
+    return Pack565((dr * xr * k) >> (5 + kShift), (dg * xg * k) >> (6 + kShift), (db * xb * k) >> (5 + kShift));
   }
 }
 

@@ -73,8 +73,10 @@ struct FlatWalk {
     for (int i = 0; i < a.spanCount; ++i) {
       const AffineSpan& span = a.spans[i];
       uint8_t* d = a.dst + span.y * a.dstPitch + intptr_t{span.x} * K::kDestStep;
-      if constexpr (K::kPureCopy) FillSpan(d, a.colors, span.count, K::kDestStep);
-      else DrawUnscaledRow(k, d, a.colors, nullptr, span.count);
+      if constexpr (K::kPureCopy)
+        FillSpan(d, a.colors, span.count, K::kDestStep);
+      else
+        DrawUnscaledRow(k, d, a.colors, nullptr, span.count);
     }
   }
 };
@@ -87,8 +89,10 @@ void DrawFlatSpans(MEMIMG* dest, const SoftDrawState& st, uint32_t flatColor) {
   for (const AffineSpan& span : TriangleRows) longest = std::max(longest, span.count);
   if (FlatRow.size() < static_cast<size_t>(longest) * step) FlatRow.resize(static_cast<size_t>(longest) * step);
   for (int i = 0; i < longest; ++i) {
-    if (wide) Store32(FlatRow.data() + i * 4, lit);
-    else Store16(FlatRow.data() + i * 2, lit);
+    if (wide)
+      Store32(FlatRow.data() + i * 4, lit);
+    else
+      Store16(FlatRow.data() + i * 2, lit);
   }
   FlatArgs a;
   a.dst = dest->pixels;
@@ -101,8 +105,10 @@ void DrawFlatSpans(MEMIMG* dest, const SoftDrawState& st, uint32_t flatColor) {
   Leaf leaf;
   leaf.wide = wide;
   leaf.mode = st.mode;
-  if (wide) DispatchMode<FlatWalk, true, SourceKind::Plain, false, false, false>(leaf, c, a);
-  else DispatchMode<FlatWalk, false, SourceKind::Plain, false, false, false>(leaf, c, a);
+  if (wide)
+    DispatchMode<FlatWalk, true, SourceKind::Plain, false, false, false>(leaf, c, a);
+  else
+    DispatchMode<FlatWalk, false, SourceKind::Plain, false, false, false>(leaf, c, a);
 }
 
 // The refusals every textured or flat triangle shares, besides its corners.
@@ -133,8 +139,7 @@ void DrawTexturedSpans(MEMIMG* dest, const MEMIMG& src, const SoftDrawState& st,
 // draw's rule gives the same pixel when drawn again (a copy without factors)
 // the rectangle is drawn row by row, each pixel once, with the same result
 // (a plain copy as block moves).
-bool DrawUprightQuad(MEMIMG* dest, const MEMIMG* src, const int32_t c[8], int transparent,
-                     const MEMIMG* blendImage) {
+bool DrawUprightQuad(MEMIMG* dest, const MEMIMG* src, const int32_t c[8], int transparent, const MEMIMG* blendImage) {
   const int32_t x = c[0], y = c[1], w = src->width, h = src->height;
   if (x < 0 || y < 0 || !InFixedRange(int64_t{x} + w) || !InFixedRange(int64_t{y} + h)) return false;
   if (c[2] != x + w || c[3] != y || c[4] != x || c[5] != y + h || c[6] != x + w || c[7] != y + h) return false;
@@ -168,15 +173,18 @@ bool DrawUprightQuad(MEMIMG* dest, const MEMIMG* src, const int32_t c[8], int tr
 
 }  // namespace
 
-void RasterTexturedTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle,
-                            int transparent, const MEMIMG* blendImage, uint32_t flatColor) {
+void RasterTexturedTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle, int transparent,
+                            const MEMIMG* blendImage, uint32_t flatColor) {
   if (Refused(*dest, src, blendImage) || !TriangleInFixedRange(triangle)) return;
   const SoftDrawState st = ReadSoftDrawState(*dest);
   if (st.mode < 0) return;
   TexelPlane plane;
   if (!SetUpTriangle(triangle, st.area, &plane, &TriangleRows) || TriangleRows.empty()) return;
-  if (src == nullptr) DrawFlatSpans(dest, st, flatColor);
-  else DrawTexturedSpans(dest, *src, st, static_cast<uint32_t>(plane.ux), static_cast<uint32_t>(plane.vx), transparent, blendImage);
+  if (src == nullptr)
+    DrawFlatSpans(dest, st, flatColor);
+  else
+    DrawTexturedSpans(dest, *src, st, static_cast<uint32_t>(plane.ux), static_cast<uint32_t>(plane.vx), transparent,
+                      blendImage);
 }
 
 void RasterTexturedQuad(MEMIMG* dest, const MEMIMG* src, const int32_t corners[8], int transparent,

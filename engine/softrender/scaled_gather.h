@@ -9,18 +9,16 @@ namespace softrender {
 
 // out[i] = the source pixel at columns[i] of the row, for count pixels of
 // step bytes (4, 2, or 1 for palette indices).
-inline void GatherColumns(uint8_t* out, const uint8_t* row, const int32_t* columns, int count,
-                          int step) {
+inline void GatherColumns(uint8_t* out, const uint8_t* row, const int32_t* columns, int count, int step) {
   int i = 0;
   if (step == 4) {
 #if defined(__SSE2__)
     // Whole vectors: one store per four pixels.
     for (; i + 4 <= count; i += 4) {
       const int32_t* c = columns + i;
-      simd::Store(out + i * 4, _mm_setr_epi32(static_cast<int>(Load32(row + c[0] * 4)),
-                                              static_cast<int>(Load32(row + c[1] * 4)),
-                                              static_cast<int>(Load32(row + c[2] * 4)),
-                                              static_cast<int>(Load32(row + c[3] * 4))));
+      simd::Store(out + i * 4,
+                  _mm_setr_epi32(static_cast<int>(Load32(row + c[0] * 4)), static_cast<int>(Load32(row + c[1] * 4)),
+                                 static_cast<int>(Load32(row + c[2] * 4)), static_cast<int>(Load32(row + c[3] * 4))));
     }
 #endif
     for (; i < count; ++i) Store32(out + i * 4, Load32(row + columns[i] * 4));

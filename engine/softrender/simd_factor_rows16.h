@@ -21,14 +21,16 @@ template <bool Bright, int Mode, bool FullP, bool LitFirst>
 inline __m128i FactorEight(__m128i s, __m128i f, __m128i d, const Consts16<Sse2>& k) {
   const Fields<Sse2> sf = Split565<Sse2>(s), df = Split565<Sse2>(d);
   auto light = [&](const Fields<Sse2>& v) {
-    if constexpr (Bright) return Light<Sse2>(v, k);
-    else return v;
+    if constexpr (Bright)
+      return Light<Sse2>(v, k);
+    else
+      return v;
   };
   if constexpr (Mode == 2 || Mode == 3) {
     // y = P[p][field f >> 8]
     auto weigh = [&](const Fields<Sse2>& v) {
       return Fields<Sse2>{_mm_srli_epi16(_mm_mullo_epi16(v.r, f), 8), _mm_srli_epi16(_mm_mullo_epi16(v.g, f), 8),
-                    _mm_srli_epi16(_mm_mullo_epi16(v.b, f), 8)};
+                          _mm_srli_epi16(_mm_mullo_epi16(v.b, f), 8)};
     };
     return AddOrSubtract<Sse2, Mode, FullP>(d, LitFirst ? weigh(light(sf)) : light(weigh(sf)), k);
   } else {
@@ -37,13 +39,13 @@ inline __m128i FactorEight(__m128i s, __m128i f, __m128i d, const Consts16<Sse2>
       return Join565<Sse2>({MixBy(df.r, x.r, f), MixBy(df.g, x.g, f), MixBy(df.b, x.b, f)});
     } else if constexpr (Mode == 1) {
       return Join565<Sse2>({MixByProduct(df.r, x.r, f, k.param), MixByProduct(df.g, x.g, f, k.param),
-                      MixByProduct(df.b, x.b, f, k.param)});
+                            MixByProduct(df.b, x.b, f, k.param)});
     } else {
       static_assert(Mode == 4);
       // floor(d x f / 2^(bits + 8)): d x scaled up to 2^16 / 2^(bits + 8).
       return Join565<Sse2>({_mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.r, df.r), 3), f),
-                      _mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.g, df.g), 2), f),
-                      _mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.b, df.b), 3), f)});
+                            _mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.g, df.g), 2), f),
+                            _mm_mulhi_epu16(_mm_slli_epi16(_mm_mullo_epi16(x.b, df.b), 3), f)});
     }
   }
 }
@@ -84,8 +86,7 @@ inline int AlphaRow16(uint8_t* d, const uint8_t* s, int width, const BlendContex
 }
 
 template <class Source, bool Trans, bool Bright, int Mode, bool FullP>
-inline int WeightedRow16With(uint8_t* d, const Source& src, const uint8_t* m, int width,
-                             const BlendContext& c) {
+inline int WeightedRow16With(uint8_t* d, const Source& src, const uint8_t* m, int width, const BlendContext& c) {
   const Consts16<Sse2> k(c);
   const uint8_t* w = c.weights;
   const int blocks = width & ~7;
@@ -104,8 +105,7 @@ inline int WeightedRow16With(uint8_t* d, const Source& src, const uint8_t* m, in
 // A plain or palette source with a blend image (m: the blend bytes of the
 // row's pixels): the same.
 template <SourceKind Kind, bool Trans, bool Bright, int Mode>
-inline int WeightedRow16(uint8_t* d, const uint8_t* s, const uint8_t* m, int width,
-                         const BlendContext& c) {
+inline int WeightedRow16(uint8_t* d, const uint8_t* s, const uint8_t* m, int width, const BlendContext& c) {
   using Source = typename SourceOf<false, Kind>::Type;
   const Source src(s, c);
   if constexpr (Trans) {

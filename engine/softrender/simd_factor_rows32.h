@@ -24,8 +24,8 @@ inline __m128i AlphaLanes(__m128i s16) {
 struct WeightLanes32 {
   __m128i lo, hi;
   WeightLanes32(const uint8_t* m, const uint8_t* weights) {
-    const __m128i w = _mm_setr_epi32(weights[m[0]] * 0x10101, weights[m[1]] * 0x10101,
-                                     weights[m[2]] * 0x10101, weights[m[3]] * 0x10101);
+    const __m128i w = _mm_setr_epi32(weights[m[0]] * 0x10101, weights[m[1]] * 0x10101, weights[m[2]] * 0x10101,
+                                     weights[m[3]] * 0x10101);
     lo = _mm_unpacklo_epi8(w, _mm_setzero_si128());
     hi = _mm_unpackhi_epi8(w, _mm_setzero_si128());
   }
@@ -49,8 +49,10 @@ inline __m128i FactorFour(__m128i s, __m128i d, __m128i flo, __m128i fhi, const 
     // y = x f p >> 16
     const __m128i y = _mm_packus_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(xlo, flo), k.param),
                                        _mm_mulhi_epu16(_mm_mullo_epi16(xhi, fhi), k.param));
-    if constexpr (Mode == 2) return AddPacked<Sse2, false, true>(d, y, zero);
-    else return SubPacked<Sse2, false>(d, y, zero);
+    if constexpr (Mode == 2)
+      return AddPacked<Sse2, false, true>(d, y, zero);
+    else
+      return SubPacked<Sse2, false>(d, y, zero);
   } else {
     static_assert(Mode == 4);
     const __m128i product = _mm_packus_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(xlo, dlo), flo),
@@ -98,8 +100,7 @@ inline int AlphaRow32(uint8_t* d, const uint8_t* s, int width, const BlendContex
 // A plain or palette source with a blend image (m: the blend bytes of the
 // row's pixels): the same.
 template <SourceKind Kind, bool Trans, bool Bright, int Mode>
-inline int WeightedRow32(uint8_t* d, const uint8_t* s, const uint8_t* m, int width,
-                         const BlendContext& c) {
+inline int WeightedRow32(uint8_t* d, const uint8_t* s, const uint8_t* m, int width, const BlendContext& c) {
   using Source = typename SourceOf<true, Kind>::Type;
   const Source src(s, c);
   const Consts32<Sse2> k(c);

@@ -50,9 +50,15 @@ struct Consts16 {
   V param;                                  // p
   V lerpM, lerpQ;                           // Lerp64Mix: p >> 2 and 63 - (p >> 2)
   explicit Consts16(const BlendContext& c)
-      : mulR(L::Set16(c.brightMul[2])), mulG(L::Set16(c.brightMul[1])), mulB(L::Set16(c.brightMul[0])),
-        keepR(L::Set16(c.brightKeep[2])), keepG(L::Set16(c.brightKeep[1])), keepB(L::Set16(c.brightKeep[0])),
-        paramMul(L::Set16(c.paramMul)), param(L::Set16(c.p)), lerpM(L::Set16(c.p >> 2)),
+      : mulR(L::Set16(c.brightMul[2])),
+        mulG(L::Set16(c.brightMul[1])),
+        mulB(L::Set16(c.brightMul[0])),
+        keepR(L::Set16(c.brightKeep[2])),
+        keepG(L::Set16(c.brightKeep[1])),
+        keepB(L::Set16(c.brightKeep[0])),
+        paramMul(L::Set16(c.paramMul)),
+        param(L::Set16(c.p)),
+        lerpM(L::Set16(c.p >> 2)),
         lerpQ(L::Set16(63 - (c.p >> 2))) {}
 };
 
@@ -105,8 +111,10 @@ inline typename L::V AddOrSubtract(typename L::V d, Fields<L> y, const Consts16<
     y.g = L::MulHi16(y.g, k.paramMul);
     y.b = L::MulHi16(y.b, k.paramMul);
   }
-  if constexpr (Mode == 2) return AddPacked16<L, true>(d, Join565<L>(y));
-  else return SubPacked16<L>(d, Join565<L>(y));
+  if constexpr (Mode == 2)
+    return AddPacked16<L, true>(d, Join565<L>(y));
+  else
+    return SubPacked16<L>(d, Join565<L>(y));
 }
 
 // L[m][s][d] = floor((s m + d (63 - m)) / 63) of one field; floor(v / 63) for
@@ -144,8 +152,10 @@ inline typename L::V Rule16(typename L::V s, typename L::V d, const Consts16<L>&
   } else if constexpr (Mode == 0 && !Bright) {
     return s;
   } else if constexpr ((Mode == 2 || Mode == 3) && !Bright && FullP) {
-    if constexpr (Mode == 2) return AddPacked16<L, true>(d, s);
-    else return SubPacked16<L>(d, s);
+    if constexpr (Mode == 2)
+      return AddPacked16<L, true>(d, s);
+    else
+      return SubPacked16<L>(d, s);
   } else if constexpr (Mode == 4 && !Bright) {
     return Multiply565<L>(s, d);
   } else {
@@ -162,8 +172,8 @@ inline typename L::V Rule16(typename L::V s, typename L::V d, const Consts16<L>&
     } else {
       static_assert(Mode == 4);
       const Fields<L> df = Split565<L>(d);
-      return Join565<L>({L::Srl16(L::MulLo16(x.r, df.r), 5), L::Srl16(L::MulLo16(x.g, df.g), 6),
-                         L::Srl16(L::MulLo16(x.b, df.b), 5)});
+      return Join565<L>(
+          {L::Srl16(L::MulLo16(x.r, df.r), 5), L::Srl16(L::MulLo16(x.g, df.g), 6), L::Srl16(L::MulLo16(x.b, df.b), 5)});
     }
   }
 }

@@ -46,8 +46,10 @@ struct Consts32 {
 
 template <class L, bool Trans>
 inline typename L::V KeepSkipped(typename L::V skip, typename L::V d, typename L::V r) {
-  if constexpr (Trans) return L::Select(skip, d, r);
-  else return r;
+  if constexpr (Trans)
+    return L::Select(skip, d, r);
+  else
+    return r;
 }
 
 // PackedAddSat (Merge) or PackedAddSatNoMerge of d and y. A skipped pixel
@@ -88,8 +90,10 @@ inline typename L::V SubPacked(typename L::V d, typename L::V y, typename L::V s
 // Channels of two pixels per 128 bits in 16-bit lanes, lit by the bright colour.
 template <class L, bool Bright>
 inline typename L::V LitHalf(typename L::V half, const Consts32<L>& k) {
-  if constexpr (Bright) return Product<L>(half, k.brightMul, k.brightKeep);
-  else return half;
+  if constexpr (Bright)
+    return Product<L>(half, k.brightMul, k.brightKeep);
+  else
+    return half;
 }
 
 // Mix(d, x, p, 8) = (x p + d (256 - p)) >> 8 in 16-bit lanes; X keeps d (p 0, q 256).
@@ -119,16 +123,21 @@ inline typename L::V Rule32(typename L::V s, typename L::V d, typename L::V skip
   } else if constexpr (Mode == 0 && !Bright) {
     return KeepSkipped<L, Trans>(skip, d, s);
   } else if constexpr ((Mode == 2 || Mode == 3) && !Bright && FullP) {
-    if constexpr (Mode == 2) return AddPacked<L, Trans, true>(d, s, skip);
-    else return SubPacked<L, Trans>(d, s, skip);
+    if constexpr (Mode == 2)
+      return AddPacked<L, Trans, true>(d, s, skip);
+    else
+      return SubPacked<L, Trans>(d, s, skip);
   } else if constexpr (Mode == 0 || ((Mode == 2 || Mode == 3) && FullP)) {
     // The lit source, X 0: the products packed, channels with bright 255 kept.
-    const V x = L::Or(L::PackUS16(L::MulHi16(L::UnpackLo8(s, zero), k.brightMul),
-                                  L::MulHi16(L::UnpackHi8(s, zero), k.brightMul)),
-                      L::And(s, k.brightKeepBytes));
-    if constexpr (Mode == 0) return KeepSkipped<L, Trans>(skip, d, L::Or(x, L::And(d, keepX)));
-    else if constexpr (Mode == 2) return AddPacked<L, Trans, true>(d, x, skip);
-    else return SubPacked<L, Trans>(d, x, skip);
+    const V x = L::Or(
+        L::PackUS16(L::MulHi16(L::UnpackLo8(s, zero), k.brightMul), L::MulHi16(L::UnpackHi8(s, zero), k.brightMul)),
+        L::And(s, k.brightKeepBytes));
+    if constexpr (Mode == 0)
+      return KeepSkipped<L, Trans>(skip, d, L::Or(x, L::And(d, keepX)));
+    else if constexpr (Mode == 2)
+      return AddPacked<L, Trans, true>(d, x, skip);
+    else
+      return SubPacked<L, Trans>(d, x, skip);
   } else {
     // The lit source in 16-bit lanes, two pixels per 128 bits.
     const V xlo = LitHalf<L, Bright>(L::UnpackLo8(s, zero), k);
@@ -138,8 +147,10 @@ inline typename L::V Rule32(typename L::V s, typename L::V d, typename L::V skip
       return KeepSkipped<L, Trans>(skip, d, r);
     } else if constexpr (Mode == 2 || Mode == 3) {
       const V y = L::PackUS16(L::MulHi16(xlo, k.paramMul), L::MulHi16(xhi, k.paramMul));
-      if constexpr (Mode == 2) return AddPacked<L, Trans, true>(d, y, skip);
-      else return SubPacked<L, Trans>(d, y, skip);
+      if constexpr (Mode == 2)
+        return AddPacked<L, Trans, true>(d, y, skip);
+      else
+        return SubPacked<L, Trans>(d, y, skip);
     } else {
       static_assert(Mode == 4);
       const V product = L::PackUS16(L::Srl16(L::MulLo16(xlo, L::UnpackLo8(d, zero)), 8),

@@ -21,10 +21,8 @@ struct PaletteSource32 {
   static bool Keyed(uint32_t) { return true; }
   __m128i Colors(int i) const {
     const uint8_t* x = s + i;
-    return _mm_setr_epi32(static_cast<int>(Load32(palette + x[0] * 4)),
-                          static_cast<int>(Load32(palette + x[1] * 4)),
-                          static_cast<int>(Load32(palette + x[2] * 4)),
-                          static_cast<int>(Load32(palette + x[3] * 4)));
+    return _mm_setr_epi32(static_cast<int>(Load32(palette + x[0] * 4)), static_cast<int>(Load32(palette + x[1] * 4)),
+                          static_cast<int>(Load32(palette + x[2] * 4)), static_cast<int>(Load32(palette + x[3] * 4)));
   }
   __m128i Skip(int i, __m128i) const {
     const __m128i zero = _mm_setzero_si128();
@@ -46,8 +44,7 @@ struct PaletteSource16 {
   __m128i Colors(int i) const {
     const uint8_t* x = s + i;
     auto entry = [&](int k) { return static_cast<short>(Load16(palette + x[k] * 2)); };
-    return _mm_setr_epi16(entry(0), entry(1), entry(2), entry(3), entry(4), entry(5), entry(6),
-                          entry(7));
+    return _mm_setr_epi16(entry(0), entry(1), entry(2), entry(3), entry(4), entry(5), entry(6), entry(7));
   }
   __m128i Skip(int i, __m128i) const {
     return _mm_cmpeq_epi16(_mm_unpacklo_epi8(Load64(s + i), _mm_setzero_si128()), key);
@@ -63,8 +60,7 @@ struct AlphaSource16 {
   // The low halves of eight cells, sign-extended so that packing keeps them.
   __m128i Colors(int i) const {
     const __m128i a = Load(s + i * 4), b = Load(s + i * 4 + 16);
-    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
-                           _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
   }
   __m128i Alphas(int i) const {
     const __m128i byte = Words(0xFFu);
@@ -76,13 +72,31 @@ struct AlphaSource16 {
 
 template <bool Wide, SourceKind Kind>
 struct SourceOf;
-template <> struct SourceOf<true, SourceKind::Plain> { using Type = PlainSource<Sse2, 4>; };
-template <> struct SourceOf<true, SourceKind::Palette> { using Type = PaletteSource32; };
-template <> struct SourceOf<false, SourceKind::Plain> { using Type = PlainSource<Sse2, 2>; };
-template <> struct SourceOf<false, SourceKind::Palette> { using Type = PaletteSource16; };
+template <>
+struct SourceOf<true, SourceKind::Plain> {
+  using Type = PlainSource<Sse2, 4>;
+};
+template <>
+struct SourceOf<true, SourceKind::Palette> {
+  using Type = PaletteSource32;
+};
+template <>
+struct SourceOf<false, SourceKind::Plain> {
+  using Type = PlainSource<Sse2, 2>;
+};
+template <>
+struct SourceOf<false, SourceKind::Palette> {
+  using Type = PaletteSource16;
+};
 // The colours of alpha cells, read as a plain source (the rule without the factor).
-template <> struct SourceOf<true, SourceKind::Alpha> { using Type = PlainSource<Sse2, 4>; };
-template <> struct SourceOf<false, SourceKind::Alpha> { using Type = AlphaSource16; };
+template <>
+struct SourceOf<true, SourceKind::Alpha> {
+  using Type = PlainSource<Sse2, 4>;
+};
+template <>
+struct SourceOf<false, SourceKind::Alpha> {
+  using Type = AlphaSource16;
+};
 
 }  // namespace softrender::simd
 #endif

@@ -14,16 +14,15 @@
 // exactly 1 lets an uncut draw follow the source's run table. blendImage, an
 // 8-bit image at least as large as the source, weights each source pixel by
 // its byte at the same position (a smaller one refuses the draw).
-void BlitSoftImage(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparent,
-                   const MEMIMG* blendImage);
+void BlitSoftImage(MEMIMG* dest, const MEMIMG* src, int x, int y, int transparent, const MEMIMG* blendImage);
 
 // Draws the whole source stretched or shrunk onto the rectangle corners
 // (x1, y1, x2, y2); reversed corners mirror that axis. A same-size unmirrored
 // rectangle goes to BlitSoftImage. Refused: a destination of another pixel
 // type or with palette or alpha, an empty source or one over 65536 pixels on
 // an axis, a rectangle 32768 pixels or more on an axis.
-void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[4],
-                         int transparent, const MEMIMG* blendImage);
+void BlitSoftImageScaled(MEMIMG* dest, const MEMIMG* src, const int32_t corners[4], int transparent,
+                         const MEMIMG* blendImage);
 
 // Fills the rectangle corners (x1, y1, x2, y2) (null: the whole image) with one
 // packed pixel of the image's type under the blend state. Returns 1 when the
@@ -59,8 +58,8 @@ struct TexturedTriangle {
 // step of 8192 source pixels or more per destination pixel, and a box whose
 // left edge maps back to source positions outside the range (or further
 // apart than it reaches).
-void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float angle, float scale,
-                          int transparent, int turn, const MEMIMG* blendImage);
+void BlitSoftImageRotated(MEMIMG* dest, const MEMIMG* src, int x, int y, float angle, float scale, int transparent,
+                          int turn, const MEMIMG* blendImage);
 
 // The box of destination pixels (right and bottom exclusive, before the
 // draw area) that BlitSoftImageRotated of a width x height source may write:
@@ -82,8 +81,8 @@ IntRect RasterPixelBox(const int32_t* xs, const int32_t* ys, int count);
 // are then ignored). Either winding is accepted. Refused besides the blits'
 // refusals: a coordinate or texel point outside the fixed-point range, a
 // texel step of 8192 or more per pixel.
-void RasterTexturedTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle,
-                            int transparent, const MEMIMG* blendImage, uint32_t flatColor);
+void RasterTexturedTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& triangle, int transparent,
+                            const MEMIMG* blendImage, uint32_t flatColor);
 
 // The whole source onto four corners x0, y0, ..., x3, y3, which receive its
 // top-left, top-right, bottom-left and bottom-right corners: the triangles

@@ -16,8 +16,7 @@ struct FixedVertex {
 };
 
 FixedVertex ToFixed(const TexturedVertex& v) {
-  return {v.x * kFixedOne + kFixedOne / 2, v.y * kFixedOne + kFixedOne / 2, v.u * kFixedOne,
-          v.v * kFixedOne};
+  return {v.x * kFixedOne + kFixedOne / 2, v.y * kFixedOne + kFixedOne / 2, v.u * kFixedOne, v.v * kFixedOne};
 }
 
 // Sorts the indices 0, 1, 2 by key: for i = 0, 1 and each j after i, the
@@ -75,8 +74,7 @@ bool TriangleInFixedRange(const TexturedTriangle& t) {
   return true;
 }
 
-bool SetUpTriangle(const TexturedTriangle& t, const IntRect& area, TexelPlane* plane,
-                   std::vector<AffineSpan>* spans) {
+bool SetUpTriangle(const TexturedTriangle& t, const IntRect& area, TexelPlane* plane, std::vector<AffineSpan>* spans) {
   spans->clear();
   FixedVertex p[3];
   int32_t xs[3], ys[3];
@@ -106,9 +104,7 @@ bool SetUpTriangle(const TexturedTriangle& t, const IntRect& area, TexelPlane* p
 
   // The edges, from the top vertex down.
   const FixedVertex &top = p[b[0]], &mid = p[b[1]], &bottom = p[b[2]];
-  auto rows = [](const FixedVertex& from, const FixedVertex& to) {
-    return WholePart(WrappedDifference(to.y, from.y));
-  };
+  auto rows = [](const FixedVertex& from, const FixedVertex& to) { return WholePart(WrappedDifference(to.y, from.y)); };
   Side left, right;
   bool ok = true;
   if (top.y == mid.y) {

@@ -27,8 +27,7 @@ bool TriangleInFixedRange(const TexturedTriangle& t);
 // texel step of 8192 or more per pixel, an edge without whole rows). Otherwise the plane, and in walk order the spans
 // of the walked rows that lie in area, each cut to it (a row can come
 // twice). Takes a triangle in the fixed-point range.
-bool SetUpTriangle(const TexturedTriangle& t, const IntRect& area, TexelPlane* plane,
-                   std::vector<AffineSpan>* spans);
+bool SetUpTriangle(const TexturedTriangle& t, const IntRect& area, TexelPlane* plane, std::vector<AffineSpan>* spans);
 
 // The quad's quick test: the box of its four corners, widened by 2 to the
 // left and top and by 4 to the right and bottom, meets area.

@@ -73,6 +73,6 @@ int DrawImageQuad2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, 
 
 int DrawImageQuadFloat2D(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
                          const GraphRecord* graph, int transparent) {
-  return DrawImageQuad2D(FloatToInt(x0), FloatToInt(y0), FloatToInt(x1), FloatToInt(y1), FloatToInt(x2),
-                         FloatToInt(y2), FloatToInt(x3), FloatToInt(y3), graph, transparent);
+  return DrawImageQuad2D(FloatToInt(x0), FloatToInt(y0), FloatToInt(x1), FloatToInt(y1), FloatToInt(x2), FloatToInt(y2),
+                         FloatToInt(x3), FloatToInt(y3), graph, transparent);
 }

@@ -23,7 +23,10 @@ namespace {
 constexpr const char kScreenshotNameFormat[] = "ScreenShot_%d_%02d%02d_%02d_%02d_%02d.png";
 // "スクリーンショットを撮影しました"
 constexpr const char kScreenshotNotice[] =
-    "\x83X\x83N\x83\x8A\x81[\x83\x93\x83V\x83\x87\x83" "b\x83g\x82\xF0\x8E" "B\x89" "e\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    "\x83X\x83N\x83\x8A\x81[\x83\x93\x83V\x83\x87\x83"
+    "b\x83g\x82\xF0\x8E"
+    "B\x89"
+    "e\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
@@ -90,8 +93,8 @@ std::string TakeScreenshot() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   char name[96];
-  std::snprintf(name, sizeof name, kScreenshotNameFormat, now.wYear, now.wMonth, now.wDay, now.wHour,
-                now.wMinute, now.wSecond);
+  std::snprintf(name, sizeof name, kScreenshotNameFormat, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                now.wSecond);
   // The notice names a file that is there; a failed write is only logged.
   if (!MayWriteInGameFolder(name, "Screenshot")) return "";
   if (WriteGameScreenPng(0, 0, kScreenWidth, kScreenHeight, name) != 0) {

@@ -1,9 +1,9 @@
 #include "game/core/debug_variable_list.h"
 
 #include "engine/core/api.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
 #include "game/data/records/game_text.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
@@ -19,8 +19,7 @@ constexpr int kScreenWidth = 640;
 constexpr int kNumericGroups = 10;
 
 // System database types naming the variables.
-constexpr int32_t kStringVariableNames = 4, kSystemStringNames = 5, kSystemVariableNames = 6,
-                  kFirstGroupNames = 14;
+constexpr int32_t kStringVariableNames = 4, kSystemStringNames = 5, kSystemVariableNames = 6, kFirstGroupNames = 14;
 
 // "Ev%d CommonEv%d %d行"
 constexpr const char kLocationFormat[] = "Ev%d CommonEv%d %d\x8Ds";
@@ -60,8 +59,7 @@ int shownOffset = 0;
 std::vector<std::string> DebugVariableLines() {
   VariableStore& store = *TheVariableStore;
   std::vector<std::string> lines;
-  lines.push_back(
-      FormatGameText(kLocationFormat, ErrorLocationMapEvent, ErrorLocationCommonEvent, ErrorLocationLine));
+  lines.push_back(FormatGameText(kLocationFormat, ErrorLocationMapEvent, ErrorLocationCommonEvent, ErrorLocationLine));
   lines.push_back(kNumericHeading);
   for (int32_t group = 0; group < kNumericGroups; ++group) {
     const int32_t type = kFirstGroupNames + group;
@@ -90,8 +88,7 @@ std::vector<std::string> DebugVariableLines() {
   return lines;
 }
 
-DebugVariableColumns LayOutDebugVariableColumns(const std::vector<std::string>& lines, int chipSize,
-                                                int displayScale) {
+DebugVariableColumns LayOutDebugVariableColumns(const std::vector<std::string>& lines, int chipSize, int displayScale) {
   DebugVariableColumns columns;
   columns.columnWidth = chipSize == 16 && displayScale == 1 ? 160 : 220;
   columns.lastColumnX = 0;

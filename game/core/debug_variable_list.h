@@ -23,8 +23,7 @@ struct DebugVariableColumns {
 // The lines top to bottom in columns 220 pixels wide (160 for 16-pixel
 // chips at scale 1), a new column where a line would pass 15 chips less 8
 // pixels.
-DebugVariableColumns LayOutDebugVariableColumns(const std::vector<std::string>& lines, int chipSize,
-                                                int displayScale);
+DebugVariableColumns LayOutDebugVariableColumns(const std::vector<std::string>& lines, int chipSize, int displayScale);
 
 // Shows the window, from the first page when fromTop is set, else from the
 // page last shown; the font size goes back to system variable 8 afterwards.

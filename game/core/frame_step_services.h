@@ -16,7 +16,7 @@ void OnObject(Arguments... arguments) {
 // The service on a part of the game scene, reached through the members.
 template <auto Service, auto... Members>
 void OnScenePart(GameScene& scene) {
-  Service((scene .* ... .* Members));
+  Service((scene.*....*Members));
 }
 
 // The service with the entry's arguments, its result dropped.

@@ -82,7 +82,7 @@ constexpr ObjectLifetime kGameObjects[] = {
 
 void BuildGameState() {
   if (built) TearDownGameState();
-  ResetGameValues();  // among them the proxy strings; the folder strings
+  ResetGameValues();        // among them the proxy strings; the folder strings
   ResetFrameRateCounter();  // the play time starts on the clock of this run
   for (const ObjectLifetime& object : kGameObjects) object.build();
 

@@ -25,9 +25,22 @@ constexpr int kFourthButtonBit = 0x4000;
 
 // Scan codes of the fixed keys.
 enum ScanCode {
-  kScanEscape = 1, kScanBackspace = 14, kScanEnter = 28, kScanLeftCtrl = 29, kScanLeftShift = 42,
-  kScanRightShift = 54, kScanSpace = 57, kScanF4 = 62, kScanF5 = 63, kScanF8 = 66, kScanF9 = 67,
-  kScanNumpad0 = 82, kScanF12 = 88, kScanKanji = 148, kScanRightCtrl = 157, kScanPrintScreen = 183,
+  kScanEscape = 1,
+  kScanBackspace = 14,
+  kScanEnter = 28,
+  kScanLeftCtrl = 29,
+  kScanLeftShift = 42,
+  kScanRightShift = 54,
+  kScanSpace = 57,
+  kScanF4 = 62,
+  kScanF5 = 63,
+  kScanF8 = 66,
+  kScanF9 = 67,
+  kScanNumpad0 = 82,
+  kScanF12 = 88,
+  kScanKanji = 148,
+  kScanRightCtrl = 157,
+  kScanPrintScreen = 183,
   kScanInsert = 210,
 };
 
@@ -103,9 +116,8 @@ void SampleLiveButtons(InputState& input, const MainInterpreter& settings, bool 
     const auto key = [&](int button) { return IsKeyCodeDown(input.keys, settings.keyboardKeys[button]); };
     const auto padButton = [&](int button) { return (pad & settings.padButtons[button]) != 0; };
     live[kDecide] = padButton(kDecide) || key(kDecide) || Down(input, kScanEnter) || Down(input, kScanSpace);
-    live[kCancel] = padButton(kCancel) || key(kCancel) || Down(input, kScanNumpad0) ||
-                    Down(input, kScanInsert) || Down(input, kScanEscape) || Down(input, kScanBackspace) ||
-                    (playback && Down(input, kScanKanji));
+    live[kCancel] = padButton(kCancel) || key(kCancel) || Down(input, kScanNumpad0) || Down(input, kScanInsert) ||
+                    Down(input, kScanEscape) || Down(input, kScanBackspace) || (playback && Down(input, kScanKanji));
     live[kSub] = padButton(kSub) || Down(input, kScanLeftShift) || Down(input, kScanRightShift) || key(kSub);
     live[kFourth] = !playback && (pad & kFourthButtonBit) != 0;
   }
@@ -255,8 +267,7 @@ void SampleInput(InputState& input) {
   GameButtonEdges(input);
   UpdateDirections(input);
   UpdateRepeat(input, settings);
-  std::copy(std::begin(input.directionsHeld), std::end(input.directionsHeld),
-            std::begin(input.sampler.directionsHeld));
+  std::copy(std::begin(input.directionsHeld), std::end(input.directionsHeld), std::begin(input.sampler.directionsHeld));
   input.sampler.direction8 = input.direction8;
   SampleFunctionKeys(input);
 }

@@ -32,11 +32,11 @@ struct ReplayLog {
   // Empty, started with the current random state (GameRandom mode 1).
   ReplayLog();
 
-  uint8_t pendingFlags = 0;    // of the run being recorded
-  int32_t runLength = 0;       // its frames not yet appended
+  uint8_t pendingFlags = 0;  // of the run being recorded
+  int32_t runLength = 0;     // its frames not yet appended
   std::vector<uint8_t> codes;
-  std::vector<int32_t> values; // a run's flags byte, a marker's random state
-  int32_t readPosition = 0;    // the entry being played back
+  std::vector<int32_t> values;  // a run's flags byte, a marker's random state
+  int32_t readPosition = 0;     // the entry being played back
   int32_t playedFrames = 0;
   bool operator==(const ReplayLog&) const = default;
 };

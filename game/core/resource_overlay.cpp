@@ -18,14 +18,21 @@ namespace {
 
 // "[デバッグデータ]　　[ピクチャ %d(画像数%d)] / [音声数 %d]"
 constexpr char kCountsFormat[] =
-    "[\x83" "f\x83o\x83" "b\x83O\x83" "f\x81[\x83^]\x81@\x81@[\x83s\x83N\x83`\x83\x83 %d(\x89\xE6\x91\x9C\x90\x94%d)] / "
+    "[\x83"
+    "f\x83o\x83"
+    "b\x83O\x83"
+    "f\x81[\x83^]\x81@\x81@[\x83s\x83N\x83`\x83\x83 %d(\x89\xE6\x91\x9C\x90\x94%d)] / "
     "[\x89\xB9\x90\xBA\x90\x94 %d]";
 // "[読込ピクチャ]"
 constexpr char kPicturesHeading[] = "[\x93\xC7\x8D\x9E\x83s\x83N\x83`\x83\x83]";
 // "[読込サウンド]"
-constexpr char kSoundsHeading[] = "[\x93\xC7\x8D\x9E\x83T\x83" "E\x83\x93\x83h]";
+constexpr char kSoundsHeading[] =
+    "[\x93\xC7\x8D\x9E\x83T\x83"
+    "E\x83\x93\x83h]";
 // "[読込スプライト]"
-constexpr char kGraphicsHeading[] = "[\x93\xC7\x8D\x9E\x83X\x83v\x83\x89\x83" "C\x83g]";
+constexpr char kGraphicsHeading[] =
+    "[\x93\xC7\x8D\x9E\x83X\x83v\x83\x89\x83"
+    "C\x83g]";
 constexpr char kPictureNumberFormat[] = "%d,";
 
 constexpr int kFontSize = 3;

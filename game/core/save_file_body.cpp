@@ -12,7 +12,7 @@
 #include <utility>
 
 GameStateParts PartsOf(GameStateSnapshot& snapshot) {
-  return {snapshot.map,     snapshot.main,     snapshot.variables, snapshot.hero,
+  return {snapshot.map,      snapshot.main,     snapshot.variables, snapshot.hero,
           snapshot.pictures, snapshot.database, snapshot.replay};
 }
 

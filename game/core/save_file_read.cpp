@@ -23,16 +23,23 @@ namespace {
 constexpr char kOtherGameLine1[] = "\x83Z\x81[\x83u\x83G\x83\x89\x81[";
 // "異なるゲーム「%s」のセーブデータをロードしようとしました"
 constexpr char kOtherGameLine2[] =
-    "\x88\xD9\x82\xC8\x82\xE9\x83Q\x81[\x83\x80\x81u%s\x81v\x82\xCC\x83Z\x81[\x83u\x83" "f\x81[\x83^\x82\xF0\x83\x8D"
+    "\x88\xD9\x82\xC8\x82\xE9\x83Q\x81[\x83\x80\x81u%s\x81v\x82\xCC\x83Z\x81[\x83u\x83"
+    "f\x81[\x83^\x82\xF0\x83\x8D"
     "\x81[\x83h\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 // "セーブデータ%.2iが破損しています %d秒"
 constexpr char kDamagedFormat[] =
-    "\x83Z\x81[\x83u\x83" "f\x81[\x83^%.2i\x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %d\x95" "b";
+    "\x83Z\x81[\x83u\x83"
+    "f\x81[\x83^%.2i\x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 %d\x95"
+    "b";
 // "可変DB情報が保存されていないセーブデータを読み込みました、ロード処理中断"
 constexpr char kNoDatabaseTypesLine1[] =
-    "\x89\xC2\x95\xCF" "DB\x8F\xEE\x95\xF1\x82\xAA\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2"
-    "\x83Z\x81[\x83u\x83" "f\x81[\x83^\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\x81" "A\x83\x8D"
-    "\x81[\x83h\x8F\x88\x97\x9D\x92\x86\x92" "f";
+    "\x89\xC2\x95\xCF"
+    "DB\x8F\xEE\x95\xF1\x82\xAA\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2"
+    "\x83Z\x81[\x83u\x83"
+    "f\x81[\x83^\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\x81"
+    "A\x83\x8D"
+    "\x81[\x83h\x8F\x88\x97\x9D\x92\x86\x92"
+    "f";
 
 // A body that stops this many bytes or more before the closing marker's
 // place at the file's end is damaged.
@@ -48,8 +55,8 @@ bool RefuseLoad(const char* why, int32_t slot, const std::string& name) {
 // Unscrambles the file and reads it into the snapshot: markers, title,
 // every record, the bytes after the body, the check byte of a scrambled
 // file. bodyStart receives where the body begins.
-FileCheck ReadAndCheck(SaveBuffer& save, const std::string& path, GameStateSnapshot& snapshot,
-                       uint8_t projectVersion, int32_t& bodyStart, std::string& title) {
+FileCheck ReadAndCheck(SaveBuffer& save, const std::string& path, GameStateSnapshot& snapshot, uint8_t projectVersion,
+                       int32_t& bodyStart, std::string& title) {
   const DataFileHeaderLayout& header = kSaveHeaderLayout;
   if (!UnscrambleDataFile(path.c_str(), save, header)) return FileCheck::kDamaged;
   switch (CheckSaveHeader(save, TheGameInfo->Text(kTextTitle), title)) {

@@ -21,12 +21,21 @@ namespace {
 
 // "システムエラー：ハードディスク容量が足りませんでした"
 constexpr char kLowDiskLine1[] =
-    "\x83V\x83X\x83" "e\x83\x80\x83G\x83\x89\x81[\x81" "F\x83n\x81[\x83h\x83" "f\x83" "B\x83X\x83N\x97" "e\x97\xCA"
+    "\x83V\x83X\x83"
+    "e\x83\x80\x83G\x83\x89\x81[\x81"
+    "F\x83n\x81[\x83h\x83"
+    "f\x83"
+    "B\x83X\x83N\x97"
+    "e\x97\xCA"
     "\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";
 // "不要なデータを削除して、ファイル容量を増やしてください"
 constexpr char kLowDiskLine2[] =
-    "\x95s\x97v\x82\xC8\x83" "f\x81[\x83^\x82\xF0\x8D\xED\x8F\x9C\x82\xB5\x82\xC4\x81" "A\x83t\x83@\x83" "C\x83\x8B"
-    "\x97" "e\x97\xCA\x82\xF0\x91\x9D\x82\xE2\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+    "\x95s\x97v\x82\xC8\x83"
+    "f\x81[\x83^\x82\xF0\x8D\xED\x8F\x9C\x82\xB5\x82\xC4\x81"
+    "A\x83t\x83@\x83"
+    "C\x83\x8B"
+    "\x97"
+    "e\x97\xCA\x82\xF0\x91\x9D\x82\xE2\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
 
 bool Refuse(const char* why, int32_t slot, const std::string& name) {
   WriteGameLog(FormatGameText("Save: slot %d (%s) was not written: %s", slot, name.c_str(), why));
@@ -62,9 +71,8 @@ void WriteSaveFilePlain(GameStateSnapshot& snapshot, SaveBuffer& save) {
   save.cursor = kSaveHeaderLayout.size;
   WriteSaveHeader(save, TheGameInfo->Text(kTextTitle));
   GameStateParts parts = PartsOf(snapshot);
-  WriteGameStateBody({parts.map, parts.main, parts.variables, parts.hero, parts.pictures, parts.database,
-                      *TheReplayLog},
-                     save);
+  WriteGameStateBody(
+      {parts.map, parts.main, parts.variables, parts.hero, parts.pictures, parts.database, *TheReplayLog}, save);
 }
 
 bool SaveGameSlot(int32_t slot, bool copyLive, const std::string& name) {

@@ -41,7 +41,7 @@ void ReplaceLiveGame(SaveBuffer& save, int32_t bodyStart, uint8_t projectVersion
   // The bytes passed every check when they were read into the slot.
   save.cursor = bodyStart;
   save.overrun = false;
-  const GameStateParts live{map, main, *TheVariableStore, *TheHero, *ThePictureList, *TheVariableDatabase,
+  const GameStateParts live{map,          main, *TheVariableStore, *TheHero, *ThePictureList, *TheVariableDatabase,
                             *TheReplayLog};
   ReadGameStateBody(live, save, SaveBodyTarget::kLiveGame, projectVersion, &savedMap);
   TheVariableDatabase->version = projectVersion;

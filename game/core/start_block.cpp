@@ -34,7 +34,9 @@
 namespace {
 
 // "タイトル処理開始\n"
-constexpr char kLogTitle[] = "\x83^\x83" "C\x83g\x83\x8B\x8F\x88\x97\x9D\x8AJ\x8En\n";
+constexpr char kLogTitle[] =
+    "\x83^\x83"
+    "C\x83g\x83\x8B\x8F\x88\x97\x9D\x8AJ\x8En\n";
 constexpr int32_t kStartPositionType = 7;  // of the system database: map, x, y
 constexpr int kBackScreen = -2;
 

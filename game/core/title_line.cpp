@@ -20,14 +20,20 @@ namespace {
 
 // "『%s』 　　KARU RPGエディター <F8:情報変更>"
 constexpr const char kTitleFormat[] =
-    "\x81w%s\x81x \x81@\x81@KARU RPG\x83G\x83" "f\x83" "B\x83^\x81[ <F8:\x8F\xEE\x95\xF1\x95\xCF\x8DX>";
+    "\x81w%s\x81x \x81@\x81@KARU RPG\x83G\x83"
+    "f\x83"
+    "B\x83^\x81[ <F8:\x8F\xEE\x95\xF1\x95\xCF\x8DX>";
 // "[描画FPS%d(%s)/内部FPS%d]ｽﾌﾟﾗｲﾄ%d枚/ﾏｳｽ X%d Y%d / [Ev処理時間]=%s"
 constexpr const char kTestPlayFormat[] =
-    "[\x95`\x89\xE6" "FPS%d(%s)/\x93\xE0\x95\x94" "FPS%d]\xBD\xCC\xDF\xD7\xB2\xC4%d\x96\x87/\xCF\xB3\xBD "
+    "[\x95`\x89\xE6"
+    "FPS%d(%s)/\x93\xE0\x95\x94"
+    "FPS%d]\xBD\xCC\xDF\xD7\xB2\xC4%d\x96\x87/\xCF\xB3\xBD "
     "X%d Y%d / [Ev\x8F\x88\x97\x9D\x8E\x9E\x8A\xD4]=%s";
 // "[描画FPS%d/内部FPS%d] ﾌﾚｰﾑｽｷｯﾌﾟ(※F5)[%s]  (F8:情報変更)"
 constexpr const char kFrameRateFormat[] =
-    "[\x95`\x89\xE6" "FPS%d/\x93\xE0\x95\x94" "FPS%d] \xCC\xDA\xB0\xD1\xBD\xB7\xAF\xCC\xDF(\x81\xA6"
+    "[\x95`\x89\xE6"
+    "FPS%d/\x93\xE0\x95\x94"
+    "FPS%d] \xCC\xDA\xB0\xD1\xBD\xB7\xAF\xCC\xDF(\x81\xA6"
     "F5)[%s]  (F8:\x8F\xEE\x95\xF1\x95\xCF\x8DX)";
 constexpr const char* kFrameSkipTexts[3] = {
     "\xBD\xB7\xAF\xCC\xDF\x82\xC8\x82\xB5",  // "ｽｷｯﾌﾟなし"
@@ -61,9 +67,9 @@ TitleLineState state;
 
 void DrawPlayedTime() {
   const int32_t frames = std::max(TheReplayLog->playedFrames, 0);
-  const std::string text = FormatGameText(kPlayedTimeFormat, frames / kFramesPerHour,
-                                          frames % kFramesPerHour / kFramesPerMinute,
-                                          frames % kFramesPerMinute / kFramesPerSecond);
+  const std::string text =
+      FormatGameText(kPlayedTimeFormat, frames / kFramesPerHour, frames % kFramesPerHour / kFramesPerMinute,
+                     frames % kFramesPerMinute / kFramesPerSecond);
   DrawGameText(kPlayedTimeX, kPlayedTimeY, text.c_str(), 235, 235, 255);
 }
 
@@ -87,8 +93,9 @@ std::string FrameTimeBar(int milliseconds) {
   std::string bar = std::to_string(milliseconds);
   int signs = 0;
   for (int ms = 1; ms <= milliseconds && signs < kMostSigns; ++ms) {
-    const char* sign = ms <= 10 ? kBarSign : ms <= 25 ? ((ms - 10) % 3 == 0 ? kSquareSign : nullptr)
-                                                      : ((ms - 25) % 5 == 0 ? kStarSign : nullptr);
+    const char* sign = ms <= 10   ? kBarSign
+                       : ms <= 25 ? ((ms - 10) % 3 == 0 ? kSquareSign : nullptr)
+                                  : ((ms - 25) % 5 == 0 ? kStarSign : nullptr);
     if (!sign) continue;
     bar += sign;
     ++signs;
@@ -125,9 +132,9 @@ void UpdateTitleAndDebugInfo(float /*drawRatio*/) {
   } else if (level == 1 && TestPlayFlag) {
     if (state.calls % 3 == 0) ApiSetWindowCaption(TestPlayCaption(interpreter).c_str());
   } else if (level == 1 && state.calls % 5 == 0) {
-    ApiSetWindowCaption(FormatGameText(kFrameRateFormat, state.drawnPerSecond, interpreter.logicFramesPerSecond,
-                                       FrameSkipText())
-                            .c_str());
+    ApiSetWindowCaption(
+        FormatGameText(kFrameRateFormat, state.drawnPerSecond, interpreter.logicFramesPerSecond, FrameSkipText())
+            .c_str());
   }
   if (overlay) {
     DrawResourceOverlay();

@@ -226,8 +226,8 @@ void LoadChoiceWindowGraphics(ChoiceWindow& window) {
   // A static cursor is a 3 x 3 frame; an animated one has its frames
   // stacked vertically.
   const bool animated = window.cursorFrames != 1;
-  window.cursorGraph = LoadGraphicSP(cursor, animated ? 1 : 3, animated ? window.cursorFrames : 3,
-                                     &window.cursorCells, false);
+  window.cursorGraph =
+      LoadGraphicSP(cursor, animated ? 1 : 3, animated ? window.cursorFrames : 3, &window.cursorCells, false);
   window.cursorLoaded = window.cursorGraph != -1;
   window.cursorCellWidth = window.cursorCellHeight = 0;
   if (window.cursorLoaded) {

@@ -33,9 +33,9 @@ struct ChoiceWindow {
   int32_t pulsePhase = 0;    // 0-139
   int32_t pulse = 0;         // static cursor opacity 185-255
   int32_t row = 0;
-  int32_t active = 0;        // 1 from opening until closed
+  int32_t active = 0;  // 1 from opening until closed
   int32_t x = 0, y = 0, width = 0, height = 0;
-  int32_t openDelay = 0;     // updates before input and text are served
+  int32_t openDelay = 0;  // updates before input and text are served
   bool skinLoaded = false, cursorLoaded = false;
 };
 

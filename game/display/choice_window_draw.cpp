@@ -29,15 +29,15 @@ void DrawCell(const std::vector<int32_t>& cells, size_t cell, int32_t x1, int32_
 void DrawNineCells(const std::vector<int32_t>& cells, int32_t cw, int32_t ch, const Box& b) {
   const int32_t innerLeft = b.left + cw, innerRight = b.right - cw;
   const int32_t innerTop = b.top + ch, innerBottom = b.bottom - ch;
-  DrawCell(cells, 1, b.left, b.top, innerLeft, innerTop);                   // top-left
-  DrawCell(cells, 3, innerRight, b.top, b.right, innerTop);                 // top-right
-  DrawCell(cells, 2, innerLeft, b.top, innerRight, innerTop);               // top
-  DrawCell(cells, 4, b.left, innerTop, innerLeft, innerBottom);             // left
-  DrawCell(cells, 6, innerRight, innerTop, b.right, innerBottom);           // right
-  DrawCell(cells, 5, innerLeft, innerTop, innerRight, innerBottom);         // centre
-  DrawCell(cells, 7, b.left, innerBottom, innerLeft, b.bottom);             // bottom-left
-  DrawCell(cells, 9, innerRight, innerBottom, b.right, b.bottom);           // bottom-right
-  DrawCell(cells, 8, innerLeft, innerBottom, innerRight, b.bottom);         // bottom
+  DrawCell(cells, 1, b.left, b.top, innerLeft, innerTop);            // top-left
+  DrawCell(cells, 3, innerRight, b.top, b.right, innerTop);          // top-right
+  DrawCell(cells, 2, innerLeft, b.top, innerRight, innerTop);        // top
+  DrawCell(cells, 4, b.left, innerTop, innerLeft, innerBottom);      // left
+  DrawCell(cells, 6, innerRight, innerTop, b.right, innerBottom);    // right
+  DrawCell(cells, 5, innerLeft, innerTop, innerRight, innerBottom);  // centre
+  DrawCell(cells, 7, b.left, innerBottom, innerLeft, b.bottom);      // bottom-left
+  DrawCell(cells, 9, innerRight, innerBottom, b.right, b.bottom);    // bottom-right
+  DrawCell(cells, 8, innerLeft, innerBottom, innerRight, b.bottom);  // bottom
 }
 
 void DrawSkin(const ChoiceWindow& w, const ChoiceWindowLayout& layout) {

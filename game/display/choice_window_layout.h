@@ -11,11 +11,11 @@ inline constexpr int32_t kChoiceFrameMargin = 26;
 inline constexpr int32_t kChoiceStyleOneCentreY = 170;
 
 struct ChoiceWindowLayout {
-  int32_t q;              // chip x 4 / 10: the rows' margin inside the frame
-  int32_t rowRightInset;  // right edge of a row's box (mouse and strip cursor)
-  int32_t skinLeft, skinRight, skinBottom;        // the skin frame's edges beyond the window
-  int32_t stripTop, stripBottom;                  // the animated cursor's rows
-  int32_t frameLeft, frameRight, frameTop;        // the static cursor's frame
+  int32_t q;                                // chip x 4 / 10: the rows' margin inside the frame
+  int32_t rowRightInset;                    // right edge of a row's box (mouse and strip cursor)
+  int32_t skinLeft, skinRight, skinBottom;  // the skin frame's edges beyond the window
+  int32_t stripTop, stripBottom;            // the animated cursor's rows
+  int32_t frameLeft, frameRight, frameTop;  // the static cursor's frame
 };
 
 inline ChoiceWindowLayout LayoutFor(int32_t chipSize) {

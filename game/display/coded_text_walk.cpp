@@ -2,9 +2,9 @@
 // byte, measuring or drawing. A code, parameter or ruby group that the
 // text's end cuts short ends the walk there.
 #include "engine/core/api.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
 #include "game/data/records/game_info.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/display/message_code_form.h"
@@ -52,8 +52,14 @@ void BuildColourTable(TextResources& resources) {
 class Walk {
 public:
   Walk(TextRenderState& state, bool draw, double scaleX, double scaleY)
-      : s_(state), draw_(draw), scaleX_(scaleX), scaleY_(scaleY), resources_(*TheTextResources),
-        interpreter_(*TheMainInterpreter), scale_(std::max(DisplayScale, 1)), tile_(ChipSize),
+      : s_(state),
+        draw_(draw),
+        scaleX_(scaleX),
+        scaleY_(scaleY),
+        resources_(*TheTextResources),
+        interpreter_(*TheMainInterpreter),
+        scale_(std::max(DisplayScale, 1)),
+        tile_(ChipSize),
         gap_(TheGameInfo->Setting(kSettingCharacterGap)),
         colourRows_(std::max(GetDbDataCount(*TheSystemDatabase, kColourType), 0)),
         target_(CurrentTextDrawTarget()) {}
@@ -156,32 +162,19 @@ bool Walk::Code() {
   const uint8_t p1 = parameters > 0 ? Byte(parameterAt) : 0;
   const uint8_t p2 = parameters > 1 ? Byte(parameterAt + 1) : 0;
   switch (code) {
-    case mc::kBackslash:
-      Visible("\\");
-      break;
-    case mc::kColour:
-      s_.colour = std::min(std::max(p1 - mc::kBias, 0), colourRows_ - 1);
-      break;
+    case mc::kBackslash: Visible("\\"); break;
+    case mc::kColour: s_.colour = std::min(std::max(p1 - mc::kBias, 0), colourRows_ - 1); break;
     case mc::kFontSize:
       s_.fontSize = MapFontSize(mc::ReadBiased(p1));
       lineHeight_ = std::max(lineHeight_, s_.fontSize);
       break;
-    case mc::kLineHeight:
-      lineHeight_ = p1 - mc::kBias;
-      break;
+    case mc::kLineHeight: lineHeight_ = p1 - mc::kBias; break;
     case mc::kBoldOn:
-    case mc::kBoldOff:
-      s_.bold = code == mc::kBoldOn ? 1 : 0;
-      break;
-    case mc::kNarrowing:
-      narrowing_ = p1 == 255 ? 0 : p1;
-      break;
-    case mc::kRuby:
-      return Ruby();
+    case mc::kBoldOff: s_.bold = code == mc::kBoldOn ? 1 : 0; break;
+    case mc::kNarrowing: narrowing_ = p1 == 255 ? 0 : p1; break;
+    case mc::kRuby: return Ruby();
     case mc::kInstantOn:
-    case mc::kInstantOff:
-      instant_ = code == mc::kInstantOn;
-      break;
+    case mc::kInstantOff: instant_ = code == mc::kInstantOn; break;
     case mc::kSpeed:
       if (draw_) {
         int32_t v = mc::ReadTwoByte(p1, p2);
@@ -205,26 +198,17 @@ bool Walk::Code() {
     case mc::kAutoClose:
       if (draw_) s_.autoClose = true;
       break;
-    case mc::kFontFace:
-      s_.face = std::clamp<int32_t>(static_cast<int8_t>(p1), 0, 3);
-      break;
+    case mc::kFontFace: s_.face = std::clamp<int32_t>(static_cast<int8_t>(p1), 0, 3); break;
     case mc::kLineSpacing:
       spacingSet_ = true;
       spacing_ = mc::ReadTwoByte(p1, p2) - 32000;
       break;
     case mc::kAlignLeft:
     case mc::kAlignCentre:
-    case mc::kAlignRight:
-      alignment_ = code - mc::kAlignLeft;
-      break;
-    case mc::kIcon:
-      Icon(std::min(mc::ReadTwoByte(p1, p2), 999));
-      break;
-    case 0x0D:
-      break;
-    default:
-      Visible(std::string(1, static_cast<char>(code)));
-      break;
+    case mc::kAlignRight: alignment_ = code - mc::kAlignLeft; break;
+    case mc::kIcon: Icon(std::min(mc::ReadTwoByte(p1, p2), 999)); break;
+    case 0x0D: break;
+    default: Visible(std::string(1, static_cast<char>(code))); break;
   }
   return true;
 }
@@ -251,8 +235,8 @@ void Walk::LineFeed() {
 
 int32_t Walk::Advance(const std::string& character, int32_t font) const {
   const auto bytes = static_cast<int32_t>(character.size());
-  const int32_t width = ApiMeasureTextWithFont(character.data(), bytes, font, 0) - narrowing_ * scale_ -
-                        bytes * gap_ * scale_ / 2;
+  const int32_t width =
+      ApiMeasureTextWithFont(character.data(), bytes, font, 0) - narrowing_ * scale_ - bytes * gap_ * scale_ / 2;
   return std::max(width, 0);
 }
 
@@ -277,8 +261,8 @@ void Walk::Visible(const std::string& character) {
   const int32_t x = PenScreenX(s_.penX);
   const int32_t y = s_.originY + Trunc(scaleY_ * (s_.penY + lineHeight_ - s_.fontSize));
   if (draw_) {
-    const bool across = (-Trunc(scaleX_ * s_.fontSize) - 2 * tile_) * scale_ < penScreen &&
-                        penScreen < 20 * tile_ * scale_;
+    const bool across =
+        (-Trunc(scaleX_ * s_.fontSize) - 2 * tile_) * scale_ < penScreen && penScreen < 20 * tile_ * scale_;
     const bool down = (-Trunc(scaleY_ * s_.fontSize) - 2 * tile_) * scale_ < y && y < 15 * tile_ * scale_;
     if (across && down) Glyph(x, y, character, font, s_.fontSize * scale_);
   }
@@ -332,10 +316,9 @@ bool Walk::Ruby() {
     } else {
       for (int32_t j = 0; j < count; ++j) {
         const std::string& character = ruby[static_cast<size_t>(j)];
-        const int32_t width =
-            ApiMeasureTextWithFont(character.data(), static_cast<int>(character.size()), rubyFont, 0);
-        const int32_t pen = Trunc(static_cast<double>(baseWidth) * j / count) + baseStart +
-                            (baseWidth / count - width) / 2;
+        const int32_t width = ApiMeasureTextWithFont(character.data(), static_cast<int>(character.size()), rubyFont, 0);
+        const int32_t pen =
+            Trunc(static_cast<double>(baseWidth) * j / count) + baseStart + (baseWidth / count - width) / 2;
         Glyph(PenScreenX(pen), rubyY, character, rubyFont, s_.fontSize * scale_);
       }
     }

@@ -32,6 +32,6 @@ private:
   void MoveGapTo(size_t at);
 
   std::string bytes_;
-  size_t gapAt_ = 0;    // the gap's place in the text
+  size_t gapAt_ = 0;  // the gap's place in the text
   size_t gapSize_ = 0;
 };

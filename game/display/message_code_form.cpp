@@ -18,14 +18,11 @@ int ParameterBytes(uint8_t code) {
     case kFontSize:
     case kLineHeight:
     case kNarrowing:
-    case kFontFace:
-      return 1;
+    case kFontFace: return 1;
     case kSpeed:
     case kLineSpacing:
-    case kIcon:
-      return 2;
-    default:
-      return 0;
+    case kIcon: return 2;
+    default: return 0;
   }
 }
 
@@ -60,8 +57,8 @@ int32_t ReadCodeNumber(std::string_view text) {
     value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{std::numeric_limits<int32_t>::max()} + 1);
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace message_code

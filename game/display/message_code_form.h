@@ -16,17 +16,17 @@ namespace message_code {
 constexpr char kStart = 0x01;
 
 enum Code : uint8_t {
-  kBackslash = 0x01,    // one literal backslash
-  kColour = 0x02,       // biased: row of the text colour table
-  kFontSize = 0x03,     // biased: size in game pixels
-  kLineHeight = 0x04,   // biased: height of the current line
+  kBackslash = 0x01,   // one literal backslash
+  kColour = 0x02,      // biased: row of the text colour table
+  kFontSize = 0x03,    // biased: size in game pixels
+  kLineHeight = 0x04,  // biased: height of the current line
   kBoldOn = 0x05,
   kBoldOff = 0x06,
-  kNarrowing = 0x07,    // raw: pixels less per character, 255 meaning 0
-  kRuby = 0x09,         // base text, comma, ruby text and "]" follow as text
+  kNarrowing = 0x07,  // raw: pixels less per character, 255 meaning 0
+  kRuby = 0x09,       // base text, comma, ruby text and "]" follow as text
   kInstantOn = 0x0A,
   kInstantOff = 0x0B,
-  kSpeed = 0x0C,        // two bytes: typing speed, 65535 the default
+  kSpeed = 0x0C,  // two bytes: typing speed, 65535 the default
   kShortWait = 0x0E,
   kKeyWait = 0x0F,
   kAutoClose = 0x10,
@@ -35,7 +35,7 @@ enum Code : uint8_t {
   kAlignLeft = 0x13,
   kAlignCentre = 0x14,
   kAlignRight = 0x15,
-  kIcon = 0x16,         // two bytes: icon number 0-999
+  kIcon = 0x16,  // two bytes: icon number 0-999
 };
 
 // Parameter bytes that follow the code byte (0 for codes without any and

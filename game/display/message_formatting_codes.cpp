@@ -22,13 +22,19 @@ namespace {
 
 // "エラー：\cの[]内は200以下までしか受け付けません"
 constexpr char kColourRangeText[] =
-    "\x83G\x83\x89\x81[\x81" "F\\c\x82\xCC[]\x93\xE0\x82\xCD" "200\x88\xC8\x89\xBA\x82\xDC\x82\xC5\x82\xB5\x82\xA9"
+    "\x83G\x83\x89\x81[\x81"
+    "F\\c\x82\xCC[]\x93\xE0\x82\xCD"
+    "200\x88\xC8\x89\xBA\x82\xDC\x82\xC5\x82\xB5\x82\xA9"
     "\x8E\xF3\x82\xAF\x95t\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
 // "指定色 > %d"
-constexpr char kColourRangeDetail[] = "\x8Ew\x92\xE8\x90" "F > %d";
+constexpr char kColourRangeDetail[] =
+    "\x8Ew\x92\xE8\x90"
+    "F > %d";
 // "エラー：\fontの[ ]内の値が0～3の範囲を超えています"
 constexpr char kFaceRangeText[] =
-    "\x83G\x83\x89\x81[\x81" "F\\font\x82\xCC[ ]\x93\xE0\x82\xCC\x92l\x82\xAA" "0\x81`3\x82\xCC\x94\xCD\x88\xCD"
+    "\x83G\x83\x89\x81[\x81"
+    "F\\font\x82\xCC[ ]\x93\xE0\x82\xCC\x92l\x82\xAA"
+    "0\x81`3\x82\xCC\x94\xCD\x88\xCD"
     "\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
 
 constexpr int kMaxColour = 200;
@@ -162,20 +168,15 @@ std::string ParameterBytesOf(Parameter parameter, int32_t n) {
     case Parameter::kFace:
       if (n >= kFaceCount) ShowErrorBanner(kFaceRangeText, "", "");
       return std::string(1, static_cast<char>(n & 0xFF));
-    case Parameter::kSize:
-      return std::string(1, static_cast<char>(Clamp(int64_t{n} + kBias, 15, 254)));
+    case Parameter::kSize: return std::string(1, static_cast<char>(Clamp(int64_t{n} + kBias, 15, 254)));
     case Parameter::kNarrowing: {
       const uint8_t b = static_cast<uint8_t>(n);
       return std::string(1, static_cast<char>(b == 0 ? 255 : b == 13 ? 12 : b));
     }
-    case Parameter::kSpeed:
-      return TwoByteOrDefault(std::min<int64_t>(n, 60000));
-    case Parameter::kSpacing:
-      return TwoByteOrDefault(std::min<int64_t>(int64_t{n} + 32000, 60000));
-    case Parameter::kIcon:
-      return TwoByteParameter(static_cast<int>(Clamp(n, 0, 999)));
-    default:
-      return {};
+    case Parameter::kSpeed: return TwoByteOrDefault(std::min<int64_t>(n, 60000));
+    case Parameter::kSpacing: return TwoByteOrDefault(std::min<int64_t>(int64_t{n} + 32000, 60000));
+    case Parameter::kIcon: return TwoByteParameter(static_cast<int>(Clamp(n, 0, 999)));
+    default: return {};
   }
 }
 
@@ -218,9 +219,8 @@ void ConvertFormattingCodes(std::string& source) {
   all.fill(true);
   FindForms(text, 0, all, first);
   for (;;) {
-    const auto chosen = std::find_if(first.begin(), first.end(), [](const Occurrence& o) {
-      return o.at != std::string::npos && !o.onTrailByte;
-    });
+    const auto chosen = std::find_if(first.begin(), first.end(),
+                                     [](const Occurrence& o) { return o.at != std::string::npos && !o.onTrailByte; });
     if (chosen == first.end()) break;
     const size_t at = chosen->at;
     const auto [span, length] = Convert(text, at, kForms[static_cast<size_t>(chosen - first.begin())], closes);

@@ -129,9 +129,7 @@ private:
   size_t Close(size_t at, size_t numberAt, std::string_view name) { return FindOrReport(']', numberAt, at + 1, name); }
   // A stand-in position may lie past the text's end: no number is read
   // there.
-  int32_t NumberAt(size_t at) const {
-    return at < text_.size() ? ReadCodeNumberAt(text_, at) : 0;
-  }
+  int32_t NumberAt(size_t at) const { return at < text_.size() ? ReadCodeNumberAt(text_, at) : 0; }
 
   std::string IntValue(int32_t id) { return std::to_string(ReadIntVariable(store_, id)); }
 

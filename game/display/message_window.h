@@ -21,13 +21,13 @@ struct MessageWindow {
 
   TextRenderState textState;
   bool open = false;
-  bool cursorShown = false;  // the page cursor shows
-  int32_t cursorGraph = -1;  // the whole cursor image, -1 none
-  int32_t placed = 0;        // 1 once opened and placed, until the close is seen
-  int32_t topY = 0;          // text top as last placed, screen pixels
-  int32_t openDelay = 0;     // updates left before the text shows and types
-  int32_t cursorTick = 0;    // 0 .. 5 x cursorFrames - 1
-  int32_t cursorFrames = 1;  // stacked vertically in the image
+  bool cursorShown = false;                   // the page cursor shows
+  int32_t cursorGraph = -1;                   // the whole cursor image, -1 none
+  int32_t placed = 0;                         // 1 once opened and placed, until the close is seen
+  int32_t topY = 0;                           // text top as last placed, screen pixels
+  int32_t openDelay = 0;                      // updates left before the text shows and types
+  int32_t cursorTick = 0;                     // 0 .. 5 x cursorFrames - 1
+  int32_t cursorFrames = 1;                   // stacked vertically in the image
   int32_t cursorWidth = 0, cursorHeight = 0;  // the whole image
   bool cursorLoaded = false;
 };

@@ -6,8 +6,7 @@
 #include <algorithm>
 
 int32_t PictureValue(const PicturePair& pair, int32_t remaining, int32_t total) {
-  const int64_t moved =
-      (int64_t{pair.start} - pair.target) * std::max(remaining, 0) / std::max(total, 1);
+  const int64_t moved = (int64_t{pair.start} - pair.target) * std::max(remaining, 0) / std::max(total, 1);
   return WrapInt32(pair.target + moved);
 }
 

@@ -50,11 +50,11 @@ struct Picture {
   PicturePair x, y;
   PicturePair pattern{1, 1};  // cell number from 1; only the target is used
   PicturePair opacity;
-  PicturePair blend;  // 0 alpha, 1 additive, 2 subtractive, 3 multiplicative
+  PicturePair blend;      // 0 alpha, 1 additive, 2 subtractive, 3 multiplicative
   int32_t remaining = 0;  // ticks left of the transition or erase; -1 settled
   int32_t total = 0;
   PicturePair zoomX{100, 100}, zoomY{100, 100};  // percent
-  PicturePair angle;  // tenths of a degree
+  PicturePair angle;                             // tenths of a degree
   int32_t cellWidth = 0, previousCellWidth = 0;
   int32_t cellHeight = 0, previousCellHeight = 0;
   // Tone per channel (red, green, blue), -255..255 with 0 neutral.
@@ -79,9 +79,9 @@ struct Picture {
   PicturePair offsetX, offsetY;
   int32_t offsetTotal = 0, offsetRemaining = 0;
   int32_t shakeAmplitudeX = 0, shakeAmplitudeY = 0;
-  int32_t shakeCount = 0;     // swings left
-  int32_t shakeInterval = 0;  // updates per half swing
-  int32_t shakeTimer = 0;     // counts down from 2 x interval within a swing
+  int32_t shakeCount = 0;              // swings left
+  int32_t shakeInterval = 0;           // updates per half swing
+  int32_t shakeTimer = 0;              // counts down from 2 x interval within a swing
   PicturePair zoomPointX, zoomPointY;  // the screen point the zoom effect scales about
   PicturePair zoomPercent{100, 100};
   int32_t zoomTotal = 0, zoomRemaining = 0;

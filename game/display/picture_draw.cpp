@@ -68,14 +68,16 @@ bool ChoosePasses(const Picture& picture, const Tone& effectTone, Passes& passes
   if (picture.remaining == -1) {
     const int opacity = picture.opacity.target;
     if (opacity == 0) return false;
-    passes.first = opacity == 255 && picture.blend.target == 0 ? Pass{kNoBlend, 255} : Pass{BlendMode(picture), opacity};
+    passes.first =
+        opacity == 255 && picture.blend.target == 0 ? Pass{kNoBlend, 255} : Pass{BlendMode(picture), opacity};
     passes.second = AnyAboveZero(Plus(picture.colourTarget, effectTone));
     passes.secondParam = opacity;
     return true;
   }
   const int opacity = picture.erasing ? FadedOpacity(picture) : ValueNow(picture, picture.opacity);
   passes.first = {BlendMode(picture), opacity};
-  passes.second = AnyAboveZero(Plus(picture.colourTarget, effectTone)) || AnyAboveZero(Plus(picture.colourStart, effectTone));
+  passes.second =
+      AnyAboveZero(Plus(picture.colourTarget, effectTone)) || AnyAboveZero(Plus(picture.colourStart, effectTone));
   passes.secondParam = opacity;
   return true;
 }
@@ -120,8 +122,8 @@ void DrawShape(Picture& picture, const PictureGeometry& g) {
   } else if (picture.windowPicture) {
     DrawWindowFrame(picture, g);
   } else if (g.rotated) {
-    WorldDrawSeam->drawRotated(Scaled(g.x1), Scaled(g.y1), g.scale, g.angle, PatternCell(picture),
-                               DrawTransparentFlag, 0);
+    WorldDrawSeam->drawRotated(Scaled(g.x1), Scaled(g.y1), g.scale, g.angle, PatternCell(picture), DrawTransparentFlag,
+                               0);
   } else {
     DrawBox(g.x1, g.y1, g.x2, g.y2, PatternCell(picture));
   }
@@ -151,7 +153,8 @@ void DrawPicture(Picture& picture) {
   const WorldDrawCalls& draw = WorldDrawSeam.Get();
 
   draw.setBlendModeAndParam(passes.first.mode, passes.first.param);
-  draw.setBrightColor(Channel(255 + int64_t{tone[0]}), Channel(255 + int64_t{tone[1]}), Channel(255 + int64_t{tone[2]}));
+  draw.setBrightColor(Channel(255 + int64_t{tone[0]}), Channel(255 + int64_t{tone[1]}),
+                      Channel(255 + int64_t{tone[2]}));
   DrawShape(picture, g);
   if (passes.second) {
     draw.setBlendModeAndParam(kAdditive, passes.secondParam);

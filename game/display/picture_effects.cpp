@@ -96,8 +96,7 @@ void ApplyPictureEffect(Picture& picture, int32_t kind, int32_t a, int32_t b, in
       picture.zoomTotal = picture.zoomRemaining = d;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -22,9 +22,9 @@ void StepPictureEffects(Picture& picture);
 
 // What the effects add to the picture now.
 struct PictureEffectsNow {
-  std::array<int32_t, 3> tone{};  // the tone effect plus the flash, per channel
+  std::array<int32_t, 3> tone{};     // the tone effect plus the flash, per channel
   int32_t offsetX = 0, offsetY = 0;  // the offset effect plus the shake
-  bool zooms = false;  // the zoom about a point runs (or has run to another percent)
+  bool zooms = false;                // the zoom about a point runs (or has run to another percent)
   int32_t pointX = 0, pointY = 0, percent = 100;
 };
 PictureEffectsNow EffectsNow(const Picture& picture);

@@ -13,16 +13,21 @@ namespace {
 
 // "■PictureControl error:ファイル %s が見つかりません\n"
 constexpr char kAttachFailedFormat[] =
-    "\x81\xA1PictureControl error:\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
+    "\x81\xA1PictureControl error:\x83t\x83@\x83"
+    "C\x83\x8B %s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
     "\x82\xB9\x82\xF1\n";
 // "■RePictureControl error:ファイル %s が見つかりません\n"
 constexpr char kRestoreFailedFormat[] =
-    "\x81\xA1RePictureControl error:\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
+    "\x81\xA1RePictureControl error:\x83t\x83@\x83"
+    "C\x83\x8B %s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
     "\x82\xB9\x82\xF1\n";
 // "分割数が画像サイズより大きすぎます！ 横%d分割 縦%d分割  サイズX=%d Y=%d"
 constexpr char kSplitTooLargeFormat[] =
-    "\x95\xAA\x8A\x84\x90\x94\x82\xAA\x89\xE6\x91\x9C\x83T\x83" "C\x83Y\x82\xE6\x82\xE8\x91\xE5\x82\xAB\x82\xB7"
-    "\x82\xAC\x82\xDC\x82\xB7\x81I \x89\xA1%d\x95\xAA\x8A\x84 \x8F" "c%d\x95\xAA\x8A\x84  \x83T\x83" "C\x83YX=%d Y=%d";
+    "\x95\xAA\x8A\x84\x90\x94\x82\xAA\x89\xE6\x91\x9C\x83T\x83"
+    "C\x83Y\x82\xE6\x82\xE8\x91\xE5\x82\xAB\x82\xB7"
+    "\x82\xAC\x82\xDC\x82\xB7\x81I \x89\xA1%d\x95\xAA\x8A\x84 \x8F"
+    "c%d\x95\xAA\x8A\x84  \x83T\x83"
+    "C\x83YX=%d Y=%d";
 
 std::string DataPath(const std::string& fileName) { return "Data\\" + fileName; }
 
@@ -30,8 +35,7 @@ std::string DataPath(const std::string& fileName) { return "Data\\" + fileName; 
 // the text of a value that was no text.
 void ReportUnreadable(const char* format, const std::string& fileName) {
   if (fileName.empty() || fileName == kErrorText) return;
-  MessageBoxA(nullptr, FormatGameText(format, DataPath(fileName).c_str()).c_str(), kFileReadErrorCaption,
-              MB_OKCANCEL);
+  MessageBoxA(nullptr, FormatGameText(format, DataPath(fileName).c_str()).c_str(), kFileReadErrorCaption, MB_OKCANCEL);
 }
 
 // The file read whole and decoded from memory: its graph, or -1 when it
@@ -139,8 +143,8 @@ void RePictureControl(PictureImageCache& cache, PictureList& list) {
   }
 }
 
-void ReleasePictureImage(PictureImageCache& cache, const PictureList& users, const std::string& fileName,
-                         bool include, int32_t number) {
+void ReleasePictureImage(PictureImageCache& cache, const PictureList& users, const std::string& fileName, bool include,
+                         int32_t number) {
   if (fileName.empty()) return;
   for (const Picture& picture : users.pictures) {
     if (!include && picture.number == number) continue;

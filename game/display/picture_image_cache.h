@@ -15,10 +15,10 @@ struct Picture;
 struct PictureList;
 
 struct PictureImageEntry {
-  std::string fileName;  // relative to the data folder
+  std::string fileName;            // relative to the data folder
   int32_t splitX = 0, splitY = 0;  // the split asked for: with the name, the key
-  int32_t image = -1;  // the whole decoded image
-  std::vector<int32_t> cells;  // row by row from the top, each row left to right
+  int32_t image = -1;              // the whole decoded image
+  std::vector<int32_t> cells;      // row by row from the top, each row left to right
   int32_t cellWidth = 0, cellHeight = 0;
   // The split the cells were cut with: the one asked for, or 1 x 1 when it
   // was larger than the image.
@@ -57,8 +57,8 @@ void RePictureControl(PictureImageCache& cache, PictureList& list);
 // Frees every entry of the file, whatever its split, unless a picture of
 // users still shows it; the picture of the number does not count unless
 // include is set. An empty name frees nothing.
-void ReleasePictureImage(PictureImageCache& cache, const PictureList& users, const std::string& fileName,
-                         bool include, int32_t number);
+void ReleasePictureImage(PictureImageCache& cache, const PictureList& users, const std::string& fileName, bool include,
+                         int32_t number);
 
 // Frees every entry.
 void PurgePictureImages(PictureImageCache& cache);

@@ -47,8 +47,8 @@ void DrawPictureLayer(PictureList& list, int layer) {
   constexpr int32_t kLayerOneFirst = 100000;
   for (Picture& picture : list.pictures) {
     const int32_t n = picture.number;
-    const bool inLayer = (layer == -1 && n < 0) || (layer == 0 && n >= 0 && n < kLayerOneFirst) ||
-                         (layer == 1 && n >= kLayerOneFirst);
+    const bool inLayer =
+        (layer == -1 && n < 0) || (layer == 0 && n >= 0 && n < kLayerOneFirst) || (layer == 1 && n >= kLayerOneFirst);
     if (inLayer) DrawPicture(picture);
   }
 }

@@ -20,8 +20,12 @@ constexpr char kPatternTooLargeFormat[] =
     "\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81I > \x83p\x83^\x81[\x83\x93%d";
 // "※ディレイが設定されていた場合は、↓の位置とは異なります"
 constexpr char kDelayNote[] =
-    "\x81\xA6\x83" "f\x83" "B\x83\x8C\x83" "C\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xBD\x8F"
-    "\xEA\x8D\x87\x82\xCD\x81" "A\x81\xAB\x82\xCC\x88\xCA\x92u\x82\xC6\x82\xCD\x88\xD9\x82\xC8\x82\xE8\x82\xDC\x82"
+    "\x81\xA6\x83"
+    "f\x83"
+    "B\x83\x8C\x83"
+    "C\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xBD\x8F"
+    "\xEA\x8D\x87\x82\xCD\x81"
+    "A\x81\xAB\x82\xCC\x88\xCA\x92u\x82\xC6\x82\xCD\x88\xD9\x82\xC8\x82\xE8\x82\xDC\x82"
     "\xB7";
 
 // Kinds of delayed command.
@@ -42,8 +46,8 @@ void CaptureStarts(Picture& picture, bool withOpacity) {
       picture.colourStart[c] = ValueNow(picture, {picture.colourTarget[c], picture.colourStart[c]});
     return;
   }
-  for (PicturePair* pair : {&picture.x, &picture.y, &picture.pattern, &picture.opacity, &picture.blend,
-                            &picture.zoomX, &picture.zoomY, &picture.angle})
+  for (PicturePair* pair : {&picture.x, &picture.y, &picture.pattern, &picture.opacity, &picture.blend, &picture.zoomX,
+                            &picture.zoomY, &picture.angle})
     pair->start = pair->target;
   picture.colourStart = picture.colourTarget;
 }
@@ -94,10 +98,16 @@ void StartFromArguments(Picture& picture, const PictureValues& values) {
 void AddAnchorShift(int32_t anchor, int32_t sign, const Picture& picture, int64_t& s, int64_t& t) {
   const int64_t w = picture.cellWidth, h = picture.cellHeight;
   switch (anchor) {
-    case 1: s += sign * (w / 2); t += sign * (h / 2); break;
+    case 1:
+      s += sign * (w / 2);
+      t += sign * (h / 2);
+      break;
     case 2: t += sign * h; break;
     case 3: s += sign * w; break;
-    case 4: s += sign * w; t += sign * h; break;
+    case 4:
+      s += sign * w;
+      t += sign * h;
+      break;
     default: break;
   }
 }
@@ -111,9 +121,7 @@ bool PatternFits(const Picture& picture) {
   return false;
 }
 
-void Measure(Picture& picture) {
-  MeasureCodedText(picture.textState, &picture.cellWidth, &picture.cellHeight);
-}
+void Measure(Picture& picture) { MeasureCodedText(picture.textState, &picture.cellWidth, &picture.cellHeight); }
 
 void Queue(Picture& picture, std::string text, std::vector<int32_t> ints) {
   picture.delayed.push_back({std::move(text), std::move(ints)});
@@ -158,8 +166,8 @@ void SetPictureEffect(PictureList& list, int32_t number, int32_t kind, int32_t a
   if (Picture* picture = FindPicture(list, number)) ApplyPictureEffect(*picture, kind, a, b, c, d);
 }
 
-void SetPictureFromFile(PictureList& list, Picture& picture, const std::string& fileName, int32_t sizeX,
-                        int32_t sizeY, const PictureValues& values, int32_t type) {
+void SetPictureFromFile(PictureList& list, Picture& picture, const std::string& fileName, int32_t sizeX, int32_t sizeY,
+                        const PictureValues& values, int32_t type) {
   const PictureValues& v = values;
   if (v.delay >= 1) {
     Queue(picture, fileName,
@@ -172,8 +180,9 @@ void SetPictureFromFile(PictureList& list, Picture& picture, const std::string& 
   const int32_t imageAtShowStart = picture.image;
 
   PictureImageCache& cache = *ThePictureImageCache;
-  const bool attached = picture.windowPicture ? PictureControl(cache, picture, fileName, kWindowPictureSplit, kWindowPictureSplit)
-                                              : PictureControl(cache, picture, fileName, sizeX, sizeY);
+  const bool attached = picture.windowPicture
+                            ? PictureControl(cache, picture, fileName, kWindowPictureSplit, kWindowPictureSplit)
+                            : PictureControl(cache, picture, fileName, sizeX, sizeY);
   if (!attached) {
     picture.remove = 1;
     return;
@@ -290,27 +299,54 @@ void RunDelayedPictureCommand(PictureList& list, Picture& picture, const Delayed
   switch (kind) {
     case kFilePicture:
     case kWindowPicture:
-      v = {.x = at(4), .y = at(5), .pattern = at(6), .opacity = at(7), .blend = at(8), .frames = at(9),
-           .zoomX = at(10), .zoomY = at(11), .angle = at(12), .anchor = at(13), .colour = at(14), .delay = 0,
+      v = {.x = at(4),
+           .y = at(5),
+           .pattern = at(6),
+           .opacity = at(7),
+           .blend = at(8),
+           .frames = at(9),
+           .zoomX = at(10),
+           .zoomY = at(11),
+           .angle = at(12),
+           .anchor = at(13),
+           .colour = at(14),
+           .delay = 0,
            .relative = at(15) == 1};
       SetPictureFromFile(list, picture, command.text, at(2), at(3), v, kind);
       break;
     case kDelayedText:
-      v = {.x = at(2), .y = at(3), .pattern = at(4), .opacity = at(5), .blend = at(6), .frames = at(7),
-           .zoomX = at(8), .zoomY = at(9), .angle = at(10), .anchor = at(11), .colour = at(12), .delay = 0,
+      v = {.x = at(2),
+           .y = at(3),
+           .pattern = at(4),
+           .opacity = at(5),
+           .blend = at(6),
+           .frames = at(7),
+           .zoomX = at(8),
+           .zoomY = at(9),
+           .angle = at(10),
+           .anchor = at(11),
+           .colour = at(12),
+           .delay = 0,
            .relative = at(13) == 1};
       SetPictureFromText(list, picture, command.text, v);
       break;
     case kDelayedMove:
-      v = {.x = at(2), .y = at(3), .pattern = at(4), .opacity = at(5), .blend = at(6), .frames = at(7),
-           .zoomX = at(8), .zoomY = at(9), .angle = at(10), .anchor = 0, .colour = at(11), .delay = 0,
+      v = {.x = at(2),
+           .y = at(3),
+           .pattern = at(4),
+           .opacity = at(5),
+           .blend = at(6),
+           .frames = at(7),
+           .zoomX = at(8),
+           .zoomY = at(9),
+           .angle = at(10),
+           .anchor = 0,
+           .colour = at(11),
+           .delay = 0,
            .relative = at(12) == 1};
       SetPictureMove(picture, v);
       break;
-    case kDelayedErase:
-      StartPictureErase(picture, at(2), 0, at(3));
-      break;
-    default:
-      break;
+    case kDelayedErase: StartPictureErase(picture, at(2), 0, at(3)); break;
+    default: break;
   }
 }

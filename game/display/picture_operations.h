@@ -26,7 +26,7 @@ struct PictureValues {
   int32_t frames = 0;  // ticks of the transition
   int32_t zoomX = 100, zoomY = 100;
   int32_t angle = 0;
-  int32_t anchor = 0;  // shows only
+  int32_t anchor = 0;                     // shows only
   int32_t colour = kNeutralPackedColour;  // packed
   int32_t delay = 0;
   bool relative = false;  // the position is added to the current one
@@ -50,8 +50,8 @@ void SetPictureEffect(PictureList& list, int32_t number, int32_t kind, int32_t a
 
 // Picture operations. The list is the one whose pictures count as users of
 // an image when a show lets go of the image it showed before.
-void SetPictureFromFile(PictureList& list, Picture& picture, const std::string& fileName, int32_t sizeX,
-                        int32_t sizeY, const PictureValues& values, int32_t type);
+void SetPictureFromFile(PictureList& list, Picture& picture, const std::string& fileName, int32_t sizeX, int32_t sizeY,
+                        const PictureValues& values, int32_t type);
 // The text is in the internal coded form.
 void SetPictureFromText(PictureList& list, Picture& picture, const std::string& text, const PictureValues& values);
 void SetPictureMove(Picture& picture, const PictureValues& values);

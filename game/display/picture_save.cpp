@@ -122,9 +122,8 @@ void Visit(IO& io, PictureList& list, bool attach) {
   int16_t count = static_cast<int16_t>(std::min(list.pictures.size(), kMostSavedPictures));
   if constexpr (!IO::kReads) {
     if (list.pictures.size() > kMostSavedPictures) {
-      WriteGameLog(FormatGameText("Save: %zu pictures; the %zu after the first %zu were left out",
-                                  list.pictures.size(), list.pictures.size() - kMostSavedPictures,
-                                  kMostSavedPictures));
+      WriteGameLog(FormatGameText("Save: %zu pictures; the %zu after the first %zu were left out", list.pictures.size(),
+                                  list.pictures.size() - kMostSavedPictures, kMostSavedPictures));
     }
   }
   if (!io.Count(count, SmallestPictureRecord(io.Version()))) return;
@@ -137,10 +136,6 @@ template void Visit(SaveRecordReader&, Picture&, bool);
 template void Visit(SaveRecordWriter&, PictureList&, bool);
 template void Visit(SaveRecordReader&, PictureList&, bool);
 
-void WritePictureList(const PictureList& list, SaveBuffer& save) {
-  WriteSaveRecord(list, save, false);
-}
+void WritePictureList(const PictureList& list, SaveBuffer& save) { WriteSaveRecord(list, save, false); }
 
-bool ReadPictureList(PictureList& list, SaveBuffer& save, bool attach) {
-  return ReadSaveRecord(list, save, attach);
-}
+bool ReadPictureList(PictureList& list, SaveBuffer& save, bool attach) { return ReadSaveRecord(list, save, attach); }

@@ -45,9 +45,11 @@ void StartScreenFlash(MainInterpreter& m, int32_t red, int32_t green, int32_t bl
 void UpdateScreenTone(MainInterpreter& m) {
   if (m.toneRemaining >= 0) {
     for (int c = 0; c < 3; ++c) {
-      m.tone[c] = static_cast<int16_t>(m.toneTarget[c] + (m.toneStart[c] - m.toneTarget[c]) * m.toneRemaining / Divisor(m.toneTotal));
+      m.tone[c] = static_cast<int16_t>(m.toneTarget[c] +
+                                       (m.toneStart[c] - m.toneTarget[c]) * m.toneRemaining / Divisor(m.toneTotal));
     }
-    m.toneRemaining = m.toneRemaining == 0 ? int16_t{-1} : static_cast<int16_t>(std::max(m.toneRemaining - FrameStep, 0));
+    m.toneRemaining =
+        m.toneRemaining == 0 ? int16_t{-1} : static_cast<int16_t>(std::max(m.toneRemaining - FrameStep, 0));
   }
   if (m.flashRemaining > 0) m.flashRemaining = static_cast<int16_t>(m.flashRemaining - FrameStep);
 }

@@ -56,7 +56,8 @@ void CaptureScreen(int32_t graph) {
 }
 
 void StepTransitionCounter(SystemState& state) {
-  state.transitionCounter = static_cast<int32_t>(std::max<int64_t>(int64_t{state.transitionCounter} - FrameStep, kCounterFloor));
+  state.transitionCounter =
+      static_cast<int32_t>(std::max<int64_t>(int64_t{state.transitionCounter} - FrameStep, kCounterFloor));
 }
 
 void DrawTransition(SystemState& state) {

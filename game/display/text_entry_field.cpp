@@ -1,8 +1,8 @@
 #include "game/display/text_entry_field.h"
 
 #include "engine/core/api.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/event_interpreter.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"

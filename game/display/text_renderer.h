@@ -15,9 +15,9 @@
 #include <vector>
 
 struct TextRenderState {
-  std::string text;         // working copy of sourceText that is walked
-  std::string sourceText;   // what the owner wants shown
-  std::string laidOutText;  // sourceText at the last reset; a change resets
+  std::string text;                  // working copy of sourceText that is walked
+  std::string sourceText;            // what the owner wants shown
+  std::string laidOutText;           // sourceText at the last reset; a change resets
   int32_t originX = 0, originY = 0;  // top-left on the screen
   int32_t penX = 0, penY = 0;        // relative to the origin
   int32_t line = 0;
@@ -25,18 +25,18 @@ struct TextRenderState {
   int32_t colour = 0;     // row of the text colour table
   int32_t fontSize = 24;  // game units
   int32_t bold = 0;
-  double speed = 240.0;   // typing speed: text bytes per 30 ticks
-  double shown = 0.0;     // text bytes typed so far (code bytes not counted)
-  double shownBefore = 0.0;  // shown before the last typing step
-  bool showAll = false;      // a reset shows everything at once
+  double speed = 240.0;                // typing speed: text bytes per 30 ticks
+  double shown = 0.0;                  // text bytes typed so far (code bytes not counted)
+  double shownBefore = 0.0;            // shown before the last typing step
+  bool showAll = false;                // a reset shows everything at once
   std::vector<int32_t> lineWidths;     // per line: widest pen x, game units
   std::vector<int32_t> lineTops;       // per line: pen y, game units
   std::vector<int32_t> lineHeights;    // per line: line height
   std::vector<int32_t> linePenWidths;  // per line: widest pen x, screen pixels
-  int32_t face = 0;        // font face 0-3
-  bool listMode = false;   // choice rows: no key waits, empty rows take no height
-  bool keyWait = false;    // a key wait holds the typing; the owner clears it
-  bool autoClose = false;  // the text asked its window to close once shown
+  int32_t face = 0;                    // font face 0-3
+  bool listMode = false;               // choice rows: no key waits, empty rows take no height
+  bool keyWait = false;                // a key wait holds the typing; the owner clears it
+  bool autoClose = false;              // the text asked its window to close once shown
   int32_t shortWaitPos = 0, shortWaitFrames = 0;
   int32_t keyWaitPos = 0;
   int32_t widestLine = 0, widestLinePen = 0;

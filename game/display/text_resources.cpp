@@ -17,7 +17,9 @@ GameObject<TextResources> TheTextResources("TextResources");
 namespace {
 
 // "ＭＳ ゴシック"
-constexpr char kFallbackFace[] = "\x82l\x82r \x83S\x83V\x83" "b\x83N";
+constexpr char kFallbackFace[] =
+    "\x82l\x82r \x83S\x83V\x83"
+    "b\x83N";
 // "のフォントがありせんでした"
 constexpr char kNoFontLine[] =
     "\x82\xCC\x83t\x83H\x83\x93\x83g\x82\xAA\x82\xA0\x82\xE8\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";

@@ -19,8 +19,10 @@ constexpr int32_t kOverrunWaitTicks = 5;
 
 // "1フレームあたりの処理が50000個を越えました！ イベント%d (コモン%d) %d行"
 constexpr char kOverrunFormat[] =
-    "1\x83t\x83\x8C\x81[\x83\x80\x82\xA0\x82\xBD\x82\xE8\x82\xCC\x8F\x88\x97\x9D\x82\xAA" "50000\x8C\xC2\x82\xF0"
-    "\x89z\x82\xA6\x82\xDC\x82\xB5\x82\xBD\x81I \x83" "C\x83x\x83\x93\x83g%d (\x83R\x83\x82\x83\x93%d) %d\x8Ds";
+    "1\x83t\x83\x8C\x81[\x83\x80\x82\xA0\x82\xBD\x82\xE8\x82\xCC\x8F\x88\x97\x9D\x82\xAA"
+    "50000\x8C\xC2\x82\xF0"
+    "\x89z\x82\xA6\x82\xDC\x82\xB5\x82\xBD\x81I \x83"
+    "C\x83x\x83\x93\x83g%d (\x83R\x83\x82\x83\x93%d) %d\x8Ds";
 // "Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました"
 constexpr char kDbRangeFormat[] =
     "Ev%d Common%d Line%d DB\x82\xCC\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x95\x94\x95\xAA\x82\xF0\x93\xC7\x82\xDD"
@@ -95,8 +97,8 @@ void RunInterpreterFrame(EventInterpreter& interpreter) {
     if (!DispatchCommands(interpreter)) return;
     if (CurrentSceneNumber() <= 0) return;
     if (DbReadErrorFlag) {
-      ShowErrorBanner(FormatGameText(kDbRangeFormat, interpreter.mapEventId, interpreter.commonEventId, interpreter.line),
-                      "", "");
+      ShowErrorBanner(
+          FormatGameText(kDbRangeFormat, interpreter.mapEventId, interpreter.commonEventId, interpreter.line), "", "");
       DbReadErrorFlag = false;
     }
     if (InterpreterAbort) return;

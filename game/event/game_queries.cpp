@@ -49,7 +49,9 @@ int32_t GetPictureValue(int32_t picture, int32_t code) { return GetPictureInfo(*
 int32_t GetMouseValue(int32_t code) {
   const InputState& input = *TheInputState;
   switch (code) {
-    case 7: case 8: case 9: {
+    case 7:
+    case 8:
+    case 9: {
       const size_t button = static_cast<size_t>(code - 7);  // left, right, middle
       return input.mousePressed[button] ? 2 : input.mouseHeld[button] ? 1 : 0;
     }

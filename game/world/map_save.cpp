@@ -82,9 +82,7 @@ void Visit(IO& io, MapState& state, bool reload, MapData* mapRead) {
 template void Visit(SaveRecordWriter&, MapState&, bool, MapData*);
 template void Visit(SaveRecordReader&, MapState&, bool, MapData*);
 
-void WriteMapState(const MapState& state, SaveBuffer& save) {
-  WriteSaveRecord(state, save, false);
-}
+void WriteMapState(const MapState& state, SaveBuffer& save) { WriteSaveRecord(state, save, false); }
 
 bool ReadMapState(MapState& state, SaveBuffer& save, bool reload) {
   return ReadSaveRecord(state, save, reload, static_cast<MapData*>(nullptr));

@@ -1,9 +1,9 @@
 #include "game/world/map_state.h"
 
 #include "game/data/records/common_event.h"
-#include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
 #include "game/data/records/game_info.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
@@ -124,7 +124,7 @@ int32_t GetChipIndexAt(const MapState& state, int32_t x, int32_t y, int layer) {
 
 uint32_t GetChipFlags(const MapState& state, int32_t chip) {
   return chip >= 0 && static_cast<size_t>(chip) < state.tileFlags.size() ? state.tileFlags[static_cast<size_t>(chip)]
-                                                                          : 0;
+                                                                         : 0;
 }
 
 uint8_t GetChipTag(const MapState& state, int32_t chip) {

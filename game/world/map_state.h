@@ -40,14 +40,14 @@ struct MapZoom {
 };
 
 struct MapState {
-  Tileset tileset;           // copy of the tileset the map header names
+  Tileset tileset;  // copy of the tileset the map header names
   MapData map;
-  int32_t mapId = -1;        // -1: no map loaded
+  int32_t mapId = -1;                // -1: no map loaded
   int32_t scrollX = 0, scrollY = 0;  // top-left corner of the view, quarter pixels
   MapScroll mapScroll;
   std::string baseImageName;
   std::array<std::string, 7> autotileImageNames;
-  uint8_t pageRefresh = 0;   // event pages must be selected again
+  uint8_t pageRefresh = 0;                // event pages must be selected again
   std::vector<uint8_t> tileTags;          // one per chip index
   std::vector<uint32_t> tileFlags;        // one per chip index
   std::vector<uint32_t> loadedTileFlags;  // as loaded with the map
@@ -101,7 +101,7 @@ void LoadMapRead(MapState& state, int32_t n, MapData&& map);
 // changed, for a number outside the list.
 bool SwitchTileset(MapState& state, int32_t n);
 
-int32_t GetMapWidth(const MapState& state);   // tiles
+int32_t GetMapWidth(const MapState& state);  // tiles
 int32_t GetMapHeight(const MapState& state);
 
 // The chip index of a tile number: plain chip n is n + 8, autotile k is k - 1.

@@ -30,7 +30,6 @@ struct UninitialisedAllocator : std::allocator<T> {
 
 class TileLayer {
 public:
-
   TileLayer() = default;
   // width x height cells of the value (sizes below 0 count as 0).
   TileLayer(int32_t width, int32_t height, int32_t value);

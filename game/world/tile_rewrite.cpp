@@ -9,8 +9,8 @@ namespace {
 
 constexpr int32_t kAutotileUnit = 100000;  // an autotile's number steps by this
 constexpr int32_t kFullCorners = 4444;
-constexpr int32_t kAutotileChips = 8;      // chips 0-7 are autotiles 1-8
-constexpr int32_t kFirstCornerCoded = 2;   // autotile 1, the empty one, has no corners
+constexpr int32_t kAutotileChips = 8;     // chips 0-7 are autotiles 1-8
+constexpr int32_t kFirstCornerCoded = 2;  // autotile 1, the empty one, has no corners
 
 // One layer as a width x height map: cells outside the map count as the
 // same autotile; cells inside the map that the layer does not hold read as
@@ -37,7 +37,8 @@ public:
     if (autotile < kFirstCornerCoded) return;
     std::array<bool, 9> same{};
     for (int64_t dy = -1; dy <= 1; ++dy) {
-      for (int64_t dx = -1; dx <= 1; ++dx) same[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = SameAutotile(x + dx, y + dy, autotile);
+      for (int64_t dx = -1; dx <= 1; ++dx)
+        same[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = SameAutotile(x + dx, y + dy, autotile);
     }
     Write(x, y, autotile * kAutotileUnit + ComputeAutotileCornerCode(same));
   }
@@ -66,7 +67,7 @@ void RewriteTiles(MapState& state, int32_t layer, int32_t x, int32_t y, int32_t 
   if (layer < 0 || layer > 2 || chip < 0 || static_cast<size_t>(chip) >= state.tileFlags.size()) return;
   LayerOnMap cells(state.map.tiles[static_cast<size_t>(layer)], mapWidth, mapHeight);
   if (!cells.Inside(x, y)) return;
-  const int64_t right = int64_t{x} + std::min(width, mapWidth - x);    // one past the rectangle
+  const int64_t right = int64_t{x} + std::min(width, mapWidth - x);  // one past the rectangle
   const int64_t bottom = int64_t{y} + std::min(height, mapHeight - y);
   const int32_t value = chip < kAutotileChips ? (chip + 1) * kAutotileUnit + kFullCorners : chip - kAutotileChips;
   for (int64_t column = x; column < right; ++column) {

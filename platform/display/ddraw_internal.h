@@ -17,7 +17,7 @@ struct ShownFrame {
   SurfaceState* source = nullptr;  // the surface shown, unchanged since the present
   std::vector<uint8_t> held;       // its pixels as they were, once it changed
   int width = 0, height = 0, pitch = 0;
-  int scale = 0;                   // 0: the primary shows its own pixels
+  int scale = 0;  // 0: the primary shows its own pixels
 };
 
 struct SurfaceState {

@@ -105,6 +105,8 @@ void DropPrimaryPicture(SurfaceState& p, bool keeperMovesOn) {
 }
 
 void PresentPrimary(SurfaceState& p) {
-  if (p.shown.scale != 0) ShowPicture(p.window, FrameView(p));
-  else ShowPicture(p.window, PictureView{p.pixels.data(), p.width, p.height, p.pitch, SurfaceLayout(p)});
+  if (p.shown.scale != 0)
+    ShowPicture(p.window, FrameView(p));
+  else
+    ShowPicture(p.window, PictureView{p.pixels.data(), p.width, p.height, p.pitch, SurfaceLayout(p)});
 }

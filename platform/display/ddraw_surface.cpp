@@ -14,9 +14,7 @@ namespace {
 
 std::atomic<int> g_liveSurfaces{0};
 
-PixelRows RowsOf(SurfaceState& s) {
-  return PixelRows{s.pixels.data(), s.width, s.height, s.pitch, SurfaceLayout(s)};
-}
+PixelRows RowsOf(SurfaceState& s) { return PixelRows{s.pixels.data(), s.width, s.height, s.pitch, SurfaceLayout(s)}; }
 
 // The rectangle in the surface's own pixels: a null rectangle is the whole
 // surface; desktop coordinates on a window-mode primary lose the origin.
@@ -44,8 +42,10 @@ void AfterWrite(SurfaceState& s) {
 void BeforeWrite(SurfaceState& d, const RECT& rect, bool whole) {
   const bool all = whole && rect.left <= 0 && rect.top <= 0 && rect.right >= d.width && rect.bottom >= d.height;
   SettleShownSource(d, all && PixelsMayMove(d));
-  if (all) DropPrimaryPicture(d, true);
-  else SettlePrimaryPicture(d);
+  if (all)
+    DropPrimaryPicture(d, true);
+  else
+    SettlePrimaryPicture(d);
 }
 
 }  // namespace
@@ -228,14 +228,12 @@ HRESULT IDirectDrawSurface7::Unlock(RECT* rect) {
                UnlockSurface(this));
 }
 
-HRESULT IDirectDrawSurface7::Blt(RECT* dest, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
-                                 DDBLTFX* fx) {
+HRESULT IDirectDrawSurface7::Blt(RECT* dest, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) {
   return Noted(SurfaceCall{SurfaceCall::Kind::Blt, this, source, RectOrNone(dest), 0, 0, flags, DD_OK},
                BltSurface(this, dest, source, sourceRect, flags, fx));
 }
 
-HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect,
-                                     DWORD flags) {
+HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags) {
   return Noted(SurfaceCall{SurfaceCall::Kind::BltFast, this, source, RectOrNone(sourceRect), static_cast<LONG>(x),
                            static_cast<LONG>(y), flags, DD_OK},
                BltFastSurface(this, x, y, source, sourceRect, flags));

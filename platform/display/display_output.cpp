@@ -24,7 +24,7 @@ struct WindowOutput {
 // presenting again; then DetachPresentedFrame copies them (held).
 struct KeptPicture {
   const uint8_t* view = nullptr;
-  std::vector<uint8_t> held;  // rows without gaps, when view is null
+  std::vector<uint8_t> held;             // rows without gaps, when view is null
   int width = 0, height = 0, pitch = 0;  // pitch of the view
   int scale = 1;
   PixelLayout layout{};
@@ -189,8 +189,10 @@ PresentedFrame LastPresentedFrame() {
   frame.palette = g_kept.palette;
   frame.count = g_kept.count;
   frame.pitch = static_cast<int>(g_kept.RowBytes());
-  if (g_kept.view) CopyViewedRows(&frame.bytes);
-  else frame.bytes = g_kept.held;
+  if (g_kept.view)
+    CopyViewedRows(&frame.bytes);
+  else
+    frame.bytes = g_kept.held;
   if (g_kept.scale == 1) return frame;
   // As shown: each pixel a scale x scale block.
   std::vector<uint8_t> unscaled;

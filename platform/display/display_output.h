@@ -34,7 +34,7 @@ struct PresentedFrame {
   PixelLayout layout{};
   std::vector<uint8_t> bytes;
   std::vector<PALETTEENTRY> palette;  // 256 entries for a palette picture
-  uint64_t count = 0;  // pictures shown since the last reset
+  uint64_t count = 0;                 // pictures shown since the last reset
   // 0x00RRGGBB of a pixel; 0 outside the picture.
   uint32_t Rgb(int x, int y) const;
 };

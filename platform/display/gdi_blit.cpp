@@ -14,7 +14,7 @@
 struct GdiBitmap {
   int width = 0, height = 0, pitch = 0;
   PixelLayout layout{4, 0xFF0000, 0xFF00, 0xFF, nullptr};  // compatible bitmaps: 32-bit XRGB
-  std::vector<uint8_t> pixels;  // top-down rows
+  std::vector<uint8_t> pixels;                             // top-down rows
 };
 
 struct DeviceContext {
@@ -22,7 +22,7 @@ struct DeviceContext {
   IDirectDrawSurface7* surface = nullptr;
   HWND window = nullptr;
   GdiBitmap* bitmap = nullptr;
-  GdiBitmap ownBitmap{};  // the 1 x 1 bitmap a memory context starts with
+  GdiBitmap ownBitmap{};    // the 1 x 1 bitmap a memory context starts with
   GdiFont* font = nullptr;  // null: the stock font
 };
 
@@ -48,7 +48,7 @@ struct PendingWindowPicture {
   PixelLayout layout{};
   const GdiBitmap* section = nullptr;  // the section shown, when it is one
   HWND window = nullptr;               // the window shown in
-  int scale = 0;  // 0: the bitmap is the picture
+  int scale = 0;                       // 0: the bitmap is the picture
 };
 PendingWindowPicture g_pendingPicture;
 
@@ -72,8 +72,10 @@ bool DibMasks(const BITMAPINFO& info, int bytes, PixelLayout* layout) {
     return true;
   }
   if (compression != BI_RGB) return false;
-  if (bytes == 2) layout->red = 0x7C00, layout->green = 0x3E0, layout->blue = 0x1F;
-  else layout->red = 0xFF0000, layout->green = 0xFF00, layout->blue = 0xFF;
+  if (bytes == 2)
+    layout->red = 0x7C00, layout->green = 0x3E0, layout->blue = 0x1F;
+  else
+    layout->red = 0xFF0000, layout->green = 0xFF00, layout->blue = 0xFF;
   return true;
 }
 
@@ -146,8 +148,7 @@ void AfterWindowWrite(HDC dc) {
 
 // One index byte per pixel from the rows of a 1- or 4-bit DIB (high bits
 // first), each row padded to 4 bytes.
-PixelRows ExpandPackedIndices(const uint8_t* bits, int width, int height, int bitCount,
-                              std::vector<uint8_t>* held) {
+PixelRows ExpandPackedIndices(const uint8_t* bits, int width, int height, int bitCount, std::vector<uint8_t>* held) {
   const size_t inPitch = (static_cast<size_t>(width) * bitCount + 31) / 32 * 4;
   const size_t outPitch = (static_cast<size_t>(width) + 3) / 4 * 4;
   held->assign(outPitch * height, 0);
@@ -167,8 +168,8 @@ PixelRows ExpandPackedIndices(const uint8_t* bits, int width, int height, int bi
 // colour table of an 8-bit DIB (and of a 1- or 4-bit one, whose indices are
 // expanded to a byte each into *expanded when it is given) is copied into
 // palette.
-bool DibRows(const void* bits, const BITMAPINFO* info, PixelRows* rows, bool* bottomUp,
-             PALETTEENTRY (&palette)[256], std::vector<uint8_t>* expanded = nullptr) {
+bool DibRows(const void* bits, const BITMAPINFO* info, PixelRows* rows, bool* bottomUp, PALETTEENTRY (&palette)[256],
+             std::vector<uint8_t>* expanded = nullptr) {
   if (!bits || !info) return false;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const bool packed = (h.biBitCount == 1 || h.biBitCount == 4) && expanded != nullptr;
@@ -206,7 +207,8 @@ PixelRows Mirrored(const PixelRows& rows, const RECT& r, std::vector<uint8_t>* h
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = rows.pixels + static_cast<size_t>(r.top + y) * rows.pitch;
     uint8_t* out = held->data() + pitch * y;
-    for (int x = 0; x < width; ++x) std::copy_n(in + static_cast<size_t>(r.right - 1 - x) * bytes, bytes, out + x * bytes);
+    for (int x = 0; x < width; ++x)
+      std::copy_n(in + static_cast<size_t>(r.right - 1 - x) * bytes, bytes, out + x * bytes);
   }
   return PixelRows{held->data(), width, height, static_cast<int>(pitch), rows.layout};
 }
@@ -437,8 +439,7 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   const int count = std::min<int>(static_cast<int>(lines), std::min(dib.height, bitmap->height - int(start)));
   if (count <= 0) return 0;
   const int w = std::min(dib.width, bitmap->width);
-  CopyPixelRect(dib, RECT{0, 0, w, count}, BitmapRows(*bitmap), RECT{0, int(start), w, int(start) + count},
-                nullptr);
+  CopyPixelRect(dib, RECT{0, 0, w, count}, BitmapRows(*bitmap), RECT{0, int(start), w, int(start) + count}, nullptr);
   return count;
 }
 

@@ -14,10 +14,10 @@ using HGDIOBJ = void*;
 struct BITMAPINFOHEADER {
   DWORD biSize;
   LONG biWidth;
-  LONG biHeight;       // negative: rows top-down
+  LONG biHeight;  // negative: rows top-down
   WORD biPlanes;
-  WORD biBitCount;     // 8 (colour table), 16, 24 or 32
-  DWORD biCompression; // BI_RGB or BI_BITFIELDS
+  WORD biBitCount;      // 8 (colour table), 16, 24 or 32
+  DWORD biCompression;  // BI_RGB or BI_BITFIELDS
   DWORD biSizeImage;
   LONG biXPelsPerMeter, biYPelsPerMeter;
   DWORD biClrUsed, biClrImportant;
@@ -66,8 +66,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
 // owner calls GdiFlush before it writes the rows itself.
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
-                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 // A bitmap whose pixels are a top-down DIB of the info's format (16 or 32
 // bits with BI_BITFIELDS, 24 or 32 with BI_RGB); *bits receives its rows,
 // each padded to 4 bytes. Null for other formats, bottom-up rows or sizes

@@ -33,8 +33,7 @@ PixelLayout LayoutOfFormat(const DDPIXELFORMAT& format, const PALETTEENTRY* pale
 }
 
 bool SameLayout(const PixelLayout& a, const PixelLayout& b) {
-  return a.bytes == b.bytes && a.red == b.red && a.green == b.green && a.blue == b.blue &&
-         a.palette == b.palette;
+  return a.bytes == b.bytes && a.red == b.red && a.green == b.green && a.blue == b.blue && a.palette == b.palette;
 }
 
 uint32_t ReadRawPixel(const uint8_t* p, int bytes) {

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 struct PixelLayout {
-  int bytes;                       // 1 (palette), 2, 3 or 4
-  uint32_t red, green, blue;       // masks; 0 for a palette format
-  const PALETTEENTRY* palette;     // 256 entries for 1-byte formats, may be null
+  int bytes;                    // 1 (palette), 2, 3 or 4
+  uint32_t red, green, blue;    // masks; 0 for a palette format
+  const PALETTEENTRY* palette;  // 256 entries for 1-byte formats, may be null
 };
 
 PixelLayout LayoutOfFormat(const DDPIXELFORMAT& format, const PALETTEENTRY* palette);

@@ -60,8 +60,7 @@ __attribute__((target("avx2"))) int Avx2Rows(const uint8_t* source, uint8_t* des
     const __m256i v = _mm256_permute4x64_epi64(loaded, 0xD8);
     const __m256i r = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(v, 11), multiplier5), kWiden5Shift);
     const __m256i g6 = _mm256_and_si256(_mm256_srli_epi16(v, 5), low6);
-    const __m256i g =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(g6, multiplier6), add6), kWiden6Shift);
+    const __m256i g = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(g6, multiplier6), add6), kWiden6Shift);
     const __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(v, low5), multiplier5), kWiden5Shift);
     const __m256i greenBlue = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 4 * x), _mm256_unpacklo_epi16(greenBlue, r));

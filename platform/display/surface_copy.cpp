@@ -16,8 +16,7 @@ uint8_t* At(const PixelRows& rows, int x, int y) {
 }  // namespace
 
 bool RectInside(const RECT& r, int width, int height) {
-  return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= width &&
-         r.bottom <= height;
+  return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= width && r.bottom <= height;
 }
 
 void FillPixelRect(const PixelRows& dest, const RECT& rect, uint32_t value) {
@@ -31,8 +30,7 @@ void FillPixelRect(const PixelRows& dest, const RECT& rect, uint32_t value) {
   for (int y = top + 1; y < bottom; ++y) std::memcpy(At(dest, left, y), first, rowBytes);
 }
 
-void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source, const RECT& s,
-                   const uint32_t* key) {
+void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source, const RECT& s, const uint32_t* key) {
   const int dw = d.right - d.left, dh = d.bottom - d.top;
   const int sw = s.right - s.left, sh = s.bottom - s.top;
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
@@ -60,8 +58,7 @@ void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source
   // when unscaled, else the source columns once into a row of their own.
   const bool rgb565 = !key && IsRgb565Layout(src.layout) && IsXrgbLayout(dest.layout);
   std::vector<int> columns(static_cast<size_t>(right - left));
-  for (int x = left; x < right; ++x)
-    columns[x - left] = sr.left + static_cast<int>(int64_t{x - d.left} * sw / dw);
+  for (int x = left; x < right; ++x) columns[x - left] = sr.left + static_cast<int>(int64_t{x - d.left} * sw / dw);
   const int firstColumn = columns.front(), columnSpan = columns.back() - firstColumn + 1;
   std::vector<uint8_t> convertedRow(rgb565 && !unscaled ? static_cast<size_t>(columnSpan) * 4 : 0);
   const size_t outBytes = static_cast<size_t>(right - left) * db;
@@ -93,8 +90,10 @@ void CopyPixelRect(const PixelRows& dest, const RECT& d, const PixelRows& source
     }
     if (same && !key && (db == 2 || db == 4)) {
       for (int x = 0; x < right - left; ++x) {
-        if (db == 4) std::memcpy(out + 4 * x, row + 4 * static_cast<ptrdiff_t>(columns[x]), 4);
-        else std::memcpy(out + 2 * x, row + 2 * static_cast<ptrdiff_t>(columns[x]), 2);
+        if (db == 4)
+          std::memcpy(out + 4 * x, row + 4 * static_cast<ptrdiff_t>(columns[x]), 4);
+        else
+          std::memcpy(out + 2 * x, row + 2 * static_cast<ptrdiff_t>(columns[x]), 2);
       }
       continue;
     }

@@ -11,17 +11,15 @@ constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
 // Far enough to keep the tick count inside 64 bits.
 constexpr int64_t kLatestSeconds = 900'000'000'000;
 
-FILETIME FromStatx(const statx_timestamp& t) {
-  return UnixTimeToFileTime(t.tv_sec, t.tv_nsec);
-}
+FILETIME FromStatx(const statx_timestamp& t) { return UnixTimeToFileTime(t.tv_sec, t.tv_nsec); }
 
 }  // namespace
 
 FILETIME UnixTimeToFileTime(int64_t seconds, uint32_t nanoseconds) {
   if (seconds < -kSecondsFrom1601To1970) return {0, 0};
   if (seconds > kLatestSeconds) seconds = kLatestSeconds;
-  const uint64_t ticks = static_cast<uint64_t>(seconds + kSecondsFrom1601To1970) * 10'000'000u +
-                         (nanoseconds % 1'000'000'000u) / 100u;
+  const uint64_t ticks =
+      static_cast<uint64_t>(seconds + kSecondsFrom1601To1970) * 10'000'000u + (nanoseconds % 1'000'000'000u) / 100u;
   return {static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
 }
 

@@ -10,7 +10,7 @@
 struct DiskInfo {
   DWORD attributes = 0;
   uint64_t size = 0;
-  FILETIME creation{};    // birth time where the file system keeps one, else last write
+  FILETIME creation{};  // birth time where the file system keeps one, else last write
   FILETIME lastAccess{};
   FILETIME lastWrite{};
 };

@@ -7,11 +7,11 @@
 #include "platform/files/path_resolver.h"
 #include "platform/kernel/kernel_object.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <optional>
 
 namespace {
 

@@ -89,7 +89,7 @@ struct WIN32_FIND_DATAA {
   FILETIME ftLastWriteTime;
   DWORD nFileSizeHigh;
   DWORD nFileSizeLow;
-  char cFileName[MAX_PATH];   // Shift-JIS
+  char cFileName[MAX_PATH];  // Shift-JIS
 };
 // '*' and '?' match as Windows does ("*.*" matches every name, a name without
 // a dot matches "*."). Returns INVALID_HANDLE_VALUE when nothing matches.

@@ -4,10 +4,10 @@
 #include "platform/files/files.h"
 #include "platform/files/path_resolver.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 

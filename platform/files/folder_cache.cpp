@@ -4,11 +4,11 @@
 #include "platform/files/path_text.h"
 #include "platform/sjis.h"
 
-#include <algorithm>
 #include <dirent.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <time.h>
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -18,9 +18,7 @@ constexpr int64_t kRacyNanoseconds = 50'000'000;
 // More folders than this and the cache starts afresh.
 constexpr size_t kMaxCachedFolders = 4096;
 
-int64_t Nanoseconds(const timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
+int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 struct FolderStamp {
   dev_t device = 0;
@@ -74,12 +72,11 @@ std::shared_ptr<FolderListing> ReadListing(const std::string& folder) {
     listing->entries.push_back(std::move(e));
   }
   closedir(dir);
-  std::sort(listing->entries.begin(), listing->entries.end(),
-            [](const FolderEntry& a, const FolderEntry& b) {
-              if (a.key != b.key) return a.key < b.key;
-              if (a.sjisName != b.sjisName) return a.sjisName < b.sjisName;
-              return a.diskName < b.diskName;
-            });
+  std::sort(listing->entries.begin(), listing->entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.sjisName != b.sjisName) return a.sjisName < b.sjisName;
+    return a.diskName < b.diskName;
+  });
   listing->byDiskName.reserve(listing->entries.size());
   listing->byKey.reserve(listing->entries.size());
   for (uint32_t i = 0; i < listing->entries.size(); ++i) {
@@ -146,9 +143,8 @@ void ForgetFolderTree(const std::string& folder) {
   Cache& cache = TheCache();
   std::lock_guard lock(cache.mutex);
   std::string prefix = folder == "/" ? folder : folder + "/";
-  std::erase_if(cache.folders, [&](const auto& item) {
-    return item.first == folder || item.first.starts_with(prefix);
-  });
+  std::erase_if(cache.folders,
+                [&](const auto& item) { return item.first == folder || item.first.starts_with(prefix); });
 }
 
 void FlushPathCache() {

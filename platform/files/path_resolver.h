@@ -27,9 +27,9 @@
 #include <string_view>
 
 struct ResolvedPath {
-  std::string disk;    // the whole path on disk
-  std::string folder;  // disk path of the folder that holds it ("" for the root)
-  std::string leaf;    // its name in that folder ("" for the root)
+  std::string disk;      // the whole path on disk
+  std::string folder;    // disk path of the folder that holds it ("" for the root)
+  std::string leaf;      // its name in that folder ("" for the root)
   std::string sjisLeaf;  // the last component as the caller wrote it, normalised
   bool exists = false;
   bool trailingSeparator = false;  // the name ended with a separator

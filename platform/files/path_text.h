@@ -10,8 +10,8 @@
 constexpr bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 struct SplitPath {
-  bool absolute = false;           // the text begins with a separator
-  bool trailingSeparator = false;  // the text ends with one
+  bool absolute = false;                     // the text begins with a separator
+  bool trailingSeparator = false;            // the text ends with one
   std::vector<std::string_view> components;  // empty components (doubled separators) dropped
 };
 SplitPath SplitWindowsPath(std::string_view path);

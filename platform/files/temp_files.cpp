@@ -6,11 +6,11 @@
 #include "platform/files/path_text.h"
 #include "platform/sjis.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -30,8 +30,8 @@ std::string_view PrefixPart(std::string_view prefix) {
 
 DWORD FirstCandidate() {
   static std::atomic<DWORD> counter{0};
-  const DWORD mix = static_cast<DWORD>(time(nullptr)) ^ (static_cast<DWORD>(getpid()) << 4) ^
-                    (counter.fetch_add(7919) & 0xFFFFu);
+  const DWORD mix =
+      static_cast<DWORD>(time(nullptr)) ^ (static_cast<DWORD>(getpid()) << 4) ^ (counter.fetch_add(7919) & 0xFFFFu);
   return mix % 0xFFFFu + 1;
 }
 

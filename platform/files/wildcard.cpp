@@ -64,8 +64,12 @@ bool WildcardPattern::Matches(std::string_view sjisName) const {
       switch (tokens_[i].op) {
         case Op::Star:
         case Op::DosStar: s[i + 1] = 1; break;
-        case Op::DosQm: if (atEnd || atDot) s[i + 1] = 1; break;
-        case Op::DosDot: if (atEnd) s[i + 1] = 1; break;
+        case Op::DosQm:
+          if (atEnd || atDot) s[i + 1] = 1;
+          break;
+        case Op::DosDot:
+          if (atEnd) s[i + 1] = 1;
+          break;
         case Op::Literal: break;
       }
     }
@@ -75,16 +79,27 @@ bool WildcardPattern::Matches(std::string_view sjisName) const {
     const uint16_t c = name[j];
     std::fill(next.begin(), next.end(), 0);
     bool any = false;
-    auto reach = [&](size_t k) { next[k] = 1; any = true; };
+    auto reach = [&](size_t k) {
+      next[k] = 1;
+      any = true;
+    };
     for (size_t i = 0; i < m; ++i) {
       if (!states[i]) continue;
       const Token& t = tokens_[i];
       switch (t.op) {
-        case Op::Literal: if (t.unit == c) reach(i + 1); break;
+        case Op::Literal:
+          if (t.unit == c) reach(i + 1);
+          break;
         case Op::Star: reach(i); break;
-        case Op::DosStar: if (j != lastDot) reach(i); break;
-        case Op::DosQm: if (c != '.') reach(i + 1); break;
-        case Op::DosDot: if (c == '.') reach(i + 1); break;
+        case Op::DosStar:
+          if (j != lastDot) reach(i);
+          break;
+        case Op::DosQm:
+          if (c != '.') reach(i + 1);
+          break;
+        case Op::DosDot:
+          if (c == '.') reach(i + 1);
+          break;
       }
     }
     if (!any) return false;

@@ -85,7 +85,8 @@ int EnumFontFamiliesExA(HDC, LOGFONTA* font, FONTENUMPROCA proc, LPARAM data, DW
     std::lock_guard lock(FontSystem::Get().Lock());
     families = AllFamilies();
   }
-  const std::string wanted = font != nullptr ? std::string(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE)) : "";
+  const std::string wanted =
+      font != nullptr ? std::string(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE)) : "";
   int result = 1;
   for (const Family& f : families) {
     if (!wanted.empty() && !SameFaceName(wanted, f.name)) continue;

@@ -16,6 +16,7 @@ struct TableRow {
   const char* windowsName;  // Shift-JIS
   const char* family;
 };
+// clang-format off
 constexpr TableRow kFaceTable[] = {
     {"\x82l\x82r \x83S\x83V\x83" "b\x83N", "IPAGothic"},            // "ＭＳ ゴシック"
     {"MS Gothic", "IPAGothic"},
@@ -26,6 +27,7 @@ constexpr TableRow kFaceTable[] = {
     {"\x82l\x82r \x82o\x96\xBE\x92\xA9", "IPAPMincho"},             // "ＭＳ Ｐ明朝"
     {"MS PMincho", "IPAPMincho"},
 };
+// clang-format on
 constexpr char kLastResort[] = "IPAGothic";
 
 const char* LanguageOf(DWORD charSet) {

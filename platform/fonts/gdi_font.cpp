@@ -97,8 +97,8 @@ void CloseFace(GdiFont* font) {
 
 }  // namespace
 
-HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut,
-                  DWORD charSet, DWORD, DWORD, DWORD, DWORD, const char* faceName) {
+HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                  DWORD, DWORD, DWORD, DWORD, const char* faceName) {
   FontSystem& fonts = FontSystem::Get();
   std::lock_guard lock(fonts.Lock());
   const std::string name = faceName != nullptr ? faceName : "";

@@ -95,9 +95,9 @@ constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;
 // italic an oblique. Width, escapement, orientation, underline, strike-out,
 // precision, quality and pitch are taken as given and do not change the
 // glyphs. Null only when no face at all can be loaded.
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, const char* face);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, const char* face);
 // Metrics of the font selected into the context (a 16-pixel font of the
 // default face when none is).
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);

@@ -93,7 +93,7 @@ bool RenderWithinReach(FT_GlyphSlot slot, bool mono, FT_Pos reach, GlyphPixels* 
 // Renders the code in the format (1-bit or 17 grey levels) into glyph.
 bool Render(GdiFont& font, UINT code, UINT format, RenderedGlyph* glyph) {
   const bool mono = format == GGO_BITMAP;
-  if (FT_Activate_Size(font.size) != 0) return false;  // the face may be sized for another font
+  if (FT_Activate_Size(font.size) != 0) return false;                     // the face may be sized for another font
   const FT_UInt index = FT_Get_Char_Index(font.face, CodePointOf(code));  // 0: the missing glyph
   const FT_Int32 load = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   if (FT_Load_Glyph(font.face, index, load) != 0) return false;

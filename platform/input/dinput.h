@@ -24,8 +24,8 @@ using HRESULT = int32_t;
 using ULONG = uint32_t;
 
 constexpr HRESULT DI_OK = 0;
-constexpr HRESULT DI_NOTATTACHED = 1;   // GetDeviceStatus: the device is not there
-constexpr HRESULT DI_NOEFFECT = 1;      // Poll of a device that needs none
+constexpr HRESULT DI_NOTATTACHED = 1;  // GetDeviceStatus: the device is not there
+constexpr HRESULT DI_NOEFFECT = 1;     // Poll of a device that needs none
 constexpr HRESULT DI_POLLEDDEVICE = 2;
 constexpr HRESULT DIERR_GENERIC = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT DIERR_INVALIDPARAM = static_cast<HRESULT>(0x80070057u);

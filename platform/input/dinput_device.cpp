@@ -140,12 +140,8 @@ HRESULT IDirectInputDevice7::GetDeviceState(DWORD size, void* data) {
   if (!data || !state_->format || size != state_->format->dwDataSize) return DIERR_INVALIDPARAM;
   if (!state_->acquired) return DIERR_NOTACQUIRED;
   switch (state_->kind) {
-    case InputDeviceKind::kKeyboard:
-      ReadKeyboard(static_cast<BYTE*>(data));
-      return DI_OK;
-    case InputDeviceKind::kMouse:
-      ReadMouse(static_cast<DIMOUSESTATE2*>(data));
-      return DI_OK;
+    case InputDeviceKind::kKeyboard: ReadKeyboard(static_cast<BYTE*>(data)); return DI_OK;
+    case InputDeviceKind::kMouse: ReadMouse(static_cast<DIMOUSESTATE2*>(data)); return DI_OK;
     case InputDeviceKind::kJoystick:
       if (!IsSdlJoystickAttached(*state_)) {
         state_->acquired = false;

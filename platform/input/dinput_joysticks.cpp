@@ -21,12 +21,14 @@ std::map<SDL_JoystickID, DIDEVICEINSTANCEA> g_described;
 constexpr GUID kInstanceTag{0, 0x4B41, 0x5255, {'j', 'o', 'y', 's', 't', 'i', 'c', 'k'}};
 
 // A game controller's buttons in DIJOYSTATE order.
+// clang-format off
 constexpr SDL_GameControllerButton kControllerButtons[] = {
     SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
     SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
     SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
     SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_GUIDE,
 };
+// clang-format on
 
 // A plain joystick's axes 0-5 go to X, Y, Z, Rz, Rx, Ry (indices of InputDeviceState::axes).
 constexpr int kPlainAxisSlots[6] = {0, 1, 2, 5, 3, 4};
@@ -202,7 +204,7 @@ void DescribeJoystick(int deviceIndex, DIDEVICEINSTANCEA* instance) {
   std::memcpy(&described.guidProduct, product.data, sizeof(GUID));
   described.dwDevType = DIDEVTYPE_JOYSTICK;
   const char* name = SDL_IsGameController(deviceIndex) ? SDL_GameControllerNameForIndex(deviceIndex)
-                                                        : SDL_JoystickNameForIndex(deviceIndex);
+                                                       : SDL_JoystickNameForIndex(deviceIndex);
   const std::string sjis = Utf8ToSjis(name ? name : "");
   // Cut to the field, never inside a double-byte character.
   size_t length = 0;

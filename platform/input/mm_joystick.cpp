@@ -119,8 +119,7 @@ MMRESULT joyGetPosEx(UINT id, JOYINFOEX* info) {
   *info = JOYINFOEX{};
   info->dwSize = size;
   info->dwFlags = flags;
-  DWORD* positions[6] = {&info->dwXpos, &info->dwYpos, &info->dwZpos,
-                         &info->dwRpos, &info->dwUpos, &info->dwVpos};
+  DWORD* positions[6] = {&info->dwXpos, &info->dwYpos, &info->dwZpos, &info->dwRpos, &info->dwUpos, &info->dwVpos};
   for (int i = 0; i < 6; ++i) *positions[i] = AxisPosition(joystick.axes[i]);
   info->dwButtons = joystick.buttons;
   info->dwButtonNumber = static_cast<DWORD>(__builtin_popcount(joystick.buttons));

@@ -19,14 +19,14 @@ struct JOYCAPSA {
   char szPname[32];  // Shift-JIS
   UINT wNumButtons;
   UINT wNumAxes;
-  UINT wCaps;        // JOYCAPS_HASZ, JOYCAPS_HASR
+  UINT wCaps;  // JOYCAPS_HASZ, JOYCAPS_HASR
 };
 
 struct JOYINFOEX {
   DWORD dwSize, dwFlags;
   DWORD dwXpos, dwYpos, dwZpos, dwRpos, dwUpos, dwVpos;  // axes 0-5
-  DWORD dwButtons;        // bit n: button n + 1
-  DWORD dwButtonNumber;   // buttons held
+  DWORD dwButtons;                                       // bit n: button n + 1
+  DWORD dwButtonNumber;                                  // buttons held
   DWORD dwPOV;
   DWORD dwReserved1, dwReserved2;
 };

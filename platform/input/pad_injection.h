@@ -10,9 +10,21 @@ enum class VirtualPadKind {
 
 // A game controller's buttons and axes, numbered as SDL numbers them.
 enum VirtualPadButton {
-  kPadSouth, kPadEast, kPadWest, kPadNorth, kPadBack, kPadGuide, kPadStart,
-  kPadLeftStick, kPadRightStick, kPadLeftShoulder, kPadRightShoulder,
-  kPadDpadUp, kPadDpadDown, kPadDpadLeft, kPadDpadRight,
+  kPadSouth,
+  kPadEast,
+  kPadWest,
+  kPadNorth,
+  kPadBack,
+  kPadGuide,
+  kPadStart,
+  kPadLeftStick,
+  kPadRightStick,
+  kPadLeftShoulder,
+  kPadRightShoulder,
+  kPadDpadUp,
+  kPadDpadDown,
+  kPadDpadLeft,
+  kPadDpadRight,
 };
 enum VirtualPadAxis { kPadLeftX, kPadLeftY, kPadRightX, kPadRightY, kPadLeftTrigger, kPadRightTrigger };
 

@@ -13,6 +13,7 @@ struct Pair {
 };
 
 // Letters and digits are ranges (below); everything else is listed.
+// clang-format off
 constexpr Pair kKeys[] = {
     {SDL_SCANCODE_RETURN, DIK_RETURN},           {SDL_SCANCODE_ESCAPE, DIK_ESCAPE},
     {SDL_SCANCODE_BACKSPACE, DIK_BACK},          {SDL_SCANCODE_TAB, DIK_TAB},
@@ -58,6 +59,7 @@ constexpr Pair kKeys[] = {
     {SDL_SCANCODE_LGUI, DIK_LWIN},               {SDL_SCANCODE_RGUI, DIK_RWIN},
     {SDL_SCANCODE_APPLICATION, DIK_APPS},
 };
+// clang-format on
 
 // The letters A-Z in alphabetical order, as SDL numbers them.
 constexpr int kLetters[26] = {DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I,

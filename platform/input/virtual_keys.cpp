@@ -11,6 +11,7 @@ using Pair = std::pair<SDL_Scancode, WPARAM>;
 
 // Keys without a single letter or digit. Letters, digits, F1-F12 and the
 // numeric pad's digits are ranges (below).
+// clang-format off
 constexpr Pair kKeys[] = {
     {SDL_SCANCODE_RETURN, VK_RETURN},      {SDL_SCANCODE_KP_ENTER, VK_RETURN},
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE},      {SDL_SCANCODE_BACKSPACE, VK_BACK},
@@ -37,6 +38,7 @@ constexpr Pair kKeys[] = {
     {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},  {SDL_SCANCODE_SLASH, VK_OEM_2},
     {SDL_SCANCODE_INTERNATIONAL1, VK_OEM_102},
 };
+// clang-format on
 
 }  // namespace
 

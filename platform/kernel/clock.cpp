@@ -11,9 +11,7 @@ uint64_t RealMicroseconds(void*) {
   return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now() - start).count());
 }
 
-void RealSleep(void*, uint32_t ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void RealSleep(void*, uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 

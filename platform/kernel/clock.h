@@ -7,8 +7,8 @@
 #include <cstdint>
 
 struct PlatformClock {
-  uint64_t (*microseconds)(void* context);   // monotonic microseconds
-  void (*sleep)(void* context, uint32_t ms); // waits ms on this clock
+  uint64_t (*microseconds)(void* context);    // monotonic microseconds
+  void (*sleep)(void* context, uint32_t ms);  // waits ms on this clock
   void* context;
 };
 

@@ -17,12 +17,9 @@ HANDLE InvalidHandleValue() {
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   if (!IsRealHandle(object)) return WAIT_FAILED;
   switch (object->kind) {
-    case KernelObject::Kind::Event:
-      return WaitForEvent(static_cast<EventObject&>(*object), milliseconds);
-    case KernelObject::Kind::Thread:
-      return WaitForThread(static_cast<ThreadObject&>(*object), milliseconds);
-    default:
-      return WAIT_FAILED;
+    case KernelObject::Kind::Event: return WaitForEvent(static_cast<EventObject&>(*object), milliseconds);
+    case KernelObject::Kind::Thread: return WaitForThread(static_cast<ThreadObject&>(*object), milliseconds);
+    default: return WAIT_FAILED;
   }
 }
 
@@ -33,9 +30,7 @@ BOOL CloseHandle(HANDLE object) {
   return closed ? TRUE : FALSE;
 }
 
-void OutputDebugStringA(const char* text) {
-  PlatformHooksSeam->debugOutput(text ? text : "");
-}
+void OutputDebugStringA(const char* text) { PlatformHooksSeam->debugOutput(text ? text : ""); }
 
 namespace {
 thread_local DWORD lastError = 0;

@@ -7,10 +7,10 @@
 #include <mutex>
 
 // --- Clocks. Every one of them reads the replaceable clock of platform/kernel/clock.h.
-DWORD timeGetTime();                      // milliseconds, wrapping at 2^32
+DWORD timeGetTime();  // milliseconds, wrapping at 2^32
 BOOL QueryPerformanceCounter(int64_t* count);
 BOOL QueryPerformanceFrequency(int64_t* frequency);
-DWORD timeBeginPeriod(DWORD ms);           // accepted and ignored; returns 0
+DWORD timeBeginPeriod(DWORD ms);  // accepted and ignored; returns 0
 DWORD timeEndPeriod(DWORD ms);
 // The periods the millisecond timer takes: 1 ms to 1,000,000 ms. 0 (no
 // error), or 97 when caps is null or size too small.
@@ -62,10 +62,10 @@ constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD STILL_ACTIVE = 259;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
-HANDLE CreateEventA(BOOL manualReset, BOOL initialState);   // null on failure
+HANDLE CreateEventA(BOOL manualReset, BOOL initialState);  // null on failure
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
-DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds); // events and threads
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);  // events and threads
 
 using ThreadStart = DWORD (*)(void* argument);
 // Starts a thread at once; null on failure. The exit code is the start

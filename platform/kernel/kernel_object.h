@@ -18,9 +18,7 @@ struct KernelObject {
 };
 
 // Null and INVALID_HANDLE_VALUE are not objects.
-inline bool IsRealHandle(HANDLE handle) {
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-}
+inline bool IsRealHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 // The object as its kind, or null when the handle is not a live object of it.
 template <typename T>

@@ -4,9 +4,7 @@
 
 #include <new>
 
-void InitializeCriticalSection(CRITICAL_SECTION* section) {
-  section->mutex = new std::recursive_mutex;
-}
+void InitializeCriticalSection(CRITICAL_SECTION* section) { section->mutex = new std::recursive_mutex; }
 
 void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex->lock(); }
 

@@ -13,8 +13,7 @@
 // Waits on the condition until ready() holds or the time-out (measured on the
 // real steady clock; INFINITE waits for ever) passes. True when ready.
 template <typename Ready>
-bool WaitWithTimeout(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
-                     DWORD milliseconds, Ready ready) {
+bool WaitWithTimeout(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, DWORD milliseconds, Ready ready) {
   if (milliseconds == INFINITE) {
     cv.wait(lock, ready);
     return true;
@@ -25,8 +24,7 @@ bool WaitWithTimeout(std::unique_lock<std::mutex>& lock, std::condition_variable
 }
 
 struct EventObject : KernelObject {
-  EventObject(bool manual, bool initial)
-      : KernelObject(Kind::Event), manualReset(manual), signalled(initial) {}
+  EventObject(bool manual, bool initial) : KernelObject(Kind::Event), manualReset(manual), signalled(initial) {}
   const bool manualReset;
   std::mutex mutex;
   std::condition_variable changed;
@@ -38,13 +36,12 @@ struct EventObject : KernelObject {
 struct ThreadState {
   std::mutex mutex;
   std::condition_variable ended;
-  bool finished = false;         // guarded by mutex
-  DWORD exitCode = STILL_ACTIVE; // guarded by mutex
+  bool finished = false;          // guarded by mutex
+  DWORD exitCode = STILL_ACTIVE;  // guarded by mutex
 };
 
 struct ThreadObject : KernelObject {
-  explicit ThreadObject(std::shared_ptr<ThreadState> s)
-      : KernelObject(Kind::Thread), state(std::move(s)) {}
+  explicit ThreadObject(std::shared_ptr<ThreadState> s) : KernelObject(Kind::Thread), state(std::move(s)) {}
   std::shared_ptr<ThreadState> state;
 };
 

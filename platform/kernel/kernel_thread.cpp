@@ -56,7 +56,6 @@ BOOL GetExitCodeThread(HANDLE handle, DWORD* exitCode) {
 DWORD WaitForThread(ThreadObject& thread, DWORD milliseconds) {
   ThreadState& state = *thread.state;
   std::unique_lock lock(state.mutex);
-  return WaitWithTimeout(lock, state.ended, milliseconds, [&] { return state.finished; })
-             ? WAIT_OBJECT_0
-             : WAIT_TIMEOUT;
+  return WaitWithTimeout(lock, state.ended, milliseconds, [&] { return state.finished; }) ? WAIT_OBJECT_0
+                                                                                          : WAIT_TIMEOUT;
 }

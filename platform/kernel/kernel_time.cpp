@@ -6,9 +6,7 @@
 #include <ctime>
 #include <thread>
 
-DWORD timeGetTime() {
-  return static_cast<DWORD>(ReadClockMicroseconds() / 1000);
-}
+DWORD timeGetTime() { return static_cast<DWORD>(ReadClockMicroseconds() / 1000); }
 
 BOOL QueryPerformanceCounter(int64_t* count) {
   if (!count) return FALSE;

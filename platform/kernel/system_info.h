@@ -25,7 +25,7 @@ BOOL GetVersionExA(OSVERSIONINFOA* info);
 // counts of sysconf).
 struct MEMORYSTATUS {
   DWORD dwLength;
-  DWORD dwMemoryLoad;      // per cent in use
+  DWORD dwMemoryLoad;  // per cent in use
   uint64_t dwTotalPhys;
   uint64_t dwAvailPhys;
 };
@@ -43,11 +43,11 @@ void CoUninitialize();
 // --- Processor. On x86 the identification instruction is read; elsewhere
 // every field stays 0 and available is false.
 struct ProcessorIdentity {
-  bool available;            // the identification instruction exists
-  char vendor[13];           // 12 characters
+  bool available;   // the identification instruction exists
+  char vendor[13];  // 12 characters
   bool timeStampCounter;
   bool mmx;
-  char brand[49];            // empty when the processor gives none
+  char brand[49];  // empty when the processor gives none
 };
 ProcessorIdentity ReadProcessorIdentity();
 // The processor's time-stamp counter; 0 where there is none.

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 AcmBlockCodec::AcmBlockCodec(size_t blockBytes, size_t framesPerBlock, int channels)
-    : blockBytes_(blockBytes), framesPerBlock_(framesPerBlock), channels_(channels),
+    : blockBytes_(blockBytes),
+      framesPerBlock_(framesPerBlock),
+      channels_(channels),
       samples_(framesPerBlock * channels) {}
 
 AcmConversion AcmBlockCodec::Convert(const uint8_t* source, size_t sourceBytes, uint8_t* destination,

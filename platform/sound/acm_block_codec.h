@@ -9,8 +9,7 @@
 class AcmBlockCodec : public AcmCodec {
 public:
   AcmBlockCodec(size_t blockBytes, size_t framesPerBlock, int channels);
-  AcmConversion Convert(const uint8_t* source, size_t sourceBytes, uint8_t* destination,
-                        size_t destinationBytes) final;
+  AcmConversion Convert(const uint8_t* source, size_t sourceBytes, uint8_t* destination, size_t destinationBytes) final;
   uint64_t MostOutputFor(uint64_t sourceBytes) const final;
 
 protected:

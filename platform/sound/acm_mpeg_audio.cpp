@@ -102,9 +102,8 @@ private:
 }  // namespace
 
 std::unique_ptr<AcmCodec> MakeMpegAudioCodec(const WAVEFORMATEX& source) {
-  if (!AcmChannelsAndRateHeld(source) ||
-      std::find(std::begin(kMpegRates), std::end(kMpegRates), static_cast<long>(source.nSamplesPerSec)) ==
-          std::end(kMpegRates)) {
+  if (!AcmChannelsAndRateHeld(source) || std::find(std::begin(kMpegRates), std::end(kMpegRates),
+                                                   static_cast<long>(source.nSamplesPerSec)) == std::end(kMpegRates)) {
     return nullptr;
   }
   mpg123_handle* decoder = mpg123_new(nullptr, nullptr);

@@ -15,8 +15,7 @@ constexpr int kMostCoefficientPairs = 256;
 class MsAdpcmCodec final : public AcmBlockCodec {
 public:
   MsAdpcmCodec(const WAVEFORMATEX& format, size_t framesPerBlock, std::vector<int16_t> coefficients)
-      : AcmBlockCodec(format.nBlockAlign, framesPerBlock, format.nChannels),
-        coefficients_(std::move(coefficients)) {}
+      : AcmBlockCodec(format.nBlockAlign, framesPerBlock, format.nChannels), coefficients_(std::move(coefficients)) {}
 
 private:
   bool DecodeBlock(const uint8_t* block, int16_t* samples) override {

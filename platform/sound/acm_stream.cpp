@@ -31,16 +31,11 @@ bool HeaderHeld(const ACMSTREAMHEADER* header) {
 std::unique_ptr<AcmCodec> MakeAcmCodec(const WAVEFORMATEX& source) {
   switch (source.wFormatTag) {
     case WAVE_FORMAT_ALAW:
-    case WAVE_FORMAT_MULAW:
-      return MakeG711Codec(source);
-    case WAVE_FORMAT_ADPCM:
-      return MakeMsAdpcmCodec(source);
-    case WAVE_FORMAT_IMA_ADPCM:
-      return MakeImaAdpcmCodec(source);
-    case WAVE_FORMAT_MPEGLAYER3:
-      return MakeMpegAudioCodec(source);
-    default:
-      return nullptr;
+    case WAVE_FORMAT_MULAW: return MakeG711Codec(source);
+    case WAVE_FORMAT_ADPCM: return MakeMsAdpcmCodec(source);
+    case WAVE_FORMAT_IMA_ADPCM: return MakeImaAdpcmCodec(source);
+    case WAVE_FORMAT_MPEGLAYER3: return MakeMpegAudioCodec(source);
+    default: return nullptr;
   }
 }
 

@@ -10,6 +10,7 @@ int16_t Clip16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)
 // Each code scales the step by its entry / 256.
 constexpr int kMsAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
 
+// clang-format off
 constexpr int kImaSteps[kImaAdpcmLastStepIndex + 1] = {
     7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
     31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
@@ -17,11 +18,12 @@ constexpr int kImaSteps[kImaAdpcmLastStepIndex + 1] = {
     544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
     2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
     9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+// clang-format on
 constexpr int kImaIndexChange[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
 }  // namespace
 
-const int16_t kMsAdpcmStandardCoefficients[7][2] = {{256, 0},  {512, -256}, {0, 0},     {192, 64},
+const int16_t kMsAdpcmStandardCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
                                                     {240, 0}, {460, -208}, {392, -232}};
 
 int16_t MsAdpcmNextSample(MsAdpcmChannel& c, unsigned code) {

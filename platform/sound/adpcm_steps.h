@@ -8,8 +8,8 @@
 
 // Block ADPCM with predictor coefficient pairs.
 struct MsAdpcmChannel {
-  int coef1 = 256, coef2 = 0;  // the block's predictor pair, in 1/256
-  int delta = 16;              // quantiser step
+  int coef1 = 256, coef2 = 0;    // the block's predictor pair, in 1/256
+  int delta = 16;                // quantiser step
   int sample1 = 0, sample2 = 0;  // the last and the one before it
 };
 // The pairs every file of the format carries first.

@@ -89,7 +89,7 @@ struct DSCAPS {
 struct DSBUFFERDESC {
   DWORD dwSize;
   DWORD dwFlags;
-  DWORD dwBufferBytes;        // 0 for the primary buffer
+  DWORD dwBufferBytes;  // 0 for the primary buffer
   DWORD dwReserved;
   WAVEFORMATEX* lpwfxFormat;  // null for the primary buffer
 };
@@ -106,8 +106,7 @@ public:
   // bytes at offset, in at most two regions: from offset to the buffer's
   // end, then from its start. Writes reach the buffer (and its duplicates)
   // at Unlock, which takes the pointers Lock gave. One lock at a time.
-  HRESULT Lock(DWORD offset, DWORD bytes, void** region1, DWORD* bytes1, void** region2, DWORD* bytes2,
-               DWORD flags);
+  HRESULT Lock(DWORD offset, DWORD bytes, void** region1, DWORD* bytes1, void** region2, DWORD* bytes2, DWORD flags);
   HRESULT Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2);
   // From the play cursor; DSBPLAY_LOOPING plays on from the start at the end,
   // otherwise the buffer stops there and its cursor returns to 0. Playing

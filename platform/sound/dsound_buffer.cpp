@@ -9,8 +9,8 @@
 
 bool IsPlayableFormat(const WAVEFORMATEX& format) {
   return format.wFormatTag == WAVE_FORMAT_PCM && (format.nChannels == 1 || format.nChannels == 2) &&
-         (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) &&
-         format.nSamplesPerSec >= DSBFREQUENCY_MIN && format.nSamplesPerSec <= DSBFREQUENCY_MAX &&
+         (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) && format.nSamplesPerSec >= DSBFREQUENCY_MIN &&
+         format.nSamplesPerSec <= DSBFREQUENCY_MAX &&
          format.nBlockAlign == format.nChannels * format.wBitsPerSample / 8;
 }
 

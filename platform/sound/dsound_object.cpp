@@ -13,9 +13,8 @@ std::atomic<bool> g_failStart{false};
 std::atomic<DWORD> g_minimumRate{DSBFREQUENCY_MIN};
 std::atomic<DWORD> g_maximumRate{DSBFREQUENCY_MAX};
 
-constexpr DWORD kKnownBufferFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY |
-                                    DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS |
-                                    DSBCAPS_GETCURRENTPOSITION2;
+constexpr DWORD kKnownBufferFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
+                                    DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
 
 // What the primary buffer reports until its format is set: the output's.
 WAVEFORMATEX OutputFormat() {
@@ -81,8 +80,8 @@ HRESULT IDirectSound::GetCaps(DSCAPS* caps) {
   if (!caps || caps->dwSize != sizeof(DSCAPS)) return DSERR_INVALIDPARAM;
   if (!initialized_) return DSERR_UNINITIALIZED;
   caps->dwFlags = DSCAPS_PRIMARYMONO | DSCAPS_PRIMARYSTEREO | DSCAPS_PRIMARY8BIT | DSCAPS_PRIMARY16BIT |
-                  DSCAPS_CONTINUOUSRATE | DSCAPS_SECONDARYMONO | DSCAPS_SECONDARYSTEREO |
-                  DSCAPS_SECONDARY8BIT | DSCAPS_SECONDARY16BIT;
+                  DSCAPS_CONTINUOUSRATE | DSCAPS_SECONDARYMONO | DSCAPS_SECONDARYSTEREO | DSCAPS_SECONDARY8BIT |
+                  DSCAPS_SECONDARY16BIT;
   caps->dwMinSecondarySampleRate = g_minimumRate;
   caps->dwMaxSecondarySampleRate = g_maximumRate;
   caps->dwTotalHwMemBytes = 0;

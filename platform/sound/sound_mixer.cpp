@@ -48,8 +48,8 @@ void CopyRun(const Reader& reader, uint32_t first, int32_t gain, int32_t* sum, i
 // before it and the next by 15 bits of the fraction. After the last frame
 // comes afterLast (the first of a looping voice, else the last again).
 template <class Reader>
-void StepRun(const Reader& reader, uint64_t position, uint64_t step, uint32_t frames, uint32_t afterLast,
-             int32_t gain, int32_t* sum, int n) {
+void StepRun(const Reader& reader, uint64_t position, uint64_t step, uint32_t frames, uint32_t afterLast, int32_t gain,
+             int32_t* sum, int n) {
   for (int k = 0; k < n; ++k, position += step) {
     const uint32_t i = static_cast<uint32_t>(position >> 32);
     const int32_t fraction = static_cast<int32_t>((position >> 17) & 0x7FFF);

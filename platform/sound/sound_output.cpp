@@ -23,9 +23,9 @@ struct Output {
   SDL_AudioDeviceID device = 0;
   // Under the mixer's lock.
   bool headless = false;
-  uint64_t anchorUs = 0;          // clock time of frame framesSinceAnchor = 0
+  uint64_t anchorUs = 0;  // clock time of frame framesSinceAnchor = 0
   uint64_t framesSinceAnchor = 0;
-  uint64_t framesMixed = 0;       // since the output opened
+  uint64_t framesMixed = 0;  // since the output opened
   uint64_t keptFirst = 0;
   std::vector<int16_t> kept;
 };

@@ -7,7 +7,7 @@
 
 // Format tags as stored in a "fmt " chunk.
 constexpr WORD WAVE_FORMAT_PCM = 0x0001;
-constexpr WORD WAVE_FORMAT_ADPCM = 0x0002;      // the block-coded ADPCM with predictor coefficients
+constexpr WORD WAVE_FORMAT_ADPCM = 0x0002;  // the block-coded ADPCM with predictor coefficients
 constexpr WORD WAVE_FORMAT_ALAW = 0x0006;
 constexpr WORD WAVE_FORMAT_MULAW = 0x0007;
 constexpr WORD WAVE_FORMAT_IMA_ADPCM = 0x0011;

@@ -147,16 +147,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
-    case WM_DROPFILES:
-      DragFinish(reinterpret_cast<HDROP>(wParam));
-      return 0;
-    case WM_SETCURSOR:
-      SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-      return 0;
-    default:
-      return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_DROPFILES: DragFinish(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_SETCURSOR: SetCursor(LoadCursorA(nullptr, IDC_ARROW)); return 0;
+    default: return 0;
   }
 }

@@ -52,9 +52,8 @@ uintptr_t SetClassLongA(HWND window, int index, intptr_t value);
 // --- Windows. Created and changed on their owner thread only.
 // Starts SDL video on first use (that thread becomes the video thread). The
 // window procedure gets WM_CREATE before this returns. Null on failure.
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowText, DWORD style, int x,
-                     int y, int width, int height, HWND parent, void* menu, HINSTANCE instance,
-                     void* parameter);
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowText, DWORD style, int x, int y, int width,
+                     int height, HWND parent, void* menu, HINSTANCE instance, void* parameter);
 // Sends WM_DESTROY, closes the SDL window and drops the window's queued
 // messages (freeing their dropped-file lists).
 BOOL DestroyWindow(HWND window);
@@ -69,7 +68,7 @@ BOOL IsWindow(HWND window);
 // when nothing else is in it), removed with the window.
 HWND FindWindowA(const char* className, const char* windowName);
 BOOL ShowWindow(HWND window, int command);
-BOOL UpdateWindow(HWND window);          // a paint is due
+BOOL UpdateWindow(HWND window);  // a paint is due
 // Text in Shift-JIS, shown as UTF-8.
 BOOL SetWindowTextA(HWND window, const char* text);
 long GetWindowLongA(HWND window, int index);

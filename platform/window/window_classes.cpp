@@ -63,9 +63,9 @@ void ApplyClassIcon(PlatformWindow& window) {
     if (it != g_classes.end()) icon = it->second.icon;
   }
   if (!icon || !window.sdl) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->pixels), kProjectIconSize,
-                                                            kProjectIconSize, 32, kProjectIconSize * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->pixels), kProjectIconSize, kProjectIconSize, 32,
+                                         kProjectIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return;
   SDL_SetWindowIcon(window.sdl, surface);
   SDL_FreeSurface(surface);

@@ -6,7 +6,7 @@
 namespace {
 
 std::atomic<int> g_displayCount{0};
-std::atomic<bool> g_shapeSet{true};        // SetCursor(null) takes the shape away
+std::atomic<bool> g_shapeSet{true};                   // SetCursor(null) takes the shape away
 std::atomic<PlatformWindow*> g_mouseWindow{nullptr};  // window the mouse was last seen in
 
 PlatformWindow* MouseWindow() {

@@ -16,8 +16,8 @@ Letterbox LetterboxOf(const PlatformWindow& window) {
   const int outerWidth = window.knownWidth, outerHeight = window.knownHeight;
   Letterbox box;
   if (window.width <= 0 || window.height <= 0 || outerWidth <= 0 || outerHeight <= 0) return box;
-  box.scale = std::min(static_cast<double>(outerWidth) / window.width,
-                       static_cast<double>(outerHeight) / window.height);
+  box.scale =
+      std::min(static_cast<double>(outerWidth) / window.width, static_cast<double>(outerHeight) / window.height);
   box.left = (outerWidth - window.width * box.scale) / 2.0;
   box.top = (outerHeight - window.height * box.scale) / 2.0;
   return box;

@@ -50,6 +50,6 @@ std::array<uint32_t, kSize * kSize> Draw() {
 }  // namespace
 
 const uint32_t* ProjectIconPixels() {
-  static const std::array<uint32_t, kSize * kSize> pixels = Draw();
+  static const std::array<uint32_t, kSize* kSize> pixels = Draw();
   return pixels.data();
 }

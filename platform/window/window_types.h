@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-struct PlatformWindow;           // a window; opaque to callers
+struct PlatformWindow;  // a window; opaque to callers
 using HWND = PlatformWindow*;
-struct DropList;                 // the files of one drop
+struct DropList;  // the files of one drop
 using HDROP = DropList*;
 struct PlatformIcon;
 using HICON = PlatformIcon*;
@@ -30,11 +30,11 @@ struct RECT {
 };
 
 struct MSG {
-  HWND hwnd;       // null for a thread message
+  HWND hwnd;  // null for a thread message
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
-  DWORD time;      // timeGetTime() when posted
+  DWORD time;  // timeGetTime() when posted
   // Our own field: the modifier keys (MK_SHIFT, MK_CONTROL, MK_ALT) held when
   // a key message was made; TranslateMessage reads it.
   UINT modifiers;
@@ -43,8 +43,8 @@ struct MSG {
 constexpr WORD LOWORD(uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
 constexpr LPARAM MAKELPARAM(int low, int high) {
-  return static_cast<LPARAM>(static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFF) |
-                                                  ((static_cast<uint32_t>(high) & 0xFFFF) << 16)));
+  return static_cast<LPARAM>(
+      static_cast<int32_t>((static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16)));
 }
 constexpr WPARAM MAKEWPARAM(int low, int high) {
   return static_cast<WPARAM>((static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16));
@@ -159,18 +159,18 @@ constexpr WPARAM VK_LCONTROL = 0xA2;
 constexpr WPARAM VK_RCONTROL = 0xA3;
 constexpr WPARAM VK_LMENU = 0xA4;
 constexpr WPARAM VK_RMENU = 0xA5;
-constexpr WPARAM VK_OEM_1 = 0xBA;       // ':' on a Japanese keyboard
-constexpr WPARAM VK_OEM_PLUS = 0xBB;    // ';'
+constexpr WPARAM VK_OEM_1 = 0xBA;     // ':' on a Japanese keyboard
+constexpr WPARAM VK_OEM_PLUS = 0xBB;  // ';'
 constexpr WPARAM VK_OEM_COMMA = 0xBC;
 constexpr WPARAM VK_OEM_MINUS = 0xBD;
 constexpr WPARAM VK_OEM_PERIOD = 0xBE;
-constexpr WPARAM VK_OEM_2 = 0xBF;       // '/'
-constexpr WPARAM VK_OEM_3 = 0xC0;       // '@'
-constexpr WPARAM VK_OEM_4 = 0xDB;       // '['
-constexpr WPARAM VK_OEM_5 = 0xDC;       // yen
-constexpr WPARAM VK_OEM_6 = 0xDD;       // ']'
-constexpr WPARAM VK_OEM_7 = 0xDE;       // '^'
-constexpr WPARAM VK_OEM_102 = 0xE2;     // '\' (underscore key)
+constexpr WPARAM VK_OEM_2 = 0xBF;    // '/'
+constexpr WPARAM VK_OEM_3 = 0xC0;    // '@'
+constexpr WPARAM VK_OEM_4 = 0xDB;    // '['
+constexpr WPARAM VK_OEM_5 = 0xDC;    // yen
+constexpr WPARAM VK_OEM_6 = 0xDD;    // ']'
+constexpr WPARAM VK_OEM_7 = 0xDE;    // '^'
+constexpr WPARAM VK_OEM_102 = 0xE2;  // '\' (underscore key)
 
 // --- Window styles (the ones the main window uses).
 constexpr DWORD WS_POPUP = 0x80000000u;

@@ -10,8 +10,8 @@ bool IsFullScreenStyle(DWORD style, DWORD exStyle) {
   return (style & WS_CAPTION) == 0 && (exStyle & WS_EX_TOPMOST) != 0;
 }
 
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowText, DWORD style, int x, int y,
-                     int width, int height, HWND, void*, HINSTANCE, void*) {
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowText, DWORD style, int x, int y, int width,
+                     int height, HWND, void*, HINSTANCE, void*) {
   WNDPROC procedure = nullptr;
   if (!className || !LookUpWindowClass(className, &procedure)) return nullptr;
   if (width <= 0 || height <= 0 || !EnsureVideo()) return nullptr;

@@ -42,7 +42,8 @@ Window NextMappedWindow(Display* x, std::chrono::milliseconds limit) {
       XNextEvent(x, &event);
       if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(x)) return event.xmap.window;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return 0;
     pollfd connection{ConnectionNumber(x), POLLIN, 0};
     poll(&connection, 1, static_cast<int>(left.count()));

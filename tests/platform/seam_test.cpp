@@ -50,8 +50,8 @@ TEST_F(Seams, SetAndResetReplaceTheTableUntilTheNextChange) {
 TEST_F(Seams, AnOverrideUndoesWhatWasSetDuringIt) {
   struct Case {
     const char* name;
-    bool setBefore;        // a table set before the override (else the real one in force)
-    void (*during)();      // a change made while the override is in force
+    bool setBefore;    // a table set before the override (else the real one in force)
+    void (*during)();  // a change made while the override is in force
     int after;
   };
   const Case cases[] = {

@@ -51,8 +51,8 @@ TEST(Sjis, ConversionsFromManyThreadsAtOnce) {
       std::string out;
       for (int i = 0; i < 400; ++i) {
         const Pair& p = pairs[(t + i) % std::size(pairs)];
-        if (TrySjisToUtf8("A\x81", out)) ++wrong;        // stops inside a character
-        if (TryUtf8ToSjis("A\xE3\x81", out)) ++wrong;   // likewise
+        if (TrySjisToUtf8("A\x81", out)) ++wrong;      // stops inside a character
+        if (TryUtf8ToSjis("A\xE3\x81", out)) ++wrong;  // likewise
         if (SjisToUtf8(p.sjis) != p.utf8) ++wrong;
         if (Utf8ToSjis(p.utf8) != p.sjis) ++wrong;
         if (!TrySjisToUtf8(p.sjis, out) || out != p.utf8) ++wrong;

@@ -292,6 +292,6 @@ std::vector<SourceTextProblem> CheckSourceTexts(std::string_view source, bool ra
 
 int CountSourceTexts(std::string_view source) {
   SourceScan scan(source);
-  return static_cast<int>(std::count_if(scan.texts().begin(), scan.texts().end(),
-                                        [](const Text& text) { return text.highEscape; }));
+  return static_cast<int>(
+      std::count_if(scan.texts().begin(), scan.texts().end(), [](const Text& text) { return text.highEscape; }));
 }

@@ -24,6 +24,7 @@ struct Case {
 };
 
 TEST(SourceTexts, AcceptsTheTextBesideItsBytes) {
+  // clang-format off
   const Case cases[] = {
       {"above a one-line constant", "// \"成功\\n\"\nconstexpr char kA[] = \"\\x90\\xAC\\x8C\\xF7\\n\";\n"},
       {"above a declaration that goes on over lines, the bytes split where a letter follows an escape",
@@ -44,10 +45,12 @@ TEST(SourceTexts, AcceptsTheTextBesideItsBytes) {
        "// \"\\x82\\xA0\" is あ\nbool Lead(char c) { return c == '\\x82'; }\n/* \"\\x83\" */\n"},
       {"ASCII literals need no comment", "constexpr char kA[] = \"plain\\n\";\n"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Problems(c.source), "") << c.name << "\n" << c.source;
 }
 
 TEST(SourceTexts, RefusesTextsWhoseCommentIsMissingOrDiffers) {
+  // clang-format off
   const Case cases[] = {
       {"no comment", "constexpr char kA[] = \"\\x90\\xAC\\x8C\\xF7\";\n"},
       {"a description instead of the text", "// success\nconstexpr char kA[] = \"\\x90\\xAC\\x8C\\xF7\";\n"},
@@ -69,6 +72,7 @@ TEST(SourceTexts, RefusesTextsWhoseCommentIsMissingOrDiffers) {
       {"raw UTF-8 in a literal", "// \"成功\"\nconstexpr char kA[] = \"成功\";\n"},
       {"a UTF-8 literal", "constexpr char kA[] = u8\"成功\";\n"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_NE(Problems(c.source), "") << c.name << "\n" << c.source;
 }
 

@@ -40,7 +40,6 @@ MutationTally RunMutants(const std::string& original, uint32_t seed, const Mutan
 }
 
 MutationTally RunMutants(const std::string& original, uint32_t seed,
-                         const std::function<MutantOutcome(const Mutant&)>& read,
-                         const MutationLimits& limits) {
+                         const std::function<MutantOutcome(const Mutant&)>& read, const MutationLimits& limits) {
   return RunMutants(original, seed, MutantCase{nullptr, read}, limits);
 }

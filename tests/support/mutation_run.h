@@ -48,5 +48,4 @@ MutationTally RunMutants(const std::string& original, uint32_t seed, const Mutan
                          const MutationLimits& limits = {});
 // The same for a reader that needs no preparation.
 MutationTally RunMutants(const std::string& original, uint32_t seed,
-                         const std::function<MutantOutcome(const Mutant&)>& read,
-                         const MutationLimits& limits = {});
+                         const std::function<MutantOutcome(const Mutant&)>& read, const MutationLimits& limits = {});

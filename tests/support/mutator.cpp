@@ -98,8 +98,7 @@ void Mutator::MutateOnce(std::string& bytes, std::string& what) {
   }
 }
 
-CaseWatchdog::CaseWatchdog(std::chrono::milliseconds limit)
-    : limit_(limit), thread_([this] { Watch(); }) {}
+CaseWatchdog::CaseWatchdog(std::chrono::milliseconds limit) : limit_(limit), thread_([this] { Watch(); }) {}
 
 CaseWatchdog::~CaseWatchdog() {
   {
@@ -138,8 +137,7 @@ void CaseWatchdog::Watch() {
     }
     const uint64_t generation = generation_;
     if (!changed_.wait_for(lock, limit_, [&] { return ending_ || generation_ != generation; })) {
-      fprintf(stderr, "case still running after %lld ms: %s\n", static_cast<long long>(limit_.count()),
-              what_.c_str());
+      fprintf(stderr, "case still running after %lld ms: %s\n", static_cast<long long>(limit_.count()), what_.c_str());
       std::abort();
     }
   }

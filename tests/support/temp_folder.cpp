@@ -40,9 +40,7 @@ std::string TempFolder::Read(std::string_view relativePath) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool TempFolder::Exists(std::string_view relativePath) const {
-  return std::filesystem::exists(PathOf(relativePath));
-}
+bool TempFolder::Exists(std::string_view relativePath) const { return std::filesystem::exists(PathOf(relativePath)); }
 
 void TempFolder::Remove(std::string_view relativePath) const {
   std::error_code ignored;

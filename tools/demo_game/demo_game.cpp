@@ -133,8 +133,8 @@ void WriteSystemDatabase(const std::string& folder) {
   db.types.push_back(Type("Transition graphics", {"File"}, {kText}, {}, {{kDemoRuleImage}}));
   std::vector<std::vector<int32_t>> colours;
   for (uint32_t rgb : kTextColours) {
-    colours.push_back({static_cast<int32_t>(rgb >> 16), static_cast<int32_t>(rgb >> 8 & 0xFF),
-                       static_cast<int32_t>(rgb & 0xFF)});
+    colours.push_back(
+        {static_cast<int32_t>(rgb >> 16), static_cast<int32_t>(rgb >> 8 & 0xFF), static_cast<int32_t>(rgb & 0xFF)});
   }
   db.types.push_back(Type("Text colours", {"Red", "Green", "Blue"}, {kNumber, kNumber + 1, kNumber + 2}, colours, {}));
   db.types.push_back(Type("Panoramas and fogs", {"File", "Speed x", "Speed y", "Follow"},
@@ -255,7 +255,7 @@ MapEvent TalkingEvent() {
   event.y = kDemoStartY;
   event.name = "Guide";
   EventPage& page = event.pages[0];
-  page.condition.trigger = 0;  // the confirm key
+  page.condition.trigger = 0;      // the confirm key
   page.condition.flags[0] = 0x21;  // in use; ==
   page.condition.left[0] = kDemoTalkedVariable;
   page.condition.right[0] = 0;

@@ -187,9 +187,9 @@ TilesetFixture DemoTileset() {
   tileset.images[2] = "MapChip\\flowers.png";
   // Chip indexes: 0 the empty tile, 1-7 autotiles 2-8, 8 + n plain chip n.
   tileset.flags.assign(8 + 16, 0);
-  tileset.flags[1] = 0x0F;                 // water: a wall
+  tileset.flags[1] = 0x0F;  // water: a wall
   tileset.flags[8 + kWall] = 0x0F;
-  tileset.flags[8 + kTreeTop] = 0x10;      // above the characters
+  tileset.flags[8 + kTreeTop] = 0x10;        // above the characters
   tileset.flags[8 + kFence] = 0x100 | 0x0F;  // at the characters' level
   tileset.flags[8 + kBush] = 0x40;
   tileset.flags[8 + kCounter] = 0x80 | 0x0F;

@@ -10,8 +10,7 @@
 
 namespace {
 
-void Walk(const ArchiveIndex& index, const ArchiveDirectory& directory, const uint8_t* data, size_t size,
-          int depth) {
+void Walk(const ArchiveIndex& index, const ArchiveDirectory& directory, const uint8_t* data, size_t size, int depth) {
   if (depth > 64) __builtin_trap();  // Init refuses loops: nesting is bounded by the block
   for (uint32_t i = 0; i < directory.entryCount; ++i) {
     const ArchiveEntry entry = index.ReadEntry(directory, i);

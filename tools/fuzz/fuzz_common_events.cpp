@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetLibraryRecords();
   // The player's start-up holds its screens, fonts and game data: a fixed
   // allowance well above what the demo game takes.
-  WithinCost(size, [&] { (void)RunHeadless(options); }, 1024, size_t{256} << 20);
+  WithinCost(
+      size, [&] { (void)RunHeadless(options); }, 1024, size_t{256} << 20);
   FrameStepsSeam.Reset();
   ResetLibraryRecords();
   return 0;

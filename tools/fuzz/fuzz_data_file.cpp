@@ -1,12 +1,12 @@
 // Fuzzes the data-file buffer readers: the first input byte picks the
 // record, the rest is the plain (unscrambled) bytes it is read from.
 // Message boxes answer at once and a process exit unwinds, as in tests.
-#include "game/data/records/common_event.h"
 #include "game/data/files/database_file.h"
 #include "game/data/files/event_record_file.h"
+#include "game/data/files/save_buffer.h"
+#include "game/data/records/common_event.h"
 #include "game/data/records/game_info.h"
 #include "game/data/state/main_interpreter.h"
-#include "game/data/files/save_buffer.h"
 #include "game/data/variables/variable_store.h"
 #include "tools/fuzz/fuzz_support.h"
 

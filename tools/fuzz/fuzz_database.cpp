@@ -2,8 +2,8 @@
 // (fuzz_support.h), "BasicData\DataBase.project" with the type definitions
 // and "BasicData\DataBase.dat" with the contents, read together by
 // LoadDatabase.
-#include "game/data/records/database.h"
 #include "game/data/files/database_file.h"
+#include "game/data/records/database.h"
 #include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,8 +5,8 @@
 // text cell of every database's row 0, so that codes insert it (and the
 // codes it holds). The result is escaped and expanded again as the picture
 // command does. One text shows at most one banner.
-#include "game/data/state/data_objects.h"
 #include "game/data/records/database.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/variables/variable_store.h"
 #include "game/display/message_codes.h"
 #include "tools/fuzz/fuzz_support.h"
@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.prefix = "\\c[2]\\s[1]";
   options.suffix = "\\!";
   // A text grows to 1 MiB by design: a few copies of it at once.
-  WithinCost(size, [&] { ExpandOnce(text, options); }, 1024, size_t{64} << 20);
+  WithinCost(
+      size, [&] { ExpandOnce(text, options); }, 1024, size_t{64} << 20);
   return 0;
 }

@@ -115,7 +115,8 @@ void WithinCostFromMemory(const uint8_t* data, size_t size, const std::function<
 std::pair<std::string_view, std::string_view> SplitInput(const uint8_t* data, size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(data), size);
   if (size < 4) return {{}, all};
-  const uint32_t length = uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24;
+  const uint32_t length =
+      uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24;
   const size_t first = std::min<size_t>(length, size - 4);
   return {all.substr(4, first), all.substr(4 + first)};
 }

@@ -40,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)ReadMapState(map, save, false);
         break;
       }
-      default:
-        (void)ReadMapState(*TheMapState, save, true);
-        break;
+      default: (void)ReadMapState(*TheMapState, save, true); break;
     }
   });
   SaveVersion = kCurrentSaveVersion;

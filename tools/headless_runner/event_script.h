@@ -17,7 +17,7 @@
 
 struct ScriptEvent {
   enum Kind { kKeyDown, kKeyUp, kMouseDown, kMouseUp, kMouseMove, kText, kClose } kind;
-  int a = 0, b = 0;   // scancode or button; or x, y
+  int a = 0, b = 0;  // scancode or button; or x, y
   std::string text;
 };
 

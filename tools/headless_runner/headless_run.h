@@ -12,14 +12,14 @@
 #include <string>
 
 struct HeadlessOptions {
-  std::string folder;       // the game folder (relative to the current folder)
-  std::string commandLine;  // the game's command line ("Test_Of_Main")
-  int frames = 60;          // the run ends before frame frames + 1
-  std::string replayIn;     // a log to play back; "" records
-  std::string replayOut;    // where a recording run writes its log
-  std::string script;       // the event script's text
+  std::string folder;                    // the game folder (relative to the current folder)
+  std::string commandLine;               // the game's command line ("Test_Of_Main")
+  int frames = 60;                       // the run ends before frame frames + 1
+  std::string replayIn;                  // a log to play back; "" records
+  std::string replayOut;                 // where a recording run writes its log
+  std::string script;                    // the event script's text
   std::map<int, std::string> pngFrames;  // frame -> PNG of what was presented after it
-  std::string variablesOut; // the variable store at the end, as text
+  std::string variablesOut;              // the variable store at the end, as text
   // The kept sound output at the end, as a 16-bit stereo 44.1 kHz WAVE
   // file; and its frames by game frame (sound_trace.h).
   std::string soundOut;

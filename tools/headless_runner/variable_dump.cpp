@@ -61,8 +61,10 @@ std::string FormatVariableStore(VariableStore& store) {
   for (int32_t common = 0; common < static_cast<int32_t>(commons) && common < kMaxCommonEvents; ++common) {
     for (int32_t slot = 0; slot < kCommonSelfNumbers; ++slot) {
       const int32_t id = kCommonSelfFirst + common * kCommonSelfNumbers + slot;
-      if (IsCommonTextSlot(slot)) TextLine(dump, id, *ReadOwnText(store, id));
-      else Line(dump, id, ReadCommonSelfNumber(store, id));
+      if (IsCommonTextSlot(slot))
+        TextLine(dump, id, *ReadOwnText(store, id));
+      else
+        Line(dump, id, ReadCommonSelfNumber(store, id));
     }
   }
   return dump;

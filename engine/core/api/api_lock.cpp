@@ -48,7 +48,7 @@ struct QueueEntry {
 struct ApiLockRecord {
   std::atomic<int> created{0};  // read before the guard exists
   std::atomic<uint64_t> word{kFreeWord};
-  std::atomic<int> count{0};    // recursion count; written by the owner only
+  std::atomic<int> count{0};       // recursion count; written by the owner only
   std::atomic<DWORD> reserver{0};  // set once, by the first main-form taker
   std::atomic<int> inside{0};      // written by the reserver only
   CRITICAL_SECTION guard;
@@ -183,9 +183,7 @@ Decision Decide(DWORD me, bool& queued, HANDLE& event) {
   return decision;
 }
 
-bool EndRequested(int* endRequest) {
-  return std::atomic_ref<int>(*endRequest).load(std::memory_order_acquire) == 1;
-}
+bool EndRequested(int* endRequest) { return std::atomic_ref<int>(*endRequest).load(std::memory_order_acquire) == 1; }
 
 // Waits in the queue for the lock. endRequest is null for the main thread's
 // form (waits without time-out); the pump thread's form gives up when the end
@@ -195,8 +193,7 @@ bool EndRequested(int* endRequest) {
   HANDLE event = nullptr;
   for (;;) {
     switch (Decide(me, queued, event)) {
-      case Decision::Taken:
-        return true;
+      case Decision::Taken: return true;
       case Decision::QueueFull:
         if (endRequest && EndRequested(endRequest)) return false;
         Sleep(1);

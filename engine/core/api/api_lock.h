@@ -46,11 +46,11 @@ void DestroyApiLock();
 // Read-only view of the record, for tests and diagnostics.
 struct ApiLockSnapshot {
   bool created = false;
-  int count = 0;                 // recursion count of the owner
+  int count = 0;  // recursion count of the owner
   bool held = false;
-  DWORD owner = 0xFFFFFFFFu;     // -1 when free
-  std::vector<DWORD> waiting;    // thread ids in queue order, head first
-  int signalledEvents = 0;       // queue events left signalled (0 at rest)
+  DWORD owner = 0xFFFFFFFFu;   // -1 when free
+  std::vector<DWORD> waiting;  // thread ids in queue order, head first
+  int signalledEvents = 0;     // queue events left signalled (0 at rest)
 };
 ApiLockSnapshot InspectApiLock();
 

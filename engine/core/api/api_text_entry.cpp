@@ -37,6 +37,6 @@ int ApiSetTextEntryColors(int64_t color1, int64_t color2, int64_t color3, int64_
                           int64_t color6, int64_t color7, int64_t color8, int64_t color9, int64_t color10,
                           int64_t color11, int64_t color12) {
   ApiLockScope lock;
-  return SetTextEntryColors(color1, color2, color3, color4, color5, color6, color7, color8, color9, color10,
-                            color11, color12);
+  return SetTextEntryColors(color1, color2, color3, color4, color5, color6, color7, color8, color9, color10, color11,
+                            color12);
 }

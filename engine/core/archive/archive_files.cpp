@@ -21,14 +21,14 @@ enum PendingWork { kNoWork = 0, kCompressedRead = 1, kPlainRead = 2 };
 
 struct ArchiveFileRecord {
   bool inArchive;
-  int plainFile;          // when not in an archive
-  int archive;            // slot
+  int plainFile;  // when not in an archive
+  int archive;    // slot
   ArchiveEntry entry;
   int64_t position;
   int endOfFile;
-  bool damaged;           // compressed data that did not decode: reads give nothing
-  uint8_t* decoded;       // compressed entries, entry.size bytes
-  uint8_t* compressed;    // stored bytes while their read is pending
+  bool damaged;         // compressed data that did not decode: reads give nothing
+  uint8_t* decoded;     // compressed entries, entry.size bytes
+  uint8_t* compressed;  // stored bytes while their read is pending
   bool asynchronous;
   int pending;
   uint64_t pendingPosition;
@@ -90,8 +90,8 @@ void WaitForPendingWork(ArchiveFileRecord* r) {
 
 // Starts a read of the archive file at a file position: synchronously it is
 // read and deciphered at once, asynchronously only started.
-bool StartArchiveRead(ArchiveFileRecord* r, ArchiveRecord& archive, uint64_t position,
-                      uint8_t* destination, size_t length, int work) {
+bool StartArchiveRead(ArchiveFileRecord* r, ArchiveRecord& archive, uint64_t position, uint8_t* destination,
+                      size_t length, int work) {
   if (!r->asynchronous) return ReadArchiveBlock(archive, position, destination, length);
   if (position + length > archive.fileSize || position > static_cast<uint64_t>(INT_MAX)) {
     return false;
@@ -116,11 +116,10 @@ bool OpenArchiveFile(ArchiveFileRecord* r, ArchiveRecord& archive) {
     return false;
   }
   r->decoded = static_cast<uint8_t*>(AllocMemory(std::max<size_t>(r->entry.size, 1), __FILE__, __LINE__));
-  r->compressed = static_cast<uint8_t*>(
-      AllocMemory(std::max<size_t>(r->entry.compressedSize, 1), __FILE__, __LINE__));
+  r->compressed = static_cast<uint8_t*>(AllocMemory(std::max<size_t>(r->entry.compressedSize, 1), __FILE__, __LINE__));
   if (!r->decoded || !r->compressed ||
-      !StartArchiveRead(r, archive, DataPosition(archive, r->entry), r->compressed,
-                        r->entry.compressedSize, kCompressedRead)) {
+      !StartArchiveRead(r, archive, DataPosition(archive, r->entry), r->compressed, r->entry.compressedSize,
+                        kCompressedRead)) {
     FreeBuffers(r);
     return false;
   }
@@ -173,8 +172,7 @@ int ArchiveAwareOpen(const char* name, int readCache, int unused, int asynchrono
   }
   int slot = 0;
   while (files[slot]) ++slot;
-  auto* r = static_cast<ArchiveFileRecord*>(
-      AllocZeroedMemory(sizeof(ArchiveFileRecord), __FILE__, __LINE__));
+  auto* r = static_cast<ArchiveFileRecord*>(AllocZeroedMemory(sizeof(ArchiveFileRecord), __FILE__, __LINE__));
   if (!r) {
     WriteLogText(kLogFileRecordNoMemory);
     return 0;
@@ -223,8 +221,7 @@ int ArchiveAwareClose(int handle) {
 }
 
 int ArchiveAwareTell(int handle) {
-  return ServeHandle(handle, -1, TellPlainFile,
-                     [](ArchiveFileRecord* r) { return static_cast<int>(r->position); });
+  return ServeHandle(handle, -1, TellPlainFile, [](ArchiveFileRecord* r) { return static_cast<int>(r->position); });
 }
 
 int ArchiveAwareSeek(int handle, int offset, int origin) {
@@ -257,9 +254,8 @@ size_t ArchiveAwareRead(void* buffer, size_t elementSize, size_t count, int hand
           memcpy(buffer, r->decoded + r->position, bytes);
         } else {
           ArchiveRecord* archive = GetArchive(r->archive);
-          if (!archive ||
-              !StartArchiveRead(r, *archive, DataPosition(*archive, r->entry) + r->position,
-                                static_cast<uint8_t*>(buffer), bytes, kPlainRead)) {
+          if (!archive || !StartArchiveRead(r, *archive, DataPosition(*archive, r->entry) + r->position,
+                                            static_cast<uint8_t*>(buffer), bytes, kPlainRead)) {
             return 0;
           }
         }
@@ -270,8 +266,7 @@ size_t ArchiveAwareRead(void* buffer, size_t elementSize, size_t count, int hand
 }
 
 int ArchiveAwareEof(int handle) {
-  return ServeHandle(handle, -1, QueryPlainFileEof,
-                     [](ArchiveFileRecord* r) { return r->endOfFile ? -1 : 0; });
+  return ServeHandle(handle, -1, QueryPlainFileEof, [](ArchiveFileRecord* r) { return r->endOfFile ? -1 : 0; });
 }
 
 int ArchiveAwareIdle(int handle) {

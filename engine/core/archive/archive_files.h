@@ -23,6 +23,7 @@ int ArchiveAwareFindFirst(const char* pattern, FileFindInfo* info);
 int ArchiveAwareFindNext(int findHandle, FileFindInfo* info);
 int ArchiveAwareFindClose(int findHandle);
 
+// clang-format off
 constexpr FileFunctionTable kArchiveAwareFileSet = {
     ArchiveAwareOpen,        ArchiveAwareClose,     ArchiveAwareTell,
     ArchiveAwareSeek,        ArchiveAwareRead,      ArchiveAwareEof,
@@ -30,6 +31,7 @@ constexpr FileFunctionTable kArchiveAwareFileSet = {
     ArchiveAwareGetDirectory, ArchiveAwareFindFirst, ArchiveAwareFindNext,
     ArchiveAwareFindClose,
 };
+// clang-format on
 
 // Forgets every open archive file and search (manager start-up).
 void ResetArchiveFiles();

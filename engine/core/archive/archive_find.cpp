@@ -21,7 +21,7 @@ struct ArchiveSearch {
   int archive;
   ArchiveDirectory directory;
   WildcardPattern pattern;
-  uint32_t next;         // 0 ".", 1 "..", then entry index + 2
+  uint32_t next;  // 0 ".", 1 "..", then entry index + 2
 };
 
 std::unique_ptr<ArchiveSearch> searches[kMaxArchiveSearches];
@@ -77,8 +77,10 @@ ArchiveSearch* FindSearch(int handle) {
 void SplitArchivePattern(const std::string& inner, std::string* folder, std::string* name) {
   size_t split = std::string::npos;
   for (size_t i = 0; i < inner.size(); ++i) {
-    if (IsSjisLeadByte(static_cast<unsigned char>(inner[i]))) ++i;
-    else if (inner[i] == '\\' || inner[i] == '/') split = i;
+    if (IsSjisLeadByte(static_cast<unsigned char>(inner[i])))
+      ++i;
+    else if (inner[i] == '\\' || inner[i] == '/')
+      split = i;
   }
   *folder = split == std::string::npos ? "" : inner.substr(0, split);
   *name = split == std::string::npos ? inner : inner.substr(split + 1);
@@ -96,12 +98,11 @@ int ArchiveAwareFindFirst(const char* pattern, FileFindInfo* info) {
   if (archiveSlot < 0) return FindFirstPlainFile(pattern, info);
   std::string folder, name;
   SplitArchivePattern(inner, &folder, &name);
-  auto search = std::make_unique<ArchiveSearch>(
-      ArchiveSearch{archiveSlot, ArchiveDirectory{}, WildcardPattern(name), 0});
+  auto search =
+      std::make_unique<ArchiveSearch>(ArchiveSearch{archiveSlot, ArchiveDirectory{}, WildcardPattern(name), 0});
   int slot = 0;
   while (slot < kMaxArchiveSearches && searches[slot]) ++slot;
-  if (slot == kMaxArchiveSearches ||
-      !FindArchiveDirectory(*GetArchive(archiveSlot), folder, &search->directory) ||
+  if (slot == kMaxArchiveSearches || !FindArchiveDirectory(*GetArchive(archiveSlot), folder, &search->directory) ||
       !Advance(*search, info)) {
     ReleaseArchive(archiveSlot);
     return -1;

@@ -40,8 +40,8 @@ private:
 // The index key of a name's compared form (word count, sum and the padded
 // bytes, as a name record stores them) in one folder.
 uint64_t NameKey(uint32_t directory, uint16_t wordCount, uint16_t sum, const uint8_t* bytes) {
-  const uint64_t text = std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(bytes), size_t{wordCount} * 4));
+  const uint64_t text =
+      std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), size_t{wordCount} * 4));
   const uint64_t fields = uint64_t{directory} << 32 | uint64_t{wordCount} << 16 | sum;
   return text ^ (fields * 0x9E3779B97F4A7C15u);
 }
@@ -166,8 +166,8 @@ bool ArchiveIndex::ReadDirectory(uint32_t offset, ArchiveDirectory* directory) c
   directory->entryCount = in.U32();
   directory->firstEntry = in.U32();
   if (directory->entryCount == 0) return true;  // an empty folder's first entry is never read
-  uint64_t tableEnd = uint64_t{header_.fileTableOffset} + directory->firstEntry +
-                      uint64_t{directory->entryCount} * entrySize_;
+  uint64_t tableEnd =
+      uint64_t{header_.fileTableOffset} + directory->firstEntry + uint64_t{directory->entryCount} * entrySize_;
   return tableEnd <= block_.size();
 }
 
@@ -216,8 +216,8 @@ bool ArchiveIndex::NameMatches(const ArchiveEntry& entry, const ArchiveName& nam
          memcmp(p + 4, name.bytes.data(), name.bytes.size()) == 0;
 }
 
-bool ArchiveIndex::FindEntry(const ArchiveDirectory& directory, const ArchiveName& name,
-                             bool wantDirectory, ArchiveEntry* entry) const {
+bool ArchiveIndex::FindEntry(const ArchiveDirectory& directory, const ArchiveName& name, bool wantDirectory,
+                             ArchiveEntry* entry) const {
   // A folder Init never reached (a parent link may name any record), or a
   // name not in its normal form, is searched entry by entry.
   if (!indexedDirectories_.contains(directory.offset)) return ScanForEntry(directory, name, wantDirectory, entry);
@@ -231,8 +231,8 @@ bool ArchiveIndex::FindEntry(const ArchiveDirectory& directory, const ArchiveNam
   });
 }
 
-bool ArchiveIndex::ScanForEntry(const ArchiveDirectory& directory, const ArchiveName& name,
-                                bool wantDirectory, ArchiveEntry* entry) const {
+bool ArchiveIndex::ScanForEntry(const ArchiveDirectory& directory, const ArchiveName& name, bool wantDirectory,
+                                ArchiveEntry* entry) const {
   for (uint32_t i = 0; i < directory.entryCount; ++i) {
     ArchiveEntry candidate = ReadEntry(directory, i);
     if (candidate.IsDirectory() == wantDirectory && NameMatches(candidate, name)) {

@@ -64,9 +64,9 @@ struct ArchiveEntry {
   FILETIME creationTime;
   FILETIME lastAccessTime;
   FILETIME lastWriteTime;
-  uint32_t dataOffset;       // files: from the data start; folders: directory record
-  uint32_t size;             // decoded size
-  uint32_t compressedSize;   // kArchiveNotCompressed when stored as is
+  uint32_t dataOffset;      // files: from the data start; folders: directory record
+  uint32_t size;            // decoded size
+  uint32_t compressedSize;  // kArchiveNotCompressed when stored as is
 
   bool IsDirectory() const { return (attributes & kArchiveDirectoryAttribute) != 0; }
   bool IsCompressed() const { return compressedSize != kArchiveNotCompressed; }
@@ -74,10 +74,10 @@ struct ArchiveEntry {
 };
 
 struct ArchiveDirectory {
-  uint32_t offset;       // of this record in the directory table
-  uint32_t parent;       // kArchiveNoParent for the root
+  uint32_t offset;  // of this record in the directory table
+  uint32_t parent;  // kArchiveNoParent for the root
   uint32_t entryCount;
-  uint32_t firstEntry;   // offset in the file table
+  uint32_t firstEntry;  // offset in the file table
 };
 
 // A name as the archive compares names: single-byte a-z upper-cased,
@@ -86,7 +86,7 @@ struct ArchiveDirectory {
 struct ArchiveName {
   uint16_t wordCount = 0;
   uint16_t sum = 0;
-  std::vector<uint8_t> bytes;   // 4 x wordCount
+  std::vector<uint8_t> bytes;  // 4 x wordCount
 };
 ArchiveName NormalizeArchiveName(std::string_view name);
 

@@ -5,8 +5,8 @@
 namespace {
 
 uint32_t Load32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Copies a match whose source may overlap its destination: the repeated
@@ -38,8 +38,7 @@ uint64_t ArchiveLzMaxDecodedSize(size_t storedSize) {
   return (uint64_t{storedSize} - kArchiveLzHeaderSize + 3) / 4 * kLongestMatch;
 }
 
-int64_t DecodeArchiveLz(const uint8_t* source, size_t sourceSize, uint8_t* destination,
-                        size_t capacity) {
+int64_t DecodeArchiveLz(const uint8_t* source, size_t sourceSize, uint8_t* destination, size_t capacity) {
   int64_t announced = ArchiveLzDecodedSize(source, sourceSize);
   if (announced < 0) return -1;
   size_t decodedSize = static_cast<size_t>(announced);

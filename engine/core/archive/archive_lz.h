@@ -22,5 +22,4 @@ uint64_t ArchiveLzMaxDecodedSize(size_t storedSize);
 // bytes or the capacity, a code stream that ends inside a code, a match that
 // reaches before the start or past the decoded size, or output shorter than
 // announced. Never reads or writes outside the two buffers.
-int64_t DecodeArchiveLz(const uint8_t* source, size_t sourceSize, uint8_t* destination,
-                        size_t capacity);
+int64_t DecodeArchiveLz(const uint8_t* source, size_t sourceSize, uint8_t* destination, size_t capacity);

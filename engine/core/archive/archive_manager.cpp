@@ -17,7 +17,7 @@ namespace {
 struct ArchiveManager {
   bool keySet = false;
   char keyString[kArchiveKeySize + 1] = {};
-  std::string extension;   // empty: "QZA"
+  std::string extension;  // empty: "QZA"
   ArchiveRecord archives[kMaxArchives] = {};
   // The one-entry resolution cache: the folder whose archive was found last.
   std::string cachedPrefix;
@@ -170,8 +170,8 @@ int ResolveArchivePath(const char* name, std::string* innerPath) {
   if (absolute.empty()) return -1;
 
   const std::string& prefix = m.cachedPrefix;
-  if (!prefix.empty() && absolute.size() > prefix.size() + 1 &&
-      absolute.compare(0, prefix.size(), prefix) == 0 && IsSeparator(absolute[prefix.size()])) {
+  if (!prefix.empty() && absolute.size() > prefix.size() + 1 && absolute.compare(0, prefix.size(), prefix) == 0 &&
+      IsSeparator(absolute[prefix.size()])) {
     int slot = OpenOrShareArchive(m.cachedSlot, ArchivePathOf(prefix));
     if (slot < 0) return -1;
     m.cachedSlot = slot;
@@ -182,8 +182,10 @@ int ResolveArchivePath(const char* name, std::string* innerPath) {
   // Walk the leading folders from the root. The root itself (a drive "C:",
   // a leading "/" or a network path's "\\") is never an archive's folder.
   size_t at = 0;
-  if (absolute.size() >= 2 && IsSeparator(absolute[0]) && IsSeparator(absolute[1])) at = 2;
-  else if (absolute.size() >= 2 && absolute[1] == ':') at = 2;
+  if (absolute.size() >= 2 && IsSeparator(absolute[0]) && IsSeparator(absolute[1]))
+    at = 2;
+  else if (absolute.size() >= 2 && absolute[1] == ':')
+    at = 2;
   while (at < absolute.size() && IsSeparator(absolute[at])) ++at;
   for (size_t i = at; i < absolute.size(); ++i) {
     auto c = static_cast<unsigned char>(absolute[i]);
@@ -220,8 +222,7 @@ namespace {
 
 // Steps through one component of a folder path: "." stays, ".." goes to the
 // parent (failing at the root), anything else enters that subfolder.
-bool ChangeArchiveDirectory(const ArchiveIndex& index, const std::string& component,
-                            ArchiveDirectory* directory) {
+bool ChangeArchiveDirectory(const ArchiveIndex& index, const std::string& component, ArchiveDirectory* directory) {
   if (component.empty() || component == ".") return true;
   if (component == "..") {
     if (directory->parent == kArchiveNoParent) return false;
@@ -249,8 +250,7 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 
 }  // namespace
 
-bool FindArchiveDirectory(const ArchiveRecord& archive, const std::string& folderPath,
-                          ArchiveDirectory* directory) {
+bool FindArchiveDirectory(const ArchiveRecord& archive, const std::string& folderPath, ArchiveDirectory* directory) {
   *directory = archive.current;
   if (!folderPath.empty() && IsSeparator(folderPath[0])) *directory = archive.index.Root();
   for (const std::string& component : SplitComponents(folderPath)) {
@@ -259,14 +259,12 @@ bool FindArchiveDirectory(const ArchiveRecord& archive, const std::string& folde
   return true;
 }
 
-bool FindArchiveFileEntry(const ArchiveRecord& archive, const std::string& innerPath,
-                          ArchiveEntry* entry) {
+bool FindArchiveFileEntry(const ArchiveRecord& archive, const std::string& innerPath, ArchiveEntry* entry) {
   std::vector<std::string> parts = SplitComponents(innerPath);
   std::string fileName = parts.back();
   ArchiveDirectory directory;
   if (fileName.empty() ||
-      !FindArchiveDirectory(archive, innerPath.substr(0, innerPath.size() - fileName.size()),
-                            &directory)) {
+      !FindArchiveDirectory(archive, innerPath.substr(0, innerPath.size() - fileName.size()), &directory)) {
     return false;
   }
   return archive.index.FindEntry(directory, NormalizeArchiveName(fileName), false, entry);

@@ -14,11 +14,11 @@ constexpr int kMaxArchives = 512;
 
 struct ArchiveRecord {
   int referenceCount;
-  int file;                    // plain-set handle of the archive file, 0 when the slot is free
+  int file;  // plain-set handle of the archive file, 0 when the slot is free
   uint64_t fileSize;
   ArchiveKey key;
   ArchiveIndex index;
-  ArchiveDirectory current;    // the archive's current directory
+  ArchiveDirectory current;  // the archive's current directory
   std::string path;
 };
 
@@ -57,9 +57,7 @@ bool ReadArchiveBlock(ArchiveRecord& archive, uint64_t position, void* buffer, s
 
 // The entry the inner path names, walked from the archive's current
 // directory; false when a folder on the way or the file is missing.
-bool FindArchiveFileEntry(const ArchiveRecord& archive, const std::string& innerPath,
-                          ArchiveEntry* entry);
+bool FindArchiveFileEntry(const ArchiveRecord& archive, const std::string& innerPath, ArchiveEntry* entry);
 // The folder an inner path names ("" the current directory, "\" the root,
 // ".." the parent); false when it does not exist.
-bool FindArchiveDirectory(const ArchiveRecord& archive, const std::string& folderPath,
-                          ArchiveDirectory* directory);
+bool FindArchiveDirectory(const ArchiveRecord& archive, const std::string& folderPath, ArchiveDirectory* directory);

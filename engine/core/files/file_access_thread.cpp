@@ -47,8 +47,7 @@ void ReadAhead(PlainFileRecord* r) {
     return;
   }
   DWORD got = 0;
-  if (ReadFile(r->threadFile, r->cache + r->cacheValid,
-               static_cast<DWORD>(kFileReadCacheSize - r->cacheValid), &got)) {
+  if (ReadFile(r->threadFile, r->cache + r->cacheValid, static_cast<DWORD>(kFileReadCacheSize - r->cacheValid), &got)) {
     r->cacheValid += static_cast<int>(got);
   }
 }
@@ -109,22 +108,15 @@ DWORD FileAccessThread(void* argument) {
           return 1;
         }
         break;
-      case kFileCommandClose:
-        CloseThreadFile(r);
-        break;
-      case kFileCommandRead:
-        RunRead(r);
-        break;
-      case kFileCommandSeek:
-        RunSeek(r);
-        break;
+      case kFileCommandClose: CloseThreadFile(r); break;
+      case kFileCommandRead: RunRead(r); break;
+      case kFileCommandSeek: RunSeek(r); break;
       case kFileCommandCloseAndEnd:
         CloseThreadFile(r);
         r->threadFinished = 1;
         SetEvent(r->doneEvent);
         return 1;
-      default:
-        break;
+      default: break;
     }
     SetEvent(r->doneEvent);
   }
@@ -166,8 +158,7 @@ bool StartFileAccessThread(PlainFileRecord* r) {
   }
   r->commandEvent = CreateEventA(TRUE, FALSE);
   r->doneEvent = CreateEventA(TRUE, TRUE);
-  if (r->commandEvent && r->doneEvent)
-    r->thread = CreateThread(FileAccessThread, r, &r->threadId);
+  if (r->commandEvent && r->doneEvent) r->thread = CreateThread(FileAccessThread, r, &r->threadId);
   if (!r->thread) {
     ReleaseThreadResources(r);
     WriteLogText(kLogFileThreadFailed);

@@ -5,13 +5,9 @@
 
 #include <cstdint>
 
-void* FileStreamContext(int fileHandle) {
-  return reinterpret_cast<void*>(static_cast<intptr_t>(fileHandle));
-}
+void* FileStreamContext(int fileHandle) { return reinterpret_cast<void*>(static_cast<intptr_t>(fileHandle)); }
 
-int FileHandleOfStreamContext(void* context) {
-  return static_cast<int>(reinterpret_cast<intptr_t>(context));
-}
+int FileHandleOfStreamContext(void* context) { return static_cast<int>(reinterpret_cast<intptr_t>(context)); }
 
 namespace {
 

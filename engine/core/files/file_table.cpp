@@ -11,10 +11,9 @@ bool g_archiveSetRegistered = false;
 FileFunctionTable g_archiveSet = {};
 
 bool SameSlotsExceptIdle(const FileFunctionTable& a, const FileFunctionTable& b) {
-  return a.open == b.open && a.close == b.close && a.tell == b.tell && a.seek == b.seek &&
-         a.read == b.read && a.eof == b.eof && a.changeDirectory == b.changeDirectory &&
-         a.getDirectory == b.getDirectory && a.findFirst == b.findFirst &&
-         a.findNext == b.findNext && a.findClose == b.findClose;
+  return a.open == b.open && a.close == b.close && a.tell == b.tell && a.seek == b.seek && a.read == b.read &&
+         a.eof == b.eof && a.changeDirectory == b.changeDirectory && a.getDirectory == b.getDirectory &&
+         a.findFirst == b.findFirst && a.findNext == b.findNext && a.findClose == b.findClose;
 }
 
 }  // namespace
@@ -24,9 +23,7 @@ int OpenLibraryFile(const char* name, int readCache, int unused, int asynchronou
 }
 int CloseLibraryFile(int handle) { return g_table.close(handle); }
 int TellLibraryFile(int handle) { return g_table.tell(handle); }
-int SeekLibraryFile(int handle, int offset, int origin) {
-  return g_table.seek(handle, offset, origin);
-}
+int SeekLibraryFile(int handle, int offset, int origin) { return g_table.seek(handle, offset, origin); }
 size_t ReadLibraryFile(void* buffer, size_t elementSize, size_t count, int handle) {
   return g_table.read(buffer, elementSize, count, handle);
 }
@@ -34,12 +31,8 @@ int QueryLibraryFileEof(int handle) { return g_table.eof(handle); }
 int IsLibraryFileIdle(int handle) { return g_table.idle(handle); }
 int ChangeLibraryDirectory(const char* path) { return g_table.changeDirectory(path); }
 int GetLibraryDirectory(std::string* folder) { return g_table.getDirectory(folder); }
-int FindFirstLibraryFile(const char* pattern, FileFindInfo* info) {
-  return g_table.findFirst(pattern, info);
-}
-int FindNextLibraryFile(int findHandle, FileFindInfo* info) {
-  return g_table.findNext(findHandle, info);
-}
+int FindFirstLibraryFile(const char* pattern, FileFindInfo* info) { return g_table.findFirst(pattern, info); }
+int FindNextLibraryFile(int findHandle, FileFindInfo* info) { return g_table.findNext(findHandle, info); }
 int FindCloseLibraryFile(int findHandle) { return g_table.findClose(findHandle); }
 
 const FileFunctionTable& GetBuiltInFileSet(int plainFiles) {
@@ -52,9 +45,7 @@ int InstallFileFunctionTable(const FileFunctionTable* table) {
   return 0;
 }
 
-int IsDefaultFileTableInstalled() {
-  return SameSlotsExceptIdle(g_table, GetBuiltInFileSet(g_plainFiles)) ? 1 : 0;
-}
+int IsDefaultFileTableInstalled() { return SameSlotsExceptIdle(g_table, GetBuiltInFileSet(g_plainFiles)) ? 1 : 0; }
 
 int EnableArchiveAccess(int flag) {
   const int plainFiles = flag == 0 ? 1 : 0;

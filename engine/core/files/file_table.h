@@ -14,11 +14,11 @@
 
 // What the find operations report about one folder entry.
 struct FileFindInfo {
-  char name[260];        // Shift-JIS
-  int isDirectory;       // 1 when the entry is a folder (attribute bit 0x10)
+  char name[260];   // Shift-JIS
+  int isDirectory;  // 1 when the entry is a folder (attribute bit 0x10)
   int sizeLow;
   int sizeHigh;
-  int creationDate[6];   // year, month, day, hour, minute, second, local time
+  int creationDate[6];  // year, month, day, hour, minute, second, local time
   int lastWriteDate[6];
 };
 
@@ -32,15 +32,15 @@ struct FileFunctionTable {
   // name, read-cache flag, a flag without effect (callers pass 1), asynchronous
   // flag; the handle, 0 on failure.
   int (*open)(const char* name, int readCache, int unused, int asynchronous);
-  int (*close)(int handle);                               // 0, or -1
-  int (*tell)(int handle);                                // position
-  int (*seek)(int handle, int offset, int origin);        // 0, or -1
+  int (*close)(int handle);                         // 0, or -1
+  int (*tell)(int handle);                          // position
+  int (*seek)(int handle, int offset, int origin);  // 0, or -1
   // whole elements read: none when not one whole element remains
   size_t (*read)(void* buffer, size_t elementSize, size_t count, int handle);
-  int (*eof)(int handle);          // non-zero once a read met the end
-  int (*idle)(int handle);         // 1 when no background command is pending
+  int (*eof)(int handle);   // non-zero once a read met the end
+  int (*idle)(int handle);  // 1 when no background command is pending
   int (*changeDirectory)(const char* path);
-  int (*getDirectory)(std::string* folder);               // the whole folder
+  int (*getDirectory)(std::string* folder);                   // the whole folder
   int (*findFirst)(const char* pattern, FileFindInfo* info);  // -1: no match
   int (*findNext)(int findHandle, FileFindInfo* info);        // 0, -1 at the end
   int (*findClose)(int findHandle);                           // 0, or -1

@@ -1,5 +1,7 @@
 // Log lines of the file and archive access (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "同時に開けるファイルの数が限界を超えました\n"
 constexpr char kLogTooManyOpenFiles[] =

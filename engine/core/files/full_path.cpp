@@ -27,8 +27,7 @@ size_t NextSeparator(std::string_view text, size_t from) {
 // Index of the last separator, or npos.
 size_t LastSeparator(std::string_view text) {
   size_t last = std::string_view::npos;
-  for (size_t i = NextSeparator(text, 0); i < text.size(); i = NextSeparator(text, i + 1))
-    last = i;
+  for (size_t i = NextSeparator(text, 0); i < text.size(); i = NextSeparator(text, i + 1)) last = i;
   return last;
 }
 
@@ -43,8 +42,10 @@ std::string WithoutTrailingSeparator(std::string_view text) {
 // Drops the last component and its separator; a drive stays.
 void DropLastComponent(std::string& out) {
   const size_t last = LastSeparator(out);
-  if (last != std::string::npos) out.resize(last);  // a drive's separator comes after "X:"
-  else if (!HasDrive(out)) out.clear();
+  if (last != std::string::npos)
+    out.resize(last);  // a drive's separator comes after "X:"
+  else if (!HasDrive(out))
+    out.clear();
 }
 
 }  // namespace
@@ -82,8 +83,10 @@ int BuildFullPath(const char* path, std::string* out, const char* base) {
         break;
       }
       if (component.empty()) return -1;
-      if (component == "..") DropLastComponent(result);
-      else if (component != ".") result.append(1, separator).append(component);
+      if (component == "..")
+        DropLastComponent(result);
+      else if (component != ".")
+        result.append(1, separator).append(component);
       i = end + 1;
     }
     if (result.empty() && posix) result = "/";

@@ -10,9 +10,8 @@ namespace {
 
 MemoryStream* AsStream(void* context) { return static_cast<MemoryStream*>(context); }
 
-constexpr StreamOps kMemoryStreamOps = {GetMemoryStreamPosition, SeekMemoryStream,
-                                        ReadMemoryStream,        QueryMemoryStreamEof,
-                                        IsMemoryStreamIdle,      CloseMemoryStream};
+constexpr StreamOps kMemoryStreamOps = {GetMemoryStreamPosition, SeekMemoryStream,   ReadMemoryStream,
+                                        QueryMemoryStreamEof,    IsMemoryStreamIdle, CloseMemoryStream};
 
 }  // namespace
 
@@ -26,15 +25,15 @@ MemoryStream* OpenMemoryStream(const void* data, size_t size) {
   return stream;
 }
 
-int GetMemoryStreamPosition(void* context) {
-  return static_cast<int>(AsStream(context)->position);
-}
+int GetMemoryStreamPosition(void* context) { return static_cast<int>(AsStream(context)->position); }
 
 int SeekMemoryStream(void* context, int offset, int origin) {
   MemoryStream* s = AsStream(context);
   int64_t base = 0;
-  if (origin == 1) base = static_cast<int64_t>(s->position);
-  else if (origin == 2) base = static_cast<int64_t>(s->size);
+  if (origin == 1)
+    base = static_cast<int64_t>(s->position);
+  else if (origin == 2)
+    base = static_cast<int64_t>(s->size);
   const int64_t target = std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(s->size));
   s->position = static_cast<size_t>(target);
   s->endOfFile = 0;

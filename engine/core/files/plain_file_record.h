@@ -20,18 +20,18 @@ enum FileThreadCommand : int {
 };
 
 struct PlainFileRecord {
-  HANDLE file;             // synchronous files
-  int threaded;            // 1 when the file has a FileAccessThread
+  HANDLE file;   // synchronous files
+  int threaded;  // 1 when the file has a FileAccessThread
   int readCache;
   int asynchronous;
   int endOfFile;
   int position;
-  int size;                // taken at open
+  int size;  // taken at open
   DWORD threadId;
   HANDLE thread;
-  HANDLE threadFile;       // the thread's own handle of the file
-  HANDLE commandEvent;     // manual reset, initially clear
-  HANDLE doneEvent;        // manual reset, initially set
+  HANDLE threadFile;    // the thread's own handle of the file
+  HANDLE commandEvent;  // manual reset, initially clear
+  HANDLE doneEvent;     // manual reset, initially set
   int command;
   int threadFinished;
   int openFailed;
@@ -40,12 +40,12 @@ struct PlainFileRecord {
   const char* name;
   uint8_t* readDestination;
   int readPosition;
-  int readSize;            // after the read: the bytes read
+  int readSize;  // after the read: the bytes read
   int seekPosition;
-  uint8_t* cache;          // kFileReadCacheSize bytes, or null
-  int cachePosition;       // file position of the first valid cache byte
-  int cacheValid;          // bytes valid in the cache
-  int cacheStart;          // where the valid bytes begin inside the buffer
+  uint8_t* cache;     // kFileReadCacheSize bytes, or null
+  int cachePosition;  // file position of the first valid cache byte
+  int cacheValid;     // bytes valid in the cache
+  int cacheStart;     // where the valid bytes begin inside the buffer
 };
 
 // Starts the file's thread and has it open the file (command 0). On failure

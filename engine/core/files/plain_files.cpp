@@ -41,8 +41,10 @@ HANDLE OpenForReading(const char* name, int* size) {
 // The absolute target of a seek; false when it is not a position 0..INT_MAX.
 bool SeekTarget(const PlainFileRecord& r, int offset, int origin, int* target) {
   int64_t base = 0;
-  if (origin == kSeekFromCurrent) base = r.position;
-  else if (origin == kSeekFromEnd) base = r.size;
+  if (origin == kSeekFromCurrent)
+    base = r.position;
+  else if (origin == kSeekFromEnd)
+    base = r.size;
   const int64_t t = base + offset;
   if (t < 0 || t > INT_MAX) return false;
   *target = static_cast<int>(t);
@@ -53,8 +55,7 @@ bool SeekTarget(const PlainFileRecord& r, int offset, int origin, int* target) {
 
 int OpenPlainFile(const char* name, int readCache, int /*unused*/, int asynchronous) {
   if (!name) return 0;
-  auto* r = static_cast<PlainFileRecord*>(
-      AllocZeroedMemory(sizeof(PlainFileRecord), __FILE__, __LINE__));
+  auto* r = static_cast<PlainFileRecord*>(AllocZeroedMemory(sizeof(PlainFileRecord), __FILE__, __LINE__));
   if (!r) return 0;
   r->readCache = readCache ? 1 : 0;
   r->asynchronous = asynchronous ? 1 : 0;
@@ -80,8 +81,10 @@ int OpenPlainFile(const char* name, int readCache, int /*unused*/, int asynchron
   }
   const int handle = OpenFiles().Add(r);
   if (handle <= 0) {  // the table is full: give everything back
-    if (r->threaded) StopFileAccessThread(r);
-    else CloseHandle(r->file);
+    if (r->threaded)
+      StopFileAccessThread(r);
+    else
+      CloseHandle(r->file);
     FreeMemory(r);
     return 0;
   }

@@ -19,8 +19,10 @@ int FindFirstPlainFile(const char* pattern, FileFindInfo* info);
 int FindNextPlainFile(int findHandle, FileFindInfo* info);
 int FindClosePlainFile(int findHandle);
 
+// clang-format off
 constexpr FileFunctionTable kPlainFileSet = {
     OpenPlainFile,       ClosePlainFile,     TellPlainFile,         SeekPlainFile,
     ReadPlainFile,       QueryPlainFileEof,  IsPlainFileIdle,       ChangePlainDirectory,
     GetPlainDirectory,   FindFirstPlainFile, FindNextPlainFile,     FindClosePlainFile,
 };
+// clang-format on

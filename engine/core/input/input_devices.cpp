@@ -182,8 +182,8 @@ int EndInputDevices() {
 void ReacquireInputDevices() {
   InputDeviceRecord& input = g_input;
   if (!input.directInput) return;
-  const DWORD level = GetSystemRecord().window.active ? DISCL_EXCLUSIVE | DISCL_FOREGROUND
-                                                      : DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
+  const DWORD level =
+      GetSystemRecord().window.active ? DISCL_EXCLUSIVE | DISCL_FOREGROUND : DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
   for (JoypadRecord& pad : input.pads) {
     if (!pad.device) continue;
     pad.device->Unacquire();

@@ -19,23 +19,23 @@ struct JoypadRecord {
   GUID instance{};
   HANDLE event = nullptr;
   DIJOYSTATE state{};
-  int hasZAndR = 0;          // multimedia: the joystick has Z and R axes
+  int hasZAndR = 0;  // multimedia: the joystick has Z and R axes
   DWORD lastPoll = 0;
-  int pollDue = 1;           // the next poll runs whatever the clock says
+  int pollDue = 1;  // the next poll runs whatever the clock says
 };
 
 struct InputDeviceRecord {
-  int fallback = 0;          // 1 once DirectInput failed: the multimedia path from then on
-  int version8 = 0;          // the object came up as interface version 8
+  int fallback = 0;  // 1 once DirectInput failed: the multimedia path from then on
+  int version8 = 0;  // the object came up as interface version 8
   IDirectInput7* directInput = nullptr;
-  int multimediaMode = 0;    // set up on the multimedia path
+  int multimediaMode = 0;  // set up on the multimedia path
   IDirectInputDevice7* mouse = nullptr;
   IDirectInputDevice7* keyboard = nullptr;
   HANDLE keyboardEvent = nullptr;
   DWORD lastKeyboardUpdate = 0;
-  int keyboardDue = 1;       // the next refresh runs whatever the clock says
-  BYTE keys[256] = {};       // by DIK code, bit 7 down
-  int padCount = 0;          // one past the highest slot a pad took (8 on the multimedia path)
+  int keyboardDue = 1;  // the next refresh runs whatever the clock says
+  BYTE keys[256] = {};  // by DIK code, bit 7 down
+  int padCount = 0;     // one past the highest slot a pad took (8 on the multimedia path)
   JoypadRecord pads[kJoypadSlots];
 };
 
@@ -71,9 +71,9 @@ LONG MultimediaAxisValue(DWORD position);
 
 // The reads: each first waits while the window is inactive and, before the
 // devices are set up, sets them up instead (its result is then the read's).
-int ReadAllKeyStates(BYTE* buffer);   // 0 or 1 per DIK code; 0
-int ReadPadButtons(int pad);          // pad from 1, 0 none; plus kPadWithKeyboard
-int ReadMouseButtons();               // 1 left, 2 right, 4 middle, ...
+int ReadAllKeyStates(BYTE* buffer);  // 0 or 1 per DIK code; 0
+int ReadPadButtons(int pad);         // pad from 1, 0 none; plus kPadWithKeyboard
+int ReadMouseButtons();              // 1 left, 2 right, 4 middle, ...
 // kAnyInputKeysAndPads: the first DIK code down (Caps Lock, Kana and Kanji
 // aside), else -1 for a pad button; kAnyInputMouse: -1 for a mouse button.
 // 0 for none.

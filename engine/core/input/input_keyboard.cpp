@@ -19,6 +19,7 @@ struct KeyPair {
 // Keys whose DIK state the virtual-key state overrides on the main thread:
 // there the keyboard reads as the window's messages report it (Return
 // includes the numeric pad's Enter, whose virtual key is the same).
+// clang-format off
 constexpr KeyPair kGroup1[] = {
     {'A', DIK_A}, {'B', DIK_B}, {'C', DIK_C}, {'D', DIK_D}, {'E', DIK_E}, {'F', DIK_F}, {'G', DIK_G},
     {'H', DIK_H}, {'I', DIK_I}, {'J', DIK_J}, {'K', DIK_K}, {'L', DIK_L}, {'M', DIK_M}, {'N', DIK_N},
@@ -39,7 +40,9 @@ constexpr KeyPair kGroup1[] = {
     {VK_MULTIPLY, DIK_MULTIPLY}, {VK_ADD, DIK_ADD}, {VK_SUBTRACT, DIK_SUBTRACT}, {VK_DECIMAL, DIK_DECIMAL},
     {VK_DIVIDE, DIK_DIVIDE},
 };
+// clang-format on
 // Keys the virtual-key state gives only on the multimedia path.
+// clang-format off
 constexpr KeyPair kGroup2[] = {
     {VK_RETURN, DIK_NUMPADENTER}, {VK_LSHIFT, DIK_LSHIFT}, {VK_RSHIFT, DIK_RSHIFT},
     {VK_LCONTROL, DIK_LCONTROL}, {VK_RCONTROL, DIK_RCONTROL}, {VK_PRIOR, DIK_PRIOR}, {VK_NEXT, DIK_NEXT},
@@ -49,6 +52,7 @@ constexpr KeyPair kGroup2[] = {
     {VK_F1 + 4, DIK_F1 + 4}, {VK_F1 + 5, DIK_F1 + 5}, {VK_F1 + 6, DIK_F1 + 6}, {VK_F1 + 7, DIK_F1 + 7},
     {VK_F1 + 8, DIK_F1 + 8}, {VK_F1 + 9, DIK_F10}, {VK_F1 + 10, DIK_F11}, {VK_F12, DIK_F12},
 };
+// clang-format on
 static_assert(std::size(kGroup1) + std::size(kGroup2) == 99, "the table holds 99 pairs");
 
 template <size_t N>
@@ -59,9 +63,7 @@ void CopyVirtualKeys(const KeyPair (&pairs)[N], const BYTE* virtualKeys, BYTE* k
 bool OnMainThread() { return GetCurrentThreadId() == GetSystemRecord().window.mainThreadId; }
 
 // The millisecond clock moved on since the last refresh, or this is the first.
-bool RefreshDue(InputDeviceRecord& input, DWORD now) {
-  return input.keyboardDue || now != input.lastKeyboardUpdate;
-}
+bool RefreshDue(InputDeviceRecord& input, DWORD now) { return input.keyboardDue || now != input.lastKeyboardUpdate; }
 
 int UpdateMultimediaKeyboard(InputDeviceRecord& input, DWORD now) {
   if (!RefreshDue(input, now) || ProcessMessage() != 0) return 0;

@@ -1,5 +1,7 @@
 // Log lines and fatal-end texts of the input devices (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "DirectInput関係初期化処理\n"
 constexpr char kLogInputStart[] = "DirectInput\x8A\xD6\x8CW\x8F\x89\x8A\xFA\x89\xBB\x8F\x88\x97\x9D\n";

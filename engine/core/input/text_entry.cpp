@@ -128,9 +128,9 @@ int CopyTextEntryString(char* destination, int handle) {
   return 0;
 }
 
-int SetTextEntryColors(int64_t color1, int64_t color2, int64_t color3, int64_t color4, int64_t color5,
-                       int64_t color6, int64_t color7, int64_t color8, int64_t color9, int64_t color10,
-                       int64_t color11, int64_t color12) {
+int SetTextEntryColors(int64_t color1, int64_t color2, int64_t color3, int64_t color4, int64_t color5, int64_t color6,
+                       int64_t color7, int64_t color8, int64_t color9, int64_t color10, int64_t color11,
+                       int64_t color12) {
   const int64_t given[kTextEntryColors] = {color1, color2, color3, color4,  color5,  color6,
                                            color7, color8, color9, color10, color11, color12};
   int64_t* colors = g_settings.colors;

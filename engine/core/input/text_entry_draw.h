@@ -10,13 +10,13 @@
 #include <cstdint>
 
 struct TextEntryGraphics {
-  int (*fontSize)() = nullptr;                             // the default font's size
+  int (*fontSize)() = nullptr;                                // the default font's size
   int (*measureText)(const char* text, int bytes) = nullptr;  // width in pixels
   // The glyphs, with an edge of the second colour. Drawing runs with 3D
   // drawing switched off, as text boxes are drawn.
   void (*drawText)(int x, int y, const char* text, int bytes, int64_t color, int64_t edgeColor) = nullptr;
   void (*drawBox)(int x1, int y1, int x2, int y2, int64_t color) = nullptr;  // filled, right and bottom open
-  int64_t (*packColor)(int red, int green, int blue) = nullptr;  // the screen's packed colour
+  int64_t (*packColor)(int red, int green, int blue) = nullptr;              // the screen's packed colour
   // The draw area wrapped text stays inside; null: the 640 x 480 screen.
   void (*drawArea)(int* left, int* top, int* right, int* bottom) = nullptr;
 };

@@ -69,7 +69,8 @@ void Apply(TextEntry& entry, const unsigned char* character, int size) {
       }
       return;
     case kTypedDelete:
-      if (entry.cursor < length) entry.text.erase(static_cast<size_t>(entry.cursor), CharacterSizeAt(entry.text, entry.cursor));
+      if (entry.cursor < length)
+        entry.text.erase(static_cast<size_t>(entry.cursor), CharacterSizeAt(entry.text, entry.cursor));
       return;
     case kTypedRight:
       if (entry.cursor < length) entry.cursor += CharacterSizeAt(entry.text, entry.cursor);
@@ -79,16 +80,12 @@ void Apply(TextEntry& entry, const unsigned char* character, int size) {
       return;
     case kTab:
     case kTypedUp:
-    case kTypedDown:
-      return;
+    case kTypedDown: return;
     case kEscape:
       if (entry.escapeCancels) entry.cancelled = entry.ended = 1;
       return;
-    case kReturn:
-      entry.ended = 1;
-      return;
-    default:
-      Insert(entry, character, size);
+    case kReturn: entry.ended = 1; return;
+    default: Insert(entry, character, size);
   }
 }
 

@@ -1,5 +1,7 @@
 // Log lines of text entry (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "文字コードバッファの初期化を行います... "
 constexpr char kLogTextEntryStart[] =

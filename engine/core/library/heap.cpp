@@ -34,9 +34,7 @@ void RenewGuard(MemoryBlockHeader* header) {
   if (header) std::memcpy(header->guard, header, kGuardedBytes);
 }
 
-bool GuardMatches(const MemoryBlockHeader* header) {
-  return std::memcmp(header->guard, header, kGuardedBytes) == 0;
-}
+bool GuardMatches(const MemoryBlockHeader* header) { return std::memcmp(header->guard, header, kGuardedBytes) == 0; }
 
 // Gives the header a link number. May throw std::bad_alloc.
 uint32_t TakeLink(HeapState& heap, MemoryBlockHeader* header) {
@@ -79,8 +77,8 @@ void StoreName(char (&out)[16], const char* name) {
 }
 
 void LogTotals(const HeapState& heap) {
-  WriteLogFormat("\tTotal size:%d(%.3fkb)  Alloc num:%d", static_cast<int32_t>(heap.totalSize),
-                 heap.totalSize / 1024.0, heap.blockCount);
+  WriteLogFormat("\tTotal size:%d(%.3fkb)  Alloc num:%d", static_cast<int32_t>(heap.totalSize), heap.totalSize / 1024.0,
+                 heap.blockCount);
 }
 
 // The allocation and free trace: the block line when traced, then the totals.

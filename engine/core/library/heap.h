@@ -17,13 +17,13 @@
 // the list. A block's own link number is found from its newer neighbour (or
 // is the head's), so it needs no field of its own.
 struct MemoryBlockHeader {
-  char name[16];       // last 15 characters of the caller's name, NUL-terminated
-  uint16_t serial;     // allocation counter, wrapping
-  int16_t line;        // the caller's number argument
-  uint32_t size;       // size of the caller's block in bytes
-  uint32_t older;      // link toward the list's end (the sentinel)
-  uint32_t newer;      // link toward the head; 0 for the head
-  uint8_t guard[32];   // copy of bytes 0-31
+  char name[16];      // last 15 characters of the caller's name, NUL-terminated
+  uint16_t serial;    // allocation counter, wrapping
+  int16_t line;       // the caller's number argument
+  uint32_t size;      // size of the caller's block in bytes
+  uint32_t older;     // link toward the list's end (the sentinel)
+  uint32_t newer;     // link toward the head; 0 for the head
+  uint8_t guard[32];  // copy of bytes 0-31
 };
 static_assert(sizeof(MemoryBlockHeader) == 64, "the block header is 64 bytes");
 

@@ -16,7 +16,9 @@ T* ZeroedSlots(int capacity) {
 }  // namespace
 
 LibraryHandleSlots::LibraryHandleSlots(int type, int capacity)
-    : type_(type), capacity_(std::max(capacity, 0)), records_(ZeroedSlots<void*>(capacity)),
+    : type_(type),
+      capacity_(std::max(capacity, 0)),
+      records_(ZeroedSlots<void*>(capacity)),
       checks_(ZeroedSlots<int32_t>(capacity)) {}
 
 int LibraryHandleSlots::FindFreeSlot() const {

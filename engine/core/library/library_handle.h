@@ -24,9 +24,7 @@ constexpr int kHandleTypeMusic = 11;
 
 constexpr int kHandleCheckLimit = 2048;  // check values run 0..2047
 
-constexpr int MakeLibraryHandle(int type, int check, int slot) {
-  return slot | check << 16 | type << 27;
-}
+constexpr int MakeLibraryHandle(int type, int check, int slot) { return slot | check << 16 | type << 27; }
 constexpr int LibraryHandleType(int handle) { return (handle >> 27) & 0xF; }
 constexpr int LibraryHandleCheck(int handle) { return (handle >> 16) & 0x7FF; }
 constexpr int LibraryHandleSlot(int handle) { return handle & 0xFFFF; }

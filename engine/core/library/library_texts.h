@@ -1,5 +1,7 @@
 // Log lines of the library start-up and end (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "ＱＺライブラリは２４ビットカラーモードに対応していません\n"
 constexpr char kLogNo24BitColor[] =

@@ -102,8 +102,8 @@ int CreateLogFile() {
   if (log.datedName) {
     LocalDateTime now;
     ReadLocalDateTime(&now);
-    FormatString(log.fileName, sizeof log.fileName, "Log%d_%d_%d_%d_%d_%d.txt", now.year, now.month, now.day,
-                 now.hour, now.minute, now.second);
+    FormatString(log.fileName, sizeof log.fileName, "Log%d_%d_%d_%d_%d_%d.txt", now.year, now.month, now.day, now.hour,
+                 now.minute, now.second);
   } else {
     CopyString(log.fileName, "Log.txt");
   }

@@ -11,8 +11,8 @@ constexpr int kConsoleLineBytes = 255;
 struct OnScreenLogState {
   int initialised = 0;
   int shown = 0;
-  int fontHandle = -1;      // -1 until created
-  int32_t recreateFont = 0; // 1: create the font on the next draw
+  int fontHandle = -1;       // -1 until created
+  int32_t recreateFont = 0;  // 1: create the font on the next draw
   int fontSize = 16;
   char text[kConsoleLines][kConsoleLineBytes] = {};
   int lineCount = 0;

@@ -1,5 +1,7 @@
 // Log lines of the network layer's ring buffers (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "リングバッファの再確保に失敗しました(確保しようとしたサイズ %d byte)"
 constexpr char kLogRingRegrowFailed[] =

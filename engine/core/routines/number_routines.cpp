@@ -10,9 +10,7 @@ void SinCosFloat(float angle, float* sine, float* cosine) {
   *cosine = static_cast<float>(std::cos(a));
 }
 
-int AbsInt(int value) {
-  return value < 0 ? static_cast<int>(0u - static_cast<unsigned>(value)) : value;
-}
+int AbsInt(int value) { return value < 0 ? static_cast<int>(0u - static_cast<unsigned>(value)) : value; }
 
 float AbsFloat(float value) { return std::fabs(value); }
 

@@ -5,13 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-void CopyString(char* destination, const char* source) {
-  std::memcpy(destination, source, std::strlen(source) + 1);
-}
+void CopyString(char* destination, const char* source) { std::memcpy(destination, source, std::strlen(source) + 1); }
 
-void AppendString(char* destination, const char* source) {
-  CopyString(destination + std::strlen(destination), source);
-}
+void AppendString(char* destination, const char* source) { CopyString(destination + std::strlen(destination), source); }
 
 const char* FindCharMultiByte(const char* text, char c) {
   for (const char* p = text; *p != '\0'; ++p) {
@@ -28,13 +24,9 @@ char* FindCharMultiByte(char* text, char c) {
   return const_cast<char*>(FindCharMultiByte(static_cast<const char*>(text), c));
 }
 
-int CompareStrings(const char* a, const char* b) {
-  return std::strcmp(a, b) == 0 ? 0 : 1;
-}
+int CompareStrings(const char* a, const char* b) { return std::strcmp(a, b) == 0 ? 0 : 1; }
 
-int CompareStringsN(const char* a, const char* b, size_t n) {
-  return std::memcmp(a, b, n) == 0 ? 0 : 1;
-}
+int CompareStringsN(const char* a, const char* b, size_t n) { return std::memcmp(a, b, n) == 0 ? 0 : 1; }
 
 void UpperCaseMultiByte(char* text) {
   for (char* p = text; *p != '\0'; ++p) {
@@ -56,13 +48,9 @@ size_t WholeCharactersWithin(std::string_view text, size_t limit) {
   return at;
 }
 
-void SetBytes(void* destination, int value, size_t count) {
-  std::memset(destination, value, count);
-}
+void SetBytes(void* destination, int value, size_t count) { std::memset(destination, value, count); }
 
-int CompareBytes(const void* a, const void* b, size_t count) {
-  return std::memcmp(a, b, count) == 0 ? 0 : 1;
-}
+int CompareBytes(const void* a, const void* b, size_t count) { return std::memcmp(a, b, count) == 0 ? 0 : 1; }
 
 void* CopyBytes(void* destination, const void* source, size_t count) {
   // memmove: a forward copy for the blocks this is meant for, and still

@@ -41,7 +41,6 @@ void MoveBytes(void* destination, const void* source, size_t count);
 // NUL-terminated; nothing is written when size is 0.
 // Returns the count of bytes written without the NUL, or -1 for a format
 // error.
-int FormatStringV(char* buffer, size_t size, const char* format, va_list args)
-    __attribute__((format(printf, 3, 0)));
+int FormatStringV(char* buffer, size_t size, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
 // As FormatStringV; returns 0.
 int FormatString(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -29,10 +29,8 @@ size_t DecodeStep(SoundDecoder* d) {
       const size_t want = static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(d->bufferSize)));
       return d->ops.read(d->buffer, 1, want, d->context);
     }
-    case kDecoderAcm:
-      return ConvertAcmBlock(d);
-    default:
-      return ReadOggPcm(d);
+    case kDecoderAcm: return ConvertAcmBlock(d);
+    default: return ReadOggPcm(d);
   }
 }
 
@@ -113,8 +111,7 @@ void SeekSoundDecoder(SoundDecoder* d, int64_t sample) {
       d->valid = 0;
       d->offset = 0;
       return;
-    default:
-      break;
+    default: break;
   }
   if (target < d->position) {
     RewindAcmDecoder(d, target);
@@ -159,16 +156,14 @@ const WAVEFORMATEX& GetDecoderFormat(const SoundDecoder& d) { return d.format; }
 
 int64_t GetDecoderPcmSize(SoundDecoder* d) {
   switch (d->kind) {
-    case kDecoderPcmWave:
-      return d->dataSize;
+    case kDecoderPcmWave: return d->dataSize;
     case kDecoderOgg: {
       // The total comes from the last page's granule position: kept within
       // what 64 bits of bytes can count.
       const int64_t samples = std::clamp<int64_t>(ov_pcm_total(&d->ogg.file, -1), 0, int64_t{1} << 48);
       return (samples + kOggExtraSamples) * d->format.nBlockAlign;
     }
-    default:
-      break;
+    default: break;
   }
   if (d->acm.totalSamples >= 0) return d->acm.totalSamples * d->format.nBlockAlign;
   DWORD bytes = 0;

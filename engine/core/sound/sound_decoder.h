@@ -31,7 +31,7 @@ struct SoundDecoder {
     WAVEFORMATEX* source;  // the source format block with its extra bytes
     HACMSTREAM stream;
     HACMSTREAM lookStream;  // kept decoded up to the look-ahead target
-    uint8_t* data;  // the compressed data, copied
+    uint8_t* data;          // the compressed data, copied
     DWORD dataSize;
     DWORD readPosition;
     int64_t totalSamples;  // -1 when unknown (compressed WAVE)
@@ -110,7 +110,7 @@ void CloseAcmDecoder(SoundDecoder* decoder);
 // MPEG audio frame headers.
 struct MpegFrame {
   int mpeg1;
-  int layer;  // 0 Layer I, 1 Layer II, 2 Layer III
+  int layer;    // 0 Layer I, 1 Layer II, 2 Layer III
   int bitrate;  // kbit/s
   int rate;
   int padding;

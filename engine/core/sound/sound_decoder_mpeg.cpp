@@ -10,6 +10,7 @@
 namespace {
 
 // kbit/s by [MPEG-1?][layer][index]; index 0 (free format) has no rate.
+// clang-format off
 constexpr int kBitrates[2][3][15] = {
     {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
@@ -17,6 +18,7 @@ constexpr int kBitrates[2][3][15] = {
     {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
      {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
      {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}}};
+// clang-format on
 constexpr int kRates[3] = {44100, 48000, 32000};
 
 // The end of the ID3v2 tag at the stream's start (0 without one).
@@ -116,8 +118,8 @@ int OpenMp3(SoundDecoder* d) {
   ParseMpegFrameHeader(walk.header, &first);
   DWORD formatBytes = 0;
   acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &formatBytes);
-  auto* format = static_cast<MPEGLAYER3WAVEFORMAT*>(
-      std::calloc(std::max<size_t>(formatBytes, sizeof(MPEGLAYER3WAVEFORMAT)), 1));
+  auto* format =
+      static_cast<MPEGLAYER3WAVEFORMAT*>(std::calloc(std::max<size_t>(formatBytes, sizeof(MPEGLAYER3WAVEFORMAT)), 1));
   if (!format) return -1;
   format->wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
   format->wfx.nChannels = static_cast<WORD>(first.channels);

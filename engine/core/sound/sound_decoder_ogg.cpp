@@ -64,8 +64,8 @@ int OpenOggDecoder(SoundDecoder* d) {
 size_t ReadOggPcm(SoundDecoder* d) {
   for (;;) {
     int section = 0;
-    const long got = ov_read(&d->ogg.file, reinterpret_cast<char*>(d->buffer), static_cast<int>(d->bufferSize), 0, 2,
-                             1, &section);
+    const long got =
+        ov_read(&d->ogg.file, reinterpret_cast<char*>(d->buffer), static_cast<int>(d->bufferSize), 0, 2, 1, &section);
     if (got > 0) return static_cast<size_t>(got);
     // A hole (lost or damaged pages) is passed over; any other error ends
     // the data as the end does.

@@ -52,7 +52,8 @@ HACMSTREAM Reopen(SoundDecoder* d, HACMSTREAM stream) {
 int ReadRiffWave(SoundDecoder* d, WAVEFORMATEX** format, uint32_t* formatSize) {
   const int64_t fileSize = DecoderStreamSize(d);
   uint8_t header[12];
-  if (!ReadDecoderBytes(d, header, 12) || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+  if (!ReadDecoderBytes(d, header, 12) || std::memcmp(header, "RIFF", 4) != 0 ||
+      std::memcmp(header + 8, "WAVE", 4) != 0)
     return -1;
   uint8_t chunk[8];
   if (!ReadDecoderBytes(d, chunk, 8) || std::memcmp(chunk, "fmt ", 4) != 0) return -1;
@@ -179,7 +180,8 @@ void StepLookAhead(SoundDecoder* d) {
   if (target - d->acm.lookProduced <= kLookAheadSlack) return;
   if (!d->acm.lookBuffer) d->acm.lookBuffer = static_cast<uint8_t*>(std::malloc(d->bufferSize));
   if (!d->acm.lookBuffer) return;
-  const auto room = static_cast<DWORD>(std::min<int64_t>(static_cast<int64_t>(d->bufferSize), target - d->acm.lookProduced));
+  const auto room =
+      static_cast<DWORD>(std::min<int64_t>(static_cast<int64_t>(d->bufferSize), target - d->acm.lookProduced));
   d->acm.lookProduced += Convert(d, d->acm.lookStream, &d->acm.lookReadPosition, d->acm.lookBuffer, room);
 }
 

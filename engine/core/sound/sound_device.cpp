@@ -80,16 +80,17 @@ void LogDeviceReport() {
   WriteLogFormatOpen(kLogSoundMemory, caps.dwTotalHwMemBytes / 1024.0, caps.dwFreeHwMemBytes / 1024.0);
   WriteLogText(kLogSoundPrecisions);
   IncreaseLogIndent();
-  WriteLogFormatOpen(kLogSoundPrimaryBits, OkOrNo(caps.dwFlags, DSCAPS_PRIMARY16BIT), OkOrNo(caps.dwFlags, DSCAPS_PRIMARY8BIT));
+  WriteLogFormatOpen(kLogSoundPrimaryBits, OkOrNo(caps.dwFlags, DSCAPS_PRIMARY16BIT),
+                     OkOrNo(caps.dwFlags, DSCAPS_PRIMARY8BIT));
   WriteLogFormatOpen(kLogSoundSecondaryBits, OkOrNo(caps.dwFlags, DSCAPS_SECONDARY16BIT),
-               OkOrNo(caps.dwFlags, DSCAPS_SECONDARY8BIT));
+                     OkOrNo(caps.dwFlags, DSCAPS_SECONDARY8BIT));
   DecreaseLogIndent();
   WriteLogText(kLogSoundChannels);
   IncreaseLogIndent();
   WriteLogFormatOpen(kLogSoundPrimaryChannels, OkOrNo(caps.dwFlags, DSCAPS_PRIMARYMONO),
-               OkOrNo(caps.dwFlags, DSCAPS_PRIMARYSTEREO));
+                     OkOrNo(caps.dwFlags, DSCAPS_PRIMARYSTEREO));
   WriteLogFormatOpen(kLogSoundSecondaryChannels, OkOrNo(caps.dwFlags, DSCAPS_SECONDARYMONO),
-               OkOrNo(caps.dwFlags, DSCAPS_SECONDARYSTEREO));
+                     OkOrNo(caps.dwFlags, DSCAPS_SECONDARYSTEREO));
   DecreaseLogIndent();
 }
 
@@ -231,8 +232,8 @@ int CreateSoundBuffers(const WAVEFORMATEX& format, DWORD bytes, int kind, int co
   WAVEFORMATEX f = format;
   if (kind == kSoundKindStream) {
     const DSBUFFERDESC ring{sizeof(DSBUFFERDESC),
-                            DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME |
-                                DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_STATIC,
+                            DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN |
+                                DSBCAPS_CTRLFREQUENCY | DSBCAPS_STATIC,
                             StreamRingBytes(format), 0, &f};
     if (CreateSoundBufferSlot(record, 0, ring) != 0) EndWithError(kErrorStreamBufferCreate);
     record->bufferCount = 1;
@@ -241,8 +242,7 @@ int CreateSoundBuffers(const WAVEFORMATEX& format, DWORD bytes, int kind, int co
     return 0;
   }
   DSBUFFERDESC desc{sizeof(DSBUFFERDESC),
-                    DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY |
-                        DSBCAPS_STATIC,
+                    DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_STATIC,
                     bytes, 0, &f};
   if (CreateSoundBufferSlot(record, 0, desc) != 0) {
     desc.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_STATIC;

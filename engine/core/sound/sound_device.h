@@ -53,8 +53,8 @@ struct StreamState {
   int64_t limit;  // L: W less four seconds, wrapped; -1 before the first fill
   StreamSource sources[kStreamSourcesPerSound];
   int sourceCount;
-  int current;  // the source playing
-  int repeat;   // plays of the current source so far, less one
+  int current;    // the source playing
+  int repeat;     // plays of the current source so far, less one
   int64_t taken;  // PCM bytes taken from the current source
   int64_t totalSamples;
   int64_t played;  // PCM bytes played, restarting where a looped sequence wraps
@@ -76,14 +76,14 @@ constexpr int64_t kStreamRingUnfilled = -800;
 struct SoundRecord {
   int32_t check;
   SoundBuffer buffers[kSoundBuffersPerHandle];
-  WAVEFORMATEX format;   // the decoded PCM's format
-  int stream;            // 0 a normal sound, 1 a stream sound
+  WAVEFORMATEX format;  // the decoded PCM's format
+  int stream;           // 0 a normal sound, 1 a stream sound
   int streamPlayType;
   StreamState s;
-  size_t pcmSize;        // normal sounds: the whole decoded sound, kept
+  size_t pcmSize;  // normal sounds: the whole decoded sound, kept
   uint8_t* pcm;
-  int bufferCount;       // 1..10
-  int lastPlayed;        // the buffer the round robin played last
+  int bufferCount;  // 1..10
+  int lastPlayed;   // the buffer the round robin played last
 };
 
 // The device, null when not started; the sound load type (0..3), the

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -86,8 +86,8 @@ int LoadSoundFile(const void* image, size_t size, int bufferCount, int shareHand
   }
   SoundRecord* record = FindSound(handle);
   if (DecodeImage(image, size, record) != 0 ||
-      CreateSoundBuffers(record->format, static_cast<DWORD>(record->pcmSize), kSoundKindNormal, bufferCount,
-                         handle) != 0 ||
+      CreateSoundBuffers(record->format, static_cast<DWORD>(record->pcmSize), kSoundKindNormal, bufferCount, handle) !=
+          0 ||
       CopyPcmIntoBuffers(record) != 0) {
     DeleteSound(handle);
     return -1;

@@ -46,8 +46,8 @@ int RebuildAsStream(int handle, SoundRecord* record) {
   size_t imageSize = 0;
   WAVEFORMATEX format = record->format;
   format.cbSize = 0;
-  if (BuildWaveImage(&format, sizeof format, record->pcm, static_cast<uint32_t>(record->pcmSize), &image,
-                     &imageSize) != 0) {
+  if (BuildWaveImage(&format, sizeof format, record->pcm, static_cast<uint32_t>(record->pcmSize), &image, &imageSize) !=
+      0) {
     DeleteSound(handle);
     return WriteLogText(kLogStreamHandleFailed);
   }
@@ -130,8 +130,10 @@ int SeekStreamSoundMs(int ms, int handle) {
   int found = -1;
   for (int i = 0; i < s.sourceCount && found < 0; ++i) {
     const int64_t length = SourcePcmBytes(s.sources[i]) * 1000 / (int64_t{f.nBlockAlign} * f.nSamplesPerSec);
-    if (length > remaining) found = i;
-    else remaining -= length;
+    if (length > remaining)
+      found = i;
+    else
+      remaining -= length;
   }
   if (found < 0) return -1;
   s.repeat = 0;

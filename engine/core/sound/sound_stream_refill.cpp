@@ -116,8 +116,10 @@ void FillRegion(Fill& fill, uint8_t* to, int64_t bytes) {
     // A whole pass over the sources gave nothing (empty sources, a loop
     // start past the data): the sound ends here instead of going round
     // for ever.
-    if (++fill.emptyEnds > PassLength(s)) BeginDraining(fill);
-    else AdvanceStreamSource(fill);
+    if (++fill.emptyEnds > PassLength(s))
+      BeginDraining(fill);
+    else
+      AdvanceStreamSource(fill);
   }
 }
 
@@ -141,8 +143,7 @@ void CountPlayedBytes(SoundRecord* record, int64_t cursor) {
   if (cursor == s.lastCursor) return;
   const int64_t moved = Distance(s.lastCursor, cursor, s.ringSize);
   int passed = 0;
-  while (passed < s.loopRestartPending &&
-         Distance(s.lastCursor, s.loopRestartPosition[passed], s.ringSize) <= moved)
+  while (passed < s.loopRestartPending && Distance(s.lastCursor, s.loopRestartPosition[passed], s.ringSize) <= moved)
     ++passed;
   if (passed > 0) {
     s.played = Distance(s.loopRestartPosition[passed - 1], cursor, s.ringSize);

@@ -30,8 +30,8 @@ int DecodeIntoWaveImage(const uint8_t* file, size_t fileSize, StreamSource& sour
   if (OpenSoundDecoder(*GetMemoryStreamOps(), stream, &decoder) == 0) {
     if (DecodeWholeSound(&decoder, &pcm, &pcmSize, &format) == 0 && pcmSize <= DSBSIZE_MAX) {
       format.cbSize = 0;
-      result = BuildWaveImage(&format, sizeof format, pcm, static_cast<uint32_t>(pcmSize), &source.image,
-                              &source.imageSize);
+      result =
+          BuildWaveImage(&format, sizeof format, pcm, static_cast<uint32_t>(pcmSize), &source.image, &source.imageSize);
     }
     std::free(pcm);
     CloseSoundDecoder(&decoder);

@@ -1,6 +1,8 @@
 // Log lines and error texts of the sound device, its sounds and decoders
 // (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "DirectSound の初期化を行います\n"
 constexpr char kLogSoundInit[] = "DirectSound \x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xF0\x8Ds\x82\xA2\x82\xDC\x82\xB7\n";

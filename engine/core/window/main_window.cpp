@@ -21,12 +21,14 @@ struct WindowStyleRow {
   DWORD windowStyle, windowExStyle, fullScreenStyle, fullScreenExStyle;
 };
 
+// clang-format off
 constexpr WindowStyleRow kWindowStyles[] = {
     {0x80CA0000u, 0x300, 0x80000000u, 0x8}, {0x80080000u, 0x300, 0x80000000u, 0x8},
     {0x80080000u, 0, 0x80000000u, 0x8},     {0x80CA0000u, 0x80, 0x80000000u, 0x8},
     {0x80080000u, 0x80, 0x80000000u, 0x8},  {0x80C80000u, 0x100, 0, 0},
     {0x80CA0000u, 0, 0, 0},
 };
+// clang-format on
 
 WindowSettings& Settings() { return GetSystemRecord().windowSettings; }
 WindowState& State() { return GetSystemRecord().window; }
@@ -257,9 +259,9 @@ int CreateMainWindow() {
     state.cursorShown = 0;
   }
   state.creatingWindow = 1;
-  settings.handle = CreateWindowExA(exStyle, settings.className, settings.windowText, style, rect.left, rect.top,
-                                    rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, state.module,
-                                    nullptr);
+  settings.handle =
+      CreateWindowExA(exStyle, settings.className, settings.windowText, style, rect.left, rect.top,
+                      rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, state.module, nullptr);
   if (!settings.handle) {
     state.creatingWindow = 0;
     UnregisterClassA(settings.className, state.module);

@@ -7,7 +7,7 @@
 #include "platform/window/window_types.h"
 
 // --- Getters.
-int GetQuitRequest();          // the end-request flag
+int GetQuitRequest();  // the end-request flag
 int GetWindowActiveState();
 HWND QueryMainWindowHandle();
 int IsWindowModeSet();
@@ -20,9 +20,9 @@ void GetDesktopMetrics(int* width, int* height, int* colourBits);
 double GetWindowScaleRate();
 
 // --- Setters. All return 0.
-int SetWindowCaption(const char* text);    // Shift-JIS, kept to 255 bytes
+int SetWindowCaption(const char* text);  // Shift-JIS, kept to 255 bytes
 int SetWindowIconResource(int id);
-int SetWindowScaleRate(double rate);       // restyles the window in window mode
+int SetWindowScaleRate(double rate);  // restyles the window in window mode
 int SetWindowModeFlag(int windowMode);
 // Switches between window (1) and full screen (0) with the window up: the
 // screen mode's result, 0 when nothing changes.
@@ -33,8 +33,8 @@ int ShowMouseCursor(int show);
 // Screen coordinates: in window mode relative to the client area and divided
 // by the extend rate. Either pointer may be null.
 int ReadMousePosition(int* x, int* y);
-int MoveMouseCursor(int x, int y);         // clamped to the screen
-int TakeMouseWheelDelta();                 // notches since the last call
+int MoveMouseCursor(int x, int y);  // clamped to the screen
+int TakeMouseWheelDelta();          // notches since the last call
 // Brings the system cursor's display count to -1 (hidden), from any count.
 void HideSystemCursor();
 // The desktop: planes x bits per pixel of the screen.
@@ -48,7 +48,7 @@ void RecordDesktopMetrics();
 int CreateMainWindow();
 int RestyleWindow();
 int FitWindowToScreen();
-int UpdateClientArea(LPARAM position);     // WM_MOVE
+int UpdateClientArea(LPARAM position);  // WM_MOVE
 int GetClientRectOnScreen(RECT* rect);
 int ForceForegroundWindow(HWND window, int topmost);
 // Posts WM_CLOSE to the main window unless the library already did.

@@ -120,9 +120,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         state.pendingModeToggle = 1;
       }
       break;
-    case WM_PAINT:
-      OnPaint();
-      return 0;
+    case WM_PAINT: OnPaint(); return 0;
     case WM_CLOSE:
       if (HostWindowMode()) break;
       WriteLogText(kLogWindowClosing);
@@ -141,9 +139,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         OnDeactivated();
       }
       break;
-    case WM_DISPLAYCHANGE:
-      OnDisplayChange(wParam, lParam);
-      break;
+    case WM_DISPLAYCHANGE: OnDisplayChange(wParam, lParam); break;
     case WM_KEYDOWN:
       if (const unsigned char code = EditingKeyCode(wParam); code && TypedCharRingHasRoom()) PushTypedChar(code);
       break;
@@ -172,19 +168,13 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (delta < 0) --state.wheelTotal;
       break;
     }
-    case WM_SIZING:
-      OnSizing(wParam, reinterpret_cast<RECT*>(lParam));
-      return 1;
+    case WM_SIZING: OnSizing(wParam, reinterpret_cast<RECT*>(lParam)); return 1;
     case WM_MOVING:
       if (!WindowMode() && lParam) GetWindowRect(window, reinterpret_cast<RECT*>(lParam));
       return 1;
-    case kSocketEventMessage:
-      return OnSocketEvent(wParam, lParam);
-    case WM_DROPFILES:
-      AddDroppedFiles(reinterpret_cast<HDROP>(wParam));
-      return 0;
-    default:
-      break;
+    case kSocketEventMessage: return OnSocketEvent(wParam, lParam);
+    case WM_DROPFILES: AddDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

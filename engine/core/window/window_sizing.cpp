@@ -26,7 +26,8 @@ int KeepAspectWhileSizing(RECT* rect, WPARAM edge, int screenWidth, int screenHe
   } else if (edge == WMSZ_TOP || edge == WMSZ_BOTTOM) {
     widthDrives = false;
   } else {
-    widthDrives = std::llabs(width - oldClientWidth) * screenHeight >= std::llabs(height - oldClientHeight) * screenWidth;
+    widthDrives =
+        std::llabs(width - oldClientWidth) * screenHeight >= std::llabs(height - oldClientHeight) * screenWidth;
   }
   if (widthDrives) {
     height = width * screenHeight / screenWidth;

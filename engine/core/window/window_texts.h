@@ -1,5 +1,7 @@
 // Log lines of the main window and the message pump (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "ウインドウクラスを登録します... "
 constexpr char kLogRegisteringClass[] =

@@ -1,5 +1,7 @@
 // Log lines of the Direct3D device (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "Direct3D 関連の初期化を行います\n"
 inline constexpr char kMsgD3DInitStart[] =

@@ -1,5 +1,7 @@
 // Log texts of the Direct3D render-state code (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "ビューポートのセットに失敗しました ErrorCode %x\n"
 inline constexpr char kMsgViewportSetFailedCode[] =

@@ -20,9 +20,9 @@ struct DisplayDeviceRecord {
   OwnedRef<IDirectDrawClipper> clipper;
   OwnedRef<IDirectDrawPalette> palette;
   PALETTEENTRY paletteEntries[256];
-  int32_t refreshRateSetting;      // requested rate; 0 the driver's default
+  int32_t refreshRateSetting;  // requested rate; 0 the driver's default
   DWORD cooperativeFlags;
-  int32_t displayModeChanged;      // the library holds a changed display mode
+  int32_t displayModeChanged;  // the library holds a changed display mode
   OwnedRef<IDirectDrawSurface7> primary;
   OwnedRef<IDirectDrawSurface7> back;
   OwnedRef<IDirectDrawSurface7> frontCopy;  // hidden front copy (emulated front screen)
@@ -39,20 +39,20 @@ struct DisplayDeviceRecord {
   int32_t backShownByWindow;  // the window may still show its rows
   int32_t overlayIndex;
   DDCAPS caps;
-  int32_t gdiMode, gdiModeApplied; // GDI-visible mode: requested, and applied (-1 after a mode change)
+  int32_t gdiMode, gdiModeApplied;  // GDI-visible mode: requested, and applied (-1 after a mode change)
   int32_t vsync;
   int32_t directDrawStarted;
   int32_t mmx;
   int32_t useBitBlt;
   int32_t tablesBuilt;
-  int32_t menuInUse;               // the window menu (never shown by this program)
+  int32_t menuInUse;  // the window menu (never shown by this program)
   // Screen timing.
   DWORD lastModeChangeMs;
   int32_t modeChangedOnce;
-  int32_t refreshRate;             // Hz or -1
+  int32_t refreshRate;  // Hz or -1
   int32_t scanLines;
-  int32_t frameTimeMs;             // -1 unknown
-  int32_t throttleMs;              // -1 unknown
+  int32_t frameTimeMs;  // -1 unknown
+  int32_t throttleMs;   // -1 unknown
   int32_t frameSamples[20];
   int32_t frameSampleCount;
   // Presentation.
@@ -65,7 +65,6 @@ struct DisplayDeviceRecord {
 };
 
 extern DisplayDeviceRecord DisplayDevice;
-
 
 // --- Device start-up and end, surfaces.
 int InitDirectDrawSystem();
@@ -120,9 +119,8 @@ int SetSoftwareRenderFlag(int flag);
 int SetScreenModeParams(int width, int height, int bits, int refreshRate);
 // Each argument -1 keeps the current value; a ScreenModeResult.
 int ApplyScreenMode(int width, int height, int bits, int force, int refreshRate);
-int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHeight, int width, int height,
-                          int bits, int* outBits, DWORD* outFlags, int windowMode, int* displayModeChanged,
-                          HWND window);
+int SetCoopAndDisplayMode(IDirectDraw7* object, int desktopWidth, int desktopHeight, int width, int height, int bits,
+                          int* outBits, DWORD* outFlags, int windowMode, int* displayModeChanged, HWND window);
 int ReapplyDisplayMode();
 int LogScreenColorFormat();
 // Measures the display's frame time and sets the throttle (step of every

@@ -1,5 +1,7 @@
 // Log lines and end messages of the display device (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "DirectDraw 関連の初期化を行います\n"
 inline constexpr char kMsgDDInitStart[] =

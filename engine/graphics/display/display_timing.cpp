@@ -55,7 +55,9 @@ bool WaitForWrapOrBlank() {
   return WaitFor([&] { return InBlank() || ScanLine() < start; }, DDWAITVB_BLOCKBEGIN);
 }
 
-bool WaitForBlankEnd() { return WaitFor([] { return !InBlank(); }, DDWAITVB_BLOCKEND); }
+bool WaitForBlankEnd() {
+  return WaitFor([] { return !InBlank(); }, DDWAITVB_BLOCKEND);
+}
 
 int ReadRefreshRate() {
   if (GetWindowsVersionCode() < 0x104) return -1;

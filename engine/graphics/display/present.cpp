@@ -159,8 +159,7 @@ void StepFrontScreenTimer() {
 int PresentFrame() {
   if (NoDevice()) return -1;
   if (QueryMainWindowHandle()) WaitWhileInactive();
-  if (IsSoftwareImageMode() || CoveredByGdi() || !IsDirectDrawUsed() || IsWindowModeSet())
-    return PresentSoftScreen();
+  if (IsSoftwareImageMode() || CoveredByGdi() || !IsDirectDrawUsed() || IsWindowModeSet()) return PresentSoftScreen();
   DrawShownOnScreenLog();
   if (GraphicsState.drawScreen == kFrontScreen && DisplayDevice.vsync) {
     CountFrame();
@@ -248,7 +247,8 @@ int WaitVerticalBlanks(int count) {
     return blank != FALSE;
   };
   if (count == 0) {
-    for (int turn = 0; turn < kWaitTurnLimit && !inBlank(); ++turn) dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    for (int turn = 0; turn < kWaitTurnLimit && !inBlank(); ++turn)
+      dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
     return 0;
   }
   for (int i = 0; i < count; ++i) {
@@ -302,13 +302,15 @@ int SetEmulatedFrontScreen(int flag) {
 int CaptureFrontToCopy() {
   if (!IsEmulatedFrontScreenActive() || !DisplayDevice.primary) return -1;
   RECT area = OnSurface(DisplayDevice.primary.Get(), ScreenRect());
-  return DisplayDevice.frontCopy->Blt(nullptr, DisplayDevice.primary.Get(), &area, DDBLT_WAIT, nullptr) == DD_OK ? 0 : -1;
+  return DisplayDevice.frontCopy->Blt(nullptr, DisplayDevice.primary.Get(), &area, DDBLT_WAIT, nullptr) == DD_OK ? 0
+                                                                                                                 : -1;
 }
 
 int PresentEmulatedFront() {
   if (!IsEmulatedFrontScreenActive() || !DisplayDevice.primary) return -1;
   RECT area = OnSurface(DisplayDevice.primary.Get(), ScreenRect());
-  return DisplayDevice.primary->Blt(&area, DisplayDevice.frontCopy.Get(), nullptr, DDBLT_WAIT, nullptr) == DD_OK ? 0 : -1;
+  return DisplayDevice.primary->Blt(&area, DisplayDevice.frontCopy.Get(), nullptr, DDBLT_WAIT, nullptr) == DD_OK ? 0
+                                                                                                                 : -1;
 }
 
 void StartFrontScreenTimer() {

@@ -33,10 +33,10 @@ int CopySurfaceIntoSoftImage(IDirectDrawSurface7* source, const RECT& rect, MEMI
   RECT area{0, 0, rect.right - rect.left, rect.bottom - rect.top};
   DDSURFACEDESC2 desc{};
   if (work->Lock(&area, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) return -1;
-  const int result = ConvertPixelRect(dest->pixels, dest->pitch, *dest->format,
-                                      static_cast<const uint8_t*>(desc.lpSurface), desc.lPitch,
-                                      GetScreenColorFormatRecord(), nullptr, 0, nullptr, destX, destY,
-                                      IntRect{0, 0, area.right, area.bottom}, 0, 0, 0, 0, 0, 0, 0);
+  const int result =
+      ConvertPixelRect(dest->pixels, dest->pitch, *dest->format, static_cast<const uint8_t*>(desc.lpSurface),
+                       desc.lPitch, GetScreenColorFormatRecord(), nullptr, 0, nullptr, destX, destY,
+                       IntRect{0, 0, area.right, area.bottom}, 0, 0, 0, 0, 0, 0, 0);
   work->Unlock(&area);
   return result < 0 ? -1 : 0;
 }
@@ -47,8 +47,8 @@ int CopySoftImageIntoSurface(const MEMIMG& source, const IntRect& rect, int imag
   uint8_t* pixels;
   const ColorFormat* format;
   if (LockImage(imageHandle, &pitch, &pixels, 1, &destRect, &format) == -1) return -1;
-  const int result = ConvertPixelRect(pixels, pitch, *format, source.pixels, source.pitch, *source.format, nullptr,
-                                      0, nullptr, 0, 0, rect, 0, 0, 0, 0, 0, 0, 0);
+  const int result = ConvertPixelRect(pixels, pitch, *format, source.pixels, source.pitch, *source.format, nullptr, 0,
+                                      nullptr, 0, 0, rect, 0, 0, 0, 0, 0, 0, 0);
   UnlockImage(imageHandle, &destRect);
   return result < 0 ? -1 : 0;
 }
@@ -86,8 +86,7 @@ int FillSpareBits(const IntRect& rect, uint8_t* pixels, int pitch, const ColorFo
   const uint32_t bits = (spare == 0xFF000000u ? value << 24 : value << format.orShift) & spare;
   for (int y = rect.top; y < rect.bottom; ++y) {
     uint8_t* p = pixels + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(rect.left) * bytes;
-    for (int x = rect.left; x < rect.right; ++x, p += bytes)
-      WritePixelValue(p, bytes, ReadPixelValue(p, bytes) | bits);
+    for (int x = rect.left; x < rect.right; ++x, p += bytes) WritePixelValue(p, bytes, ReadPixelValue(p, bytes) | bits);
   }
   return 0;
 }
@@ -132,8 +131,7 @@ int CopyScreenRectToGraph2D(int x1, int y1, int x2, int y2, GraphRecord* graph) 
     }
   } else if (DrawTargetState.softImage != nullptr) {
     if (softDest) {
-      result = CopyMemImgRect(&image->softImage, *DrawTargetState.softImage, &source, dest.left, dest.top) < 0 ? -1
-                                                                                                               : 0;
+      result = CopyMemImgRect(&image->softImage, *DrawTargetState.softImage, &source, dest.left, dest.top) < 0 ? -1 : 0;
     } else {
       result = CopySoftImageIntoSurface(*DrawTargetState.softImage, source, piece->image, dest);
     }

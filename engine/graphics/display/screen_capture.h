@@ -13,8 +13,7 @@
 // Copies the rectangle of source to (x, y) of target: mode 0 BltFast, any
 // other mode a GDI BitBlt between the two surfaces' device contexts, -1 the
 // method the start-up timing chose. 0, or -1 when the copy failed.
-int BlitSurfaceRect(IDirectDrawSurface7* target, IDirectDrawSurface7* source, int x, int y, const RECT& rect,
-                    int mode);
+int BlitSurfaceRect(IDirectDrawSurface7* target, IDirectDrawSurface7* source, int x, int y, const RECT& rect, int mode);
 // Sets the bits of every pixel of the rectangle (of pixels, rows pitch
 // apart) that no channel of the format covers: value at the format's
 // OR-value shift, or in byte 3 for formats whose spare bits are that byte.

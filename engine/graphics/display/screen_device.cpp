@@ -10,8 +10,7 @@ int ScreenFormatBits() { return ScreenDevice.colorBits != 0 ? ScreenDevice.color
 // The format is rebuilt whenever it does not match the colour bits (also
 // after the record was reset).
 void EnsureScreenFormat() {
-  if (ScreenDevice.screenFormat.bitDepth != ScreenFormatBits() ||
-      ScreenDevice.screenPixelFormat.dwSize == 0) {
+  if (ScreenDevice.screenFormat.bitDepth != ScreenFormatBits() || ScreenDevice.screenPixelFormat.dwSize == 0) {
     UpdateScreenColorFormat();
   }
 }
@@ -23,9 +22,7 @@ void QueryScreenSize(int* width, int* height) {
   if (height) *height = ScreenDevice.height != 0 ? ScreenDevice.height : 480;
 }
 
-int GetScreenColorBits() {
-  return ScreenDevice.requestedColorBits != 0 ? ScreenDevice.requestedColorBits : 16;
-}
+int GetScreenColorBits() { return ScreenDevice.requestedColorBits != 0 ? ScreenDevice.requestedColorBits : 16; }
 
 DeviceDrawMode CurrentDeviceDrawMode() {
   if (ScreenDevice.noDirectDrawFlag) return DeviceDrawMode::NoDirectDraw;

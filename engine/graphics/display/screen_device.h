@@ -14,18 +14,18 @@
 enum class ScreenFormatKind : int32_t { Rgb565 = 0, Rgb555 = 1, Rgb888 = 2, Other = 3 };
 
 struct ScreenDeviceRecord {
-  int32_t objectCreated;        // 1 while the device object exists
-  int32_t width, height;        // 0: the defaults 640 x 480
-  int32_t colorBits;            // 0: the default 16
+  int32_t objectCreated;  // 1 while the device object exists
+  int32_t width, height;  // 0: the defaults 640 x 480
+  int32_t colorBits;      // 0: the default 16
   int32_t requestedColorBits;
-  ColorFormat screenFormat;     // built from colorBits by UpdateScreenColorFormat
+  ColorFormat screenFormat;  // built from colorBits by UpdateScreenColorFormat
   DDPIXELFORMAT screenPixelFormat;
   ScreenFormatKind screenFormatKind;
-  int32_t softwareImageFlag;    // all drawing into MEMIMGs by the software renderer
-  int32_t noDirectDrawFlag;     // software images shown without DirectDraw
+  int32_t softwareImageFlag;  // all drawing into MEMIMGs by the software renderer
+  int32_t noDirectDrawFlag;   // software images shown without DirectDraw
   int32_t noDirect3DFlag;
   int32_t emulatedFrontScreen;
-  int32_t softwareScreensExist; // front, back and depth images below are made
+  int32_t softwareScreensExist;  // front, back and depth images below are made
   MEMIMG frontImage, backImage, depthImage;
 };
 

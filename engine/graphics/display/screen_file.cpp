@@ -38,8 +38,8 @@ public:
     IDirectDrawSurface7* surface = DrawTargetState.surface;
     if (IsSoftwareDrawMode() || surface == nullptr) return OpenImage(rect);
     const GraphicsStateRecord& s = GraphicsState;
-    RECT area{rect.left + s.screenArea.left + DrawTargetState.offsetX, rect.top + s.screenArea.top + DrawTargetState.offsetY,
-              0, 0};
+    RECT area{rect.left + s.screenArea.left + DrawTargetState.offsetX,
+              rect.top + s.screenArea.top + DrawTargetState.offsetY, 0, 0};
     area.right = area.left + width;
     area.bottom = area.top + height;
     if (DrawTargetState.videoMemory) {

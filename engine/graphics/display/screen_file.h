@@ -8,5 +8,5 @@
 // rectangle, an unknown format, a surface that cannot be locked, a memory
 // failure, a file that does not open or a writer that fails. The JPEG option
 // changes nothing (the encoder writes baseline files).
-int WriteScreenBmp(int x1, int y1, int x2, int y2, const char* fileName, int format, int jpegQuality,
-                   int jpegOption, int pngLevel);
+int WriteScreenBmp(int x1, int y1, int x2, int y2, const char* fileName, int format, int jpegQuality, int jpegOption,
+                   int pngLevel);

@@ -39,9 +39,9 @@ int ClearGraphTarget() {
   const DrawTargetStateRecord& t = DrawTargetState;
   RECT piece{t.offsetX, t.offsetY, t.offsetX + GraphicsState.drawScreenWidth,
              t.offsetY + GraphicsState.drawScreenHeight};
-  if (image->zSurface != nullptr) FillSurfaceRect(image->zSurface->surface.Get(), &piece, DDBLT_DEPTHFILL, kFarthestDepth);
-  const uint32_t colour =
-      PackColor(image->surface->format, kBackgroundRed, kBackgroundGreen, kBackgroundBlue, 255);
+  if (image->zSurface != nullptr)
+    FillSurfaceRect(image->zSurface->surface.Get(), &piece, DDBLT_DEPTHFILL, kFarthestDepth);
+  const uint32_t colour = PackColor(image->surface->format, kBackgroundRed, kBackgroundGreen, kBackgroundBlue, 255);
   FillSurfaceRect(image->surface->surface.Get(), &piece, DDBLT_COLORFILL, colour);
   return 0;
 }

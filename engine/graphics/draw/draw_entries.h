@@ -32,12 +32,11 @@ int DrawGraphFourCorners(float x1, float y1, float x2, float y2, float x3, float
 // The rectangle (sourceX, sourceY, width, height) of the graph with its
 // top-left corner at (x, y); turn 1 mirrors it left to right. The draw area
 // is narrowed for the draw and put back afterwards, also on failure.
-int DrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height, int graph, int transparent,
-                  int turn);
+int DrawGraphPart(int x, int y, int sourceX, int sourceY, int width, int height, int graph, int transparent, int turn);
 // The source rectangle stretched onto (x1, y1)-(x2, y2); reversed corners
 // mirror.
-int DrawGraphPartStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int sourceWidth,
-                           int sourceHeight, int graph, int transparent);
+int DrawGraphPartStretched(int x1, int y1, int x2, int y2, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                           int graph, int transparent);
 // DrawGraphAtPoint with the blend graph and its border parameter and range
 // set for this one draw; the previous ones are put back. Always 0.
 int DrawGraphWithBlendGraph(int x, int y, int graph, int transparent, int blendGraph, int border, int range);

@@ -33,8 +33,7 @@ bool DrawScreenSize(int screen, int* width, int* height) {
 void SetDefaultCamera(int width, int height) {
   GraphicsStateRecord& s = GraphicsState;
   MakeIdentityMatrix(&s.world);
-  MakeViewportMatrix(&s.viewport, width * 0.5f, height * 0.5f, static_cast<float>(width),
-                     static_cast<float>(height));
+  MakeViewportMatrix(&s.viewport, width * 0.5f, height * 0.5f, static_cast<float>(width), static_cast<float>(height));
   s.viewportCopy = s.viewport;
   CombineTransformMatrices();
   const float d = static_cast<float>(height / 2) * 1.7320509f;

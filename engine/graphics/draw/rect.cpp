@@ -24,9 +24,8 @@ int ClipRectToArea(IntRect* rect, const IntRect& area) {
   return 0;
 }
 
-bool ClipTransferToPiece(const IntRect& source, int destX, int destY, int pieceX, int pieceY,
-                         int pieceWidth, int pieceHeight, IntRect* part, int* insideX,
-                         int* insideY) {
+bool ClipTransferToPiece(const IntRect& source, int destX, int destY, int pieceX, int pieceY, int pieceWidth,
+                         int pieceHeight, IntRect* part, int* insideX, int* insideY) {
   const int64_t width = int64_t{source.right} - source.left;
   const int64_t height = int64_t{source.bottom} - source.top;
   const int64_t left = std::max<int64_t>(destX, pieceX);

@@ -28,6 +28,5 @@ int32_t SaturatedDifference(int32_t a, int32_t b);
 // width x height at (pieceX, pieceY). Gives the part of the source that
 // falls on the piece and where it starts inside the piece; false when the
 // two do not overlap.
-bool ClipTransferToPiece(const IntRect& source, int destX, int destY, int pieceX, int pieceY,
-                         int pieceWidth, int pieceHeight, IntRect* part, int* insideX,
-                         int* insideY);
+bool ClipTransferToPiece(const IntRect& source, int destX, int destY, int pieceX, int pieceY, int pieceWidth,
+                         int pieceHeight, IntRect* part, int* insideX, int* insideY);

@@ -20,8 +20,7 @@ int AllocGraphImage(int width, int height, GraphImage* image) {
 }
 
 uint8_t* PixelAt(const GraphImage& image, int x, int y) {
-  return image.pixels + static_cast<intptr_t>(y) * image.pitch +
-         static_cast<intptr_t>(x) * image.format.bytesPerPixel;
+  return image.pixels + static_cast<intptr_t>(y) * image.pitch + static_cast<intptr_t>(x) * image.format.bytesPerPixel;
 }
 
 // A channel moved to the top of its byte.

@@ -27,8 +27,7 @@ uint8_t* CopyRows(const GraphImage& image, int rowBytes, int pitch) {
 
 }  // namespace
 
-int ConvertGraphImageToDib24(const GraphImage& image, BITMAPINFO* info, void** pixels, int forceCopy,
-                             int force24) {
+int ConvertGraphImageToDib24(const GraphImage& image, BITMAPINFO* info, void** pixels, int forceCopy, int force24) {
   if (info == nullptr || pixels == nullptr || image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
       image.width > 0x1FFFFFFF / 4) {
     return -1;
@@ -87,8 +86,8 @@ HBITMAP CreateDibSectionFromBits(const BITMAPINFO* source, const void* bits, int
   header.biWidth = width;
   header.biHeight = -height;
   header.biPlanes = 1;
-  const bool ownFormat = format != nullptr && (format->bitDepth == 16 ||
-                                               (format->bitDepth > 24 && source->bmiHeader.biBitCount != 24));
+  const bool ownFormat =
+      format != nullptr && (format->bitDepth == 16 || (format->bitDepth > 24 && source->bmiHeader.biBitCount != 24));
   if (ownFormat) {
     header.biBitCount = format->bitDepth;
     header.biCompression = BI_BITFIELDS;
@@ -108,8 +107,8 @@ HBITMAP CreateDibSectionFromBits(const BITMAPINFO* source, const void* bits, int
     HGDIOBJ before = SelectObject(dc, bitmap);
     const int copied = mirror ? StretchDIBits(dc, 0, 0, width, height, width - 1, 0, -width, height, bits, source,
                                               DIB_RGB_COLORS, SRCCOPY)
-                              : SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height),
-                                                  0, 0, 0, static_cast<UINT>(height), bits, source, DIB_RGB_COLORS);
+                              : SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0,
+                                                  0, static_cast<UINT>(height), bits, source, DIB_RGB_COLORS);
     SelectObject(dc, before);
     if (copied == 0) {
       DeleteObject(bitmap);

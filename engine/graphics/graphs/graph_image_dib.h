@@ -11,8 +11,7 @@
 // block of the tracked heap (the caller frees it with FreeMemory), 0 when
 // it is the image's own pixels, -1 for an image without pixels or when
 // memory runs out.
-int ConvertGraphImageToDib24(const GraphImage& image, BITMAPINFO* info, void** pixels, int forceCopy,
-                             int force24);
+int ConvertGraphImageToDib24(const GraphImage& image, BITMAPINFO* info, void** pixels, int forceCopy, int force24);
 // A top-down DIB section of the source's size holding the source bits,
 // mirrored left-right with mirror set. A format of 16 bits, or of more than
 // 24 bits over a source that is not 24-bit, gives a section of its depth

@@ -97,8 +97,8 @@ void MirrorBoth(GraphImage* image, GraphImage* alpha) {
 
 }  // namespace
 
-int DecodeImageFile(const char* fileName, const void* block, int size, int mirroredLoad,
-                    GraphImage* image, DecodedDib* dib) {
+int DecodeImageFile(const char* fileName, const void* block, int size, int mirroredLoad, GraphImage* image,
+                    DecodedDib* dib) {
   GraphImage decoded{};
   if (DecodeFromStream(fileName, block, size, &decoded) != 0) return -1;
   // Mirrored in place: the same as a mirrored copy, for palette images too.
@@ -125,8 +125,8 @@ std::string AlphaCompanionName(const char* fileName) {
   return name.substr(0, dot) + "_a" + name.substr(dot);
 }
 
-int LoadImagePair(const char* fileName, const void* block, int size, const void* alphaBlock,
-                  int alphaSize, int alphaMode, GraphImage* image, GraphImage* alpha, int mirroredLoad) {
+int LoadImagePair(const char* fileName, const void* block, int size, const void* alphaBlock, int alphaSize,
+                  int alphaMode, GraphImage* image, GraphImage* alpha, int mirroredLoad) {
   *alpha = GraphImage{};
   if (DecodeImageFile(fileName, block, size, mirroredLoad, image, nullptr) != 0) return -1;
   int decoded = -1;
@@ -162,8 +162,8 @@ int LoadGraphWithAlphaOption(const char* fileName) {
   return graph;
 }
 
-int DecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize,
-                          int textureAllowed, int mirror) {
+int DecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize, int textureAllowed,
+                          int mirror) {
   GraphImage image{}, alpha{};
   const int pair = LoadImagePair(nullptr, block, size, alphaBlock, alphaSize, 1, &image, &alpha, 0);
   if (pair < 0) return -1;

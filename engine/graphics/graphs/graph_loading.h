@@ -21,8 +21,8 @@ struct DecodedDib {
 // bytes. With mirroredLoad 1 the image is mirrored left-right. Without dib
 // the decoded image goes to image (the caller frees it with
 // FreeGraphImage); with dib it is handed over as a DIB instead. 0 or -1.
-int DecodeImageFile(const char* fileName, const void* block, int size, int mirroredLoad,
-                    GraphImage* image, DecodedDib* dib);
+int DecodeImageFile(const char* fileName, const void* block, int size, int mirroredLoad, GraphImage* image,
+                    DecodedDib* dib);
 // The alpha companion's name: "_a" inserted before the extension of the
 // last path component ("a\b.c\d.png" -> "a\b.c\d_a.png"; a component
 // without '.' gets "_a" appended). Shift-JIS aware.
@@ -31,8 +31,8 @@ std::string AlphaCompanionName(const char* fileName);
 // its alpha: alphaMode 0 decodes the file's companion, 1 the alpha block
 // when one is given, anything else none. -1 when the image fails; 0 with
 // both images; 1 with the image alone (alpha left zeroed).
-int LoadImagePair(const char* fileName, const void* block, int size, const void* alphaBlock,
-                  int alphaSize, int alphaMode, GraphImage* image, GraphImage* alpha, int mirroredLoad);
+int LoadImagePair(const char* fileName, const void* block, int size, const void* alphaBlock, int alphaSize,
+                  int alphaMode, GraphImage* image, GraphImage* alpha, int mirroredLoad);
 
 // A graph of the file (and its companion), mirrored left-right with mirror
 // set; the file name, folder and mirror are remembered for the reload after
@@ -44,8 +44,8 @@ int LoadGraphFromFile(const char* fileName, int textureAllowed, int mirror, int 
 // for the call.
 int LoadGraphWithAlphaOption(const char* fileName);
 // A graph of an image file held in memory, with an optional alpha block.
-int DecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize,
-                          int textureAllowed, int mirror);
+int DecodeGraphFromMemory(const void* block, int size, const void* alphaBlock, int alphaSize, int textureAllowed,
+                          int mirror);
 
 // A new graph holding the image (and alpha image): -1 when it cannot be
 // made or an alpha image of another size is given.

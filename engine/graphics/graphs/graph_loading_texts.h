@@ -1,6 +1,8 @@
 // Log texts of graph loading, graphics start-up and end, and the restore
 // after a device loss (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "グラフィック管理系の初期化を行います\n"
 inline constexpr char kMsgGraphicsInitStart[] =

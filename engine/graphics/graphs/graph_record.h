@@ -19,30 +19,28 @@ constexpr int kBackScreen = -2;
 
 struct GraphRecord {
   int32_t check;
-  int32_t* deletedFlag;       // set to 1 when the graph is deleted; may be null
+  int32_t* deletedFlag;  // set to 1 when the graph is deleted; may be null
   int32_t handle;
   GraphFormatBytes format;
-  int32_t mirroredLoad;       // 1: the file image was mirrored left-right when loaded
-  int32_t blendImageOption;   // the blend-image option at creation
+  int32_t mirroredLoad;             // 1: the file image was mirrored left-right when loaded
+  int32_t blendImageOption;         // the blend-image option at creation
   int32_t pieces[kMaxGraphPieces];  // one 2D piece or up to 64 texture pieces
   int32_t pieceCount;
-  char* fileName;             // null when not loaded from a file; any length
-  char* folder;               // the current folder when the file was loaded
-  int32_t sourceX, sourceY;   // where the graph's pixels start in the file's image
+  char* fileName;            // null when not loaded from a file; any length
+  char* folder;              // the current folder when the file was loaded
+  int32_t sourceX, sourceY;  // where the graph's pixels start in the file's image
   int32_t width, height;
-  int32_t movie;              // -1 when the graph shows no movie
+  int32_t movie;  // -1 when the graph shows no movie
   int32_t needsRestore;
-  void* ownedBuffer;          // freed with the graph (tracked heap); may be null
+  void* ownedBuffer;  // freed with the graph (tracked heap); may be null
 };
 
 // A new graph record with its format bytes decided from the draw state's
 // creation options; the handle, or 0 while graphics are inactive. A full
 // table or a failed allocation ends the program.
-int AllocGraphRecord(int width, int height, int textureAllowed, int alphaChannel,
-                     int paletteSource, GraphRecord** out);
+int AllocGraphRecord(int width, int height, int textureAllowed, int alphaChannel, int paletteSource, GraphRecord** out);
 // AllocGraphRecord and then its pieces; -1 when the pieces cannot be made.
-int CreateGraphWithImage(int width, int height, int textureAllowed, int alphaChannel,
-                         int paletteSource);
+int CreateGraphWithImage(int width, int height, int textureAllowed, int alphaChannel, int paletteSource);
 int CreateBlankGraph(int width, int height, int only2D);
 // 0, or -1 for a bad handle; 0 without effect while graphics are inactive.
 int FreeGraph(int handle, int logFlag);
@@ -82,11 +80,11 @@ void SetGraphSource(GraphRecord* graph, const char* fileName, const char* folder
 int RememberGraphFileName(int handle, const char* fileName, int mirroredLoad);
 // Writes the image (and optional alpha image), from the source offset, into
 // the graph's pieces after remembering file name, folder, offset and option.
-int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sourceX, int sourceY,
-                       int handle, const char* fileName, int mirroredLoad);
+int LoadImageIntoGraph(const GraphImage& image, const GraphImage* alpha, int sourceX, int sourceY, int handle,
+                       const char* fileName, int mirroredLoad);
 // Writes the rectangle of the image to (destX, destY) of the graph.
-int TransferImageRectToGraph(const GraphImage& image, const GraphImage* alpha, const IntRect& rect,
-                             int destX, int destY, int handle);
+int TransferImageRectToGraph(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX,
+                             int destY, int handle);
 
 // The walk over the table: one past the highest slot in use, and the graph
 // in a slot (null when empty).

@@ -11,8 +11,7 @@
 
 namespace {
 
-const ColorFormat* MakeMaskFormat(ColorFormat* format, int bits, uint32_t r, uint32_t g,
-                                  uint32_t b, uint32_t a) {
+const ColorFormat* MakeMaskFormat(ColorFormat* format, int bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   *format = ColorFormat{};
   BuildColorFormatFromMasks(format, bits, r, g, b, a);
   return format;
@@ -155,20 +154,24 @@ const ColorFormat* SoftImageFormat(int type, int alpha, int palette) {
   switch (type) {
     case 0: {
       static ColorFormat f[2][2];
+      // clang-format off
       static const ColorFormat* built[2][2] = {
           {MakeMaskFormat(&f[0][0], 16, 0xF800, 0x07E0, 0x001F, 0),
            MakeMaskFormat(&f[0][1], 8, 0xF800, 0x07E0, 0x001F, 0)},
           {MakeMaskFormat(&f[1][0], 32, 0xF800, 0x07E0, 0x001F, 0xFF0000),
            MakeMaskFormat(&f[1][1], 8, 0xF800, 0x07E0, 0x001F, 0xFF0000)}};
+      // clang-format on
       return built[alpha][palette];
     }
     case 1: {
       static ColorFormat f[2][2];
+      // clang-format off
       static const ColorFormat* built[2][2] = {
           {MakeMaskFormat(&f[0][0], 32, 0xFF0000, 0xFF00, 0xFF, 0),
            MakeMaskFormat(&f[0][1], 8, 0xFF0000, 0xFF00, 0xFF, 0)},
           {MakeMaskFormat(&f[1][0], 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u),
            MakeMaskFormat(&f[1][1], 8, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u)}};
+      // clang-format on
       return built[alpha][palette];
     }
     case 2: {
@@ -181,8 +184,7 @@ const ColorFormat* SoftImageFormat(int type, int alpha, int palette) {
       static const ColorFormat* built = MakeSingleChannelFormat(&f, 16);
       return built;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -190,8 +192,8 @@ int MemImgBytesPerPixel(const MEMIMG& image) {
   return BytesPerPixelOf(image.pixelType, image.paletteFlag, image.alphaFlag);
 }
 
-int InitSoftImage(MEMIMG* image, int width, int height, int pitch, uint32_t transparentColor,
-                  int type, int paletteFlag, int alphaFlag, int runTableFlag) {
+int InitSoftImage(MEMIMG* image, int width, int height, int pitch, uint32_t transparentColor, int type, int paletteFlag,
+                  int alphaFlag, int runTableFlag) {
   if (image->magic == kMemImgMagic) return -1;
   if (type == 2 || type == 3) paletteFlag = alphaFlag = 0;
   paletteFlag = paletteFlag ? 1 : 0;
@@ -222,16 +224,14 @@ int InitSoftImage(MEMIMG* image, int width, int height, int pitch, uint32_t tran
   if (image->pixels == nullptr) {
     // Zeroed: a new image starts empty (every pixel value 0), and pages that
     // are never drawn into are never mapped in.
-    image->pixels = static_cast<uint8_t*>(
-        AllocZeroedMemory(static_cast<size_t>(pixelBytes), __FILE__, __LINE__));
+    image->pixels = static_cast<uint8_t*>(AllocZeroedMemory(static_cast<size_t>(pixelBytes), __FILE__, __LINE__));
     if (image->pixels == nullptr) return -1;
     image->pixelsBorrowed = 0;
   } else {
     image->pixelsBorrowed = 1;
   }
   if (runTableFlag && type != 2 && image->runTable == nullptr) {
-    image->runTable = static_cast<uint8_t*>(
-        AllocMemory(static_cast<size_t>(runTableBytes), __FILE__, __LINE__));
+    image->runTable = static_cast<uint8_t*>(AllocMemory(static_cast<size_t>(runTableBytes), __FILE__, __LINE__));
     if (image->runTable == nullptr) return -1;
   }
   image->magic = kMemImgMagic;
@@ -263,8 +263,8 @@ MEMIMG* InitMemImgView(MEMIMG* view, const MEMIMG& image, int x, int y, int widt
   view->pixelsBorrowed = 1;
   view->palette = image.palette;
   view->paletteCopy = image.paletteCopy;
-  view->pixels = image.pixels + static_cast<intptr_t>(x) * MemImgBytesPerPixel(image) +
-                 static_cast<intptr_t>(y) * image.pitch;
+  view->pixels =
+      image.pixels + static_cast<intptr_t>(x) * MemImgBytesPerPixel(image) + static_cast<intptr_t>(y) * image.pitch;
   view->runTable = nullptr;
   return view;
 }
@@ -278,8 +278,8 @@ void FillMemImgRect(MEMIMG* image, const IntRect* rect, uint32_t value) {
   if (r.right <= r.left) return;
   const size_t count = static_cast<size_t>(r.right - r.left);
   for (int y = r.top; y < r.bottom; ++y) {
-    uint8_t* p = image->pixels + static_cast<intptr_t>(y) * image->pitch +
-                 static_cast<intptr_t>(r.left) * bytesPerPixel;
+    uint8_t* p =
+        image->pixels + static_cast<intptr_t>(y) * image->pitch + static_cast<intptr_t>(r.left) * bytesPerPixel;
     if (bytesPerPixel == 1) {
       std::memset(p, static_cast<uint8_t>(value), count);
     } else if (bytesPerPixel == 2) {

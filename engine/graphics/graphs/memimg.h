@@ -19,7 +19,7 @@ constexpr uint32_t kMemImgMagic = 0x12345678u;
 // 5:6:5 colour, the alpha byte, a spare byte. A type-1 image with alpha keeps
 // it in byte X. A palette image has one index byte per pixel.
 struct MEMIMG {
-  uint32_t magic;             // kMemImgMagic while initialised
+  uint32_t magic;  // kMemImgMagic while initialised
   int32_t width;
   int32_t height;
   int32_t pitch;              // bytes from one row to the next
@@ -30,13 +30,13 @@ struct MEMIMG {
   int32_t paletteFlag;
   int32_t paletteEntriesUsed;
   int32_t alphaFlag;
-  int32_t runTableValid;      // 1 when the run table describes the current pixels
-  int32_t pixelsBorrowed;     // 1 when the pixel buffer belongs to someone else
-  uint8_t* palette;           // the first palette area (u16 entries for type 0, u32 for type 1)
-  uint8_t* paletteCopy;       // the second palette area, an identical copy
+  int32_t runTableValid;   // 1 when the run table describes the current pixels
+  int32_t pixelsBorrowed;  // 1 when the pixel buffer belongs to someone else
+  uint8_t* palette;        // the first palette area (u16 entries for type 0, u32 for type 1)
+  uint8_t* paletteCopy;    // the second palette area, an identical copy
   alignas(16) uint8_t paletteAreas[2][1024];
-  uint8_t* pixels;            // first byte of row 0
-  uint8_t* runTable;          // transparency run table or null
+  uint8_t* pixels;    // first byte of row 0
+  uint8_t* runTable;  // transparency run table or null
 };
 
 // Run-table codes: bits 7-6 the class, bits 5-0 the run length minus 1.
@@ -66,8 +66,8 @@ int MemImgBytesPerPixel(const MEMIMG& image);
 // means the row size rounded up to 16.
 // Returns 0, or -1 when the record is already initialised, a size is
 // negative or too large, or memory runs out.
-int InitSoftImage(MEMIMG* image, int width, int height, int pitch, uint32_t transparentColor,
-                  int type, int paletteFlag, int alphaFlag, int runTableFlag);
+int InitSoftImage(MEMIMG* image, int width, int height, int pitch, uint32_t transparentColor, int type, int paletteFlag,
+                  int alphaFlag, int runTableFlag);
 
 // A type-3 (16-bit single channel) depth image with its pitch rounded to 16.
 int CreateDepthSoftImage(MEMIMG* image, int width, int height);
@@ -108,8 +108,8 @@ int CopyMemImgRect(MEMIMG* dest, const MEMIMG& source, const IntRect* rect, int 
 // alpha into the decoded image at (destX, destY); with skip set, source
 // pixels equal to colour (a raw pixel value) are not written. Other sources:
 // nothing (0). -1 when either rectangle does not lie inside its image.
-int CopyMemImgToGraphImage(GraphImage* dest, const MEMIMG& source, int x, int y, int width,
-                           int height, int destX, int destY, uint32_t colour, int skip);
+int CopyMemImgToGraphImage(GraphImage* dest, const MEMIMG& source, int x, int y, int width, int height, int destX,
+                           int destY, uint32_t colour, int skip);
 // Fills the image from a decoded image (and optional alpha image): the
 // rectangle (x, y, width, height) of the source to (destX, destY). Single
 // channel images receive the source's red value. The transparent switch
@@ -117,6 +117,5 @@ int CopyMemImgToGraphImage(GraphImage* dest, const MEMIMG& source, int x, int y,
 // source palette. A whole-image transfer rebuilds the run table. Returns the
 // converter's result (negative on failure; -1 also for rectangles that do
 // not lie inside their images).
-int TransferImageToMemImg(const GraphImage& source, const GraphImage* alpha, MEMIMG* image, int x,
-                          int y, int width, int height, int destX, int destY,
-                          int transparentSwitch);
+int TransferImageToMemImg(const GraphImage& source, const GraphImage* alpha, MEMIMG* image, int x, int y, int width,
+                          int height, int destX, int destY, int transparentSwitch);

@@ -66,10 +66,12 @@ const DDPIXELFORMAT* SoftImagePixelFormat(int type, int alpha, int palette) {
       return &blocks[alpha][palette];
     }
     case 1: {
+      // clang-format off
       static const DDPIXELFORMAT blocks[2][2] = {
           {RgbBlock(32, 0xFF0000, 0xFF00, 0xFF, 0), RgbBlock(8, 0xFF0000, 0xFF00, 0xFF, 0)},
           {RgbBlock(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u),
            RgbBlock(8, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u)}};
+      // clang-format on
       return &blocks[alpha][palette];
     }
     case 2: {
@@ -80,8 +82,7 @@ const DDPIXELFORMAT* SoftImagePixelFormat(int type, int alpha, int palette) {
       static const DDPIXELFORMAT block = SingleChannelBlock(16, 0xFFFF);
       return &block;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -94,16 +95,15 @@ int CreateScreenSoftImage(MEMIMG* image, int width, int height, int type) {
 int CopyMemImgRect(MEMIMG* dest, const MEMIMG& source, const IntRect* rect, int x, int y) {
   const IntRect r = rect ? *rect : IntRect{0, 0, source.width, source.height};
   const int64_t w = int64_t{r.right} - r.left, h = int64_t{r.bottom} - r.top;
-  if (!Inside(r.left, r.top, w, h, source.width, source.height) ||
-      !Inside(x, y, w, h, dest->width, dest->height)) {
+  if (!Inside(r.left, r.top, w, h, source.width, source.height) || !Inside(x, y, w, h, dest->width, dest->height)) {
     return -1;
   }
-  return ConvertPixelRect(dest->pixels, dest->pitch, *dest->format, source.pixels, source.pitch,
-                          *source.format, nullptr, 0, nullptr, x, y, r, 0, 0, 0, 0, 0, 0, 0);
+  return ConvertPixelRect(dest->pixels, dest->pitch, *dest->format, source.pixels, source.pitch, *source.format,
+                          nullptr, 0, nullptr, x, y, r, 0, 0, 0, 0, 0, 0, 0);
 }
 
-int CopyMemImgToGraphImage(GraphImage* dest, const MEMIMG& source, int x, int y, int width,
-                           int height, int destX, int destY, uint32_t colour, int skip) {
+int CopyMemImgToGraphImage(GraphImage* dest, const MEMIMG& source, int x, int y, int width, int height, int destX,
+                           int destY, uint32_t colour, int skip) {
   if ((source.pixelType != 0 && source.pixelType != 1) || source.paletteFlag || source.alphaFlag) {
     return 0;
   }
@@ -112,14 +112,12 @@ int CopyMemImgToGraphImage(GraphImage* dest, const MEMIMG& source, int x, int y,
     return -1;
   }
   const IntRect rect = {x, y, x + width, y + height};
-  return ConvertPixelRect(dest->pixels, dest->pitch, dest->format, source.pixels, source.pitch,
-                          *source.format, nullptr, 0, nullptr, destX, destY, rect, 0, 0, colour, 0,
-                          0, 0, skip);
+  return ConvertPixelRect(dest->pixels, dest->pitch, dest->format, source.pixels, source.pitch, *source.format, nullptr,
+                          0, nullptr, destX, destY, rect, 0, 0, colour, 0, 0, 0, skip);
 }
 
-int TransferImageToMemImg(const GraphImage& source, const GraphImage* alpha, MEMIMG* image, int x,
-                          int y, int width, int height, int destX, int destY,
-                          int transparentSwitch) {
+int TransferImageToMemImg(const GraphImage& source, const GraphImage* alpha, MEMIMG* image, int x, int y, int width,
+                          int height, int destX, int destY, int transparentSwitch) {
   if (!Inside(x, y, width, height, source.width, source.height) ||
       !Inside(destX, destY, width, height, image->width, image->height) ||
       (alpha != nullptr && !Inside(x, y, width, height, alpha->width, alpha->height))) {
@@ -128,14 +126,13 @@ int TransferImageToMemImg(const GraphImage& source, const GraphImage* alpha, MEM
   const IntRect rect = {x, y, x + width, y + height};
   int result;
   if (image->pixelType == 2 || image->pixelType == 3) {
-    result = ConvertPixelRect(image->pixels, image->pitch, *image->format, source.pixels,
-                              source.pitch, source.format, nullptr, 0, nullptr, destX, destY, rect,
-                              0, 0, 0, 0, 1, 1, 0);
+    result = ConvertPixelRect(image->pixels, image->pitch, *image->format, source.pixels, source.pitch, source.format,
+                              nullptr, 0, nullptr, destX, destY, rect, 0, 0, 0, 0, 1, 1, 0);
   } else {
-    result = ConvertPixelRect(image->pixels, image->pitch, *image->format, source.pixels,
-                              source.pitch, source.format, alpha ? alpha->pixels : nullptr,
-                              alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr, destX,
-                              destY, rect, 0, transparentSwitch, TransparentRgb(*image), 0, 0, 0, 0);
+    result =
+        ConvertPixelRect(image->pixels, image->pitch, *image->format, source.pixels, source.pitch, source.format,
+                         alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr,
+                         destX, destY, rect, 0, transparentSwitch, TransparentRgb(*image), 0, 0, 0, 0);
   }
   if (result < 0) return result;
   if (image->paletteFlag) {
@@ -143,8 +140,8 @@ int TransferImageToMemImg(const GraphImage& source, const GraphImage* alpha, MEM
     TakeSourcePalette(source.format, image);
   }
   image->runTableValid = 0;
-  if (width == image->width && height == image->height &&
-      (image->pixelType == 0 || image->pixelType == 1) && image->runTable != nullptr) {
+  if (width == image->width && height == image->height && (image->pixelType == 0 || image->pixelType == 1) &&
+      image->runTable != nullptr) {
     BuildMemImgRunTable(image);
   }
   return result;

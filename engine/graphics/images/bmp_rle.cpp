@@ -39,8 +39,8 @@ uint8_t IndexOf(uint8_t byte, int i, int bits) {
 
 }  // namespace
 
-void DecodeBmpRunLengths(const uint8_t* data, size_t size, int bits, int width, int height, bool bottomUp,
-                         uint8_t* out, int pitch) {
+void DecodeBmpRunLengths(const uint8_t* data, size_t size, int bits, int width, int height, bool bottomUp, uint8_t* out,
+                         int pitch) {
   RunWriter writer(width, height, bottomUp, out, pitch);
   size_t at = 0;
   while (at + 2 <= size && !writer.Done()) {

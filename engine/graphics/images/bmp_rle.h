@@ -8,5 +8,5 @@
 // The file's first line is the image's last row when bottomUp is set.
 // Runs and moves are cut at the image's edges and decoding stops where the
 // data ends: nothing is written outside the image or read outside the data.
-void DecodeBmpRunLengths(const uint8_t* data, size_t size, int bitsPerIndex, int width, int height,
-                         bool bottomUp, uint8_t* out, int pitch);
+void DecodeBmpRunLengths(const uint8_t* data, size_t size, int bitsPerIndex, int width, int height, bool bottomUp,
+                         uint8_t* out, int pitch);

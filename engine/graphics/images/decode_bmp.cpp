@@ -97,8 +97,10 @@ int DecodeRunLengths(const BmpHeader& h, const BITMAPINFO& info, const std::vect
 int DecodePlainRows(const BmpHeader& h, const BITMAPINFO& info, const std::vector<uint8_t>& data, int64_t fileRow,
                     GraphImage* image) {
   GraphImage out{};
-  if (h.bits == 24) SetRgb24ColorFormat(&out.format);
-  else SetPaletteFromTable(info, &out.format);
+  if (h.bits == 24)
+    SetRgb24ColorFormat(&out.format);
+  else
+    SetPaletteFromTable(info, &out.format);
   const int64_t pitch = h.bits == 4 ? PaddedRowBytes(h.width, 8) : fileRow;
   if (!AllocImagePixels(&out, h.width, h.height, pitch)) return -1;
   for (int64_t y = 0; y < h.height; ++y) {

@@ -101,8 +101,10 @@ int ReadImage(JpegRead* r, const StreamOps* ops, void* context, int64_t left) {
   const int components = grey ? 1 : 3;
   const int64_t bytes = int64_t{r->info.image_width} * components * r->info.image_height;
   if (bytes > kDecodedBytesPerFileByte * left) return -1;
-  if (grey) SetGreyPaletteColorFormat(&r->out.format);
-  else SetRgb24ColorFormat(&r->out.format);
+  if (grey)
+    SetGreyPaletteColorFormat(&r->out.format);
+  else
+    SetRgb24ColorFormat(&r->out.format);
   if (!AllocImagePixels(&r->out, r->info.image_width, r->info.image_height,
                         int64_t{r->info.image_width} * components)) {
     return -1;
@@ -126,8 +128,10 @@ int LoadJpegImage(const StreamOps* ops, void* context, GraphImage* image) {
   r->info.err = InitJpegErrorJump(&r->errors);
   const int result = ReadImage(r, ops, context, left);
   jpeg_destroy_decompress(&r->info);
-  if (result != 0) FreeGraphImage(&r->out);
-  else *image = r->out;
+  if (result != 0)
+    FreeGraphImage(&r->out);
+  else
+    *image = r->out;
   FreeMemory(r);
   return result;
 }

@@ -47,9 +47,12 @@ bool ParseHeader(const uint8_t* b, TgaHeader* h) {
 }
 
 void SetOutputFormat(int depth, ColorFormat* format) {
-  if (depth == 16) BuildColorFormatFromMasks(format, 16, 0x7C00, 0x3E0, 0x1F, 0);
-  else if (depth == 24) SetRgb24ColorFormat(format);
-  else SetArgb32ColorFormat(format);
+  if (depth == 16)
+    BuildColorFormatFromMasks(format, 16, 0x7C00, 0x3E0, 0x1F, 0);
+  else if (depth == 24)
+    SetRgb24ColorFormat(format);
+  else
+    SetArgb32ColorFormat(format);
 }
 
 // The footer counts when its signature is there and it names no extension

@@ -1,8 +1,7 @@
 #include "engine/graphics/images/image_codecs.h"
 
-const ImageDecoder ImageLoaderTable[] = {DecodeBmpImage,     LoadJpegImage,  LoadPngImage,
-                                         DecodeRawBgraImage, DecodeTgaImage, DecodeDdsImage,
-                                         nullptr};
+const ImageDecoder ImageLoaderTable[] = {DecodeBmpImage, LoadJpegImage,  LoadPngImage, DecodeRawBgraImage,
+                                         DecodeTgaImage, DecodeDdsImage, nullptr};
 
 int DecodeImageStream(const StreamOps* ops, void* context, GraphImage* image) {
   for (const ImageDecoder* decoder = ImageLoaderTable; *decoder != nullptr; ++decoder) {

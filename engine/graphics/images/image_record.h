@@ -15,18 +15,18 @@ constexpr int kScreenFormatIndex = 9;  // colour-format index of a 2D surface
 
 struct ImageRecord {
   int32_t check;
-  int32_t* deletedFlag;        // set to 1 when the record is freed; may be null
+  int32_t* deletedFlag;  // set to 1 when the record is freed; may be null
   GraphFormatBytes format;
-  int32_t softwareImage;       // 1: the pixels live in softImage
-  int32_t colorFormatIndex;    // texture kind 0..8, 9 the screen format, 10..13 software images
+  int32_t softwareImage;     // 1: the pixels live in softImage
+  int32_t colorFormatIndex;  // texture kind 0..8, 9 the screen format, 10..13 software images
   int32_t zBufferFlag;
   DirectDrawSurface* surface;  // null for software images
   MEMIMG softImage;
   DirectDrawSurface* zSurface;
-  MEMIMG zImage;               // 16-bit depth image of software images
-  int32_t colorKey;            // 0x00RRGGBB
+  MEMIMG zImage;     // 16-bit depth image of software images
+  int32_t colorKey;  // 0x00RRGGBB
   uint16_t width, height;
-  int32_t referenceCount;      // pieces that use the image
+  int32_t referenceCount;  // pieces that use the image
   int32_t lockPitch;
   uint8_t* lockPointer;
   int32_t lockCount;
@@ -34,8 +34,7 @@ struct ImageRecord {
 
 // Creates the record and its pixel store. -1 when the table is full, the
 // size is negative or above 65535, or the store cannot be made.
-int AllocImageRecord(int referenceCount, int width, int height, uint32_t colorKey,
-                     const GraphFormatBytes& format);
+int AllocImageRecord(int referenceCount, int width, int height, uint32_t colorKey, const GraphFormatBytes& format);
 // Releases the store and frees the record; -1 for a bad handle.
 int FreeImageRecord(int handle);
 // The new reference count, or -1 for a bad handle.

@@ -1,5 +1,7 @@
 // Log texts of the image decoders (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "ＤＩＢの作成に失敗しました3\n": converting a BMP
 inline constexpr char kMsgDibCreateFailed[] =

@@ -3,9 +3,9 @@
 // program.
 #pragma once
 
-#include <cstdio>  // jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
 
 #include <csetjmp>
 

@@ -1,5 +1,7 @@
 // Log texts of movies (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "メモリの確保に失敗しました in OpenMovieToGraph"
 inline constexpr char kMsgMovieAllocFailed[] =

@@ -37,19 +37,19 @@ int UnpackChannel(uint32_t pixel, uint32_t mask, int shift, int width) {
 uint32_t MoveChannel(uint32_t pixel, uint32_t mask, int shift, int width, int targetWidth) {
   uint32_t v = (pixel & mask) >> shift;
   const int d = targetWidth - width;
-  if (d > 0) v = d >= 32 ? 0 : v << d;
-  else if (d < 0) v = -d >= 32 ? 0 : v >> -d;
+  if (d > 0)
+    v = d >= 32 ? 0 : v << d;
+  else if (d < 0)
+    v = -d >= 32 ? 0 : v >> -d;
   return v;
 }
 
-uint32_t Place(uint32_t value, int shift, uint32_t mask) {
-  return shift >= 32 ? 0 : (value << shift) & mask;
-}
+uint32_t Place(uint32_t value, int shift, uint32_t mask) { return shift >= 32 ? 0 : (value << shift) & mask; }
 
 }  // namespace
 
-void BuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask,
-                               uint32_t greenMask, uint32_t blueMask, uint32_t alphaMask) {
+void BuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
+                               uint32_t alphaMask) {
   format->bitDepth = static_cast<uint16_t>(bits);
   format->bytesPerPixel = static_cast<uint16_t>(bits / 8);
   format->redMask = redMask;
@@ -65,12 +65,12 @@ void BuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask,
 }
 
 void BuildColorFormatFromPixelFormat(const DDPIXELFORMAT& block, ColorFormat* format) {
-  BuildColorFormatFromMasks(format, static_cast<int>(block.dwRGBBitCount & 0xFFu), block.dwRBitMask,
-                            block.dwGBitMask, block.dwBBitMask, block.dwRGBAlphaBitMask);
+  BuildColorFormatFromMasks(format, static_cast<int>(block.dwRGBBitCount & 0xFFu), block.dwRBitMask, block.dwGBitMask,
+                            block.dwBBitMask, block.dwRGBAlphaBitMask);
 }
 
-void MakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask,
-                        uint32_t blueMask, uint32_t alphaMask) {
+void MakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
+                        uint32_t alphaMask) {
   std::memset(block, 0, sizeof(*block));
   block->dwSize = sizeof(DDPIXELFORMAT);
   block->dwFlags = DDPF_RGB;
@@ -86,14 +86,13 @@ void UpdateNoAlphaBits(ColorFormat* format) {
   format->noAlphaOr =
       widths == format->bitDepth
           ? 0
-          : DepthBits(format->bitDepth) &
-                ~(format->redMask | format->greenMask | format->blueMask | format->alphaMask);
+          : DepthBits(format->bitDepth) & ~(format->redMask | format->greenMask | format->blueMask | format->alphaMask);
   MaskRun(format->noAlphaOr, &format->orShift, &format->orWidth);
 }
 
 bool SameColorFormat(const ColorFormat& a, const ColorFormat& b) {
-  return a.bitDepth == b.bitDepth && a.redMask == b.redMask && a.greenMask == b.greenMask &&
-         a.blueMask == b.blueMask && a.alphaMask == b.alphaMask;
+  return a.bitDepth == b.bitDepth && a.redMask == b.redMask && a.greenMask == b.greenMask && a.blueMask == b.blueMask &&
+         a.alphaMask == b.alphaMask;
 }
 
 void SetPaletteColorFormat(ColorFormat* format) {
@@ -111,9 +110,7 @@ void SetGreyPaletteColorFormat(ColorFormat* format) {
   }
 }
 
-void SetRgb24ColorFormat(ColorFormat* format) {
-  BuildColorFormatFromMasks(format, 24, 0xFF0000u, 0xFF00u, 0xFFu, 0);
-}
+void SetRgb24ColorFormat(ColorFormat* format) { BuildColorFormatFromMasks(format, 24, 0xFF0000u, 0xFF00u, 0xFFu, 0); }
 
 void SetArgb32ColorFormat(ColorFormat* format) {
   BuildColorFormatFromMasks(format, 32, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u);
@@ -138,9 +135,8 @@ uint32_t ConvertPixelValue(const ColorFormat& t, const ColorFormat& s, uint32_t 
   const uint32_t r = MoveChannel(pixel, s.redMask, s.redShift, s.redWidth, t.redWidth);
   const uint32_t g = MoveChannel(pixel, s.greenMask, s.greenShift, s.greenWidth, t.greenWidth);
   const uint32_t b = MoveChannel(pixel, s.blueMask, s.blueShift, s.blueWidth, t.blueWidth);
-  const uint32_t a = s.alphaWidth == 0
-                         ? ChannelMax(t.alphaWidth)
-                         : MoveChannel(pixel, s.alphaMask, s.alphaShift, s.alphaWidth, t.alphaWidth);
-  return Place(r, t.redShift, t.redMask) | Place(g, t.greenShift, t.greenMask) |
-         Place(b, t.blueShift, t.blueMask) | Place(a, t.alphaShift, t.alphaMask) | t.noAlphaOr;
+  const uint32_t a = s.alphaWidth == 0 ? ChannelMax(t.alphaWidth)
+                                       : MoveChannel(pixel, s.alphaMask, s.alphaShift, s.alphaWidth, t.alphaWidth);
+  return Place(r, t.redShift, t.redMask) | Place(g, t.greenShift, t.greenMask) | Place(b, t.blueShift, t.blueMask) |
+         Place(a, t.alphaShift, t.alphaMask) | t.noAlphaOr;
 }

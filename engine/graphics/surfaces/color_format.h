@@ -8,8 +8,8 @@
 #include <cstdint>
 
 struct ColorFormat {
-  uint16_t bitDepth;        // 8, 16, 24 or 32
-  uint16_t bytesPerPixel;   // bitDepth / 8 (1 for palette images)
+  uint16_t bitDepth;       // 8, 16, 24 or 32
+  uint16_t bytesPerPixel;  // bitDepth / 8 (1 for palette images)
   uint8_t redWidth, greenWidth, blueWidth, alphaWidth;
   uint8_t redShift, greenShift, blueShift, alphaShift;
   uint32_t redMask, greenMask, blueMask, alphaMask;
@@ -22,13 +22,13 @@ struct ColorFormat {
 // Fills format from a bit depth and four channel masks: widths and shifts are
 // taken from each mask's run of set bits, and the no-alpha OR value is every
 // bit of the depth that no mask covers. The palette is left as it is.
-void BuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask,
-                               uint32_t greenMask, uint32_t blueMask, uint32_t alphaMask);
+void BuildColorFormatFromMasks(ColorFormat* format, int bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
+                               uint32_t alphaMask);
 // The same from a DirectDraw pixel-format block (its bit count's low byte).
 void BuildColorFormatFromPixelFormat(const DDPIXELFORMAT& block, ColorFormat* format);
 // Zeroes the block and makes it an RGB format of the bit count and masks.
-void MakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask,
-                        uint32_t blueMask, uint32_t alphaMask);
+void MakeRgbPixelFormat(DDPIXELFORMAT* block, int bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
+                        uint32_t alphaMask);
 // No-alpha OR value = 0 when the four widths fill the bit depth, else every
 // bit of the depth that no mask covers.
 void UpdateNoAlphaBits(ColorFormat* format);
@@ -54,6 +54,4 @@ void UnpackColor(const ColorFormat& format, uint32_t pixel, int* r, int* g, int*
 uint32_t ConvertPixelValue(const ColorFormat& target, const ColorFormat& source, uint32_t pixel);
 
 // The largest value of a channel of the given width (2^width - 1).
-constexpr uint32_t ChannelMax(int width) {
-  return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
-}
+constexpr uint32_t ChannelMax(int width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u; }

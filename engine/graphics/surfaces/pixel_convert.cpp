@@ -8,12 +8,8 @@
 
 namespace {
 
-uint8_t* RowOf(const ConvertJob& job, int y) {
-  return job.dst + static_cast<intptr_t>(y) * job.dstPitch;
-}
-const uint8_t* SourceRowOf(const ConvertJob& job, int y) {
-  return job.src + static_cast<intptr_t>(y) * job.srcPitch;
-}
+uint8_t* RowOf(const ConvertJob& job, int y) { return job.dst + static_cast<intptr_t>(y) * job.dstPitch; }
+const uint8_t* SourceRowOf(const ConvertJob& job, int y) { return job.src + static_cast<intptr_t>(y) * job.srcPitch; }
 
 // 8-bit to 8-bit: index bytes copied; the highest index seen is returned.
 int CopyIndexRows(const ConvertJob& job) {
@@ -78,18 +74,16 @@ void KeyAlphaRows(const ConvertJob& job) {
 }
 
 bool SameColourMasks(const ColorFormat& a, const ColorFormat& b) {
-  return a.bitDepth == b.bitDepth && a.redMask == b.redMask && a.greenMask == b.greenMask &&
-         a.blueMask == b.blueMask;
+  return a.bitDepth == b.bitDepth && a.redMask == b.redMask && a.greenMask == b.greenMask && a.blueMask == b.blueMask;
 }
 
 }  // namespace
 
-bool MakeConvertJob(ConvertJob* job, uint8_t* dst, int dstPitch, const ColorFormat& dstFormat,
-                    const uint8_t* src, int srcPitch, const ColorFormat& srcFormat,
-                    const uint8_t* alpha, int alphaPitch, const ColorFormat* alphaFormat,
-                    int destX, int destY, const IntRect& srcRect, int mirror,
-                    int transparentToAlpha, uint32_t transparentColor, int ditherMode,
-                    int clearColor, int alphaFromColor, int skip) {
+bool MakeConvertJob(ConvertJob* job, uint8_t* dst, int dstPitch, const ColorFormat& dstFormat, const uint8_t* src,
+                    int srcPitch, const ColorFormat& srcFormat, const uint8_t* alpha, int alphaPitch,
+                    const ColorFormat* alphaFormat, int destX, int destY, const IntRect& srcRect, int mirror,
+                    int transparentToAlpha, uint32_t transparentColor, int ditherMode, int clearColor,
+                    int alphaFromColor, int skip) {
   const int64_t width = int64_t{srcRect.right} - srcRect.left;
   const int64_t height = int64_t{srcRect.bottom} - srcRect.top;
   if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return false;
@@ -103,8 +97,7 @@ bool MakeConvertJob(ConvertJob* job, uint8_t* dst, int dstPitch, const ColorForm
   job->dstPitch = dstPitch;
   job->srcPitch = srcPitch;
   job->alphaPitch = alphaPitch;
-  job->dst = dst + static_cast<intptr_t>(destY) * dstPitch +
-             static_cast<intptr_t>(destX) * dstFormat.bytesPerPixel;
+  job->dst = dst + static_cast<intptr_t>(destY) * dstPitch + static_cast<intptr_t>(destX) * dstFormat.bytesPerPixel;
   job->src = src + static_cast<intptr_t>(srcRect.top) * srcPitch +
              static_cast<intptr_t>(srcRect.left) * srcFormat.bytesPerPixel;
   job->alpha = alpha ? alpha + static_cast<intptr_t>(srcRect.top) * alphaPitch +
@@ -119,30 +112,26 @@ bool MakeConvertJob(ConvertJob* job, uint8_t* dst, int dstPitch, const ColorForm
   job->alphaFromColor = alphaFromColor ? 1 : 0;
   job->alphaNeeded = dstAlpha && (alpha != nullptr || srcAlpha);
   job->alphaFromImage = dstAlpha && alpha != nullptr && !srcAlpha;
-  job->transparentToAlpha =
-      transparentToAlpha && !job->alphaNeeded && dstAlpha && !job->alphaFromColor ? 1 : 0;
+  job->transparentToAlpha = transparentToAlpha && !job->alphaNeeded && dstAlpha && !job->alphaFromColor ? 1 : 0;
   job->skip = skip && !job->alphaNeeded && !job->mirror ? 1 : 0;
   return true;
 }
 
-int ConvertPixelRect(uint8_t* dst, int dstPitch, const ColorFormat& dstFormat,
-                     const uint8_t* src, int srcPitch, const ColorFormat& srcFormat,
-                     const uint8_t* alpha, int alphaPitch, const ColorFormat* alphaFormat,
-                     int destX, int destY, const IntRect& srcRect, int mirror,
-                     int transparentToAlpha, uint32_t transparentColor, int ditherMode,
-                     int clearColor, int alphaFromColor, int skip) {
+int ConvertPixelRect(uint8_t* dst, int dstPitch, const ColorFormat& dstFormat, const uint8_t* src, int srcPitch,
+                     const ColorFormat& srcFormat, const uint8_t* alpha, int alphaPitch, const ColorFormat* alphaFormat,
+                     int destX, int destY, const IntRect& srcRect, int mirror, int transparentToAlpha,
+                     uint32_t transparentColor, int ditherMode, int clearColor, int alphaFromColor, int skip) {
   ConvertJob job;
-  if (!MakeConvertJob(&job, dst, dstPitch, dstFormat, src, srcPitch, srcFormat, alpha, alphaPitch,
-                      alphaFormat, destX, destY, srcRect, mirror, transparentToAlpha,
-                      transparentColor, ditherMode, clearColor, alphaFromColor, skip)) {
+  if (!MakeConvertJob(&job, dst, dstPitch, dstFormat, src, srcPitch, srcFormat, alpha, alphaPitch, alphaFormat, destX,
+                      destY, srcRect, mirror, transparentToAlpha, transparentColor, ditherMode, clearColor,
+                      alphaFromColor, skip)) {
     return -1;
   }
   if (dstFormat.bytesPerPixel == 1 && !job.clearColor && !job.skip) {
     if (srcFormat.bytesPerPixel != 1) return -1;
     return CopyIndexRows(job);
   }
-  const bool plain = !job.transparentToAlpha && job.alpha == nullptr && !job.clearColor &&
-                     !job.alphaFromColor;
+  const bool plain = !job.transparentToAlpha && job.alpha == nullptr && !job.clearColor && !job.alphaFromColor;
   if (plain && SameColorFormat(dstFormat, srcFormat)) {
     CopyRawRows(job);
     return 0;

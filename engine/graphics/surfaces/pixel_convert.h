@@ -24,9 +24,7 @@ constexpr int kDitherDiffusion = 2;
 // Returns -1 for an empty rectangle or an 8-bit destination with a source
 // that is not 8-bit; the highest palette index copied by an 8-bit to 8-bit
 // copy; 0 otherwise.
-int ConvertPixelRect(uint8_t* dst, int dstPitch, const ColorFormat& dstFormat,
-                     const uint8_t* src, int srcPitch, const ColorFormat& srcFormat,
-                     const uint8_t* alpha, int alphaPitch, const ColorFormat* alphaFormat,
-                     int destX, int destY, const IntRect& srcRect, int mirror,
-                     int transparentToAlpha, uint32_t transparentColor, int ditherMode,
-                     int clearColor, int alphaFromColor, int skip);
+int ConvertPixelRect(uint8_t* dst, int dstPitch, const ColorFormat& dstFormat, const uint8_t* src, int srcPitch,
+                     const ColorFormat& srcFormat, const uint8_t* alpha, int alphaPitch, const ColorFormat* alphaFormat,
+                     int destX, int destY, const IntRect& srcRect, int mirror, int transparentToAlpha,
+                     uint32_t transparentColor, int ditherMode, int clearColor, int alphaFromColor, int skip);

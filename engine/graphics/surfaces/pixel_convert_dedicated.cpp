@@ -25,8 +25,7 @@ Kind KindOf(const ColorFormat& f) {
     if (f.alphaMask == 0xFF000000u) return Kind::kArgb32;
     return Kind::kOther;
   }
-  if (f.bitDepth == 16 && f.redMask == 0xF800u && f.greenMask == 0x7E0u && f.blueMask == 0x1Fu &&
-      f.alphaMask == 0) {
+  if (f.bitDepth == 16 && f.redMask == 0xF800u && f.greenMask == 0x7E0u && f.blueMask == 0x1Fu && f.alphaMask == 0) {
     return Kind::k565;
   }
   if (f.bitDepth == 16 && f.redMask == 0x7C00u && f.greenMask == 0x3E0u && f.blueMask == 0x1Fu) {
@@ -119,19 +118,15 @@ void BuildPaletteTable(const ColorFormat& palette, uint32_t (&table)[256], Op op
 }
 
 // 0x00RRGGBB truncated to 5:6:5 and to 5:5:5.
-inline uint32_t To565(uint32_t v) {
-  return (v >> 8 & 0xF800u) | (v >> 5 & 0x7E0u) | (v >> 3 & 0x1Fu);
-}
-inline uint32_t To555(uint32_t v) {
-  return (v >> 9 & 0x7C00u) | (v >> 6 & 0x3E0u) | (v >> 3 & 0x1Fu);
-}
+inline uint32_t To565(uint32_t v) { return (v >> 8 & 0xF800u) | (v >> 5 & 0x7E0u) | (v >> 3 & 0x1Fu); }
+inline uint32_t To555(uint32_t v) { return (v >> 9 & 0x7C00u) | (v >> 6 & 0x3E0u) | (v >> 3 & 0x1Fu); }
 inline uint32_t Drop565Green(uint32_t v) { return (v >> 1 & 0x7FE0u) | (v & 0x1Fu); }
 
 }  // namespace
 
 DedicatedLoop FindDedicatedLoop(const ConvertJob& job) {
-  if (job.skip || job.ditherMode != kDitherNone || job.clearColor || job.alphaFromColor ||
-      job.mirror || job.alpha != nullptr) {
+  if (job.skip || job.ditherMode != kDitherNone || job.clearColor || job.alphaFromColor || job.mirror ||
+      job.alpha != nullptr) {
     return DedicatedLoop::kNone;
   }
   const Kind s = KindOf(*job.srcFormat);
@@ -160,8 +155,7 @@ DedicatedLoop FindDedicatedLoop(const ConvertJob& job) {
         if (d == Kind::k555) return DedicatedLoop::k565To555;
         if (d == Kind::kRgb24) return DedicatedLoop::k565ToRgb24;
         break;
-      default:
-        break;
+      default: break;
     }
     return DedicatedLoop::kNone;
   }
@@ -211,14 +205,13 @@ bool HasAvx2() {
 // 8, so a step reads exactly its 24 bytes.
 __attribute__((target("ssse3"))) int Ssse3RowsRgb24To565(const uint8_t* src, uint8_t* dst, int width) {
   constexpr char kNone = static_cast<char>(0x80);
-  const __m128i greenRedLow = _mm_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, kNone, kNone, kNone, kNone, kNone,
-                                            kNone);
-  const __m128i greenRedHigh = _mm_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-                                             8, 9, 11, 12, 14, 15);
-  const __m128i blueLow = _mm_setr_epi8(0, kNone, 3, kNone, 6, kNone, 9, kNone, 12, kNone, kNone, kNone, kNone,
-                                        kNone, kNone, kNone);
-  const __m128i blueHigh = _mm_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 7,
-                                         kNone, 10, kNone, 13, kNone);
+  const __m128i greenRedLow = _mm_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, kNone, kNone, kNone, kNone, kNone, kNone);
+  const __m128i greenRedHigh =
+      _mm_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 8, 9, 11, 12, 14, 15);
+  const __m128i blueLow =
+      _mm_setr_epi8(0, kNone, 3, kNone, 6, kNone, 9, kNone, 12, kNone, kNone, kNone, kNone, kNone, kNone, kNone);
+  const __m128i blueHigh = _mm_setr_epi8(kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 7, kNone,
+                                         10, kNone, 13, kNone);
   const __m128i red = _mm_set1_epi16(static_cast<short>(0xF800)), green = _mm_set1_epi16(0xFC);
   int x = 0;
   for (; x + 8 <= width; x += 8) {
@@ -226,9 +219,9 @@ __attribute__((target("ssse3"))) int Ssse3RowsRgb24To565(const uint8_t* src, uin
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x + 8));
     const __m128i greenRed = _mm_or_si128(_mm_shuffle_epi8(low, greenRedLow), _mm_shuffle_epi8(high, greenRedHigh));
     const __m128i blue = _mm_or_si128(_mm_shuffle_epi8(low, blueLow), _mm_shuffle_epi8(high, blueHigh));
-    const __m128i packed = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(greenRed, red), _mm_slli_epi16(_mm_and_si128(greenRed, green), 3)),
-        _mm_srli_epi16(blue, 3));
+    const __m128i packed =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(greenRed, red), _mm_slli_epi16(_mm_and_si128(greenRed, green), 3)),
+                     _mm_srli_epi16(blue, 3));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), packed);
   }
   return x;
@@ -275,17 +268,10 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
   const ColorFormat& palette = *job.srcFormat;
   uint32_t table[256];
   switch (loop) {
-    case DedicatedLoop::kNone:
-      break;
-    case DedicatedLoop::kRgb24ToRgb32:
-      EachPixel<3, 4>(job, [](uint32_t v) { return v | 0xFF000000u; });
-      break;
-    case DedicatedLoop::kRgb24To565:
-      ConvertInSteps<3, 2>(job, StepsOfRgb24To565(), To565);
-      break;
-    case DedicatedLoop::kRgb24To555:
-      EachPixel<3, 2>(job, [](uint32_t v) { return To555(v) | 0x8000u; });
-      break;
+    case DedicatedLoop::kNone: break;
+    case DedicatedLoop::kRgb24ToRgb32: EachPixel<3, 4>(job, [](uint32_t v) { return v | 0xFF000000u; }); break;
+    case DedicatedLoop::kRgb24To565: ConvertInSteps<3, 2>(job, StepsOfRgb24To565(), To565); break;
+    case DedicatedLoop::kRgb24To555: EachPixel<3, 2>(job, [](uint32_t v) { return To555(v) | 0x8000u; }); break;
     case DedicatedLoop::kPaletteToRgb32:
       BuildPaletteTable(palette, table, [](uint32_t v) { return v | 0xFF000000u; });
       ThroughTable<4>(job, table);
@@ -298,23 +284,13 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
       BuildPaletteTable(palette, table, To565);
       ThroughTable<2>(job, table);
       break;
-    case DedicatedLoop::kRgb32To565:
-      EachPixel<4, 2>(job, To565);
-      break;
+    case DedicatedLoop::kRgb32To565: EachPixel<4, 2>(job, To565); break;
     case DedicatedLoop::k555To565:
-      EachPixel<2, 2>(job, [](uint32_t v) {
-        return (v << 1 & 0xF800u) | (v << 1 & 0x7C0u) | (v & 0x3Fu);
-      });
+      EachPixel<2, 2>(job, [](uint32_t v) { return (v << 1 & 0xF800u) | (v << 1 & 0x7C0u) | (v & 0x3Fu); });
       break;
-    case DedicatedLoop::k565ToRgb32:
-      ConvertInSteps<2, 4>(job, StepsOf565ToRgb32(), RgbOf565);
-      break;
-    case DedicatedLoop::k565To555:
-      EachPixel<2, 2>(job, Drop565Green);
-      break;
-    case DedicatedLoop::k565ToRgb24:
-      EachPixel<2, 3>(job, RgbOf565);
-      break;
+    case DedicatedLoop::k565ToRgb32: ConvertInSteps<2, 4>(job, StepsOf565ToRgb32(), RgbOf565); break;
+    case DedicatedLoop::k565To555: EachPixel<2, 2>(job, Drop565Green); break;
+    case DedicatedLoop::k565ToRgb24: EachPixel<2, 3>(job, RgbOf565); break;
     case DedicatedLoop::kRgb24ToArgb32Keyed:
       EachPixel<3, 4>(job, [key](uint32_t v) { return v == key ? v : v | 0xFF000000u; });
       break;
@@ -331,8 +307,7 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
       ThroughTable<4>(job, table);
       break;
     case DedicatedLoop::kPaletteTo1555Keyed:
-      BuildPaletteTable(palette, table,
-                        [key](uint32_t v) { return v == key ? To555(v) : To555(v) | 0x8000u; });
+      BuildPaletteTable(palette, table, [key](uint32_t v) { return v == key ? To555(v) : To555(v) | 0x8000u; });
       ThroughTable<2>(job, table);
       break;
     case DedicatedLoop::k565To1555Keyed: {

@@ -24,9 +24,7 @@ uint32_t ReadValue(const ColorFormat& f, const uint8_t* p) {
   return f.bytesPerPixel == 1 ? PaletteEntryRgb(f, *p) : ReadPixelValue(p, f.bytesPerPixel);
 }
 
-uint32_t Take(uint32_t value, const Channel& c) {
-  return c.shift >= 32 ? 0 : (value & c.mask) >> c.shift;
-}
+uint32_t Take(uint32_t value, const Channel& c) { return c.shift >= 32 ? 0 : (value & c.mask) >> c.shift; }
 
 // Narrowing drops low bits; widening scales by (2^to - 1) / (2^from - 1). A
 // channel the source lacks (width 0) gives 0.
@@ -37,9 +35,7 @@ uint32_t Adjust(uint32_t v, const ChannelMove& m) {
   return static_cast<uint32_t>(uint64_t{v} * ChannelMax(m.to) / ChannelMax(m.from));
 }
 
-uint32_t Place(uint32_t v, const Channel& c) {
-  return c.shift >= 32 ? 0 : (v << c.shift) & c.mask;
-}
+uint32_t Place(uint32_t v, const Channel& c) { return c.shift >= 32 ? 0 : (v << c.shift) & c.mask; }
 
 // Adjust as a table for source channels of up to 10 bits, so that the
 // widening division runs once per value rather than once per pixel.
@@ -51,9 +47,7 @@ public:
       for (uint32_t v = 0; v < (1u << move.from); ++v) table_[v] = Adjust(v, move);
     }
   }
-  uint32_t operator()(uint32_t v) const {
-    return tabled_ && v < (1u << kTableBits) ? table_[v] : Adjust(v, move_);
-  }
+  uint32_t operator()(uint32_t v) const { return tabled_ && v < (1u << kTableBits) ? table_[v] : Adjust(v, move_); }
 
 private:
   static constexpr int kTableBits = 10;
@@ -73,8 +67,7 @@ struct Ditherer {
   int mode;
   uint32_t accumulator[3] = {0, 0, 0};
 
-  uint32_t Apply(int channel, uint32_t sourceValue, uint32_t value, const ChannelMove& m, int x,
-                 int y) {
+  uint32_t Apply(int channel, uint32_t sourceValue, uint32_t value, const ChannelMove& m, int x, int y) {
     if (m.from <= m.to) return value;
     const int k = m.from - m.to;
     const uint32_t low = ChannelMax(k);
@@ -109,15 +102,26 @@ void StorePixel(uint8_t* p, uint32_t value) {
 class GeneralLoop {
 public:
   explicit GeneralLoop(const ConvertJob& job)
-      : job_(job), sf_(*job.srcFormat), df_(*job.dstFormat),
-        sr_(RedOf(sf_)), sg_(GreenOf(sf_)), sb_(BlueOf(sf_)), sa_(AlphaOf(sf_)),
-        dr_(RedOf(df_)), dg_(GreenOf(df_)), db_(BlueOf(df_)), da_(AlphaOf(df_)),
+      : job_(job),
+        sf_(*job.srcFormat),
+        df_(*job.dstFormat),
+        sr_(RedOf(sf_)),
+        sg_(GreenOf(sf_)),
+        sb_(BlueOf(sf_)),
+        sa_(AlphaOf(sf_)),
+        dr_(RedOf(df_)),
+        dg_(GreenOf(df_)),
+        db_(BlueOf(df_)),
+        da_(AlphaOf(df_)),
         ar_(job.alphaFromImage ? RedOf(*job.alphaFormat) : Channel{0, 0, 0}),
-        adjust_(sr_.width != dr_.width || sg_.width != dg_.width ||
-                (job.alphaFromImage && ar_.width != da_.width)),
-        moveR_{sr_.width, dr_.width}, moveG_{sg_.width, dg_.width}, moveB_{sb_.width, db_.width},
+        adjust_(sr_.width != dr_.width || sg_.width != dg_.width || (job.alphaFromImage && ar_.width != da_.width)),
+        moveR_{sr_.width, dr_.width},
+        moveG_{sg_.width, dg_.width},
+        moveB_{sb_.width, db_.width},
         dither_(adjust_ && job.ditherMode != kDitherNone),
-        adjustR_(moveR_), adjustG_(moveG_), adjustB_(moveB_),
+        adjustR_(moveR_),
+        adjustG_(moveG_),
+        adjustB_(moveB_),
         adjustA_(adjust_ ? ChannelMove{sa_.width, da_.width} : ChannelMove{0, 0}),
         adjustImageA_(adjust_ && job.alphaFromImage ? ChannelMove{ar_.width, da_.width} : ChannelMove{0, 0}),
         ditherer_{job.ditherMode},
@@ -168,8 +172,7 @@ private:
         const uint8_t* p = s + static_cast<intptr_t>(x) * SrcBytes;
         const uint32_t v = SrcBytes == 1 ? PaletteEntryRgb(sf_, *p) : LoadPixel<SrcBytes>(p);
         if (job.skip && v == skipKey_) continue;
-        const uint32_t alphaValue =
-            a ? ReadValue(*job.alphaFormat, a + static_cast<intptr_t>(x) * alphaBytes) : 0;
+        const uint32_t alphaValue = a ? ReadValue(*job.alphaFormat, a + static_cast<intptr_t>(x) * alphaBytes) : 0;
         const uint32_t out = Convert(v, alphaValue, x, y);
         const int dx = job.mirror ? width - 1 - x : x;
         StorePixel<DstBytes>(d + static_cast<intptr_t>(dx) * DstBytes, out);

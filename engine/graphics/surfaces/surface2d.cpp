@@ -59,14 +59,13 @@ uint32_t TransparentIndex(const MEMIMG& image) {
 
 }  // namespace
 
-int AddSurface2D(int width, int height, int x, int y, int owner, const Surface2DRecord* source,
-                 int imageX, int imageY, const GraphFormatBytes& options) {
+int AddSurface2D(int width, int height, int x, int y, int owner, const Surface2DRecord* source, int imageX, int imageY,
+                 const GraphFormatBytes& options) {
   auto& table = Pieces();
   if (!HasDevice()) return WriteLogText(kMsgLibraryNotStarted);
   const int slot = table.FindFreeSlot();
   if (slot < 0) return WriteLogText(kMsgSurface2DTableFull);
-  if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF || x < 0 || y < 0 ||
-      x > 0xFFFF || y > 0xFFFF) {
+  if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF || x < 0 || y < 0 || x > 0xFFFF || y > 0xFFFF) {
     return -1;
   }
   auto* piece = static_cast<Surface2DRecord*>(AllocZeroedMemory(sizeof(Surface2DRecord), __FILE__, __LINE__));
@@ -96,7 +95,6 @@ int AddSurface2D(int width, int height, int x, int y, int owner, const Surface2D
   return table.Occupy(slot, piece, &piece->check);
 }
 
-
 int SetSurface2DLostFlagPointer(int handle, int32_t* flag) {
   Surface2DRecord* piece = Pieces().Find(handle);
   if (piece == nullptr) return 0;
@@ -106,8 +104,7 @@ int SetSurface2DLostFlagPointer(int handle, int32_t* flag) {
 }
 
 int CreateSurface2DForGraph(GraphRecord* graph) {
-  const int handle = AddSurface2D(graph->width, graph->height, 0, 0, graph->handle, nullptr, 0, 0,
-                                  graph->format);
+  const int handle = AddSurface2D(graph->width, graph->height, 0, 0, graph->handle, nullptr, 0, 0, graph->format);
   if (handle < 0) return -1;
   graph->pieces[0] = handle;
   graph->pieceCount = 1;
@@ -118,8 +115,7 @@ int DeriveSurface2DForGraph(GraphRecord* graph, int imageX, int imageY, int widt
                             const GraphRecord* source) {
   const Surface2DRecord* sourcePiece = Pieces().Find(source->pieces[0]);
   if (sourcePiece == nullptr) return -1;
-  const int handle = AddSurface2D(width, height, 0, 0, graph->handle, sourcePiece, imageX, imageY,
-                                  graph->format);
+  const int handle = AddSurface2D(width, height, 0, 0, graph->handle, sourcePiece, imageX, imageY, graph->format);
   if (handle < 0) return -1;
   graph->pieces[0] = handle;
   graph->pieceCount = 1;
@@ -201,9 +197,8 @@ void RecreateAllSurface2DPixels() {
   });
 }
 
-int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alpha,
-                                 const IntRect& rect, int destX, int destY, int handle,
-                                 int alphaAsColour) {
+int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX,
+                                 int destY, int handle, int alphaAsColour) {
   if (!HasDevice()) return -1;
   if (GraphicsState.inactive) return 0;
   const Surface2DRecord* piece = Pieces().Find(handle);
@@ -237,43 +232,40 @@ int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alph
   DDSURFACEDESC2 desc{};
   if (surface->Lock(&lockRect, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK)
     return WriteLogText(kMsgSurface2DLockFailed);
-  const int result = ConvertPixelRect(static_cast<uint8_t*>(desc.lpSurface), desc.lPitch, store->surface->format,
-                                      image.pixels, image.pitch, image.format, alpha ? alpha->pixels : nullptr,
-                                      alpha ? alpha->pitch : 0, alpha ? &alpha->format : nullptr, 0, 0, rect, 0,
-                                      0, 0, 0, 0, alphaAsColour, 0);
+  const int result =
+      ConvertPixelRect(static_cast<uint8_t*>(desc.lpSurface), desc.lPitch, store->surface->format, image.pixels,
+                       image.pitch, image.format, alpha ? alpha->pixels : nullptr, alpha ? alpha->pitch : 0,
+                       alpha ? &alpha->format : nullptr, 0, 0, rect, 0, 0, 0, 0, 0, alphaAsColour, 0);
   surface->Unlock(&lockRect);
   SetImageColorKey(piece->image);
   return result < 0 ? -1 : 0;
 }
 
-int TransferImageToGraph2D(const GraphImage& image, const GraphImage* alpha, int x, int y,
-                           GraphRecord* graph) {
+int TransferImageToGraph2D(const GraphImage& image, const GraphImage* alpha, int x, int y, GraphRecord* graph) {
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface2DRecord* piece = Pieces().Find(graph->pieces[i]);
     if (piece == nullptr) return -1;
-    const IntRect rect = {x + piece->x, y + piece->y, x + piece->x + piece->width,
-                          y + piece->y + piece->height};
-    if (TransferImageToSurface2DRect(image, alpha, rect, piece->imageX, piece->imageY,
-                                     graph->pieces[i], 0) != 0) {
+    const IntRect rect = {x + piece->x, y + piece->y, x + piece->x + piece->width, y + piece->y + piece->height};
+    if (TransferImageToSurface2DRect(image, alpha, rect, piece->imageX, piece->imageY, graph->pieces[i], 0) != 0) {
       return -1;
     }
   }
   return 0;
 }
 
-int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha,
-                               const IntRect& rect, int destX, int destY, GraphRecord* graph) {
+int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX,
+                               int destY, GraphRecord* graph) {
   for (int i = 0; i < graph->pieceCount && i < kMaxGraphPieces; ++i) {
     const Surface2DRecord* piece = Pieces().Find(graph->pieces[i]);
     if (piece == nullptr) return -1;
     IntRect part;
     int insideX, insideY;
-    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->width, piece->height,
-                             &part, &insideX, &insideY)) {
+    if (!ClipTransferToPiece(rect, destX, destY, piece->x, piece->y, piece->width, piece->height, &part, &insideX,
+                             &insideY)) {
       continue;
     }
-    if (TransferImageToSurface2DRect(image, alpha, part, piece->imageX + insideX,
-                                     piece->imageY + insideY, graph->pieces[i], 0) != 0) {
+    if (TransferImageToSurface2DRect(image, alpha, part, piece->imageX + insideX, piece->imageY + insideY,
+                                     graph->pieces[i], 0) != 0) {
       return -1;
     }
   }

@@ -14,20 +14,20 @@ constexpr int kSurface2DTableSize = 32768;
 
 struct Surface2DRecord {
   int32_t check;
-  int32_t* lostFlag;         // set to 1 when the piece is freed; may be null
-  uint16_t x, y;             // position of the piece within its graph
-  uint16_t imageX, imageY;   // position of the piece's rectangle within the image
+  int32_t* lostFlag;        // set to 1 when the piece is freed; may be null
+  uint16_t x, y;            // position of the piece within its graph
+  uint16_t imageX, imageY;  // position of the piece's rectangle within the image
   uint16_t width, height;
-  int32_t owner;             // the graph that owns the piece
-  int32_t image;             // image handle; one reference held
+  int32_t owner;  // the graph that owns the piece
+  int32_t image;  // image handle; one reference held
 };
 
 // A new piece; with a source piece it shares the source's image at
 // (imageX, imageY) of the source's rectangle, else a new image of the size
 // with the creation options. -1 without a device, with a full table or when
 // memory or the image runs out.
-int AddSurface2D(int width, int height, int x, int y, int owner, const Surface2DRecord* source,
-                 int imageX, int imageY, const GraphFormatBytes& options);
+int AddSurface2D(int width, int height, int x, int y, int owner, const Surface2DRecord* source, int imageX, int imageY,
+                 const GraphFormatBytes& options);
 // The table of 2D pieces; lookups run inline, as every draw makes one.
 inline LibraryHandleTable<Surface2DRecord>& Surface2DTable() {
   static LibraryHandleTable<Surface2DRecord> table(kHandleTypeSurface2D, kSurface2DTableSize);
@@ -60,26 +60,24 @@ void RecreateAllSurface2DPixels();
 // Copies the source rectangle of the image into the piece's image at
 // (destX, destY) of the image; on an 8-bit screen a surface is written
 // through GDI. 0, -1 on failure.
-int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alpha,
-                                 const IntRect& rect, int destX, int destY, int handle,
-                                 int alphaAsColour);
+int TransferImageToSurface2DRect(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX,
+                                 int destY, int handle, int alphaAsColour);
 // The 8-bit-screen path: the image as a 24-bit DIB section, copied with
 // BitBlt through the surface's device context; 0, -1 on failure.
 int TransferImageThroughGdi(const GraphImage& image, const IntRect& rect, int destX, int destY, int imageHandle);
 // Every piece of the graph from (x + piece x, y + piece y) of the image.
-int TransferImageToGraph2D(const GraphImage& image, const GraphImage* alpha, int x, int y,
-                           GraphRecord* graph);
+int TransferImageToGraph2D(const GraphImage& image, const GraphImage* alpha, int x, int y, GraphRecord* graph);
 // The rectangle of the image to (destX, destY) of the graph, cut per piece.
-int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha,
-                               const IntRect& rect, int destX, int destY, GraphRecord* graph);
+int TransferImageToGraphRect2D(const GraphImage& image, const GraphImage* alpha, const IntRect& rect, int destX,
+                               int destY, GraphRecord* graph);
 
 // What the 2D draw paths draw into.
 struct DrawTargetStateRecord {
   IDirectDrawSurface7* surface;  // null for software targets
-  MEMIMG* softImage;           // null unless the target is a software image
+  MEMIMG* softImage;             // null unless the target is a software image
   MEMIMG* depthImage;
-  int32_t offsetX, offsetY;    // the target's position within its image
-  int32_t videoMemory;         // the target surface reports video memory
+  int32_t offsetX, offsetY;  // the target's position within its image
+  int32_t videoMemory;       // the target surface reports video memory
 };
 extern DrawTargetStateRecord DrawTargetState;
 

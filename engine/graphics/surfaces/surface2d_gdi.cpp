@@ -34,8 +34,8 @@ bool CopyThroughSurfaceDC(IDirectDrawSurface7* surface, const GraphImage& image,
     HDC memory = CreateCompatibleDC(surfaceDc.Get());
     if (memory != nullptr) {
       HGDIOBJ before = SelectObject(memory, bitmap);
-      done = BitBlt(surfaceDc.Get(), destX, destY, rect.right - rect.left, rect.bottom - rect.top, memory,
-                    rect.left, rect.top, SRCCOPY);
+      done = BitBlt(surfaceDc.Get(), destX, destY, rect.right - rect.left, rect.bottom - rect.top, memory, rect.left,
+                    rect.top, SRCCOPY);
       SelectObject(memory, before);
       DeleteDC(memory);
     }

@@ -37,9 +37,7 @@ bool ScreenInRendererLayout() {
 
 int WorkPixelType() { return ScreenDevice.colorBits == 16 ? 0 : 1; }
 
-RECT Moved(const IntRect& r, int dx, int dy) {
-  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
+RECT Moved(const IntRect& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 // A memory image over locked memory whose first pixel is (x0, y0) of the
 // image, so that image coordinates are those of the target (or piece).
@@ -161,12 +159,13 @@ int PrepareSurfaceDraw(const Surface2DRecord* piece, int directAllowed, const In
   const GraphicsStateRecord& s = GraphicsState;
   const bool mask = s.maskActive != 0;
   IDirectDrawSurface7* target = mask ? MaskScreen.surface : DrawTargetState.surface;
-  const bool targetVideo = mask ? MaskScreen.surface != nullptr && MaskScreen.videoMemory
-                                : DrawTargetState.videoMemory != 0;
+  const bool targetVideo =
+      mask ? MaskScreen.surface != nullptr && MaskScreen.videoMemory : DrawTargetState.videoMemory != 0;
   ImageRecord* source = piece != nullptr ? LookupImageRecord(piece->image) : nullptr;
   if (piece != nullptr && source == nullptr) return -1;
   const bool blending = NeedsBlending(source != nullptr && source->format.alphaChannel);
-  const IntRect from = sourceRect != nullptr ? *sourceRect : IntRect{0, 0, piece ? piece->width : 0, piece ? piece->height : 0};
+  const IntRect from =
+      sourceRect != nullptr ? *sourceRect : IntRect{0, 0, piece ? piece->width : 0, piece ? piece->height : 0};
 
   if (directAllowed && source != nullptr && source->surface != nullptr && !blending &&
       !IsBrightColorOn(s.brightColor) && target != nullptr) {
@@ -177,8 +176,8 @@ int PrepareSurfaceDraw(const Surface2DRecord* piece, int directAllowed, const In
       w.directSource = sourceSurface;
       w.directSourceRect = Moved(from, piece->imageX, piece->imageY);
       w.directTarget = target;
-      w.directTargetRect = Moved(destRect, s.screenArea.left + DrawTargetState.offsetX,
-                                 s.screenArea.top + DrawTargetState.offsetY);
+      w.directTargetRect =
+          Moved(destRect, s.screenArea.left + DrawTargetState.offsetX, s.screenArea.top + DrawTargetState.offsetY);
       return 0;
     }
   }

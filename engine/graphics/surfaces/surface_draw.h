@@ -29,13 +29,13 @@ struct LockedSurfaceRect {
 
 // What PrepareSurfaceDraw readied, valid until FlushWorkImageToSurface.
 struct WorkImageStateRecord {
-  int32_t directCopy;                // 1: the draw is one BltFast of the rectangles below
+  int32_t directCopy;  // 1: the draw is one BltFast of the rectangles below
   IDirectDrawSurface7* directSource;
-  RECT directSourceRect;             // on the source surface
+  RECT directSourceRect;  // on the source surface
   IDirectDrawSurface7* directTarget;
-  RECT directTargetRect;             // on the target surface
-  LockedSurfaceRect target;          // through work surface 1 when copied
-  LockedSurfaceRect source;          // through work surface 2 when copied
+  RECT directTargetRect;     // on the target surface
+  LockedSurfaceRect target;  // through work surface 1 when copied
+  LockedSurfaceRect source;  // through work surface 2 when copied
 };
 
 extern WorkImageStateRecord WorkImageState;
@@ -56,9 +56,7 @@ inline int IsSoftwareDrawMode() { return ScreenDevice.softwareImageFlag && Scree
 MEMIMG* SoftDrawTargetImage(bool whole = false);
 // The memory image a 2D draw goes into in software mode: the mask screen's
 // while the mask is active, else the draw target's (null when none).
-inline MEMIMG* SoftDrawDestination() {
-  return GraphicsState.maskActive ? GetMaskDrawImage() : SoftDrawTargetImage();
-}
+inline MEMIMG* SoftDrawDestination() { return GraphicsState.maskActive ? GetMaskDrawImage() : SoftDrawTargetImage(); }
 // The memory image of the current blend graph: null without one, for a bad
 // handle, a texture graph, a piece or image that does not resolve, or an
 // image without pixels. The image's whole memory image, not its piece.

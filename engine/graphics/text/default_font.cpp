@@ -75,8 +75,8 @@ int RefreshDefaultFont() {
   if (DefaultFontMatchesSettings()) return 0;
   DefaultFontSettingsRecord& s = DefaultFontSettings;
   FreeFontHandle(s.handle);
-  s.handle = CreateFontToHandle(s.face, s.size, s.thickness, s.type, s.charSet, DefaultEdgeSizeArgument(), s.italic,
-                                -1, -1);
+  s.handle =
+      CreateFontToHandle(s.face, s.size, s.thickness, s.type, s.charSet, DefaultEdgeSizeArgument(), s.italic, -1, -1);
   SetFontCharSpacing(s.spacing, s.handle);
   return 0;
 }
@@ -120,8 +120,8 @@ int ResetFontSystem() {
   const bool hadDefault = old != nullptr;
   const FontMaking kept = hadDefault ? MakingOf(*old) : FontMaking{};
   FreeEveryFont();
-  DefaultFontSettings.handle = hadDefault ? CreateFontLike(kept, -1, -1)
-                                          : CreateFontToHandle("", 16, 6, -1, -1, -1, 0, -1, -1);
+  DefaultFontSettings.handle =
+      hadDefault ? CreateFontLike(kept, -1, -1) : CreateFontToHandle("", 16, 6, -1, -1, -1, 0, -1, -1);
   DecreaseLogIndent();
   WriteLogText(kMsgFontResetDone);
   return 0;

@@ -96,7 +96,8 @@ bool MeasureCells(FontRecord* font) {
 // counts as such).
 bool AllocateStrip(FontRecord* font) {
   const int64_t side = font->cellWidth;
-  font->cellCount = static_cast<int>(std::clamp<int64_t>(kGlyphStripBytes / (side * side), kMinGlyphCells, kMaxGlyphCells));
+  font->cellCount =
+      static_cast<int>(std::clamp<int64_t>(kGlyphStripBytes / (side * side), kMinGlyphCells, kMaxGlyphCells));
   font->cellsPerColumn = font->cellCount;
   font->cacheWidth = font->cellWidth;
   font->cacheBitsPerPixel = font->type == 0 ? 1 : 8;
@@ -156,8 +157,8 @@ FontKind FontKindAsMade(int type, int charSet, int edgeSize) {
   return kind;
 }
 
-int CreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize,
-                       int italic, int slot, int check) {
+int CreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize, int italic,
+                       int slot, int check) {
   if (NoDevice()) return -1;
   const FontKind kind = FontKindAsMade(type, charSet, edgeSize);
   if (slot == -1) {
@@ -238,7 +239,8 @@ int FontHandleAtSlot(int slot) {
 }
 
 int CountFonts() {
-  return static_cast<int>(std::count_if(std::begin(g_fonts), std::end(g_fonts), [](FontRecord* f) { return f != nullptr; }));
+  return static_cast<int>(
+      std::count_if(std::begin(g_fonts), std::end(g_fonts), [](FontRecord* f) { return f != nullptr; }));
 }
 
 int SetFontLostFlagPointer(int handle, int32_t* flag) {
@@ -282,8 +284,8 @@ int CreateFontCacheSurfaces(int handle) {
   options.alphaChannel = (font->type & kFontAntialiasBit) ? 1 : 0;
   options.systemMemory = 1;
   options.colorBitDepth = static_cast<uint8_t>(GetScreenColorBits());
-  font->drawScreen = AddSurface2D(width, height, 0, 0, -1, SharedDrawingScreen(*font, width, height, options), 0, 0,
-                                  options);
+  font->drawScreen =
+      AddSurface2D(width, height, 0, 0, -1, SharedDrawingScreen(*font, width, height, options), 0, 0, options);
   if (font->drawScreen < 0) {
     font->drawScreenNeeded = 1;
     return -1;

@@ -42,41 +42,39 @@ struct GlyphCacheEntry {
 
 struct FontRecord {
   int32_t check;
-  int32_t* lostFlag;      // set to 1 when the font is freed; may be null
+  int32_t* lostFlag;  // set to 1 when the font is freed; may be null
   GlyphCacheEntry entries[kGlyphEntryCount];
   int16_t codeEntry[kGlyphCodeCount];  // the entry of each cached code, -1 none
-  int32_t ringPosition;   // the next entry to (re)use
+  int32_t ringPosition;                // the next entry to (re)use
   int32_t cellCount;
-  uint8_t* cachePixels;   // the strip: cell i at rows i x cell width; one cell for a texture cache
+  uint8_t* cachePixels;  // the strip: cell i at rows i x cell width; one cell for a texture cache
   int32_t cacheRowBytes;
   int32_t cacheBitsPerPixel;  // 1 for type 0, 8 for the others
   char face[kFontFaceBytes];  // empty for the default face
-  int32_t thickness;      // GDI weight / 100
-  int32_t size;           // character height in pixels
-  int32_t cellHeight;     // text-metric height (+ 2 x edge size with an edge), even
+  int32_t thickness;          // GDI weight / 100
+  int32_t size;               // character height in pixels
+  int32_t cellHeight;         // text-metric height (+ 2 x edge size with an edge), even
   int32_t italic;
-  int32_t spacing;        // pixels added to every advance
-  int32_t cellWidth;      // widest character + 2 (+ 2 x edge size), a multiple of 8, >= cellHeight
+  int32_t spacing;    // pixels added to every advance
+  int32_t cellWidth;  // widest character + 2 (+ 2 x edge size), a multiple of 8, >= cellHeight
   int32_t ascent;
   HFONT font;
-  int32_t type;           // kFontEdgeBit | kFontAntialiasBit
-  int32_t charSet;        // 0 default, 1 Shift-JIS, 2 Korean
+  int32_t type;     // kFontEdgeBit | kFontAntialiasBit
+  int32_t charSet;  // 0 default, 1 Shift-JIS, 2 Korean
   int32_t edgeSize;
   int32_t cacheWidth, cacheHeight, cellsPerColumn;
-  int32_t drawScreen;        // 2D-surface handle, -1 when none
-  int32_t drawScreenNeeded;  // 1: the drawing screen must be (re)made
-  int32_t textureCache;      // 1 when the cache lives in textures (Direct3D)
-  int32_t cacheGraph;        // texture cache: glyph cells left, edge cells right with an edge; -1 none
-  int32_t edgeGraph;         // the right half of the cache graph with an edge, -1 none
+  int32_t drawScreen;          // 2D-surface handle, -1 when none
+  int32_t drawScreenNeeded;    // 1: the drawing screen must be (re)made
+  int32_t textureCache;        // 1 when the cache lives in textures (Direct3D)
+  int32_t cacheGraph;          // texture cache: glyph cells left, edge cells right with an edge; -1 none
+  int32_t edgeGraph;           // the right half of the cache graph with an edge, -1 none
   int32_t textureCacheNeeded;  // 1: the cache graphs must be (re)made
   ColorFormat textureFormat;   // the cache's texture format
-  GraphImage staging;        // one cell (two side by side with an edge) on its way into the cache graph
+  GraphImage staging;          // one cell (two side by side with an edge) on its way into the cache graph
 };
 
 // The edge size of an edged font's cells, 0 without the edge bit.
-inline int FontEdgeOffset(const FontRecord& font) {
-  return (font.type & kFontEdgeBit) ? font.edgeSize : 0;
-}
+inline int FontEdgeOffset(const FontRecord& font) { return (font.type & kFontEdgeBit) ? font.edgeSize : 0; }
 
 // The type, char-set code and edge size a font made with these arguments
 // keeps: only the edge and antialias bits of the type (-1 is 0), the edge
@@ -94,8 +92,8 @@ FontKind FontKindAsMade(int type, int charSet, int edgeSize);
 // 0; an edge size above 1 adds the edge bit, -1 is 1; char-set code -1
 // follows the code page; size -1 is 16 and thickness -1 is 6. The handle
 // (slot | check << 16 | 4 << 27), or -1 with a log line.
-int CreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize,
-                       int italic, int slot, int check);
+int CreateFontToHandle(const char* face, int size, int thickness, int type, int charSet, int edgeSize, int italic,
+                       int slot, int check);
 // Frees the font, its cache and drawing screen; sets its lost flag. 0, -1
 // for a bad handle.
 int FreeFontHandle(int handle);

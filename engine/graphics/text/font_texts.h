@@ -1,5 +1,7 @@
 // Log texts and names of the font and text code (Shift-JIS bytes).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "フォントハンドル値が異常です\n"
 inline constexpr char kMsgBadFontHandle[] =

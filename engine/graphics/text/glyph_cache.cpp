@@ -59,7 +59,8 @@ void RenderGlyph(FontRecord& font, HDC dc, uint16_t code, GlyphCacheEntry* entry
     EndWithError(kMsgGlyphOutlineFailed);
   // A glyph larger than a cell is cut to it.
   const int room = GlyphCellRoom(font);
-  const GlyphBitmap glyph{bits, pitch, std::min<int>(metrics.gmBlackBoxX, room), std::min<int>(metrics.gmBlackBoxY, room)};
+  const GlyphBitmap glyph{bits, pitch, std::min<int>(metrics.gmBlackBoxX, room),
+                          std::min<int>(metrics.gmBlackBoxY, room)};
   entry->originX = static_cast<int16_t>(metrics.gmptGlyphOrigin.x);
   entry->originY = static_cast<int16_t>(font.ascent - metrics.gmptGlyphOrigin.y);
   entry->width = static_cast<int16_t>(glyph.width);
@@ -126,8 +127,7 @@ int CacheTextGlyphs(int handle, const char* text, int length, std::vector<uint16
 
 GlyphCacheEntry* FillGlyphCache(int handle, int count, const uint16_t* codes) {
   FontRecord* font = LookupFontRecord(handle);
-  if (font == nullptr || GraphicsState.inactive || (IsDirectDrawUsed() && !ScreenDevice.objectCreated))
-    return nullptr;
+  if (font == nullptr || GraphicsState.inactive || (IsDirectDrawUsed() && !ScreenDevice.objectCreated)) return nullptr;
   FontContext context(font->font);
   GlyphCacheEntry* entry = nullptr;
   for (int i = 0; i < count; ++i) {

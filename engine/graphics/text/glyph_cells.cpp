@@ -10,6 +10,7 @@
 namespace {
 
 // The neighbourhoods of edge sizes 1 to 4, centred on the glyph pixel.
+// clang-format off
 const char* const kEdgePatterns[4][9] = {
     {".#.", "###", ".#."},
     {".###.", "#####", "#####", "#####", ".###."},
@@ -17,6 +18,7 @@ const char* const kEdgePatterns[4][9] = {
     {"..#####..", ".#######.", "#########", "#########", "#########", "#########", "#########",
      ".#######.", "..#####.."},
 };
+// clang-format on
 
 std::vector<std::pair<int, int>> EdgeOffsets(int size) {
   std::vector<std::pair<int, int>> offsets;
@@ -87,7 +89,8 @@ void MarkSquareEdges(FontRecord& font, int cell, const GlyphBitmap& glyph, int e
   }
   std::vector<uint8_t> column(static_cast<size_t>(glyph.height)), marks;
   for (int x = 0; x < width; ++x) {
-    for (int row = 0; row < glyph.height; ++row) column[static_cast<size_t>(row)] = rows[static_cast<size_t>(row)][static_cast<size_t>(x)];
+    for (int row = 0; row < glyph.height; ++row)
+      column[static_cast<size_t>(row)] = rows[static_cast<size_t>(row)][static_cast<size_t>(x)];
     WindowMaxima(column, reach, &marks);
     for (int y = 0; y < height; ++y) {
       const uint8_t mark = marks[static_cast<size_t>(y)];

@@ -67,9 +67,11 @@ void WriteLoop(MEMIMG* image, const GlyphPixelTable& table, const GlyphWrite& w)
 template <typename Pixel, bool Bits>
 void WriteWith(MEMIMG* image, const GlyphPixelTable& table, const GlyphWrite& w, bool transparent, bool vertical) {
   if (transparent) {
-    vertical ? WriteLoop<Pixel, Bits, true, true>(image, table, w) : WriteLoop<Pixel, Bits, true, false>(image, table, w);
+    vertical ? WriteLoop<Pixel, Bits, true, true>(image, table, w)
+             : WriteLoop<Pixel, Bits, true, false>(image, table, w);
   } else {
-    vertical ? WriteLoop<Pixel, Bits, false, true>(image, table, w) : WriteLoop<Pixel, Bits, false, false>(image, table, w);
+    vertical ? WriteLoop<Pixel, Bits, false, true>(image, table, w)
+             : WriteLoop<Pixel, Bits, false, false>(image, table, w);
   }
 }
 
@@ -86,14 +88,10 @@ void WriteAs(MEMIMG* image, const GlyphPixelTable& table, const GlyphWrite& w, b
 
 TextTargetKind TextTargetKindOf(const MEMIMG& image) {
   switch (MemImgBytesPerPixel(image)) {
-    case 1:
-      return TextTargetKind::Index8;
-    case 2:
-      return image.pixelType == 0 ? TextTargetKind::Rgb565 : TextTargetKind::None;
-    case 4:
-      return image.pixelType == 0 ? TextTargetKind::Rgb565Alpha : TextTargetKind::Rgb888;
-    default:
-      return TextTargetKind::None;
+    case 1: return TextTargetKind::Index8;
+    case 2: return image.pixelType == 0 ? TextTargetKind::Rgb565 : TextTargetKind::None;
+    case 4: return image.pixelType == 0 ? TextTargetKind::Rgb565Alpha : TextTargetKind::Rgb888;
+    default: return TextTargetKind::None;
   }
 }
 
@@ -119,17 +117,10 @@ bool BuildGlyphPixelTable(GlyphPixelTable* table, TextTargetKind kind, int fontT
 void WriteGlyphPixels(MEMIMG* image, TextTargetKind kind, const GlyphPixelTable& table, const GlyphWrite& write,
                       bool transparent, bool vertical) {
   switch (kind) {
-    case TextTargetKind::Index8:
-      WriteAs<uint8_t>(image, table, write, transparent, vertical);
-      break;
-    case TextTargetKind::Rgb565:
-      WriteAs<uint16_t>(image, table, write, transparent, vertical);
-      break;
+    case TextTargetKind::Index8: WriteAs<uint8_t>(image, table, write, transparent, vertical); break;
+    case TextTargetKind::Rgb565: WriteAs<uint16_t>(image, table, write, transparent, vertical); break;
     case TextTargetKind::Rgb565Alpha:
-    case TextTargetKind::Rgb888:
-      WriteAs<uint32_t>(image, table, write, transparent, vertical);
-      break;
-    case TextTargetKind::None:
-      break;
+    case TextTargetKind::Rgb888: WriteAs<uint32_t>(image, table, write, transparent, vertical); break;
+    case TextTargetKind::None: break;
   }
 }

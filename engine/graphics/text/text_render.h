@@ -24,8 +24,8 @@ struct TextExtent {
 // an empty text; -1 for a bad font, while graphics are inactive or without
 // a device.
 int RenderTextCore(TextRenderMode mode, int x, int y, int scaled, double scaleX, double scaleY, const char* text,
-                   uint32_t colour, MEMIMG* target, const IntRect* clip, int transparent, int font,
-                   uint32_t edgeColour, int length, int vertical, TextExtent* extent);
+                   uint32_t colour, MEMIMG* target, const IntRect* clip, int transparent, int font, uint32_t edgeColour,
+                   int length, int vertical, TextExtent* extent);
 
 // The pixel a screen colour is written as: multiplied by the draw state's
 // bright colour, without the format's constant bits.

@@ -1,6 +1,8 @@
 // The texts of the downloads: the reports of the downloader and of the
 // download command. Shift-JIS, as the game shows them.
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // Line 1 when the URL names no file; line 2 is "URL : %s" with the URL.
 // "URLにファイル名が指定されていません"

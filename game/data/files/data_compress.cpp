@@ -11,8 +11,8 @@ void Store32(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 uint32_t Load32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-         (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+         (static_cast<uint32_t>(at[3]) << 24);
 }
 
 // The rarest byte value, the lowest on a tie.
@@ -64,8 +64,7 @@ size_t CompressData(const uint8_t* source, size_t length, uint8_t* destination) 
   return out;
 }
 
-int64_t DecompressData(const uint8_t* source, size_t sourceSize, uint8_t* destination,
-                       size_t capacity) {
+int64_t DecompressData(const uint8_t* source, size_t sourceSize, uint8_t* destination, size_t capacity) {
   if (sourceSize < kHeaderSize) return -1;
   const size_t length = Load32(source);
   if (!destination) return static_cast<int64_t>(length);

@@ -15,5 +15,4 @@ size_t CompressData(const uint8_t* source, size_t length, uint8_t* destination);
 // damaged data: a header that does not fit, a stored size beyond the source,
 // output beyond the capacity or the announced length, a match reaching
 // before the start, or a code cut short.
-int64_t DecompressData(const uint8_t* source, size_t sourceSize, uint8_t* destination,
-                       size_t capacity);
+int64_t DecompressData(const uint8_t* source, size_t sourceSize, uint8_t* destination, size_t capacity);

@@ -46,8 +46,8 @@ void DataFileBuffer::WriteI16(int16_t v) {
 
 void DataFileBuffer::WriteI32(int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
-  const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
-                        static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
+  const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                        static_cast<uint8_t>(u >> 24)};
   WriteItem(b, 4);
 }
 
@@ -72,8 +72,7 @@ int32_t DataFileBuffer::ReadI32() {
   uint8_t b[4];
   ReadItem(b, 4);
   return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                              (static_cast<uint32_t>(b[2]) << 16) |
-                              (static_cast<uint32_t>(b[3]) << 24));
+                              (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
 }
 
 std::string DataFileBuffer::ReadText() {

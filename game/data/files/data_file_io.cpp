@@ -27,8 +27,8 @@ bool UnscrambleDataFile(const char* name, DataFileBuffer& file, const DataFileHe
   if (file.buffer.size() < static_cast<size_t>(header.size)) return false;
   uint8_t key[3];
   HeaderBytes(file, header.keyAt, key);
-  ScrambleDataBuffer(name, file.buffer.data(), header.size, static_cast<int32_t>(file.buffer.size()),
-                     3, key, 0, nullptr);
+  ScrambleDataBuffer(name, file.buffer.data(), header.size, static_cast<int32_t>(file.buffer.size()), 3, key, 0,
+                     nullptr);
   file.cursor = header.size;
   return true;
 }

@@ -8,7 +8,7 @@ struct DataFileHeaderLayout {
   int32_t size;
   int keyAt[3];
   int checkAt[3];
-  bool checked;   // whether the check byte is compared after parsing
+  bool checked;  // whether the check byte is compared after parsing
 };
 // Databases, common events, tile sets.
 constexpr DataFileHeaderLayout kDataFileHeaderLayout{10, {0, 3, 9}, {2, 6, 8}, true};

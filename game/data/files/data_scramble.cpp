@@ -13,9 +13,12 @@ namespace {
 
 // "ファイル %s が改竄されたか、破損している可能性があります。\nロードを中止します。"
 constexpr const char kDamagedFileFormat[] =
-    "\x83t\x83@\x83" "C\x83\x8B %s \x82\xAA\x89\xFC\xE2\x82\x82\xB3\x82\xEA\x82\xBD\x82\xA9\x81"
+    "\x83t\x83@\x83"
+    "C\x83\x8B %s \x82\xAA\x89\xFC\xE2\x82\x82\xB3\x82\xEA\x82\xBD\x82\xA9\x81"
     "A\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8"
-    "\x82\xDC\x82\xB7\x81" "B\n\x83\x8D\x81[\x83h\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+    "\x82\xDC\x82\xB7\x81"
+    "B\n\x83\x8D\x81[\x83h\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81"
+    "B";
 
 // The generator advanced n steps at once: state x multiplier + increment.
 struct RandomJump {
@@ -206,8 +209,8 @@ void ReportDamagedDataFile(const char* name) {
   ExitProcess(1);
 }
 
-void ScrambleDataBuffer(const char* name, uint8_t* buffer, int32_t start, int32_t end,
-                        int keyCount, const uint8_t* key, int mode, uint8_t* check) {
+void ScrambleDataBuffer(const char* name, uint8_t* buffer, int32_t start, int32_t end, int keyCount, const uint8_t* key,
+                        int mode, uint8_t* check) {
   if (keyCount >= 1) {
     bool allZero = true;
     for (int i = 0; i < keyCount; ++i) allZero = allZero && key[i] == 0;

@@ -12,8 +12,8 @@
 // bytes are 0 the data is stored plain and nothing happens. A failed check
 // shows the damaged-file banner naming the file and ends the process with
 // exit code 1.
-void ScrambleDataBuffer(const char* name, uint8_t* buffer, int32_t start, int32_t end,
-                        int keyCount, const uint8_t* key, int mode, uint8_t* check);
+void ScrambleDataBuffer(const char* name, uint8_t* buffer, int32_t start, int32_t end, int keyCount, const uint8_t* key,
+                        int mode, uint8_t* check);
 
 // The 8-bit sum of the bytes of a range.
 uint8_t SumDataBytes(const uint8_t* bytes, int32_t start, int32_t end);

@@ -1,9 +1,9 @@
 // Loading a database from its ".dat" and ".project" files.
 #include "game/data/files/data_file_io.h"
 #include "game/data/files/database_file.h"
+#include "game/data/files/save_record_io.h"
 #include "game/data/records/database_texts.h"
 #include "game/data/records/game_text.h"
-#include "game/data/files/save_record_io.h"
 #include "platform/hooks.h"
 
 #include <string>
@@ -84,6 +84,4 @@ bool ReadVariableDb(Database& db, DataFileBuffer& save, uint8_t projectVersion) 
   return ReadDbProject(db, kVariableDatabaseName, projectVersion);
 }
 
-void WriteVariableDb(Database& db, DataFileBuffer& save) {
-  WriteSaveRecord(db, save);
-}
+void WriteVariableDb(Database& db, DataFileBuffer& save) { WriteSaveRecord(db, save); }

@@ -1,7 +1,7 @@
 #include "game/data/files/database_load_all.h"
 
-#include "game/data/records/common_event.h"
 #include "game/data/files/database_file.h"
+#include "game/data/records/common_event.h"
 #include "game/data/state/data_objects.h"
 
 bool LoadAllDatabases() {

@@ -13,10 +13,12 @@ namespace {
 
 // "基本情報データ %s がありません"
 constexpr const char kMissingFormat[] =
-    "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83" "f\x81[\x83^ %s \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+    "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83"
+    "f\x81[\x83^ %s \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 // "基本情報データ Game.dat が破損しています"
 constexpr const char kDamagedLine[] =
-    "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83" "f\x81[\x83^ Game.dat \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4"
+    "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83"
+    "f\x81[\x83^ Game.dat \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4"
     "\x82\xA2\x82\xDC\x82\xB7";
 
 }  // namespace
@@ -30,8 +32,7 @@ bool LoadGameInfo(GameInfo& info, const char* name) {
     return false;
   }
   bool endMarkerOk = false;
-  if (!UnscrambleDataFile(name, file, kGameDatHeaderLayout) ||
-      !ParseGameInfo(info, file.buffer, &endMarkerOk)) {
+  if (!UnscrambleDataFile(name, file, kGameDatHeaderLayout) || !ParseGameInfo(info, file.buffer, &endMarkerOk)) {
     // Items or tables outside the file: nothing of it is used.
     ShowErrorBanner(kDamagedLine, "", "");
     return false;

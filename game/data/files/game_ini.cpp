@@ -54,7 +54,6 @@ bool RestoreGameIniBytes(const std::optional<std::string>& bytes) {
 }
 
 bool WriteGameIni(int start, int softModeFlag, int frameSkip) {
-  GameIniValues values{start, softModeFlag, WindowModeFlag, SEandBGM, frameSkip,
-                       Proxy, ProxyPort,    ScreenShotFlag};
+  GameIniValues values{start, softModeFlag, WindowModeFlag, SEandBGM, frameSkip, Proxy, ProxyPort, ScreenShotFlag};
   return ReplaceFileWhole(kGameIniName, FormatGameIniText(values));
 }

@@ -6,13 +6,13 @@
 #include <string>
 
 // Game-wide settings kept by the file.
-extern int WindowModeFlag;   // 1 window, 0 full screen
-extern int SEandBGM;         // 0 none, 1 sound effects, 2 music, 3 both
+extern int WindowModeFlag;  // 1 window, 0 full screen
+extern int SEandBGM;        // 0 none, 1 sound effects, 2 music, 3 both
 extern std::string Proxy;
 extern std::string ProxyPort;
 extern int ScreenShotFlag;
-extern int SoftModeFlag;     // 1: drawing into software images
-extern int FrameSkip;        // the frame-skip level the player chose, 0-2
+extern int SoftModeFlag;  // 1: drawing into software images
+extern int FrameSkip;     // the frame-skip level the player chose, 0-2
 // The seven back to their values at process start (window, both sounds, no
 // proxy, screenshots on, no software mode, no frame skip).
 void ResetGameIniValues();

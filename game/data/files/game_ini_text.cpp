@@ -28,7 +28,8 @@ namespace {
 
 // "SEandBGM=%d  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり"
 constexpr const char kSeAndBgmLine[] =
-    "SEandBGM=%d  # 0:SE\xA5" "BGM\x82\xC8\x82\xB5 1:SE\x82\xCC\x82\xDD 2:BGM\x82\xCC\x82\xDD "
+    "SEandBGM=%d  # 0:SE\xA5"
+    "BGM\x82\xC8\x82\xB5 1:SE\x82\xCC\x82\xDD 2:BGM\x82\xCC\x82\xDD "
     "3:SE+BGM\x82\xA0\x82\xE8";
 
 // Where the value of "key=" starts, or npos.
@@ -85,6 +86,6 @@ std::string FormatGameIniText(const GameIniValues& v) {
   snprintf(seAndBgm, sizeof seAndBgm, kSeAndBgmLine, v.seAndBgm);
   return "Start=" + std::to_string(v.start) + "\r\nSoftModeFlag=" + std::to_string(v.softModeFlag) +
          "\r\nWindowModeFlag=" + std::to_string(v.windowModeFlag) + "\r\n" + seAndBgm +
-         "\r\nFrameSkip=" + std::to_string(v.frameSkip) + "\r\nProxy=" + v.proxy +
-         "\r\nProxyPort=" + v.proxyPort + "\r\nScreenShotFlag=" + std::to_string(v.screenShotFlag);
+         "\r\nFrameSkip=" + std::to_string(v.frameSkip) + "\r\nProxy=" + v.proxy + "\r\nProxyPort=" + v.proxyPort +
+         "\r\nScreenShotFlag=" + std::to_string(v.screenShotFlag);
 }

@@ -93,8 +93,10 @@ public:
       for (auto& element : field) Value(element);
     } else {
       T value;
-      if (ok_ && save_.ReadItem(&value, sizeof value)) field = value;
-      else ok_ = false;
+      if (ok_ && save_.ReadItem(&value, sizeof value))
+        field = value;
+      else
+        ok_ = false;
     }
   }
   template <typename T>
@@ -132,8 +134,10 @@ public:
   void Text32(std::string& text) {
     if (!ok_) return;
     std::string read = save_.ReadText();
-    if (save_.overrun) ok_ = false;
-    else text = std::move(read);
+    if (save_.overrun)
+      ok_ = false;
+    else
+      text = std::move(read);
   }
   void Bytes(std::string& text, size_t length) {
     if (!Fits(static_cast<int64_t>(length), 1)) return;

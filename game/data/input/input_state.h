@@ -34,17 +34,17 @@ struct InputSamplerMemory {
 };
 
 struct InputState {
-  uint8_t previousMouse[3] = {};    // by InputMouseButton
-  uint8_t directionsHeld[4] = {};   // by InputDirection
+  uint8_t previousMouse[3] = {};   // by InputMouseButton
+  uint8_t directionsHeld[4] = {};  // by InputDirection
   uint8_t ctrlHeld = 0, shiftHeld = 0, ctrlPressed = 0, shiftPressed = 0;
   uint8_t directionsPressed[4] = {};
   // Of two opposite directions held, only the one pressed later is active.
   uint8_t directionsActive[4] = {};
   uint8_t mouseHeld[3] = {};
   uint8_t mousePressed[3] = {};
-  int32_t mouseX = 0, mouseY = 0;   // screen pixels
-  int32_t direction8 = 0;           // numeric-pad value 1-4, 6-9; 0 none
-  int32_t direction4 = 0;           // 2, 4, 6, 8; 0 none
+  int32_t mouseX = 0, mouseY = 0;  // screen pixels
+  int32_t direction8 = 0;          // numeric-pad value 1-4, 6-9; 0 none
+  int32_t direction4 = 0;          // 2, 4, 6, 8; 0 none
   int32_t direction4Pressed = 0;
   int32_t direction4Repeat = 0;
   int32_t direction8Changed = 0;
@@ -53,13 +53,13 @@ struct InputState {
   int32_t mouseMoveX = 0, mouseMoveY = 0;
   // The buttons as the devices give them, and as the game uses them (the
   // same, or played back from the replay log).
-  uint8_t liveButtons[4] = {};      // by GameButton
+  uint8_t liveButtons[4] = {};  // by GameButton
   uint8_t liveButtonsPressed[4] = {};
   uint8_t gameButtons[4] = {};
   uint8_t gameButtonsPressed[4] = {};
   KeyEdge f4, f5, f9, f8, f12, printScreen;
   int32_t previousMouseX = 0, previousMouseY = 0;
-  uint8_t keys[256] = {};           // by scan code, 1 down
+  uint8_t keys[256] = {};  // by scan code, 1 down
   int32_t decideRepeatPulse = 0, cancelRepeatPulse = 0;
   int32_t decideHeldFrames = 0, cancelHeldFrames = 0;
   InputSamplerMemory sampler;

@@ -21,6 +21,7 @@ struct NamedKey {
   int32_t scanCode;
   const char* name;
 };
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
     {1, "ESC"},
     {11, "0"},
@@ -63,6 +64,7 @@ constexpr NamedKey kNamedKeys[] = {
     {209, "PageDown"},
     {211, "DEL"},
 };
+// clang-format on
 
 // The mask of a pad code 301-315; any other value stays as it is.
 int32_t PadMaskOfValue(int32_t value) {

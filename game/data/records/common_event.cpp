@@ -22,8 +22,7 @@ struct Condition {
   int op;
 };
 Condition ReadCondition(const CommonEvent& event) {
-  return {ReadIntVariable(*TheVariableStore, event.conditionVariable), event.conditionValue,
-          event.trigger >> 4};
+  return {ReadIntVariable(*TheVariableStore, event.conditionVariable), event.conditionValue, event.trigger >> 4};
 }
 bool CompareOrdered(int op, int32_t a, int32_t c) {
   switch (op) {

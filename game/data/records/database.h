@@ -23,7 +23,7 @@ constexpr int32_t kDbKindNumber = 1;
 constexpr int32_t kDbKindText = 2;
 
 struct DbTypeContents {
-  std::vector<int32_t> itemCodes = {2000};   // one text content in slot 0
+  std::vector<int32_t> itemCodes = {2000};  // one text content in slot 0
   std::vector<DbDataRow> rows = std::vector<DbDataRow>(1);
   int32_t formatMarker = -2;
   int32_t dataNameMode = 0;
@@ -82,8 +82,7 @@ std::string GetDbDataName(const Database& db, int32_t type, int32_t data);
 // Reads with the designed banners and fallbacks; out is written only when a
 // value of the right kind was found.
 int32_t GetDbInt(const Database& db, int32_t type, int32_t data, int32_t content, int32_t* out = nullptr);
-std::string GetDbText(const Database& db, int32_t type, int32_t data, int32_t content,
-                      std::string* out = nullptr);
+std::string GetDbText(const Database& db, int32_t type, int32_t data, int32_t content, std::string* out = nullptr);
 // Stores into a cell of the right kind; false for any other cell.
 bool SetDbIntItem(Database& db, int32_t type, int32_t data, int32_t content, int32_t value);
 bool SetDbTextItem(Database& db, int32_t type, int32_t data, int32_t content, const std::string& text);

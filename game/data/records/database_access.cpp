@@ -143,8 +143,7 @@ std::string GetDbText(const Database& db, int32_t type, int32_t data, int32_t co
   }
   const int32_t contentCount = GetDbContentCount(db, type);
   if (content >= contentCount) {
-    ShowErrorBanner(kDbTextNoContent,
-                    FormatGameText(kDbTextNoContentDetailFormat, type, data, content, contentCount),
+    ShowErrorBanner(kDbTextNoContent, FormatGameText(kDbTextNoContentDetailFormat, type, data, content, contentCount),
                     FormatErrorLocation());
     DbReadErrorFlag = true;
     return kErrorText;

@@ -51,8 +51,10 @@ void SetDbDataCount(Database& db, int32_t type, int32_t count) {
   contents.rows.resize(wanted);
   if (static_cast<size_t>(type) < db.definitions.size()) {
     std::vector<std::string>& names = db.definitions[static_cast<size_t>(type)].dataNames;
-    if (wanted > old) names.resize(names.size() + (wanted - old));
-    else if (names.size() > wanted) names.resize(wanted);
+    if (wanted > old)
+      names.resize(names.size() + (wanted - old));
+    else if (names.size() > wanted)
+      names.resize(wanted);
   }
   const KindCounts counts = CountKinds(contents);
   for (DbDataRow& row : contents.rows) {

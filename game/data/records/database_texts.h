@@ -1,5 +1,7 @@
 // The texts the databases show (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "エラー：存在しないタイプ番号 %d を読みに行っています"
 inline constexpr char kDbIntNoTypeFormat[] =

@@ -29,9 +29,7 @@ size_t FindClose(const std::string& text, size_t i) {
   return std::string::npos;
 }
 
-int32_t Number(std::string_view s) {
-  return static_cast<int32_t>(std::strtol(std::string(s).c_str(), nullptr, 10));
-}
+int32_t Number(std::string_view s) { return static_cast<int32_t>(std::strtol(std::string(s).c_str(), nullptr, 10)); }
 
 std::vector<std::string_view> SplitColons(std::string_view s) {
   std::vector<std::string_view> parts;

@@ -6,8 +6,7 @@
 #include <algorithm>
 
 void ResetPageCommands(EventPage& page, int32_t n) {
-  const int32_t at = std::clamp<int32_t>(std::min(n, page.commandCount), 0,
-                                         static_cast<int32_t>(page.commands.size()));
+  const int32_t at = std::clamp<int32_t>(std::min(n, page.commandCount), 0, static_cast<int32_t>(page.commands.size()));
   page.commands.insert(page.commands.begin() + at, EventCommand());
 }
 

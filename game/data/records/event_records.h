@@ -31,19 +31,19 @@ struct MoveRoute {
 };
 
 // Option bits of a route, each 0 or 1.
-inline int GetRouteOptionBit0(const MoveRoute& r) { return r.options & 1; }        // step animation while standing
-inline int GetRouteOptionBit1(const MoveRoute& r) { return (r.options >> 1) & 1; } // walking animation
-inline int GetRouteOptionBit2(const MoveRoute& r) { return (r.options >> 2) & 1; } // fixed direction
+inline int GetRouteOptionBit0(const MoveRoute& r) { return r.options & 1; }         // step animation while standing
+inline int GetRouteOptionBit1(const MoveRoute& r) { return (r.options >> 1) & 1; }  // walking animation
+inline int GetRouteOptionBit2(const MoveRoute& r) { return (r.options >> 2) & 1; }  // fixed direction
 inline int IsRoutePassThrough(const MoveRoute& r) { return (r.options >> 3) & 1; }
 inline int IsRouteDrawnOnTop(const MoveRoute& r) { return (r.options >> 4) & 1; }
-inline int GetRouteOptionBit5(const MoveRoute& r) { return (r.options >> 5) & 1; } // half-tile flag
-inline int GetRouteOptionBit6(const MoveRoute& r) { return (r.options >> 6) & 1; } // placed half a tile higher
+inline int GetRouteOptionBit5(const MoveRoute& r) { return (r.options >> 5) & 1; }  // half-tile flag
+inline int GetRouteOptionBit6(const MoveRoute& r) { return (r.options >> 6) & 1; }  // placed half a tile higher
 
 struct EventCommand {
   std::vector<int32_t> ints = {kCmdBlank};  // ints[0] is the command code
   int8_t indent = 0;
   std::vector<std::string> texts;
-  std::vector<MoveRoute> routes;    // empty, or the route of a move command
+  std::vector<MoveRoute> routes;  // empty, or the route of a move command
 
   bool operator==(const EventCommand&) const = default;
 };

@@ -22,8 +22,7 @@ void GameInfo::SetGameInfoDefaults() {
   texts.assign(8, std::string());
   texts[0] = kDefaultTitle;
   texts[1] = "0000-0000";
-  int value = NextRuntimeRandom() % 10 <= 4 ? NextRuntimeRandom() % 30000 + 15501
-                                            : NextRuntimeRandom() % 15000;
+  int value = NextRuntimeRandom() % 10 <= 4 ? NextRuntimeRandom() % 30000 + 15501 : NextRuntimeRandom() % 15000;
   values.assign(1, static_cast<int16_t>(static_cast<uint16_t>(value)));
 }
 

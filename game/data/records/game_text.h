@@ -8,7 +8,8 @@
 inline constexpr char kReadErrorCaption[] = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[";
 // "ファイル読み込みエラー": caption of the image files that cannot be read.
 inline constexpr char kFileReadErrorCaption[] =
-    "\x83t\x83@\x83" "C\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[";
+    "\x83t\x83@\x83"
+    "C\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[";
 // "<<ERROR>>": the text of anything that cannot be read as a text.
 inline constexpr char kErrorText[] = "<<ERROR>>";
 

@@ -10,7 +10,8 @@ namespace {
 
 // "処理地点:【マップEv %d コモンEv %d 行%d】  　※もし並列処理のｴﾗｰなら地点不明です"
 constexpr const char kErrorLocationFormat[] =
-    "\x8F\x88\x97\x9D\x92n\x93_:\x81y\x83}\x83" "b\x83vEv %d \x83R\x83\x82\x83\x93"
+    "\x8F\x88\x97\x9D\x92n\x93_:\x81y\x83}\x83"
+    "b\x83vEv %d \x83R\x83\x82\x83\x93"
     "Ev %d \x8Ds%d\x81z  \x81@\x81\xA6\x82\xE0\x82\xB5\x95\xC0\x97\xF1\x8F\x88\x97\x9D\x82\xCC"
     "\xB4\xD7\xB0\x82\xC8\x82\xE7\x92n\x93_\x95s\x96\xBE\x82\xC5\x82\xB7";
 
@@ -41,8 +42,8 @@ void WriteToDebugOutput(const ErrorBannerLayout& layout) { OutputDebugStringA((B
 constinit Seam<ErrorBannerShow> ErrorBannerSeam{{.showErrorBanner = ShowBannerWhereItCan}};
 constinit Seam<ErrorBannerDraw> ErrorBannerLinks{{.drawOnScreen = WriteToDebugOutput}};
 
-ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, std::string line3,
-                                         int chipSize, int displayScale) {
+ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, std::string line3, int chipSize,
+                                         int displayScale) {
   ErrorBannerLayout layout;
   layout.lines[0] = std::move(line1);
   layout.lines[1] = std::move(line2);
@@ -96,7 +97,6 @@ void ShowErrorBanner(std::string line1, std::string line2, std::string line3) {
 
 std::string FormatErrorLocation() {
   char text[256];
-  snprintf(text, sizeof text, kErrorLocationFormat, ErrorLocationMapEvent,
-           ErrorLocationCommonEvent, ErrorLocationLine);
+  snprintf(text, sizeof text, kErrorLocationFormat, ErrorLocationMapEvent, ErrorLocationCommonEvent, ErrorLocationLine);
   return text;
 }

@@ -12,18 +12,18 @@
 
 struct ErrorBannerLayout {
   std::string lines[3];
-  int chip;                 // ChipSize x DisplayScale pixels
-  int titleFontSize;        // line 1
-  int detailFontSize;       // lines 2 and 3
+  int chip;            // ChipSize x DisplayScale pixels
+  int titleFontSize;   // line 1
+  int detailFontSize;  // lines 2 and 3
   int boxLeft, boxTop, boxRight, boxBottom;
   int boxRed, boxGreen, boxBlue;
-  int boxBlendMode, boxBlendParameter;   // 1 (alpha) at 180
-  int centreX;              // each line is drawn at centreX - its width / 2
+  int boxBlendMode, boxBlendParameter;  // 1 (alpha) at 180
+  int centreX;                          // each line is drawn at centreX - its width / 2
   int lineY[3];
 };
 
-ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, std::string line3,
-                                         int chipSize, int displayScale);
+ErrorBannerLayout BuildErrorBannerLayout(std::string line1, std::string line2, std::string line3, int chipSize,
+                                         int displayScale);
 
 // Shows the banner: the real version shows a message box while the library
 // is not running, else draws it through ErrorBannerLinks.

@@ -45,5 +45,4 @@ int32_t GraphicCell(const GraphicCache& cache, int32_t slot, int32_t n);
 // file that is missing or does not decode (reported unless quiet). With a
 // cell list and more than one cell asked for (counts), the list becomes the
 // whole image followed by its cells; otherwise the list is left unchanged.
-int32_t LoadGraphicSP(const std::string& name, int32_t splitX, int32_t splitY, std::vector<int32_t>* cells,
-                      bool quiet);
+int32_t LoadGraphicSP(const std::string& name, int32_t splitX, int32_t splitY, std::vector<int32_t>* cells, bool quiet);

@@ -22,7 +22,9 @@ namespace {
 
 // "■SoundControl error:ファイル ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません\n"
 constexpr char kSoundFileMissingFormat[] =
-    "\x81\xA1SoundControl error:\x83t\x83@\x83" "C\x83\x8B \xBC\xBD\xC3\xD1" "DB\xC0\xB2\xCC\xDF%d-%d:%s "
+    "\x81\xA1SoundControl error:\x83t\x83@\x83"
+    "C\x83\x8B \xBC\xBD\xC3\xD1"
+    "DB\xC0\xB2\xCC\xDF%d-%d:%s "
     "\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
 
 // Load types of the library's sound operations.
@@ -63,7 +65,8 @@ void LimitLoadedSoundEffects(SoundManager& manager, int32_t justLoaded) {
   while (loaded > kMaxLoadedSoundEffects) {
     int32_t oldest = -1, oldestStamp = std::numeric_limits<int32_t>::max();
     for (const auto& [number, handle] : cache) {
-      if (handle <= 0 || number == justLoaded || IsSoundEffectQueued(manager, handle) || ApiIsSoundPlaying(handle) == 1) continue;
+      if (handle <= 0 || number == justLoaded || IsSoundEffectQueued(manager, handle) || ApiIsSoundPlaying(handle) == 1)
+        continue;
       const auto stamp = manager.seUseStamps.find(number);
       const int32_t used = stamp == manager.seUseStamps.end() ? 0 : stamp->second;
       if (oldest < 0 || used < oldestStamp) {
@@ -144,7 +147,8 @@ void ReleaseSounds(int32_t all) {
     for (auto entry = cache.begin(); entry != cache.end();) {
       const int32_t handle = entry->second;
       const bool release =
-          handle != 0 && (all || (ApiIsSoundPlaying(handle) != 1 && !(kind == kSoundSe && IsSoundEffectQueued(manager, handle))));
+          handle != 0 &&
+          (all || (ApiIsSoundPlaying(handle) != 1 && !(kind == kSoundSe && IsSoundEffectQueued(manager, handle))));
       if (!release) {
         ++entry;
         continue;
@@ -198,7 +202,8 @@ void ScanSoundFiles() {
     manager.bgmOggFlags[static_cast<size_t>(row)] = HasSoundExtension(bgmNames.back(), ".ogg", ".OGG");
   }
   for (int32_t row = 0; row < bgsRows; ++row) {
-    manager.bgsOggFlags[static_cast<size_t>(row)] = HasSoundExtension(ReadSoundRow(kSoundBgs, row).fileName, ".ogg", ".OGG");
+    manager.bgsOggFlags[static_cast<size_t>(row)] =
+        HasSoundExtension(ReadSoundRow(kSoundBgs, row).fileName, ".ogg", ".OGG");
   }
   if (!MidiAvailable) return;
   for (int32_t row = 0; row < bgmRows; ++row) {

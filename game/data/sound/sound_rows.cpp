@@ -35,7 +35,8 @@ int32_t SoundRowCount(int32_t kind) { return std::max(GetDbDataCount(*TheSystemD
 
 bool SoundKindAudible(int32_t kind) {
   switch (kind) {
-    case kSoundBgm: case kSoundBgs: return SEandBGM == 2 || SEandBGM == 3;
+    case kSoundBgm:
+    case kSoundBgs: return SEandBGM == 2 || SEandBGM == 3;
     case kSoundSe: return SEandBGM == 1 || SEandBGM == 3;
     default: return false;
   }

@@ -15,8 +15,8 @@ const CommonEvent* GetRunnerCommonEvent(const CommonEventRunner& runner) {
 void RefreshCommonEventRunner(CommonEventRunner& runner) {
   const CommonEvent* event = GetRunnerCommonEvent(runner);
   const int kind = event ? GetCommonEventTrigger(*event) : kCommonTriggerNone;
-  const bool shouldRun = kind == kCommonTriggerParallel ||
-                         (kind == kCommonTriggerParallelWhile && TestCommonEventRunnerCondition(*event));
+  const bool shouldRun =
+      kind == kCommonTriggerParallel || (kind == kCommonTriggerParallelWhile && TestCommonEventRunnerCondition(*event));
   if (!shouldRun) {
     runner.interpreters.clear();
     return;

@@ -60,8 +60,7 @@ void StartInterpreter(EventInterpreter& interpreter, int32_t callDepth, bool isM
   ResetInterpreter(interpreter);
 }
 
-void BeginEventList(EventInterpreter& interpreter, const CommandList& list, int32_t mapEventId,
-                    int32_t commonEventId) {
+void BeginEventList(EventInterpreter& interpreter, const CommandList& list, int32_t mapEventId, int32_t commonEventId) {
   ResetInterpreter(interpreter);
   interpreter.mapId = CurrentMapId();
   interpreter.mapEventId = mapEventId;

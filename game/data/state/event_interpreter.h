@@ -85,8 +85,7 @@ void StartInterpreter(EventInterpreter& interpreter, int32_t callDepth, bool isM
 // Resets, records the current map and the two ids and starts the list (by
 // reference, or the interpreter's own list when it is given) at its first
 // command.
-void BeginEventList(EventInterpreter& interpreter, const CommandList& list, int32_t mapEventId,
-                    int32_t commonEventId);
+void BeginEventList(EventInterpreter& interpreter, const CommandList& list, int32_t mapEventId, int32_t commonEventId);
 // The list that runs; null while idle.
 inline const CommandList* RunningCommandList(const EventInterpreter& interpreter) {
   return interpreter.runsOwnList ? &interpreter.ownCommandList : interpreter.commandList;

@@ -10,9 +10,9 @@
 extern std::string GameFolder;
 extern std::string DataFolder;
 
-extern int ChipSize;       // 32, or 16 for games of 16-pixel chips
-extern int DisplayScale;   // 1, or 2 for games of 16-pixel chips
-extern int FrameStep;      // ticks of 1/60 s that one frame advances
+extern int ChipSize;      // 32, or 16 for games of 16-pixel chips
+extern int DisplayScale;  // 1, or 2 for games of 16-pixel chips
+extern int FrameStep;     // ticks of 1/60 s that one frame advances
 // The transparent flag of the game's tile and picture draws: 1.
 extern int DrawTransparentFlag;
 

@@ -1,7 +1,7 @@
 // The main interpreter's record in a save, with the layouts of the older
 // save versions.
-#include "game/data/state/main_interpreter.h"
 #include "game/data/files/save_record_io.h"
+#include "game/data/state/main_interpreter.h"
 
 namespace {
 
@@ -114,10 +114,6 @@ void Visit(IO& io, MainInterpreter& m) {
 template void Visit(SaveRecordWriter&, MainInterpreter&);
 template void Visit(SaveRecordReader&, MainInterpreter&);
 
-void WriteMainInterpreterState(const MainInterpreter& m, DataFileBuffer& save) {
-  WriteSaveRecord(m, save);
-}
+void WriteMainInterpreterState(const MainInterpreter& m, DataFileBuffer& save) { WriteSaveRecord(m, save); }
 
-bool ReadMainInterpreterState(MainInterpreter& m, DataFileBuffer& save) {
-  return ReadSaveRecord(m, save);
-}
+bool ReadMainInterpreterState(MainInterpreter& m, DataFileBuffer& save) { return ReadSaveRecord(m, save); }

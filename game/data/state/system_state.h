@@ -34,12 +34,12 @@ struct SystemState {
   int32_t messageValue = 99;
   int32_t choiceCount = 0;
   int32_t choiceCancelNumber = 0;
-  int32_t choiceFlags = 0;        // extra keys of the choice (results 98, 99)
-  int32_t choiceOwnerIndent = -1; // the indent whose branch result receives the choice
+  int32_t choiceFlags = 0;          // extra keys of the choice (results 98, 99)
+  int32_t choiceOwnerIndent = -1;   // the indent whose branch result receives the choice
   int32_t reservedCommonEvent = 0;  // started when the main interpreter is next idle; 0 none
   uint8_t windowBusy = 0;           // a message or choice window is up
   uint8_t transferPending = 0;
-  uint8_t transitionActive = 0;     // a screen-in transition is drawing
+  uint8_t transitionActive = 0;                           // a screen-in transition is drawing
   int32_t transferMap = 0, transferX = 0, transferY = 0;  // x, y in tiles
   int32_t transferDirection = 0;
   EventInterpreter* messageOwner = nullptr;
@@ -48,13 +48,13 @@ struct SystemState {
   // command came with the message), and that choice has closed.
   uint8_t messageHeld = 0;
   uint8_t messageCloseHeld = 0;
-  uint8_t hidden = 0;               // set by the screen-out command: nothing is drawn
+  uint8_t hidden = 0;  // set by the screen-out command: nothing is drawn
   // While the transition is active interpreters run no commands and the
   // hero takes no input; set with the transition's graphic, cleared when it
   // ends.
   uint8_t waitForTransition = 0;
-  uint8_t plainFade = 1;            // the transition fades without a rule graphic
-  int32_t transitionCounter = 20;   // counts down by the frame step, not below -10
+  uint8_t plainFade = 1;           // the transition fades without a rule graphic
+  int32_t transitionCounter = 20;  // counts down by the frame step, not below -10
   int32_t transitionFrames = 20;
   int32_t ruleGraph = 0;
   // The two screen-size work graphs: the screen captured by the screen-out
@@ -62,24 +62,24 @@ struct SystemState {
   // the start block makes them (RecreateScreenBuffers), which needs the
   // library.
   int32_t capturedScreen = -1;
-  uint8_t restartFlag = 0;          // a load replaced the game: the next frame rebuilds
+  uint8_t restartFlag = 0;  // a load replaced the game: the next frame rebuilds
   int32_t frozenScreen = -1;
   int32_t messageStateValue = 0;    // system variable 12: 1 while a message is open
   uint8_t allShown = 0;             // the message window shows all its text
   uint8_t messageCloseRequest = 0;  // the close-message command asked the window to close
   int32_t titleInformationLevel = 0;
-  int32_t choiceResult = -1;        // system variable 20: the row under the cursor, -1 closed
+  int32_t choiceResult = -1;  // system variable 20: the row under the cursor, -1 closed
   uint8_t scrollWait = 0;
   uint8_t choiceCloseRequest = 0;
   int32_t perFrameInt = 0;
   uint8_t chipPassRefresh = 0;
-  int32_t frameTimeHistory[5] = {}; // newest first
+  int32_t frameTimeHistory[5] = {};  // newest first
   // The platform id of the system's version information (below 2: the
   // older Windows family, which starts without DirectDraw in software mode).
   uint32_t platformId = 0;
   std::string otherStrings[2];
-  std::string lastMessageText;      // system string 25
-  uint8_t spriteChange = 0;         // cleared after each present
+  std::string lastMessageText;  // system string 25
+  uint8_t spriteChange = 0;     // cleared after each present
 
   bool operator==(const SystemState&) const = default;
 };

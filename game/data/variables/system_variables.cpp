@@ -37,7 +37,9 @@ int32_t* IntField(MainInterpreter& m, int32_t number) {
     case 9: return &m.messageSpeed;
     case 10: return &m.messageOpenDelay;
     case 11: return &m.textPictureSpeed;
-    case 17: case 18: case 19: return &m.choiceSettings[number - 17];
+    case 17:
+    case 18:
+    case 19: return &m.choiceSettings[number - 17];
     case 21: return &m.codedTextSetting;
     case 25: return &m.lastLoadedSlot;
     case 28: return &m.frameCounter;
@@ -124,8 +126,7 @@ int32_t SystemStateVariable(int32_t number) {
   switch (number) {
     case 12: return built ? TheSystemState->messageStateValue : -1;
     case 20: return built ? TheSystemState->choiceResult : -1;
-    default:
-      return built && TheSystemState->transferPending ? TheSystemState->transferMap : CurrentMapId();
+    default: return built && TheSystemState->transferPending ? TheSystemState->transferMap : CurrentMapId();
   }
 }
 
@@ -138,7 +139,9 @@ int32_t GetSystemVariable(VariableStore& store, int32_t number) {
   if (int16_t* field = ShortField(m, number)) return *field;
   if (IsKeyAssignment(number)) return GetKeyAssignment(m, AssignedButton(number), IsKeyboardAssignment(number));
   switch (number) {
-    case 12: case 20: case 23: return SystemStateVariable(number);
+    case 12:
+    case 20:
+    case 23: return SystemStateVariable(number);
     case 13: return IsInterpreterRunning(m) ? 1 : 0;
     case 15: return m.keyRepeatDelay;
     case 16: return m.keyRepeatInterval;
@@ -149,18 +152,35 @@ int32_t GetSystemVariable(VariableStore& store, int32_t number) {
     case 33: return m.frameSkip;
     case 35: return IsHeroMoving() ? 1 : 0;
     case 39: return m.textEntryResult;
-    case 43: case 44: case 45: case 46: case 47: case 48:
-      return TheDownloader.IsBuilt() ? GetDownloadVariable(*TheDownloader, number) : -1;
-    case 71: case 72: return MouseCoordinate(number);
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48: return TheDownloader.IsBuilt() ? GetDownloadVariable(*TheDownloader, number) : -1;
+    case 71:
+    case 72: return MouseCoordinate(number);
     case 74: return ApiGetCursorShownState();
-    case 77: case 78: case 79: case 80: case 81: case 82: return LocalTimePart(number);
+    case 77:
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82: return LocalTimePart(number);
     case 84: return ChipSize != 16 ? 1 : 0;
     case 85: return SoftModeFlag == 1 ? 1 : 0;
-    case 87: case 88: case 89: case 90: case 91: {
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+    case 91: {
       const size_t slot = static_cast<size_t>(number - 87);
       return slot < m.followerShadowNumbers.size() ? m.followerShadowNumbers[slot] : -1;
     }
-    case 95: case 96: case 97: case 98: return GetSoundSystemVariable(number);
+    case 95:
+    case 96:
+    case 97:
+    case 98: return GetSoundSystemVariable(number);
     default: return -1;
   }
 }
@@ -186,17 +206,30 @@ void SetSystemVariable(VariableStore& store, int32_t number, int32_t value) {
     case 16: m.keyRepeatInterval = std::max(value, 1); break;
     case 22: m.choiceStyle = std::clamp(value, 0, 3); break;
     case 33: SetFrameSkip(m, value); break;
-    case 43: case 44: case 45: case 46: case 47: case 48:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
       if (TheDownloader.IsBuilt()) SetDownloadVariable(*TheDownloader, number, value);
       break;
-    case 71: case 72: MoveMouseTo(number, value); break;
+    case 71:
+    case 72: MoveMouseTo(number, value); break;
     case 74: ApiShowMouseCursor(value == 1 ? 1 : 0); break;
-    case 87: case 88: case 89: case 90: case 91: {
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+    case 91: {
       const size_t slot = static_cast<size_t>(number - 87);
       if (slot < m.followerShadowNumbers.size()) m.followerShadowNumbers[slot] = value;
       break;
     }
-    case 95: case 96: case 97: case 98: SetSoundSystemVariable(number, value); break;
+    case 95:
+    case 96:
+    case 97:
+    case 98: SetSoundSystemVariable(number, value); break;
     default: break;
   }
 }

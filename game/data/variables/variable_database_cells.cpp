@@ -59,7 +59,7 @@ void WriteDbCellText(int32_t id, const std::string& text, Database* given) {
   const DbCell cell = DecodeDbCell(id, kVariableDbFirst);
   Database& db = VariableDatabaseFor(cell, given);
   if (!SetDbTextItem(db, cell.type, cell.data, cell.content, text)) {
-    ShowErrorBanner(given ? kVarWriteTextRefusedByGivenDb : kVarWriteTextRefusedByLiveDb,
-                    FormatErrorLocation(), FormatGameText(kVarTargetFormat, id));
+    ShowErrorBanner(given ? kVarWriteTextRefusedByGivenDb : kVarWriteTextRefusedByLiveDb, FormatErrorLocation(),
+                    FormatGameText(kVarTargetFormat, id));
   }
 }

@@ -1,6 +1,8 @@
 // The texts of the variable-ID descriptions (Shift-JIS): "Desc" the long
 // form, "Short" the short one.
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // " ＝ "
 inline constexpr char kDescribedAs[] = " \x81\x81 ";

@@ -57,9 +57,7 @@ void Visit(IO& io, VariableStore& store, bool restoreSeed) {
 template void Visit(SaveRecordWriter&, VariableStore&, bool);
 template void Visit(SaveRecordReader&, VariableStore&, bool);
 
-void WriteVariables(const VariableStore& store, DataFileBuffer& save) {
-  WriteSaveRecord(store, save, false);
-}
+void WriteVariables(const VariableStore& store, DataFileBuffer& save) { WriteSaveRecord(store, save, false); }
 
 bool ReadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed) {
   return ReadSaveRecord(store, save, restoreSeed);

@@ -27,8 +27,8 @@ struct VariableStore {
   std::vector<std::vector<std::vector<int32_t>>> selfVariables;  // [map][event][slot]
   std::vector<std::vector<int32_t>> numericGroups;               // [group][index]
   std::vector<std::string> stringVariables;
-  std::vector<std::vector<int32_t>> commonSelfNumbers;           // [common][slot], 100 each
-  std::vector<std::vector<std::string>> commonSelfTexts;         // [common][text slot], 5 each
+  std::vector<std::vector<int32_t>> commonSelfNumbers;    // [common][slot], 100 each
+  std::vector<std::vector<std::string>> commonSelfTexts;  // [common][text slot], 5 each
   bool operator==(const VariableStore&) const = default;
 };
 
@@ -41,8 +41,7 @@ void ResetVariableStore(VariableStore& store, const CommonEventList& commonEvent
 int32_t ReadIntVariable(VariableStore& store, int32_t id, Database* database = nullptr);
 void WriteIntVariable(VariableStore& store, int32_t id, int32_t value, Database* database = nullptr);
 std::string ReadTextVariable(VariableStore& store, int32_t id, Database* database = nullptr);
-void WriteTextVariable(VariableStore& store, int32_t id, const std::string& text,
-                       Database* database = nullptr);
+void WriteTextVariable(VariableStore& store, int32_t id, const std::string& text, Database* database = nullptr);
 
 // Whether the ID names a number (rather than a text). The numeric variables,
 // which commands name most, are answered inline.

@@ -1,5 +1,7 @@
 // The banners of refused variable accesses (Shift-JIS).
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // "読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"
 inline constexpr char kVarReadOldCommonSelf[] =

@@ -11,9 +11,9 @@
 
 // The fields of one character that the variable store reads and writes.
 struct CharacterFields {
-  int32_t* x;               // half tiles
+  int32_t* x;  // half tiles
   int32_t* y;
-  int32_t* height;          // pixels above the ground point
+  int32_t* height;  // pixels above the ground point
   std::string* graphicName;
 };
 

@@ -34,7 +34,8 @@ constexpr int32_t kCommonSelfBase = 15000000;
 
 // "存在しないマップEv%d,ページ%dを呼び出そうとしました"
 constexpr char kNoMapEventPageFormat[] =
-    "\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x83}\x83" "b\x83vEv%d,\x83y\x81[\x83W%d\x82\xF0\x8C\xC4\x82\xD1\x8Fo"
+    "\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x83}\x83"
+    "b\x83vEv%d,\x83y\x81[\x83W%d\x82\xF0\x8C\xC4\x82\xD1\x8Fo"
     "\x82\xBB\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
 int32_t CommonEventCount() { return static_cast<int32_t>(TheCommonEventList->events.size()); }
@@ -53,7 +54,8 @@ void ShowTestPlayError(const std::string& line) {
 
 void CallCommonEvent(EventInterpreter& interpreter, const CommandArguments& args, int32_t id) {
   if (!CommonEventExists(id)) {
-    ShowTestPlayError(FormatGameText(kNoCommonEventFormat, GetLocalIntVariable(interpreter, args.Int(1)) % kCommonTargets));
+    ShowTestPlayError(
+        FormatGameText(kNoCommonEventFormat, GetLocalIntVariable(interpreter, args.Int(1)) % kCommonTargets));
     return;
   }
   const int32_t ints = args.Int(2) & 0xF;

@@ -22,7 +22,9 @@ constexpr int32_t kMapZoom = 0;
 constexpr int32_t kFlashChannelLimit = 100;
 
 // A flash channel -100..100 as the packed colour holds it, 0..200.
-int32_t FlashChannel(int32_t value) { return std::clamp(value, -kFlashChannelLimit, kFlashChannelLimit) + kFlashChannelLimit; }
+int32_t FlashChannel(int32_t value) {
+  return std::clamp(value, -kFlashChannelLimit, kFlashChannelLimit) + kFlashChannelLimit;
+}
 
 bool CmdCharacterEffect(EventInterpreter& interpreter, const EventCommand& command) {
   const CommandArguments args(command);

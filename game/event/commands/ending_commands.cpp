@@ -46,7 +46,9 @@ bool EndWithScene(EventInterpreter& interpreter, int32_t scene) {
   EndEvent(interpreter);
   return true;
 }
-bool CmdToTitle(EventInterpreter& interpreter, const EventCommand&) { return EndWithScene(interpreter, kSceneStartBlock); }
+bool CmdToTitle(EventInterpreter& interpreter, const EventCommand&) {
+  return EndWithScene(interpreter, kSceneStartBlock);
+}
 bool CmdEndGame(EventInterpreter& interpreter, const EventCommand&) { return EndWithScene(interpreter, kSceneQuit); }
 
 }  // namespace

@@ -20,7 +20,13 @@ namespace {
 constexpr int32_t kDirectionSetMask = 0xF, kDecideBit = 0x10, kCancelBit = 0x20, kSubBit = 0x40, kWaitBit = 0x80;
 enum Device : int32_t { kGameButtons = 0, kKeyboard = 1, kPad = 2 };
 enum DirectionSet : int32_t {
-  kFourWays = 1, kEightWays = 2, kOnlyUp = 3, kOnlyDown = 4, kOnlyLeft = 5, kOnlyRight = 6, kUpOrDown = 7,
+  kFourWays = 1,
+  kEightWays = 2,
+  kOnlyUp = 3,
+  kOnlyDown = 4,
+  kOnlyLeft = 5,
+  kOnlyRight = 6,
+  kUpOrDown = 7,
   kLeftOrRight = 8,
 };
 constexpr int32_t kDecideValue = 10, kCancelValue = 11, kSubValue = 12;

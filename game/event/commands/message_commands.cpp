@@ -2,8 +2,8 @@
 // texts and hand them to the windows through the system state, pausing
 // their interpreter until the window lets it go; the close commands ask
 // the windows to close at their next update.
-#include "game/data/state/data_objects.h"
 #include "game/data/records/event_command_codes.h"
+#include "game/data/state/data_objects.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/state/system_state.h"
 #include "game/data/variables/variable_store.h"

@@ -41,8 +41,9 @@ struct PictureCommandMode {
 };
 
 PictureCommandMode ModeOf(int32_t mode) {
-  return {Bits(mode, 0), Bits(mode, 4), Bits(mode, 8), Bits(mode, 12), Bits(mode, 20),
-          Bits(mode, 16) == kRelativePosition, (mode & kRangeBit) != 0};
+  return {Bits(mode, 0),          Bits(mode, 4),  Bits(mode, 8),
+          Bits(mode, 12),         Bits(mode, 20), Bits(mode, 16) == kRelativePosition,
+          (mode & kRangeBit) != 0};
 }
 
 // Where colour, delay and the range's end lie for each operation; a
@@ -128,17 +129,10 @@ bool CmdPicture(EventInterpreter& interpreter, const EventCommand& command) {
         ShowPicture(list, number, fileName, sizeX, sizeY, values, mode.kind == kWindowFrame);
         break;
       }
-      case kMove:
-        MovePicture(list, number, ValuesOf(interpreter, args, mode, colour, delay));
-        break;
-      case kErase:
-        ErasePicture(list, number, GetLocalIntVariable(interpreter, args.Int(3)), delay, colour);
-        break;
-      case kCancelDelays:
-        CancelPictureDelays(list, number);
-        break;
-      default:
-        return true;
+      case kMove: MovePicture(list, number, ValuesOf(interpreter, args, mode, colour, delay)); break;
+      case kErase: ErasePicture(list, number, GetLocalIntVariable(interpreter, args.Int(3)), delay, colour); break;
+      case kCancelDelays: CancelPictureDelays(list, number); break;
+      default: return true;
     }
   }
   return true;

@@ -28,7 +28,6 @@ struct SaveSlotCalls {
   std::string (*readSlotTextVariable)(int32_t slot, int32_t id, const std::string& fileName);
   // Changes one variable of the slot's file and writes the file back.
   void (*writeSlotIntVariable)(int32_t slot, int32_t id, int32_t value, const std::string& fileName);
-  void (*writeSlotTextVariable)(int32_t slot, int32_t id, const std::string& text,
-                                const std::string& fileName);
+  void (*writeSlotTextVariable)(int32_t slot, int32_t id, const std::string& text, const std::string& fileName);
 };
 extern constinit Seam<SaveSlotCalls> SaveSlotLinks;

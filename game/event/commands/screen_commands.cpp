@@ -142,8 +142,10 @@ bool CmdScrollMap(EventInterpreter& interpreter, const EventCommand& command) {
     }
     case kScrollToHero: {
       const Hero& hero = *TheHero;
-      const int64_t x = HeroCentredScroll(hero.x, kHeroColumnHalfChips, chip, map.loopX != 0, GetMapWidth(map), kScreenColumns);
-      const int64_t y = HeroCentredScroll(hero.y, kHeroRowHalfChips, chip, map.loopY != 0, GetMapHeight(map), kScreenRows);
+      const int64_t x =
+          HeroCentredScroll(hero.x, kHeroColumnHalfChips, chip, map.loopX != 0, GetMapWidth(map), kScreenColumns);
+      const int64_t y =
+          HeroCentredScroll(hero.y, kHeroRowHalfChips, chip, map.loopY != 0, GetMapHeight(map), kScreenRows);
       StartMapScroll(HoldInt32(x - map.scrollX), HoldInt32(y - map.scrollY), speed);
       TheSystemState->scrollWait = (setting & kScrollWaitBit) ? 1 : 0;
       break;

@@ -115,8 +115,18 @@ int32_t OtherValue(const EventInterpreter& interpreter, int32_t code) {
       int32_t destination = 0;
       return PendingTransferMap(&destination) ? destination : TheMapState->mapId;
     }
-    case 1: case 2: case 3: case 4: case 5: case 6: return GetSoundValue(code);
-    case 7: case 8: case 9: case 10: case 11: case 12: return GetMouseValue(code);
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: return GetSoundValue(code);
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: return GetMouseValue(code);
     case 13: return EventUnderMouse();
     case 14: return interpreter.mapEventId;
     default: return 0;

@@ -2,6 +2,8 @@
 // their reports, and the special names of the character name map.
 // Shift-JIS, as the game's files and messages hold them.
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // Header words of the data kinds.
 // "キャラ名": CharaData and School

@@ -1,6 +1,8 @@
 // The texts of the scenario start conditions and the scenario runtime.
 // Shift-JIS, as the game shows them.
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // A period condition with a comparison other than -1, 0 and 1 (line 2: the
 // event's file name).

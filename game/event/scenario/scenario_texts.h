@@ -3,6 +3,8 @@
 // character references. Shift-JIS, as scripts are written and the game
 // shows them.
 #pragma once
+// The byte strings sit beside the texts they spell, as laid out by hand.
+// clang-format off
 
 // Header keys of a script. The header ends at kScenarioConditionEnd, which
 // in the body ends an if/else chain.

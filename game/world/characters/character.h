@@ -4,8 +4,8 @@
 // its cell).
 #pragma once
 
-#include "game/data/records/event_records.h"
 #include "game/data/files/save_buffer.h"
+#include "game/data/records/event_records.h"
 
 #include <cstdint>
 #include <string>
@@ -15,34 +15,34 @@ struct GameInfo;
 struct MapState;
 
 struct Character {
-  int32_t eventId = -2;      // map events: their id; hero -2; followers -3 to -7
-  int32_t x = 0, y = 0;      // half tiles
+  int32_t eventId = -2;  // map events: their id; hero -2; followers -3 to -7
+  int32_t x = 0, y = 0;  // half tiles
   int32_t drawX = 0, drawY = 0;
   int32_t graphicNumber = -1;  // -1: the sheet graphicName; n >= 0: tile chip n
   std::string graphicName;
   int16_t opacity = 255;
-  int16_t blendMode = 0;     // 0 normal, 1 additive, 2 subtractive, 3 multiplicative
-  int16_t direction = 2;     // numpad code
-  int16_t pattern = 1;       // sheet column shown
-  int16_t restPattern = 1;   // column shown standing (1 for 3-pattern, 2 for 5-pattern games)
-  int16_t pageDirection = 2; // the direction last taken from an event page
+  int16_t blendMode = 0;      // 0 normal, 1 additive, 2 subtractive, 3 multiplicative
+  int16_t direction = 2;      // numpad code
+  int16_t pattern = 1;        // sheet column shown
+  int16_t restPattern = 1;    // column shown standing (1 for 3-pattern, 2 for 5-pattern games)
+  int16_t pageDirection = 2;  // the direction last taken from an event page
   uint8_t forcedRoute = 0;
   uint8_t passThrough = 0;
-  uint8_t isParty = 0;       // the hero: steps recorded for the followers, party speed
+  uint8_t isParty = 0;  // the hero: steps recorded for the followers, party speed
   uint8_t eightDirectionSheet = 0;
-  int16_t moveType = 0;      // 0 none, 1 custom route, 2 random, 3 toward the hero
+  int16_t moveType = 0;  // 0 none, 1 custom route, 2 random, 3 toward the hero
   int16_t moveSpeed = 4;
   int16_t animationSpeed = 2;
   int16_t moveFrequency = 6;
   int16_t animationCounter = 0;
   int16_t cycleCentre = 1;
-  int32_t idleTimer = 0;     // ticks standing since the last step, turn or jump
+  int32_t idleTimer = 0;  // ticks standing since the last step, turn or jump
   int32_t jumpCounter = 0;
   int32_t jumpHalfLength = 0;
   int32_t routeWait = 0;
   int32_t directionToRestore = 0;  // 0 none
   MoveRoute route;
-  MoveRoute savedRoute;      // put aside while a forced route runs
+  MoveRoute savedRoute;  // put aside while a forced route runs
   int16_t routeIndex = 0;
   int16_t savedRouteIndex = 0;
   uint8_t walkAnimation = 1;
@@ -50,8 +50,8 @@ struct Character {
   uint8_t directionFixed = 0;
   uint8_t drawnOnTop = 0;
   uint8_t facedHeroForEvent = 0;
-  int32_t stepSize = 1;      // half tiles per step: 1, or 2 with whole-tile movement
-  uint8_t tallFootprint = 0; // also covers the half-tile row above
+  int32_t stepSize = 1;       // half tiles per step: 1, or 2 with whole-tile movement
+  uint8_t tallFootprint = 0;  // also covers the half-tile row above
   uint8_t slidesOnBlockedDiagonal = 0;
   uint8_t slidesTowardTarget = 0;
   int16_t loadedShadowNumber = -1;
@@ -60,10 +60,10 @@ struct Character {
   uint8_t stepRecorded = 0;
   uint8_t moving = 0;
   uint8_t wasMoving = 0;
-  int32_t height = 0;        // pixels lifted above the ground point
+  int32_t height = 0;                 // pixels lifted above the ground point
   std::vector<int32_t> reservedList;  // kept in the save record only
   int32_t spriteCellHeight = 0;
-  int32_t flashColor = 0;    // (R+100) << 16 | (G+100) << 8 | (B+100)
+  int32_t flashColor = 0;  // (R+100) << 16 | (G+100) << 8 | (B+100)
   int32_t flashTotal = 1;
   int32_t flashRemaining = 0;
   int32_t shakeAmplitudeX = 0, shakeAmplitudeY = 0;
@@ -86,13 +86,13 @@ bool IsCharacterMoving(const Character& character);
 int32_t DrawPositionOf(int32_t halfTiles);
 
 // Setting bytes of Game.dat that characters read.
-constexpr size_t kSettingSheetDirections = 1;   // 8: sheets hold eight directions
-constexpr size_t kSettingMoveDirections = 2;    // 8 or 4: random, toward and input moves
-constexpr size_t kSettingPatterns = 7;          // 3 or 5 patterns per sheet row
-constexpr size_t kSettingWholeTileSteps = 8;    // 1: whole-tile movement
-constexpr size_t kSettingTallFootprint = 9;     // 1: characters also cover the row above
-constexpr size_t kSettingEventSpeed = 15;       // walking speed factor of map events, in quarters
-constexpr size_t kSettingPartySpeed = 16;       // of the hero and its followers
+constexpr size_t kSettingSheetDirections = 1;  // 8: sheets hold eight directions
+constexpr size_t kSettingMoveDirections = 2;   // 8 or 4: random, toward and input moves
+constexpr size_t kSettingPatterns = 7;         // 3 or 5 patterns per sheet row
+constexpr size_t kSettingWholeTileSteps = 8;   // 1: whole-tile movement
+constexpr size_t kSettingTallFootprint = 9;    // 1: characters also cover the row above
+constexpr size_t kSettingEventSpeed = 15;      // walking speed factor of map events, in quarters
+constexpr size_t kSettingPartySpeed = 16;      // of the hero and its followers
 
 // A character with the defaults and the game's movement settings.
 void ConstructCharacter(Character& character, const GameInfo& info);

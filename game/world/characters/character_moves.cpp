@@ -20,9 +20,7 @@ int32_t RandomStepDirection() {
   return 0;
 }
 
-void StepRandom(Character& character) {
-  StepCharacter(character, RandomStepDirection(), false);
-}
+void StepRandom(Character& character) { StepCharacter(character, RandomStepDirection(), false); }
 
 void StepTowardHero(Character& character) {
   int64_t a, b;
@@ -37,9 +35,7 @@ void StepAwayFromHero(Character& character) {
   StepFourWay(character, a, b, true, [&](int32_t d, bool turnFirst) { StepCharacter(character, d, turnFirst); });
 }
 
-void StepForward(Character& character) {
-  StepCharacter(character, character.direction, false);
-}
+void StepForward(Character& character) { StepCharacter(character, character.direction, false); }
 
 void StepBackward(Character& character) {
   const uint8_t fixed = character.directionFixed;

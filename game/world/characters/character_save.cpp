@@ -54,10 +54,6 @@ void Visit(IO& io, Character& c) {
 template void Visit(SaveRecordWriter&, Character&);
 template void Visit(SaveRecordReader&, Character&);
 
-void WriteCharacter(const Character& c, SaveBuffer& save) {
-  WriteSaveRecord(c, save);
-}
+void WriteCharacter(const Character& c, SaveBuffer& save) { WriteSaveRecord(c, save); }
 
-bool ReadCharacter(Character& c, SaveBuffer& save) {
-  return ReadSaveRecord(c, save);
-}
+bool ReadCharacter(Character& c, SaveBuffer& save) { return ReadSaveRecord(c, save); }

@@ -73,9 +73,7 @@ void StepOffset(int32_t d, int32_t s, int32_t* u, int32_t* v) {
   *v = (d == 1 || d == 2 || d == 3) ? s : (d == 7 || d == 8 || d == 9) ? -s : 0;
 }
 
-bool HasGraphic(const Character& character) {
-  return !character.graphicName.empty() || character.graphicNumber != -1;
-}
+bool HasGraphic(const Character& character) { return !character.graphicName.empty() || character.graphicNumber != -1; }
 
 bool CanCharacterStep(const Character& character, int32_t x, int32_t y, int32_t d) {
   const MapState& map = *TheMapState;

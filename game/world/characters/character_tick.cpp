@@ -146,8 +146,7 @@ void StartCharacterFlash(Character& character, int32_t packedColour, int32_t tic
   character.flashTotal = character.flashRemaining = ticks;
 }
 
-void StartCharacterShake(Character& character, int32_t amplitudeX, int32_t amplitudeY, int32_t swings,
-                         int32_t period) {
+void StartCharacterShake(Character& character, int32_t amplitudeX, int32_t amplitudeY, int32_t swings, int32_t period) {
   character.shakeAmplitudeX = amplitudeX;
   character.shakeAmplitudeY = amplitudeY;
   character.shakeSwings = swings;

@@ -10,15 +10,15 @@
 #include <vector>
 
 struct EventCharacter : Character {
-  int32_t activePage = -1;   // index into definition.pages; -1 none
+  int32_t activePage = -1;                             // index into definition.pages; -1 none
   std::vector<EventInterpreter> parallelInterpreters;  // one while the page's trigger is 2
-  EventPage page;            // copy of the active page
-  int32_t trigger = 0;       // trigger kind of the active page
-  uint8_t started = 0;       // waits to be run by the main interpreter
+  EventPage page;                                      // copy of the active page
+  int32_t trigger = 0;                                 // trigger kind of the active page
+  uint8_t started = 0;                                 // waits to be run by the main interpreter
   MapEvent definition;
-  CommandList commands;      // the active page's command list
+  CommandList commands;  // the active page's command list
   int32_t eraseRemaining = -1;
-  int32_t eraseTotal = -1;   // -1 while no erase runs
+  int32_t eraseTotal = -1;  // -1 while no erase runs
   int32_t eraseStartOpacity = 0;
   bool operator==(const EventCharacter&) const = default;
 };

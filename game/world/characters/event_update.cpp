@@ -18,8 +18,8 @@ void FadeOut(EventCharacter& event) {
     SelectEventPage(event);
   }
   event.eraseRemaining = HoldInt32(int64_t{event.eraseRemaining} - FrameStep);
-  event.opacity = static_cast<int16_t>(
-      DivideHeld(int64_t{event.eraseStartOpacity} * event.eraseRemaining, event.eraseTotal));
+  event.opacity =
+      static_cast<int16_t>(DivideHeld(int64_t{event.eraseStartOpacity} * event.eraseRemaining, event.eraseTotal));
 }
 
 void MoveByItself(EventCharacter& event) {

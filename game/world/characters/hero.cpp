@@ -1,9 +1,9 @@
 #include "game/world/characters/hero.h"
 
-#include "game/data/state/data_objects.h"
-#include "game/data/records/game_info.h"
-#include "game/data/state/main_interpreter.h"
 #include "game/data/files/save_record_io.h"
+#include "game/data/records/game_info.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/main_interpreter.h"
 
 #include <utility>
 
@@ -47,10 +47,6 @@ void Visit(IO& io, Hero& hero) {
 template void Visit(SaveRecordWriter&, Hero&);
 template void Visit(SaveRecordReader&, Hero&);
 
-void WriteHero(const Hero& hero, SaveBuffer& save) {
-  WriteSaveRecord(hero, save);
-}
+void WriteHero(const Hero& hero, SaveBuffer& save) { WriteSaveRecord(hero, save); }
 
-bool ReadHero(Hero& hero, SaveBuffer& save) {
-  return ReadSaveRecord(hero, save);
-}
+bool ReadHero(Hero& hero, SaveBuffer& save) { return ReadSaveRecord(hero, save); }

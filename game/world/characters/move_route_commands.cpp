@@ -68,12 +68,16 @@ void CarryOutMoveCommand(Character& c, EventCharacter* event, const MoveCommand&
     case kMoveSetMoveSpeed: c.moveSpeed = static_cast<int16_t>(Argument(command, 0)); return;
     case kMoveSetFrequency: c.moveFrequency = static_cast<int16_t>(Argument(command, 0)); return;
     case kMoveSetAnimationSpeed: c.animationSpeed = static_cast<int16_t>(Argument(command, 0)); return;
-    case kMoveStepAnimationOn: case kMoveStepAnimationOff: return SetFlag(c.stepAnimation, code, kMoveStepAnimationOn);
-    case kMoveWalkAnimationOn: case kMoveWalkAnimationOff: return SetFlag(c.walkAnimation, code, kMoveWalkAnimationOn);
-    case kMoveDirectionFixedOn: case kMoveDirectionFixedOff:
-      return SetFlag(c.directionFixed, code, kMoveDirectionFixedOn);
-    case kMovePassThroughOn: case kMovePassThroughOff: return SetFlag(c.passThrough, code, kMovePassThroughOn);
-    case kMoveDrawnOnTopOn: case kMoveDrawnOnTopOff: return SetFlag(c.drawnOnTop, code, kMoveDrawnOnTopOn);
+    case kMoveStepAnimationOn:
+    case kMoveStepAnimationOff: return SetFlag(c.stepAnimation, code, kMoveStepAnimationOn);
+    case kMoveWalkAnimationOn:
+    case kMoveWalkAnimationOff: return SetFlag(c.walkAnimation, code, kMoveWalkAnimationOn);
+    case kMoveDirectionFixedOn:
+    case kMoveDirectionFixedOff: return SetFlag(c.directionFixed, code, kMoveDirectionFixedOn);
+    case kMovePassThroughOn:
+    case kMovePassThroughOff: return SetFlag(c.passThrough, code, kMovePassThroughOn);
+    case kMoveDrawnOnTopOn:
+    case kMoveDrawnOnTopOff: return SetFlag(c.drawnOnTop, code, kMoveDrawnOnTopOn);
     case kMoveGraphic:
       c.graphicName = GetDbText(*TheSystemDatabase, kCharacterGraphicsType, ValueOf(command, 0), 0);
       return;
@@ -82,9 +86,9 @@ void CarryOutMoveCommand(Character& c, EventCharacter* event, const MoveCommand&
     case kMoveWait: c.routeWait = ValueOf(command, 0); return;
     case kMoveHalfTileSteps: c.stepSize = 1; return;
     case kMoveWholeTileSteps: c.stepSize = 2; return;
-    case kMoveRestPattern0: case kMoveRestPattern1: case kMoveRestPattern2:
-      c.restPattern = static_cast<int16_t>(code - kMoveRestPattern0);
-      return;
+    case kMoveRestPattern0:
+    case kMoveRestPattern1:
+    case kMoveRestPattern2: c.restPattern = static_cast<int16_t>(code - kMoveRestPattern0); return;
     case kMoveStepTowardEvent: return StepTowardTarget(c, true, ValueOf(command, 0), 0);
     case kMoveStepTowardTile: {
       const int32_t x = ValueOf(command, 0);

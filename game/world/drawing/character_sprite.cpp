@@ -127,14 +127,11 @@ void ChooseCells(CharacterSprite& sprite, Character& k) {
   const SheetPlace place = SheetPlaceOf(k.direction, sprite.columns, eight);
   const int64_t first = int64_t{place.row} * sprite.columns + place.offset + 1;
   switch (sprite.sheetKind) {
-    case kStandingSheet:
-      sprite.cell = HoldInt32(first + (IsMovingForSprite(k) ? pattern + 1 : 0));
-      break;
+    case kStandingSheet: sprite.cell = HoldInt32(first + (IsMovingForSprite(k) ? pattern + 1 : 0)); break;
     case kStandingWalkingSheet:
       sprite.cell = HoldInt32(first + pattern + (IsMovingForSprite(k) ? Patterns() : 0));
       break;
-    default:
-      sprite.cell = HoldInt32(first + pattern);
+    default: sprite.cell = HoldInt32(first + pattern);
   }
 }
 
@@ -240,13 +237,10 @@ SheetPlace SheetPlaceOf(int32_t direction, int32_t columns, bool eightDirections
   if (eightDirections) {
     switch (direction) {
       case 1:
-      case 3:
-        return {(direction - 1) / 2, columns / 2};
+      case 3: return {(direction - 1) / 2, columns / 2};
       case 7:
-      case 9:
-        return {(direction - 3) / 2, columns / 2};
-      default:
-        break;
+      case 9: return {(direction - 3) / 2, columns / 2};
+      default: break;
     }
   }
   return {(direction - 2) / 2, 0};
@@ -302,9 +296,15 @@ void DrawCharacterSprite(CharacterSprite& sprite) {
   const int64_t z = map.zoom.percent;
   const auto zoomed = [z](int64_t v, int64_t centre) { return v + (v - centre) * (z - 100) / 100; };
   const auto sized = [z](int64_t v) { return v * z / 100; };
-  const SpriteBox box{zoomed(x, map.zoom.centreX),  zoomed(y, map.zoom.centreY), zoomed(ground, map.zoom.centreY),
-                      sized(sprite.anchorX),        sized(sprite.anchorY),       sized(sprite.shadowAnchorX),
-                      sized(sprite.shadowAnchorY),  sized(sprite.cellWidth),     sized(sprite.cellHeight),
+  const SpriteBox box{zoomed(x, map.zoom.centreX),
+                      zoomed(y, map.zoom.centreY),
+                      zoomed(ground, map.zoom.centreY),
+                      sized(sprite.anchorX),
+                      sized(sprite.anchorY),
+                      sized(sprite.shadowAnchorX),
+                      sized(sprite.shadowAnchorY),
+                      sized(sprite.cellWidth),
+                      sized(sprite.cellHeight),
                       sized(chip / 2)};
   const SpriteCanvas canvas(DisplayScale);
 
@@ -313,7 +313,8 @@ void DrawCharacterSprite(CharacterSprite& sprite) {
   if (shadow != -1 && ShadowsOn()) {
     const int64_t lift = box.ground - box.y;
     const int64_t iy = std::min(box.sax / 2, lift / 8), ix = std::min(box.sax * 4 / 5, lift / 4);
-    canvas.Graph(shadow, box.x - box.sax + ix, box.ground - box.say + iy, box.x + box.sax - ix, box.ground - iy, -1, -1);
+    canvas.Graph(shadow, box.x - box.sax + ix, box.ground - box.say + iy, box.x + box.sax - ix, box.ground - iy, -1,
+                 -1);
   }
 
   const BodyDraw draw{sprite, box, canvas, body};
@@ -341,7 +342,7 @@ void DrawCharacterSprite(CharacterSprite& sprite) {
     q[i] = static_cast<double>(component * f / 1000);
   }
   WorldDrawSeam->setBrightColor(FlashBright(255 + 2.55 * q[0]), FlashBright(255 + 2.55 * q[1]),
-                             FlashBright(255 + 2.55 * q[2]));
+                                FlashBright(255 + 2.55 * q[2]));
   drawBody(0, 0, upperMode, sprite.opacity, false);
   WorldDrawSeam->setBrightColor(FlashBright(2.55 * q[0]), FlashBright(2.55 * q[1]), FlashBright(2.55 * q[2]));
   drawBody(2, 255, 2, sprite.opacity, true);

@@ -33,7 +33,8 @@ public:
   void Append(int level, int64_t row, int32_t code) {
     const int64_t bucket = row + 1;
     auto& buckets = lists_.buckets[static_cast<size_t>(level)];
-    if (bucket >= 0 && bucket < static_cast<int64_t>(buckets.size())) buckets[static_cast<size_t>(bucket)].push_back(code);
+    if (bucket >= 0 && bucket < static_cast<int64_t>(buckets.size()))
+      buckets[static_cast<size_t>(bucket)].push_back(code);
   }
 
 private:

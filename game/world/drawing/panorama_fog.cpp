@@ -117,7 +117,8 @@ struct ZoomedEdges {
 };
 ZoomedEdges EdgesOf(int64_t offset, int64_t pixels, int64_t size, int64_t centre, int64_t scale, int64_t percent) {
   const int64_t zoom = percent - 100;
-  return {HoldInt32(-centre * scale * zoom / 100), HoldInt32(offset * scale / 8 + (pixels - centre) * scale * zoom / 100),
+  return {HoldInt32(-centre * scale * zoom / 100),
+          HoldInt32(offset * scale / 8 + (pixels - centre) * scale * zoom / 100),
           HoldInt32(size * scale + (size - centre) * scale * zoom / 100)};
 }
 

@@ -12,7 +12,8 @@
 namespace {
 
 void DrawSpriteAt(std::vector<CharacterSprite>& sprites, int32_t index) {
-  if (index >= 0 && static_cast<size_t>(index) < sprites.size()) DrawCharacterSprite(sprites[static_cast<size_t>(index)]);
+  if (index >= 0 && static_cast<size_t>(index) < sprites.size())
+    DrawCharacterSprite(sprites[static_cast<size_t>(index)]);
 }
 
 }  // namespace
@@ -61,17 +62,10 @@ void DrawMap(SceneMapPart& part, int32_t pixelScrollX, int32_t pixelScrollY) {
     const DrawItem item = NextDrawItem(part.rowLists, renderer.pixelScrollY);
     if (item.kind == DrawItemKind::kEnd) break;
     switch (item.kind) {
-      case DrawItemKind::kEvent:
-        DrawSpriteAt(part.eventSprites, item.value);
-        break;
-      case DrawItemKind::kHero:
-        DrawCharacterSprite(part.heroSprite);
-        break;
-      case DrawItemKind::kFollower:
-        DrawSpriteAt(part.followerSprites, item.value);
-        break;
-      default:
-        DrawTileLayers(renderer, kPassLevel, item.value);
+      case DrawItemKind::kEvent: DrawSpriteAt(part.eventSprites, item.value); break;
+      case DrawItemKind::kHero: DrawCharacterSprite(part.heroSprite); break;
+      case DrawItemKind::kFollower: DrawSpriteAt(part.followerSprites, item.value); break;
+      default: DrawTileLayers(renderer, kPassLevel, item.value);
     }
   }
   DrawTileLayers(renderer, kPassAbove, -1);

@@ -16,13 +16,13 @@ struct MapState;
 // cells chosen for its direction and pattern, and where it stood when last
 // drawn.
 struct CharacterSprite {
-  int32_t imageIndex = -1;        // cache slot of the sheet; -1 none
-  int32_t cell = 0;               // 1-based
-  int32_t shadowCell = 0;         // 1-based
-  int32_t shadowImageIndex = -1;  // cache slot of the shadow sheet; -1 no shadow
-  Character* character = nullptr; // null: nothing is drawn
-  int32_t screenX = 0;            // centre
-  int32_t screenY = 0;            // feet
+  int32_t imageIndex = -1;         // cache slot of the sheet; -1 none
+  int32_t cell = 0;                // 1-based
+  int32_t shadowCell = 0;          // 1-based
+  int32_t shadowImageIndex = -1;   // cache slot of the shadow sheet; -1 no shadow
+  Character* character = nullptr;  // null: nothing is drawn
+  int32_t screenX = 0;             // centre
+  int32_t screenY = 0;             // feet
   int32_t priority = 0;
   int32_t groundY = 0;
   int32_t opacity = 0;
@@ -31,9 +31,9 @@ struct CharacterSprite {
   int32_t anchorX = 0, anchorY = 0;  // half the cell width; the cell height
   int32_t shadowAnchorX = 0, shadowAnchorY = 0;
   std::string cachedGraphicName{};
-  uint8_t loadFailed = 0;         // the sheet did not load: never drawn again
+  uint8_t loadFailed = 0;  // the sheet did not load: never drawn again
   int32_t cellWidth = 0, cellHeight = 0;
-  int32_t sheetKind = 0;          // -1 single image, 0 plain, 1 T sheet, 2 TX sheet
+  int32_t sheetKind = 0;  // -1 single image, 0 plain, 1 T sheet, 2 TX sheet
   int32_t columns = 6;
   int32_t shadowColumns = 0;
   bool operator==(const CharacterSprite&) const = default;
@@ -49,12 +49,12 @@ struct TileLayerRenderer {
   const MapState* map = nullptr;
   std::string baseImageName;
   std::array<std::string, 7> autotileImageNames;
-  int32_t baseImageIndex = -1;                  // cache slots
+  int32_t baseImageIndex = -1;  // cache slots
   std::array<int32_t, 7> autotileImageIndexes = {-1, -1, -1, -1, -1, -1, -1};
   std::array<int32_t, 7> autotileFrameCounts = {};  // image width / chip size
-  std::vector<uint8_t> chipDrawPasses;          // per chip index: 0 below, 1 level, 2 above
+  std::vector<uint8_t> chipDrawPasses;              // per chip index: 0 below, 1 level, 2 above
   std::array<uint8_t, 7> autotilePresent = {};
-  int32_t animationFrame = 0;                   // frame counter / 20
+  int32_t animationFrame = 0;  // frame counter / 20
   int32_t pixelScrollX = 0, pixelScrollY = 0;
 };
 TileLayerRenderer MakeTileLayerRenderer(const MapState& map);

@@ -17,7 +17,8 @@ constexpr int32_t kScreenColumns = 20, kScreenRows = 15;
 
 // "タイル番号が異常です=>%d 位置(Layer%d X:%d Y:%d)"
 constexpr char kBadTileFormat[] =
-    "\x83^\x83" "C\x83\x8B\x94\xD4\x8D\x86\x82\xAA\x88\xD9\x8F\xED\x82\xC5\x82\xB7=>%d \x88\xCA\x92u(Layer%d X:%d "
+    "\x83^\x83"
+    "C\x83\x8B\x94\xD4\x8D\x86\x82\xAA\x88\xD9\x8F\xED\x82\xC5\x82\xB7=>%d \x88\xCA\x92u(Layer%d X:%d "
     "Y:%d)";
 
 [[noreturn]] void BadTile(int32_t tile, int layer, int64_t column, int64_t row) {
@@ -70,7 +71,7 @@ struct ChipPlacer {
       return;
     }
     WorldDrawSeam->drawStretched(Zoomed(x, centreX), Zoomed(y, centreY), Zoomed(int64_t{x} + size, centreX),
-                              Zoomed(int64_t{y} + size, centreY), graph, 1);
+                                 Zoomed(int64_t{y} + size, centreY), graph, 1);
   }
 };
 

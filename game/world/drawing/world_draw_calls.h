@@ -12,8 +12,7 @@
 struct WorldDrawCalls {
   int (*drawAtPoint)(int x, int y, int graph, int transparent);
   int (*drawStretched)(int x1, int y1, int x2, int y2, int graph, int transparent);
-  int (*drawPart)(int x, int y, int sourceX, int sourceY, int width, int height, int graph, int transparent,
-                  int turn);
+  int (*drawPart)(int x, int y, int sourceX, int sourceY, int width, int height, int graph, int transparent, int turn);
   // Turned by angle (radians) and scaled about the centre (x, y).
   int (*drawRotated)(int x, int y, double scale, double angle, int graph, int transparent, int turn);
   int (*setBlendModeAndParam)(int mode, int param);

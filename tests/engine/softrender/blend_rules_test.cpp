@@ -36,7 +36,10 @@ TEST(BlendRules32, WorkedExamples) {
     r.type = 1, r.src = {src}, r.dst = {dst}, r.mode = mode, r.param = p;
     return r;
   };
-  auto with = [](RowDraw r, auto&& change) { change(r); return One(r); };
+  auto with = [](RowDraw r, auto&& change) {
+    change(r);
+    return One(r);
+  };
   const uint32_t alpha255 = C32(10, 10, 10, 255), dark = C32(200, 200, 200, 9);
   CheckExamples({
       {"bright word with top byte set counts as off",
@@ -46,15 +49,15 @@ TEST(BlendRules32, WorkedExamples) {
        C32(199, 100, 50, 0xAA)},
       {"mode 1 at p 255 copies the whole word", One(draw(0x11223344, d, 1, 255)), 0x11223344},
       {"mode 1 at p 0 draws nothing", One(draw(0x11223344, d, 1, 0)), d},
-      {"mode 1 p 100: x 10 over d 200 gives 125",
-       One(draw(C32(10, 10, 10), dark, 1, 100)), C32(125, 125, 125, 9)},
+      {"mode 1 p 100: x 10 over d 200 gives 125", One(draw(C32(10, 10, 10), dark, 1, 100)), C32(125, 125, 125, 9)},
       {"mode 2 at p 0 draws nothing", One(draw(0x11223344, d, 2, 0)), d},
       {"mode 3 at p 0 draws nothing", One(draw(0x11223344, d, 3, 0)), d},
       {"mode 4 at p 0 multiplies", One(draw(C32(128, 255, 0), d, 4, 0)), C32(100, 99, 0, 3)},
       {"PackedAddSat merges low bits", sr::PackedAddSat(C32(200, 100, 3, 77), C32(100, 100, 2)), C32(255, 201, 5, 0)},
       {"reference PackedAddSat", ref::PackedAddSat(C32(200, 100, 3, 77), C32(100, 100, 2), true), C32(255, 201, 5, 0)},
       {"PackedAddSatNoMerge", sr::PackedAddSatNoMerge(C32(200, 100, 3, 77), C32(100, 100, 2)), C32(255, 201, 4, 0)},
-      {"PackedAddSat saturates B and R, X becomes 1", sr::PackedAddSat(C32(255, 1, 200, 0), C32(1, 0, 100)), C32(255, 1, 255, 1)},
+      {"PackedAddSat saturates B and R, X becomes 1", sr::PackedAddSat(C32(255, 1, 200, 0), C32(1, 0, 100)),
+       C32(255, 1, 255, 1)},
       {"reference of the same", ref::PackedAddSat(C32(255, 1, 200, 0), C32(1, 0, 100), true), C32(255, 1, 255, 1)},
       {"adding nothing clears X", sr::PackedAddSat(C32(5, 7, 9, 128), 0), C32(5, 7, 9, 0)},
       {"PackedSubSat keeps flag bits", sr::PackedSubSat(C32(100, 50, 30, 1), C32(100, 51, 31)), C32(0, 1, 1, 0)},
@@ -74,7 +77,8 @@ TEST(BlendRules32, WorkedExamples) {
       {"a pixel equal to the transparent colour is skipped",
        with(draw(0x01020304, d, 0, 0), [](RowDraw& r) { r.trans = 1, r.transparent = 0x01020304; }), d},
       {"mode 2 at p 255 without the packed-byte path: NoMerge, R carry in X",
-       One(draw(C32(1, 1, 255, 40), C32(255, 0, 2, 7), 2, 255)), sr::PackedAddSatNoMerge(C32(255, 0, 2, 7), C32(1, 1, 255, 40))},
+       One(draw(C32(1, 1, 255, 40), C32(255, 0, 2, 7), 2, 255)),
+       sr::PackedAddSatNoMerge(C32(255, 0, 2, 7), C32(1, 1, 255, 40))},
       {"mode 2 at p 255 with the packed-byte path: every byte saturates",
        with(draw(C32(1, 1, 255, 40), C32(255, 0, 2, 7), 2, 255), [](RowDraw& r) { r.mmx = 1; }), C32(255, 1, 255, 47)},
   });
@@ -86,7 +90,10 @@ TEST(BlendRules16, WorkedExamples) {
     r.type = 0, r.src = {src}, r.dst = {dst}, r.mode = mode, r.param = p;
     return r;
   };
-  auto with = [](RowDraw r, auto&& change) { change(r); return One(r); };
+  auto with = [](RowDraw r, auto&& change) {
+    change(r);
+    return One(r);
+  };
   auto pair = [](uint32_t l, uint32_t r, int mode) {
     RowDraw d;
     d.type = 0, d.src = {l, r}, d.dst = {l, r}, d.mode = mode, d.param = 255;
@@ -95,8 +102,7 @@ TEST(BlendRules16, WorkedExamples) {
   const uint32_t white = C16(31, 63, 31), s10 = C16(10, 10, 10), d20 = C16(20, 40, 20);
   const uint32_t d = C16(10, 20, 10);
   auto untouched = [&](int kind, int mode) {
-    return with(draw(kind == kAlpha ? (0x800000u | white) : white, d, mode, 0),
-                [&](RowDraw& r) { r.kind = kind; });
+    return with(draw(kind == kAlpha ? (0x800000u | white) : white, d, mode, 0), [&](RowDraw& r) { r.kind = kind; });
   };
   const std::vector<uint32_t> add = pair(C16(1, 0, 0), C16(0, 0, 3), 2);
   const std::vector<uint32_t> sub = [&] {
@@ -111,8 +117,8 @@ TEST(BlendRules16, WorkedExamples) {
   CheckExamples({
       {"bright word with top byte set counts as off",
        with(draw(0x1234, d, 0, 0), [](RowDraw& r) { r.bright = 0x55FFFFFF; }), 0x1234},
-      {"bright 128 maps white to (15, 31, 15)",
-       with(draw(white, d, 0, 0), [](RowDraw& r) { r.bright = 0x808080; }), C16(15, 31, 15)},
+      {"bright 128 maps white to (15, 31, 15)", with(draw(white, d, 0, 0), [](RowDraw& r) { r.bright = 0x808080; }),
+       C16(15, 31, 15)},
       {"mode 1 at p 255 copies", One(draw(0x1234, d, 1, 255)), 0x1234},
       {"plain, mode 1 at p 0 untouched", untouched(kPlain, 1), d},
       {"alpha, mode 2 at p 0 untouched", untouched(kAlpha, 2), d},
@@ -146,10 +152,9 @@ TEST(BlendRules16, WorkedExamples) {
       {"subtract pair, right", sub[1], C16(1, 0, 7)},
       {"subtract, right pixel alone", One(draw(C16(0, 0, 2), C16(0, 0, 8), 3, 255)), C16(1, 0, 6)},
       {"multiply", One(draw(C16(16, 32, 16), white, 4, 0)), C16(15, 31, 15)},
-      {"multiply with w 128",
-       with(draw(C16(16, 32, 16), white, 4, 0), [](RowDraw& r) { r.weight = 128; }), C16(7, 15, 7)},
-      {"multiply with w 0",
-       with(draw(C16(16, 32, 16), white, 4, 0), [](RowDraw& r) { r.weight = 0; }), 0},
+      {"multiply with w 128", with(draw(C16(16, 32, 16), white, 4, 0), [](RowDraw& r) { r.weight = 128; }),
+       C16(7, 15, 7)},
+      {"multiply with w 0", with(draw(C16(16, 32, 16), white, 4, 0), [](RowDraw& r) { r.weight = 0; }), 0},
       {"alpha 0 with transparency skipped in mode 4",
        with(draw(0x00FFFF, d, 4, 0), [](RowDraw& r) { r.kind = kAlpha, r.trans = 1; }), d},
       {"alpha 0 without transparency: mode 0 unchanged", alphaScaled(0x00FFFF, 0, 0), d},

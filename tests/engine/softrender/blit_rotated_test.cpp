@@ -52,9 +52,8 @@ void CheckRotated(const DrawCase& c, std::mt19937& rng, int width, int height, c
   BlitSoftImageRotated(&im.dest->m, &im.src->m, t.x, t.y, t.angle, t.scale, c.trans, t.turn, im.blendImage);
   ref::BlitRotated(&im.expected->m, im.src->m, t.x, t.y, t.angle, t.scale, c.trans, t.turn, im.blendImage);
   const std::string diff = im.Difference();
-  ASSERT_TRUE(diff.empty()) << c.Describe() << " source " << width << "x" << height << " at (" << t.x
-                            << ", " << t.y << ") angle " << t.angle << " scale " << t.scale << " turn "
-                            << t.turn << ": " << diff;
+  ASSERT_TRUE(diff.empty()) << c.Describe() << " source " << width << "x" << height << " at (" << t.x << ", " << t.y
+                            << ") angle " << t.angle << " scale " << t.scale << " turn " << t.turn << ": " << diff;
 }
 
 // Now and then unturned and unscaled, where the source's rows are drawn as
@@ -148,8 +147,10 @@ TEST(BlitSoftImageRotated, WorkedExamples) {
     int (*x)(int u, int v);
     int (*y)(int u, int v);
   } cases[] = {
-      {"a quarter turn clockwise", 4, 2, kPi / 2, 1, [](int, int v) { return 11 - v; }, [](int u, int) { return 8 + u; }},
-      {"a half turn, about the grid point", 4, 2, kPi, 1, [](int u, int) { return 12 - u; }, [](int, int v) { return 11 - v; }},
+      {"a quarter turn clockwise", 4, 2, kPi / 2, 1, [](int, int v) { return 11 - v; },
+       [](int u, int) { return 8 + u; }},
+      {"a half turn, about the grid point", 4, 2, kPi, 1, [](int u, int) { return 12 - u; },
+       [](int, int v) { return 11 - v; }},
       {"the same at angle 0", 4, 2, 0, 1, [](int u, int) { return 8 + u; }, [](int, int v) { return 9 + v; }},
   };
   for (const Case& c : cases) {
@@ -210,8 +211,7 @@ TEST(BlitSoftImageRotated, ClippingAndTheBlendImageFollowTheSource) {
   const Pixels whole = draw({0, 0, 24, 24}, nullptr);
   const Pixels cut = draw({5, 9, 14, 24}, nullptr);
   for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 24; ++x)
-      EXPECT_EQ(cut[y][x], x >= 5 && x < 14 && y >= 9 ? whole[y][x] : 0u) << x << ", " << y;
+    for (int x = 0; x < 24; ++x) EXPECT_EQ(cut[y][x], x >= 5 && x < 14 && y >= 9 ? whole[y][x] : 0u) << x << ", " << y;
   // Over black with weight w the colour is Mix(0, s, w, 8): the pixel showing
   // source (u, v) is scaled by the blend byte at (u, v).
   const Pixels weighted = draw({0, 0, 24, 24}, &blend->m);
@@ -238,9 +238,11 @@ TEST(BlitSoftImageRotated, PixelRulesTakeNoShortcut) {
     const char* what;
     int type, kind, mode, param, trans;
     uint32_t src, dst, want;
+    // clang-format off
   } cases[] = {
       {"32-bit blend at 128 is Mix, X unchanged", 1, kPlain, 1, 128, 0, C32(201, 10, 99, 0x33),
        C32(10, 200, 99, 0x77), C32(105, 105, 99, 0x77)},
+      // clang-format on
       {"16-bit blend at 100 is DeltaMix: 31 over 0", 0, kPlain, 1, 100, 0, C16(31, 0, 31), C16(0, 63, 0),
        C16(12, 39, 12)},
       {"16-bit blend at 100: 0 over 31", 0, kPlain, 1, 100, 0, C16(0, 0, 0), C16(31, 0, 31), C16(19, 0, 19)},
@@ -258,8 +260,10 @@ TEST(BlitSoftImageRotated, PixelRulesTakeNoShortcut) {
     ResetDrawState(4, 4);
     SetBlend(c.mode, c.param);
     auto src = MakeImage(1, 1, c.type, c.kind);
-    if (c.kind == kPalette) std::memcpy(src->m.palette, &c.src, c.type == 1 ? 4 : 2);
-    else SetPixel(&src->m, 0, 0, c.src);
+    if (c.kind == kPalette)
+      std::memcpy(src->m.palette, &c.src, c.type == 1 ? 4 : 2);
+    else
+      SetPixel(&src->m, 0, 0, c.src);
     auto dest = MakeImage(4, 4, c.type);
     SetPixel(&dest->m, 1, 1, c.dst);
     BlitSoftImageRotated(&dest->m, &src->m, 1, 1, 0, 1, c.trans, 0, nullptr);
@@ -271,8 +275,8 @@ TEST(BlitSoftImageRotated, PixelRulesTakeNoShortcut) {
 TEST(BlitSoftImageRotated, DrawsImagesOfManyRows) {
   ResetDrawState(24, 8);
   std::mt19937 rng(4096);
-  for (const DrawCase& c : {DrawCase{true, kPlain, 0, true, 0xFFFFFF, 0, 255, 0},
-                            DrawCase{false, kAlpha, 1, true, 0x80C040, 2, 128, 0}}) {
+  for (const DrawCase& c :
+       {DrawCase{true, kPlain, 0, true, 0xFFFFFF, 0, 255, 0}, DrawCase{false, kAlpha, 1, true, 0x80C040, 2, 128, 0}}) {
     CheckRotated(c, rng, 3, 6000, TurnedDraw{12, 4, kPi / 2 + 0.01f, 0.004f, 0}, 24, 8);
   }
 }

@@ -42,17 +42,15 @@ void CheckScaled(const DrawCase& c, std::mt19937& rng, int width) {
   BlitSoftImageScaled(&dest->m, &src->m, corners, c.trans, blendImage);
   ref::BlitScaled(&expected->m, src->m, corners, c.trans, blendImage);
   const std::string diff = FirstDifference(dest->m, expected->m);
-  ASSERT_TRUE(diff.empty()) << c.Describe() << " source " << width << "x" << height
-                            << " corners (" << corners[0] << ", " << corners[1] << ", "
-                            << corners[2] << ", " << corners[3] << "): " << diff;
+  ASSERT_TRUE(diff.empty()) << c.Describe() << " source " << width << "x" << height << " corners (" << corners[0]
+                            << ", " << corners[1] << ", " << corners[2] << ", " << corners[3] << "): " << diff;
 }
 
 // Source columns shown by a row drawn from a source of sourceWidth pixels onto
 // the columns [x1, x2) (mirrored when x1 > x2), with the area starting at
 // areaLeft, in blend mode `mode` (0 copy, 2 add at p 255, 3 subtract at p 255,
 // 4 multiply), each column told apart by its result.
-std::vector<int> Columns(int type, int sourceWidth, int x1, int x2, int areaLeft, int mode,
-                         int param = 255) {
+std::vector<int> Columns(int type, int sourceWidth, int x1, int x2, int areaLeft, int mode, int param = 255) {
   const int destWidth = std::max(x1, x2);
   ResetDrawState(destWidth, 1);
   GraphicsState.drawArea.left = areaLeft;
@@ -199,8 +197,7 @@ TEST(BlitSoftImageScaled, RefusesDrawsOutsideItsLimits) {
   for (const Case& c : cases) {
     std::memset(c.dest->pixels, 0x5A, static_cast<size_t>(c.dest->pitch) * c.dest->height);
     BlitSoftImageScaled(c.dest, c.src, c.corners, 0, c.blend);
-    for (int i = 0; i < c.dest->pitch * c.dest->height; ++i)
-      ASSERT_EQ(c.dest->pixels[i], 0x5A) << c.what;
+    for (int i = 0; i < c.dest->pitch * c.dest->height; ++i) ASSERT_EQ(c.dest->pixels[i], 0x5A) << c.what;
   }
   // Just below the limit the draw is made (clipped to the area).
   const int32_t wide[4] = {0, 0, 32767, 8};

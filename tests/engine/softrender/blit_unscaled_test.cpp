@@ -29,8 +29,7 @@ constexpr Canvas kSmall = {24, 12, {2, 1, 22, 10}};  // room for rows of 17 pixe
 // Draws the case with the blit and with the reference, a source of width x
 // height at the position place(destination) returns, and compares.
 template <class Place>
-void CheckUnscaledAt(const DrawCase& c, std::mt19937& rng, int width, int height, const Canvas& canvas,
-                     Place place) {
+void CheckUnscaledAt(const DrawCase& c, std::mt19937& rng, int width, int height, const Canvas& canvas, Place place) {
   const int type = c.wide ? 1 : 0;
   const bool runTable = rng() % 2 == 0;
   const uint32_t transparent = RandomTransparentColor(type, c.kind, &rng);
@@ -53,9 +52,8 @@ void CheckUnscaledAt(const DrawCase& c, std::mt19937& rng, int width, int height
   BlitSoftImage(&dest->m, &src->m, x, y, c.trans, blendImage);
   ref::BlitUnscaled(&expected->m, src->m, x, y, c.trans, blendImage);
   const std::string diff = FirstDifference(dest->m, expected->m);
-  ASSERT_TRUE(diff.empty()) << c.Describe() << " width " << width << " height " << height
-                            << " at (" << x << ", " << y << ") run table " << runTable << ": "
-                            << diff;
+  ASSERT_TRUE(diff.empty()) << c.Describe() << " width " << width << " height " << height << " at (" << x << ", " << y
+                            << ") run table " << runTable << ": " << diff;
 }
 
 // Inside the draw area (where a transparent draw with a run table takes the
@@ -227,7 +225,7 @@ TEST(BlitSoftImage, OnlyTransparentOneFollowsTheRunTable) {
   ResetDrawState(4, 1);
   SetBlend(1, 128);
   auto src = MakeImage(2, 1, 0, kPlain, true, 0);
-  SetPixel(&src->m, 0, 0, 0);  // transparent
+  SetPixel(&src->m, 0, 0, 0);       // transparent
   SetPixel(&src->m, 1, 0, 0x4208);  // (8, 16, 8)
   BuildMemImgRunTable(&src->m);
   auto drawWith = [&](int transparent) {
@@ -237,6 +235,7 @@ TEST(BlitSoftImage, OnlyTransparentOneFollowsTheRunTable) {
     return std::vector<uint32_t>{GetPixel(dest->m, 1, 0), GetPixel(dest->m, 2, 0)};
   };
   const uint32_t d = 0x8410 | 0x0821;
-  EXPECT_EQ(drawWith(1), (std::vector<uint32_t>{d, ref::DeltaMix(17, 8, 128) << 11 | ref::DeltaMix(33, 16, 128) << 5 | ref::DeltaMix(17, 8, 128)}));
+  EXPECT_EQ(drawWith(1), (std::vector<uint32_t>{d, ref::DeltaMix(17, 8, 128) << 11 | ref::DeltaMix(33, 16, 128) << 5 |
+                                                       ref::DeltaMix(17, 8, 128)}));
   EXPECT_EQ(drawWith(2), (std::vector<uint32_t>{d, ref::HalfMix16(0x4208, d)}));
 }

@@ -162,12 +162,12 @@ TEST(FillSoftRect, MatchesTheReferenceRuleInEveryMode) {
             for (int x = 0; x < 7; ++x) {
               const bool drawn = y == 2 || (x >= 1 && x < 6 && y < 2);
               const uint32_t d = GetPixel(before->m, x, y);
-              const auto want = drawn ? ref::Pixel(st, ref::Geometry::UnscaledRunTable, wide, kPlain,
-                                                   false, 0, lit, 0, 0, -1, d)
-                                      : std::nullopt;
+              const auto want =
+                  drawn ? ref::Pixel(st, ref::Geometry::UnscaledRunTable, wide, kPlain, false, 0, lit, 0, 0, -1, d)
+                        : std::nullopt;
               ASSERT_EQ(GetPixel(image->m, x, y), want.value_or(d))
-                  << (wide ? "32" : "16") << "-bit mode " << mode << " p " << param << " bright "
-                  << std::hex << bright << " at " << std::dec << x << "," << y;
+                  << (wide ? "32" : "16") << "-bit mode " << mode << " p " << param << " bright " << std::hex << bright
+                  << " at " << std::dec << x << "," << y;
             }
         }
 }
@@ -182,7 +182,7 @@ TEST(FillSoftRect, WorkedExamples) {
     return GetPixel(image->m, 0, 0);
   };
   const uint32_t d = C32(10, 20, 30, 40);
-  EXPECT_EQ(fill(1, d, 0x7F102030, 1, 255), 0x7F102030u);          // X from the colour
+  EXPECT_EQ(fill(1, d, 0x7F102030, 1, 255), 0x7F102030u);  // X from the colour
   EXPECT_EQ(fill(1, d, C32(200, 100, 50, 0x66), 0, 0, 0x808080), C32(100, 50, 25, 0x66));
   EXPECT_EQ(fill(1, d, 0x7F102030, 1, 0), d);
   EXPECT_EQ(fill(1, d, 0x7F102030, 2, 0), d);

@@ -25,9 +25,8 @@ struct DrawCase {
 
   std::string Describe() const {
     std::ostringstream out;
-    out << (wide ? "32-bit" : "16-bit") << " kind " << kind << " trans " << trans << " blend "
-        << blend << " bright 0x" << std::hex << bright << std::dec << " mode " << mode << " p "
-        << param << " mmx " << mmx;
+    out << (wide ? "32-bit" : "16-bit") << " kind " << kind << " trans " << trans << " blend " << blend << " bright 0x"
+        << std::hex << bright << std::dec << " mode " << mode << " p " << param << " mmx " << mmx;
     return out.str();
   }
 };
@@ -46,8 +45,7 @@ void ForEachDrawCase(F&& f) {
           for (uint32_t bright : kBrights)
             for (int mode = 0; mode <= 5; ++mode)
               for (int param : kParams)
-                for (int mmx = 0; mmx < 2; ++mmx)
-                  f(DrawCase{wide, kind, trans, blend, bright, mode, param, mmx});
+                for (int mmx = 0; mmx < 2; ++mmx) f(DrawCase{wide, kind, trans, blend, bright, mode, param, mmx});
 }
 
 }  // namespace softtest

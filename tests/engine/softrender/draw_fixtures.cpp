@@ -11,8 +11,7 @@
 
 namespace softtest {
 
-CaseImages::CaseImages(const DrawCase& c, std::mt19937& rng, int width, int height, int destWidth,
-                       int destHeight) {
+CaseImages::CaseImages(const DrawCase& c, std::mt19937& rng, int width, int height, int destWidth, int destHeight) {
   const int type = c.wide ? 1 : 0;
   src = MakeImage(width, height, type, c.kind, false, RandomTransparentColor(type, c.kind, &rng));
   FillRandom(&src->m, &rng);
@@ -89,9 +88,7 @@ void ForEachWideLoopCase(const std::function<void(const DrawCase&)>& f) {
   }
 }
 
-void Mark(MEMIMG* image) {
-  std::memset(image->pixels, 0x5A, static_cast<size_t>(image->pitch) * image->height);
-}
+void Mark(MEMIMG* image) { std::memset(image->pixels, 0x5A, static_cast<size_t>(image->pitch) * image->height); }
 
 bool StillMarked(const MEMIMG& image) {
   for (int i = 0; i < image.pitch * image.height; ++i)

@@ -43,14 +43,14 @@ struct RefusalImages {
 // unreadable page with their last byte, or with their first: a read past
 // the image's end, or before its start, stops the test.
 class GuardedImage {
- public:
+public:
   GuardedImage(int width, int height, int type, int kind, bool flushToEnd, std::mt19937* rng);
   ~GuardedImage();
   GuardedImage(const GuardedImage&) = delete;
   GuardedImage& operator=(const GuardedImage&) = delete;
   MEMIMG m{};
 
- private:
+private:
   uint8_t* region_ = nullptr;
   size_t regionBytes_ = 0;
 };

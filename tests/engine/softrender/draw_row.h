@@ -31,9 +31,7 @@ struct RowDraw {
 // scaled geometry draws the row twice as tall and returns its first row.
 std::vector<uint32_t> DrawRow(const RowDraw& draw);
 
-inline uint32_t C32(uint32_t b, uint32_t g, uint32_t r, uint32_t x = 0) {
-  return (x << 24) | (r << 16) | (g << 8) | b;
-}
+inline uint32_t C32(uint32_t b, uint32_t g, uint32_t r, uint32_t x = 0) { return (x << 24) | (r << 16) | (g << 8) | b; }
 inline uint32_t C16(uint32_t r, uint32_t g, uint32_t b) { return (r << 11) | (g << 5) | b; }
 
 }  // namespace softtest

@@ -71,8 +71,7 @@ uint32_t ByteSatAdd(uint32_t d, uint32_t s) {
 
 uint32_t ByteSatSub(uint32_t d, uint32_t s) {
   uint32_t out = 0;
-  for (int c = 0; c < 4; ++c)
-    out |= (Byte(d, c) > Byte(s, c) ? Byte(d, c) - Byte(s, c) : 0u) << (8 * c);
+  for (int c = 0; c < 4; ++c) out |= (Byte(d, c) > Byte(s, c) ? Byte(d, c) - Byte(s, c) : 0u) << (8 * c);
   return out;
 }
 
@@ -129,8 +128,8 @@ uint32_t PairSubRight16(uint32_t d, uint32_t y, uint32_t leftD, uint32_t leftY) 
 
 namespace {
 
-uint32_t Rule32(int mode, int p, uint32_t bright, bool brightOn, int weight, bool hasA,
-                uint32_t a, uint32_t s, uint32_t d) {
+uint32_t Rule32(int mode, int p, uint32_t bright, bool brightOn, int weight, bool hasA, uint32_t a, uint32_t s,
+                uint32_t d) {
   const bool hasW = weight >= 0;
   const int factors = (hasW ? 1 : 0) + (hasA ? 1 : 0);
   const int n = 8 * factors;
@@ -161,8 +160,8 @@ uint32_t Rule32(int mode, int p, uint32_t bright, bool brightOn, int weight, boo
   }
 }
 
-uint32_t Rule16(int mode, int p, uint32_t bright, bool brightOn, int weight, bool hasA,
-                uint32_t a, uint32_t s, uint32_t d) {
+uint32_t Rule16(int mode, int p, uint32_t bright, bool brightOn, int weight, bool hasA, uint32_t a, uint32_t s,
+                uint32_t d) {
   const bool hasW = weight >= 0;
   const int factors = (hasW ? 1 : 0) + (hasA ? 1 : 0);
   const int n = 8 * factors;
@@ -180,10 +179,14 @@ uint32_t Rule16(int mode, int p, uint32_t bright, bool brightOn, int weight, boo
       case 1: out[f] = factors == 0 ? DeltaMix(df[f], x, p) : Mix(df[f], x, p * k, 8 + n); break;
       case 2:
       case 3:
-        if (!hasW && !hasA) out[f] = Product(p, x);
-        else if (hasW && !hasA) out[f] = Product(p, (x * weight) >> 8);
-        else if (!hasW && hasA) out[f] = Product(p, lit(f, (sf[f] * a) >> 8));
-        else out[f] = Product(p, static_cast<uint32_t>((x * k) >> 16));
+        if (!hasW && !hasA)
+          out[f] = Product(p, x);
+        else if (hasW && !hasA)
+          out[f] = Product(p, (x * weight) >> 8);
+        else if (!hasW && hasA)
+          out[f] = Product(p, lit(f, (sf[f] * a) >> 8));
+        else
+          out[f] = Product(p, static_cast<uint32_t>((x * k) >> 16));
         break;
       default: out[f] = static_cast<uint32_t>((df[f] * x * k) >> (bits[f] + n)); break;
     }
@@ -196,10 +199,9 @@ uint32_t Rule16(int mode, int p, uint32_t bright, bool brightOn, int weight, boo
 
 }  // namespace
 
-std::optional<uint32_t> Pixel(const DrawState& st, Geometry g, bool wide, int kind,
-                              bool transparent, uint32_t transparentColor, uint32_t color,
-                              uint32_t index, uint32_t alpha, int weight, uint32_t d,
-                              Select select) {
+std::optional<uint32_t> Pixel(const DrawState& st, Geometry g, bool wide, int kind, bool transparent,
+                              uint32_t transparentColor, uint32_t color, uint32_t index, uint32_t alpha, int weight,
+                              uint32_t d, Select select) {
   int mode = st.mode;
   const int p = st.param;
   if (mode < 0 || mode > 4) return std::nullopt;
@@ -234,12 +236,10 @@ std::optional<uint32_t> Pixel(const DrawState& st, Geometry g, bool wide, int ki
     if (kind != kAlpha && !wide && mode == 1) {
       if (p == 128) return HalfMix16(color, d);
       const int m = p >> 2;
-      return Pack(Lerp64Mix(R5(color), R5(d), m), Lerp64Mix(G6(color), G6(d), m),
-                  Lerp64Mix(B5(color), B5(d), m));
+      return Pack(Lerp64Mix(R5(color), R5(d), m), Lerp64Mix(G6(color), G6(d), m), Lerp64Mix(B5(color), B5(d), m));
     }
   }
-  if (g == Geometry::Scaled && wide && st.mmx && mode == 3 && p == 255 && !brightOn && !hasW &&
-      kind != kAlpha)
+  if (g == Geometry::Scaled && wide && st.mmx && mode == 3 && p == 255 && !brightOn && !hasW && kind != kAlpha)
     return ByteSatSub(d, color);
   return wide ? Rule32(mode, p, st.bright, brightOn, weight, hasA, alpha, color, d)
               : Rule16(mode, p, st.bright, brightOn, weight, hasA, alpha, color, d);
@@ -264,7 +264,8 @@ SourcePixel ReadSource(const MEMIMG& src, int i, int j) {
   switch (KindOf(src)) {
     case kPalette:
       px.index = row[i];
-      if (wide) std::memcpy(&px.color, src.palette + px.index * 4, 4);
+      if (wide)
+        std::memcpy(&px.color, src.palette + px.index * 4, 4);
       else {
         uint16_t v;
         std::memcpy(&v, src.palette + px.index * 2, 2);
@@ -279,7 +280,8 @@ SourcePixel ReadSource(const MEMIMG& src, int i, int j) {
       break;
     }
     default:
-      if (wide) std::memcpy(&px.color, row + i * 4, 4);
+      if (wide)
+        std::memcpy(&px.color, row + i * 4, 4);
       else {
         uint16_t v;
         std::memcpy(&v, row + i * 2, 2);
@@ -290,8 +292,7 @@ SourcePixel ReadSource(const MEMIMG& src, int i, int j) {
 }
 
 bool IsTransparentValue(const MEMIMG& src, const SourcePixel& px) {
-  return KindOf(src) == kPalette ? px.index == src.transparentColor
-                                 : px.color == src.transparentColor;
+  return KindOf(src) == kPalette ? px.index == src.transparentColor : px.color == src.transparentColor;
 }
 
 uint32_t ReadDest(const std::vector<uint8_t>& snapshot, const MEMIMG& dest, int x, int y) {
@@ -308,7 +309,8 @@ uint32_t ReadDest(const std::vector<uint8_t>& snapshot, const MEMIMG& dest, int 
 
 void WriteDest(MEMIMG* dest, int x, int y, uint32_t v) {
   uint8_t* p = dest->pixels + static_cast<intptr_t>(y) * dest->pitch;
-  if (dest->pixelType == 1) std::memcpy(p + x * 4, &v, 4);
+  if (dest->pixelType == 1)
+    std::memcpy(p + x * 4, &v, 4);
   else {
     const uint16_t w = static_cast<uint16_t>(v);
     std::memcpy(p + x * 2, &w, 2);
@@ -322,8 +324,7 @@ DrawState ReadState(const MEMIMG& dest) {
   st.bright = GraphicsState.brightColor;
   st.mmx = SoftMmxFlag != 0;
   const IntRect a = GraphicsState.drawArea;
-  st.area = {std::max(a.left, 0), std::max(a.top, 0), std::min(a.right, dest.width),
-             std::min(a.bottom, dest.height)};
+  st.area = {std::max(a.left, 0), std::max(a.top, 0), std::min(a.right, dest.width), std::min(a.bottom, dest.height)};
   return st;
 }
 
@@ -351,8 +352,7 @@ std::vector<int> DecodeRunTable(const MEMIMG& src) {
 
 }  // namespace
 
-void BlitUnscaled(MEMIMG* dest, const MEMIMG& src, int x, int y, int transparent,
-                  const MEMIMG* blend) {
+void BlitUnscaled(MEMIMG* dest, const MEMIMG& src, int x, int y, int transparent, const MEMIMG* blend) {
   if (Refused(*dest, src, blend)) return;
   const DrawState st = ReadState(*dest);
   const std::vector<uint8_t> before(dest->pixels, dest->pixels + dest->pitch * dest->height);
@@ -360,15 +360,13 @@ void BlitUnscaled(MEMIMG* dest, const MEMIMG& src, int x, int y, int transparent
   const int kind = KindOf(src);
   const int64_t cl = std::max<int64_t>(x, st.area.left);
   const int64_t cr = std::min<int64_t>(int64_t{x} + src.width, st.area.right);
-  const bool whole = x >= st.area.left && y >= st.area.top &&
-                     int64_t{x} + src.width <= st.area.right &&
+  const bool whole = x >= st.area.left && y >= st.area.top && int64_t{x} + src.width <= st.area.right &&
                      int64_t{y} + src.height <= st.area.bottom;
-  const bool runPath =
-      transparent == 1 && src.runTableValid == 1 && src.runTable != nullptr && whole;
+  const bool runPath = transparent == 1 && src.runTableValid == 1 && src.runTable != nullptr && whole;
   const std::vector<int> kinds = runPath ? DecodeRunTable(src) : std::vector<int>{};
   const bool brightOn = (st.bright & 0xFFFFFFu) != 0xFFFFFFu;
-  const bool pairs = !wide && !runPath && (st.mode == 2 || st.mode == 3) && st.param == 255 &&
-                     !brightOn && blend == nullptr && kind != kAlpha;
+  const bool pairs = !wide && !runPath && (st.mode == 2 || st.mode == 3) && st.param == 255 && !brightOn &&
+                     blend == nullptr && kind != kAlpha;
 
   for (int j = 0; j < src.height; ++j) {
     const int64_t dy = int64_t{y} + j;
@@ -408,26 +406,22 @@ void BlitUnscaled(MEMIMG* dest, const MEMIMG& src, int x, int y, int transparent
         if (runKind == 0) continue;
         select = runKind == 1 ? Select::Opaque : Select::Translucent;
       }
-      const int weight =
-          blend ? BlendGraphWeights[blend->pixels[static_cast<intptr_t>(j) * blend->pitch + i]] : -1;
-      const auto out = Pixel(st, runPath ? Geometry::UnscaledRunTable : Geometry::UnscaledClipped,
-                             wide, kind, transparent != 0, src.transparentColor, px.color,
-                             px.index, px.alpha, weight, d, select);
+      const int weight = blend ? BlendGraphWeights[blend->pixels[static_cast<intptr_t>(j) * blend->pitch + i]] : -1;
+      const auto out = Pixel(st, runPath ? Geometry::UnscaledRunTable : Geometry::UnscaledClipped, wide, kind,
+                             transparent != 0, src.transparentColor, px.color, px.index, px.alpha, weight, d, select);
       if (out) WriteDest(dest, int(dx), int(dy), *out);
     }
   }
 }
 
-int ScaledColumn(int64_t i, int64_t first, int64_t size, int64_t sourceSize,
-                 bool advanceBelowZeroOnly) {
+int ScaledColumn(int64_t i, int64_t first, int64_t size, int64_t sourceSize, bool advanceBelowZeroOnly) {
   const int64_t step = size * 65536 / sourceSize;
   if (i == first) return static_cast<int>(first * 65536 / step);
   if (advanceBelowZeroOnly && step < 65536) return static_cast<int>((i * 65536 + step - 1) / step - 1);
   return static_cast<int>(i * 65536 / step);
 }
 
-void BlitScaled(MEMIMG* dest, const MEMIMG& src, const int32_t corners[4], int transparent,
-                const MEMIMG* blend) {
+void BlitScaled(MEMIMG* dest, const MEMIMG& src, const int32_t corners[4], int transparent, const MEMIMG* blend) {
   const bool mirrorX = corners[0] > corners[2], mirrorY = corners[1] > corners[3];
   const int64_t left = std::min(corners[0], corners[2]), right = std::max(corners[0], corners[2]);
   const int64_t top = std::min(corners[1], corners[3]), bottom = std::max(corners[1], corners[3]);
@@ -438,9 +432,7 @@ void BlitScaled(MEMIMG* dest, const MEMIMG& src, const int32_t corners[4], int t
     return;
   }
   if (Refused(*dest, src, blend)) return;
-  if (w >= 32768 || h >= 32768 || src.width <= 0 || src.height <= 0 || src.width > 65536 ||
-      src.height > 65536)
-    return;
+  if (w >= 32768 || h >= 32768 || src.width <= 0 || src.height <= 0 || src.width > 65536 || src.height > 65536) return;
   const DrawState st = ReadState(*dest);
   const std::vector<uint8_t> before(dest->pixels, dest->pixels + dest->pitch * dest->height);
   const bool wide = src.pixelType == 1;
@@ -459,11 +451,9 @@ void BlitScaled(MEMIMG* dest, const MEMIMG& src, const int32_t corners[4], int t
       int col = ScaledColumn(dx - left, cl - left, w, src.width, belowZero);
       if (mirrorX) col = src.width - 1 - col;
       const SourcePixel px = ReadSource(src, col, row);
-      const int weight =
-          blend ? BlendGraphWeights[blend->pixels[static_cast<intptr_t>(row) * blend->pitch + col]] : -1;
-      const auto out = Pixel(st, Geometry::Scaled, wide, kind, transparent != 0,
-                             src.transparentColor, px.color, px.index, px.alpha, weight,
-                             ReadDest(before, *dest, int(dx), int(dy)));
+      const int weight = blend ? BlendGraphWeights[blend->pixels[static_cast<intptr_t>(row) * blend->pitch + col]] : -1;
+      const auto out = Pixel(st, Geometry::Scaled, wide, kind, transparent != 0, src.transparentColor, px.color,
+                             px.index, px.alpha, weight, ReadDest(before, *dest, int(dx), int(dy)));
       if (out) WriteDest(dest, int(dx), int(dy), *out);
     }
   }
@@ -487,13 +477,12 @@ uint32_t ReadNow(const MEMIMG& dest, int x, int y) {
 }
 
 // Destination pixel (dx, dy) takes source pixel (col, row) by the table.
-void DrawTexel(MEMIMG* dest, const MEMIMG& src, const MEMIMG* blend, const DrawState& st,
-               int transparent, int64_t col, int64_t row, int64_t dx, int64_t dy) {
+void DrawTexel(MEMIMG* dest, const MEMIMG& src, const MEMIMG* blend, const DrawState& st, int transparent, int64_t col,
+               int64_t row, int64_t dx, int64_t dy) {
   const SourcePixel px = ReadSource(src, int(col), int(row));
   const int weight = blend ? BlendGraphWeights[blend->pixels[row * blend->pitch + col]] : -1;
-  const auto out = Pixel(st, Geometry::Turned, src.pixelType == 1, KindOf(src), transparent != 0,
-                         src.transparentColor, px.color, px.index, px.alpha, weight,
-                         ReadNow(*dest, int(dx), int(dy)));
+  const auto out = Pixel(st, Geometry::Turned, src.pixelType == 1, KindOf(src), transparent != 0, src.transparentColor,
+                         px.color, px.index, px.alpha, weight, ReadNow(*dest, int(dx), int(dy)));
   if (out) WriteDest(dest, int(dx), int(dy), *out);
 }
 
@@ -503,8 +492,8 @@ bool SourceInRange(const MEMIMG& src) {
 
 }  // namespace
 
-void BlitRotated(MEMIMG* dest, const MEMIMG& src, int x, int y, float angle, float scale,
-                 int transparent, int turn, const MEMIMG* blend) {
+void BlitRotated(MEMIMG* dest, const MEMIMG& src, int x, int y, float angle, float scale, int transparent, int turn,
+                 const MEMIMG* blend) {
   if (Refused(*dest, src, blend)) return;
   if (!std::isfinite(angle) || !std::isfinite(scale) || scale == 0) return;
   if (!InFixedRange(x) || !InFixedRange(y) || !SourceInRange(src)) return;
@@ -577,14 +566,13 @@ void BlitRotated(MEMIMG* dest, const MEMIMG& src, int x, int y, float angle, flo
   }
 }
 
-void RasterTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& t, int transparent,
-                    const MEMIMG* blend, uint32_t flatColor) {
+void RasterTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& t, int transparent, const MEMIMG* blend,
+                    uint32_t flatColor) {
   if (src && src->pixelType != dest->pixelType) return;
   if (dest->paletteFlag == 1 || dest->alphaFlag == 1 || (dest->pixelType != 0 && dest->pixelType != 1)) return;
   for (const TexturedVertex& v : t.vertex)
     if (!InFixedRange(v.x) || !InFixedRange(v.y) || !InFixedRange(v.u) || !InFixedRange(v.v)) return;
-  if (src && (!SourceInRange(*src) || (blend && (blend->width < src->width || blend->height < src->height))))
-    return;
+  if (src && (!SourceInRange(*src) || (blend && (blend->width < src->width || blend->height < src->height)))) return;
   const DrawState st = ReadState(*dest);
   const bool wide = dest->pixelType == 1;
 
@@ -681,8 +669,8 @@ void RasterTriangle(MEMIMG* dest, const MEMIMG* src, const TexturedTriangle& t, 
     const bool rowInArea = y >= st.area.top && y < st.area.bottom;
     for (int64_t x = std::max<int64_t>(xl, st.area.left); rowInArea && x <= xr && x < st.area.right; ++x) {
       if (!src) {
-        const auto out = Pixel(flatState, Geometry::Turned, wide, kPlain, false, 0, lit, 0, 0, -1,
-                               ReadNow(*dest, int(x), int(y)));
+        const auto out =
+            Pixel(flatState, Geometry::Turned, wide, kPlain, false, 0, lit, 0, 0, -1, ReadNow(*dest, int(x), int(y)));
         if (out) WriteDest(dest, int(x), int(y), *out);
         continue;
       }
@@ -713,8 +701,8 @@ void RasterQuad(MEMIMG* dest, const MEMIMG& src, const int32_t c[8], int transpa
   IntRect box = {clamp(left - 2), clamp(top - 2), clamp(right + 4), clamp(bottom + 4)};
   ClipRectToArea(&box, GraphicsState.drawArea);
   if (box.left == box.right || box.top == box.bottom) return;
-  const TexturedVertex v[4] = {{c[0], c[1], 0, 0}, {c[2], c[3], src.width, 0}, {c[4], c[5], 0, src.height},
-                               {c[6], c[7], src.width, src.height}};
+  const TexturedVertex v[4] = {
+      {c[0], c[1], 0, 0}, {c[2], c[3], src.width, 0}, {c[4], c[5], 0, src.height}, {c[6], c[7], src.width, src.height}};
   RasterTriangle(dest, &src, TexturedTriangle{{v[0], v[1], v[2]}}, transparent, blend, 0);
   RasterTriangle(dest, &src, TexturedTriangle{{v[1], v[2], v[3]}}, transparent, blend, 0);
 }

@@ -8,8 +8,8 @@
 
 namespace softtest {
 
-std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind, bool runTable,
-                                 uint32_t transparent, bool packed) {
+std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind, bool runTable, uint32_t transparent,
+                                 bool packed) {
   auto image = std::make_unique<Image>();
   const int bytes = type == 2 || kind == kPalette ? 1 : (type == 1 || kind == kAlpha ? 4 : 2);
   InitSoftImage(&image->m, width, height, packed ? width * bytes : -1, transparent, type, kind == kPalette,
@@ -32,8 +32,10 @@ void FillRandom(MEMIMG* image, std::mt19937* rng) {
   if (image->paletteFlag) {
     for (int i = 0; i < 256; ++i) {
       const uint32_t v = next();
-      if (wide) std::memcpy(image->palette + i * 4, &v, 4);
-      else std::memcpy(image->palette + i * 2, &v, 2);
+      if (wide)
+        std::memcpy(image->palette + i * 4, &v, 4);
+      else
+        std::memcpy(image->palette + i * 2, &v, 2);
     }
     image->paletteEntriesUsed = 256;
   }
@@ -103,8 +105,7 @@ std::string FirstDifference(const MEMIMG& a, const MEMIMG& b) {
     for (int x = 0; x < a.width; ++x) {
       if (GetPixel(a, x, y) != GetPixel(b, x, y)) {
         std::ostringstream out;
-        out << "pixel (" << x << ", " << y << "): 0x" << std::hex << GetPixel(a, x, y)
-            << " vs 0x" << GetPixel(b, x, y);
+        out << "pixel (" << x << ", " << y << "): 0x" << std::hex << GetPixel(a, x, y) << " vs 0x" << GetPixel(b, x, y);
         return out.str();
       }
     }

@@ -23,8 +23,8 @@ struct Image {
 };
 
 // pitch -1: rows rounded up to 16 bytes; packed: rows without a gap.
-std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind = kPlain,
-                                 bool runTable = false, uint32_t transparent = 0, bool packed = false);
+std::unique_ptr<Image> MakeImage(int width, int height, int type, int kind = kPlain, bool runTable = false,
+                                 uint32_t transparent = 0, bool packed = false);
 
 // A transparent colour for a source of that type and kind: mostly one its
 // pixels can hold (an index, a 16-bit or 32-bit colour), now and then one

@@ -64,7 +64,12 @@ void CheckTriangle(const DrawCase& c, std::mt19937& rng, int destWidth = kDestWi
     TexturedVertex &v0 = t.vertex[0], &v1 = t.vertex[1], &v2 = t.vertex[2];
     const int shape = static_cast<int>(rng() % 3);
     if (shape == 2) v1 = {v0.x + width, v0.y, 0, 0}, v2 = {v0.x, v0.y + height, 0, 0};
-    const int32_t corners[8] = {v0.x, v0.y, v1.x, v1.y, v2.x, v2.y,
+    const int32_t corners[8] = {v0.x,
+                                v0.y,
+                                v1.x,
+                                v1.y,
+                                v2.x,
+                                v2.y,
                                 shape == 0 ? scale * static_cast<int>(rng() % 34) - 6 : v1.x + v2.x - v0.x,
                                 shape == 0 ? scale * static_cast<int>(rng() % 24) - 6 : v1.y + v2.y - v0.y};
     RasterTexturedQuad(&im.dest->m, &im.src->m, corners, c.trans, im.blendImage);
@@ -75,8 +80,8 @@ void CheckTriangle(const DrawCase& c, std::mt19937& rng, int destWidth = kDestWi
     ref::RasterTriangle(&im.expected->m, &im.src->m, t, c.trans, im.blendImage, 0);
   }
   const std::string diff = im.Difference();
-  ASSERT_TRUE(diff.empty()) << c.Describe() << " source " << width << "x" << height << " " << what
-                            << Describe(t) << ": " << diff;
+  ASSERT_TRUE(diff.empty()) << c.Describe() << " source " << width << "x" << height << " " << what << Describe(t)
+                            << ": " << diff;
 }
 
 // The pixels a flat triangle in mode 0 covers on a 12 x 12 destination
@@ -141,9 +146,9 @@ TEST(RasterTexturedTriangle, FlatTrianglesMatchTheReference) {
             RasterTexturedTriangle(&dest.m, nullptr, t, 1, nullptr, color);
             ref::RasterTriangle(&expected->m, nullptr, t, 1, nullptr, color);
             const std::string diff = FirstDifference(dest.m, expected->m);
-            ASSERT_TRUE(diff.empty()) << (wide ? "32" : "16") << "-bit mode " << mode << " p " << param
-                                      << " bright " << std::hex << bright << " colour " << color << std::dec
-                                      << Describe(t) << ": " << diff;
+            ASSERT_TRUE(diff.empty()) << (wide ? "32" : "16") << "-bit mode " << mode << " p " << param << " bright "
+                                      << std::hex << bright << " colour " << color << std::dec << Describe(t) << ": "
+                                      << diff;
           }
 }
 
@@ -161,8 +166,10 @@ TEST(RasterTexturedTriangle, WorkedExamplesOfCoverage) {
     TexturedTriangle triangle;
     std::set<std::pair<int, int>> covered;
   } cases[] = {
-      {"flat top: both span ends, 14 pixels", Corners(0, 0, 4, 0, 0, 4), Spans({{0, 0, 4}, {1, 0, 3}, {2, 0, 2}, {3, 0, 1}})},
-      {"flat bottom: its edge row not drawn", Corners(4, 0, 0, 4, 4, 4), Spans({{0, 4, 4}, {1, 3, 4}, {2, 2, 4}, {3, 1, 4}})},
+      {"flat top: both span ends, 14 pixels", Corners(0, 0, 4, 0, 0, 4),
+       Spans({{0, 0, 4}, {1, 0, 3}, {2, 0, 2}, {3, 0, 1}})},
+      {"flat bottom: its edge row not drawn", Corners(4, 0, 0, 4, 4, 4),
+       Spans({{0, 4, 4}, {1, 3, 4}, {2, 2, 4}, {3, 1, 4}})},
       {"the other winding", Corners(0, 0, 0, 4, 4, 0), Spans({{0, 0, 4}, {1, 0, 3}, {2, 0, 2}, {3, 0, 1}})},
       {"collinear on a row", Corners(0, 0, 3, 0, 6, 0), {}},
       {"collinear on a diagonal", Corners(0, 0, 1, 1, 2, 2), {}},
@@ -235,8 +242,10 @@ TEST(RasterTexturedTriangle, WorkedExamplesOfTexelsAndRules) {
     ResetDrawState(4, 4);
     SetBlend(c.mode, c.param);
     auto one = MakeImage(1, 1, c.type, c.kind);
-    if (c.kind == kPalette) std::memcpy(one->m.palette, &c.texel, c.type == 1 ? 4 : 2);
-    else SetPixel(&one->m, 0, 0, c.texel);
+    if (c.kind == kPalette)
+      std::memcpy(one->m.palette, &c.texel, c.type == 1 ? 4 : 2);
+    else
+      SetPixel(&one->m, 0, 0, c.texel);
     auto dest = MakeImage(4, 4, c.type);
     for (int x = 0; x < 4; ++x) SetPixel(&dest->m, x, 0, c.under);
     // Texel points 0 and 1 over 4 pixels: texel (0, 0) at columns 0 to 3 of row 0.
@@ -311,10 +320,18 @@ TEST(RasterTexturedQuad, QuickRejectBounds) {
     std::array<int32_t, 8> corners;
     bool reaches;
   } cases[] = {
-      {quad(0, 6, 4, 8), true},   {quad(0, 6, 3, 8), true},   {quad(0, 6, 2, 8), true},
-      {quad(0, 6, 1, 8), false},  {quad(-9, 6, 0, 8), false}, {quad(10, 6, 15, 8), true},
-      {quad(11, 6, 15, 8), true}, {quad(12, 6, 15, 8), false}, {quad(6, 0, 8, 2), true},
-      {quad(6, 0, 8, 1), false},  {quad(6, 11, 8, 15), true}, {quad(6, 12, 8, 15), false},
+      {quad(0, 6, 4, 8), true},
+      {quad(0, 6, 3, 8), true},
+      {quad(0, 6, 2, 8), true},
+      {quad(0, 6, 1, 8), false},
+      {quad(-9, 6, 0, 8), false},
+      {quad(10, 6, 15, 8), true},
+      {quad(11, 6, 15, 8), true},
+      {quad(12, 6, 15, 8), false},
+      {quad(6, 0, 8, 2), true},
+      {quad(6, 0, 8, 1), false},
+      {quad(6, 11, 8, 15), true},
+      {quad(6, 12, 8, 15), false},
       {quad(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), true},
   };
   for (const Case& c : cases)

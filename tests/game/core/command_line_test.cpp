@@ -124,15 +124,16 @@ TEST_F(CommandLine, OnADisplayThePlayerPlays) {
   // system's GL driver, which keeps allocations to the end and is unloaded
   // before the check runs, so they cannot even be told apart by library.
   // The player's own memory is checked by every other test.
-  ChildProcess player({KARU_PLAYER_PATH, game.Path(), "Test_Of_Main"}, {{"DISPLAY", server.Display()},
-                                                                        {"WAYLAND_DISPLAY", std::nullopt},
-                                                                        {"SDL_VIDEODRIVER", std::nullopt},
-                                                                        {"XDG_RUNTIME_DIR", output_.Path()},
-                                                                        {"ASAN_OPTIONS", "detect_leaks=0"}},
+  ChildProcess player({KARU_PLAYER_PATH, game.Path(), "Test_Of_Main"},
+                      {{"DISPLAY", server.Display()},
+                       {"WAYLAND_DISPLAY", std::nullopt},
+                       {"SDL_VIDEODRIVER", std::nullopt},
+                       {"XDG_RUNTIME_DIR", output_.Path()},
+                       {"ASAN_OPTIONS", "detect_leaks=0"}},
                       output_.Path());
   ASSERT_TRUE(player.Started());
-  EXPECT_TRUE(WaitUntil([&] { return Has(SjisToUtf8(game.Read("Log.txt")), "タイトル処理開始"); },
-                        std::chrono::minutes(2)))
+  EXPECT_TRUE(
+      WaitUntil([&] { return Has(SjisToUtf8(game.Read("Log.txt")), "タイトル処理開始"); }, std::chrono::minutes(2)))
       << player.Errors();
   player.Terminate();
   EXPECT_EQ(player.Wait(), 0) << player.Errors();
@@ -152,7 +153,8 @@ TEST_F(CommandLine, TheRunnerAnswersBadOptionsWithASentence) {
       {{game.Path(), "--frames", "12x"}, "--frames wants a whole number of frames, not \"12x\""},
       {{game.Path(), "--frames", "-3"}, "--frames wants a whole number of frames, not \"-3\""},
       {{game.Path(), "--frames", "99999999999"}, "--frames wants a whole number of frames, not \"99999999999\""},
-      {{game.Path(), "--png", "first:a.png"}, "--png wants FRAME:FILE with a whole number of frames, not \"first:a.png\""},
+      {{game.Path(), "--png", "first:a.png"},
+       "--png wants FRAME:FILE with a whole number of frames, not \"first:a.png\""},
       {{game.Path(), "--png", "a.png"}, "--png wants FRAME:FILE with a whole number of frames, not \"a.png\""},
       {{game.Path(), "--frames"}, "--frames needs a value"},
       {{game.Path(), "--frame", "5"}, "unknown option --frame"},

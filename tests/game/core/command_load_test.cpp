@@ -23,12 +23,12 @@ using namespace commands;
 
 namespace {
 
-constexpr int32_t kSaved = 2000100;     // 1 once the save was made
-constexpr int32_t kValue = 2000101;     // 11 when saved, 22 when loaded
-constexpr int32_t kAfterLoad = 2000102; // set by the command after a load
-constexpr int32_t kRunsAfter = 2000103; // the loader's list run again after the load
-constexpr int32_t kDone = 2000104;      // the automatic common event ran through
-constexpr int32_t kTicks = 2000105;     // the waiting parallel event's two steps
+constexpr int32_t kSaved = 2000100;      // 1 once the save was made
+constexpr int32_t kValue = 2000101;      // 11 when saved, 22 when loaded
+constexpr int32_t kAfterLoad = 2000102;  // set by the command after a load
+constexpr int32_t kRunsAfter = 2000103;  // the loader's list run again after the load
+constexpr int32_t kDone = 2000104;       // the automatic common event ran through
+constexpr int32_t kTicks = 2000105;      // the waiting parallel event's two steps
 constexpr int32_t kTocks = 2000106;
 constexpr int32_t kPasses = 2000107;    // passes of the loop that loads
 constexpr int32_t kSaveName = 3000100;  // a string variable naming a save
@@ -165,6 +165,7 @@ TEST_F(CommandLoad, ALoadGoesThroughFromEachKindOfInterpreter) {
   const CommandList counting = {Add(kTicks, 1), Cmd({kCmdBlank})};
   CommandList autoLoader = SaveThenLoad();
   autoLoader.insert(autoLoader.end() - 1, SetTo(kDone, 1));
+  // clang-format off
   const Case cases[] = {
       {"the main interpreter (an automatic common event)",
        {Common(0, kAutomatic, autoLoader), Common(1, kParallel, counting)},
@@ -177,6 +178,7 @@ TEST_F(CommandLoad, ALoadGoesThroughFromEachKindOfInterpreter) {
       {"a parallel common event", {Common(0, kParallel, counting), Common(1, kParallel, SaveThenLoad())},
        {Cmd({kCmdBlank})}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FreshDemoGame();
@@ -215,7 +217,7 @@ TEST_F(CommandLoad, ADamagedSaveLeavesTheGameAsACommandThatDoesNothing) {
   };
   struct Case {
     const char* what;
-    bool present;          // a file in slot 7's place
+    bool present;  // a file in slot 7's place
     std::string file;
     std::string saveName;  // "" slot 7, else the name the string variable holds
     const char* banner;    // the start of the banner the load shows ("" none)

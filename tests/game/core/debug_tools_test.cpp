@@ -170,8 +170,7 @@ TEST_F(DebugTools, FrameRateCounterKeepsTheClocksPace) {
     int frames;
     int32_t seconds, fraction, rate;
   };
-  for (const Case& c : {Case{{17}, 1000, 17, 0, 60}, Case{{17, 17, 16}, 600, 10, 0, 60},
-                        Case{{40}, 251, 10, 40, 26}}) {
+  for (const Case& c : {Case{{17}, 1000, 17, 0, 60}, Case{{17, 17, 16}, 600, 10, 0, 60}, Case{{40}, 251, 10, 40, 26}}) {
     ResetFrameRateCounter();
     TheMainInterpreter->playSeconds = 0;
     CountFrameRate(true);
@@ -277,8 +276,11 @@ TEST_F(DebugTools, PrintScreenTakesAScreenshot) {
   // The notice: the banner's box and places, in green, both lines large.
   ASSERT_EQ(banner_.Banners().size(), 1u);
   const ErrorBannerLayout& notice = banner_.Banners()[0];
-  EXPECT_EQ(notice.lines[0], "\x83X\x83N\x83\x8A\x81[\x83\x93\x83V\x83\x87\x83" "b\x83g\x82\xF0\x8E" "B\x89"
-                             "e\x82\xB5\x82\xDC\x82\xB5\x82\xBD");  // スクリーンショットを撮影しました
+  EXPECT_EQ(notice.lines[0],
+            "\x83X\x83N\x83\x8A\x81[\x83\x93\x83V\x83\x87\x83"
+            "b\x83g\x82\xF0\x8E"
+            "B\x89"
+            "e\x82\xB5\x82\xDC\x82\xB5\x82\xBD");  // スクリーンショットを撮影しました
   EXPECT_EQ(notice.lines[1], files[0]);
   EXPECT_EQ((std::vector<int>{notice.boxRed, notice.boxGreen, notice.boxBlue, notice.boxBlendParameter}),
             (std::vector<int>{0, 90, 0, 180}));
@@ -346,7 +348,8 @@ TEST_F(DebugTools, F9ShowsTheVariableWindowInTestPlay) {
                                       "\x81\xA1\xBC\xBD\xC3\xD1\x95\xB6\x8E\x9A\x97\xF1(\x93\xC7\x82\xDD\x8E\xE6"
                                       "\x82\xE8\x90\xEA\x97p)---",
                                       "\x81\xA6SysS00:(none)",
-                                      "\x81\xA6SysS01:\x83{\x83^\x83\x93" "1(pad)",
+                                      "\x81\xA6SysS01:\x83{\x83^\x83\x93"
+                                      "1(pad)",
                                   }));
 
   TapDebugKey(kKeyF9);
@@ -377,9 +380,8 @@ TEST(FrameTimeBar, OneSignAMillisecondThenFewer) {
     int ms;
     int bars, squares, stars;
   };
-  for (const Case& c : {Case{0, 0, 0, 0}, Case{3, 3, 0, 0}, Case{10, 10, 0, 0}, Case{12, 10, 0, 0},
-                        Case{13, 10, 1, 0}, Case{25, 10, 5, 0}, Case{30, 10, 5, 1}, Case{200, 10, 5, 6},
-                        Case{-4, 0, 0, 0}}) {
+  for (const Case& c : {Case{0, 0, 0, 0}, Case{3, 3, 0, 0}, Case{10, 10, 0, 0}, Case{12, 10, 0, 0}, Case{13, 10, 1, 0},
+                        Case{25, 10, 5, 0}, Case{30, 10, 5, 1}, Case{200, 10, 5, 6}, Case{-4, 0, 0, 0}}) {
     std::string expected = std::to_string(c.ms);
     for (int i = 0; i < c.bars; ++i) expected += "|";
     for (int i = 0; i < c.squares; ++i) expected += "\x81\xA1";
@@ -399,8 +401,11 @@ TEST_F(DebugTools, TitleCaptions) {
   for (int call = 1; call <= 60; ++call) {
     UpdateTitleAndDebugInfo(1.0f);
     if (call == 1) {
-      EXPECT_EQ(Caption(), "\x81wQuest\x81x \x81@\x81@KARU RPG\x83G\x83" "f\x83" "B\x83^\x81[ "
-                           "<F8:\x8F\xEE\x95\xF1\x95\xCF\x8DX>");  // 『Quest』 　　KARU RPGエディター <F8:情報変更>
+      EXPECT_EQ(Caption(),
+                "\x81wQuest\x81x \x81@\x81@KARU RPG\x83G\x83"
+                "f\x83"
+                "B\x83^\x81[ "
+                "<F8:\x8F\xEE\x95\xF1\x95\xCF\x8DX>");  // 『Quest』 　　KARU RPGエディター <F8:情報変更>
       ApiSetWindowCaption(marker.c_str());
     }
     clock.AdvanceMs(17);
@@ -415,8 +420,11 @@ TEST_F(DebugTools, TitleCaptions) {
     UpdateTitleAndDebugInfo(1.0f);
   }
   // [描画FPS60/内部FPS58] ﾌﾚｰﾑｽｷｯﾌﾟ(※F5)[ｽｷｯﾌﾟなし]  (F8:情報変更)
-  EXPECT_EQ(Caption(), "[\x95`\x89\xE6" "FPS60/\x93\xE0\x95\x94" "FPS58] \xCC\xDA\xB0\xD1\xBD\xB7\xAF\xCC\xDF(\x81\xA6"
-                       "F5)[\xBD\xB7\xAF\xCC\xDF\x82\xC8\x82\xB5]  (F8:\x8F\xEE\x95\xF1\x95\xCF\x8DX)");
+  EXPECT_EQ(Caption(),
+            "[\x95`\x89\xE6"
+            "FPS60/\x93\xE0\x95\x94"
+            "FPS58] \xCC\xDA\xB0\xD1\xBD\xB7\xAF\xCC\xDF(\x81\xA6"
+            "F5)[\xBD\xB7\xAF\xCC\xDF\x82\xC8\x82\xB5]  (F8:\x8F\xEE\x95\xF1\x95\xCF\x8DX)");
 
   TestPlayFlag = true;
   TapDebugKey(kKeyF5);
@@ -427,9 +435,13 @@ TEST_F(DebugTools, TitleCaptions) {
   ChipSize = 16;
   UpdateTitleAndDebugInfo(1.0f);  // call 66
   // [描画FPS60(ｽｷｯﾌﾟx2)/内部FPS58]ｽﾌﾟﾗｲﾄ0枚/ﾏｳｽ X50 Y25 / [Ev処理時間]=27||||||||||■■■■■
-  EXPECT_EQ(Caption(), "[\x95`\x89\xE6" "FPS60(\xBD\xB7\xAF\xCC\xDFx2)/\x93\xE0\x95\x94" "FPS58]\xBD\xCC\xDF\xD7\xB2"
-                       "\xC4" "0\x96\x87/\xCF\xB3\xBD X50 Y25 / [Ev\x8F\x88\x97\x9D\x8E\x9E\x8A\xD4]=27||||||||||"
-                       "\x81\xA1\x81\xA1\x81\xA1\x81\xA1\x81\xA1");
+  EXPECT_EQ(Caption(),
+            "[\x95`\x89\xE6"
+            "FPS60(\xBD\xB7\xAF\xCC\xDFx2)/\x93\xE0\x95\x94"
+            "FPS58]\xBD\xCC\xDF\xD7\xB2"
+            "\xC4"
+            "0\x96\x87/\xCF\xB3\xBD X50 Y25 / [Ev\x8F\x88\x97\x9D\x8E\x9E\x8A\xD4]=27||||||||||"
+            "\x81\xA1\x81\xA1\x81\xA1\x81\xA1\x81\xA1");
   ChipSize = 32;
 
   TheSystemState->titleInformationLevel = 0;
@@ -483,6 +495,7 @@ TEST_F(DebugTools, TheResourceOverlayListsWhatIsLoadedWhileF8IsHeld) {
   TheGraphicCache->slots = {{"MapChip\\chips.png", 0}, {"Chara\\hero.png", 1}};
   TheMainInterpreter->textSize = 22;
 
+  // clang-format off
   const std::vector<PlacedText> overlay = {
       // [デバッグデータ]　　[ピクチャ 10(画像数2)] / [音声数 2]
       {0, 0, "[\x83" "f\x83o\x83" "b\x83O\x83" "f\x81[\x83^]\x81@\x81@[\x83s\x83N\x83`\x83\x83 10(\x89\xE6\x91\x9C"
@@ -507,6 +520,7 @@ TEST_F(DebugTools, TheResourceOverlayListsWhatIsLoadedWhileF8IsHeld) {
       {0, 256, "100000, 255,255,255"},
       {80, 256, "100001, 255,255,255"},
   };
+  // clang-format on
   std::vector<PlacedText> overPlayedTime = {{530, 460, "00:00:00 235,235,255"}};
   overPlayedTime.insert(overPlayedTime.end(), overlay.begin(), overlay.end());
   // Frame after frame: the size-3 font stays while the overlay is drawn
@@ -517,6 +531,7 @@ TEST_F(DebugTools, TheResourceOverlayListsWhatIsLoadedWhileF8IsHeld) {
     std::vector<PlacedText> texts;
     std::vector<int> fontSizes;
   };
+  // clang-format off
   const Step steps[] = {
       {true, true, false, overlay, {3}},
       {true, true, false, overlay, {3}},
@@ -525,6 +540,7 @@ TEST_F(DebugTools, TheResourceOverlayListsWhatIsLoadedWhileF8IsHeld) {
       {true, true, true, overPlayedTime, {3}},
       {true, true, true, overPlayedTime, {22, 3}},
   };
+  // clang-format on
   for (const Step& f : steps) {
     SCOPED_TRACE(testing::Message() << "test play " << f.testPlay << ", F8 held " << f.f8Held << ", replay "
                                     << f.replay);

@@ -20,17 +20,13 @@ std::vector<int32_t> DemoSaveVariableIds() {
   return ids;
 }
 
-std::vector<int32_t> DemoSaveVariableValues() {
-  return {-1, 0, 1, INT32_MAX, INT32_MIN, 77, 3, 30, 300, 3000};
-}
+std::vector<int32_t> DemoSaveVariableValues() { return {-1, 0, 1, INT32_MAX, INT32_MIN, 77, 3, 30, 300, 3000}; }
 
 std::vector<int32_t> DemoSavePictureEffects() {
   return {0x5A6470, 0x646464, 12, 30, 40, -8, 0, 0, 5, 20, 320, 320, 240, 240, 7, 30, 150, 100};
 }
 
-int32_t DemoMapTileAtRewrite() {
-  return DemoStartMap("").tiles[0][kDemoSaveRewrittenX][kDemoSaveRewrittenY];
-}
+int32_t DemoMapTileAtRewrite() { return DemoStartMap("").tiles[0][kDemoSaveRewrittenX][kDemoSaveRewrittenY]; }
 
 SaveFixture DemoGameSave(int16_t version) {
   SaveFixture save;
@@ -78,7 +74,8 @@ SaveFixture DemoGameSave(int16_t version) {
   normal[kDemoStartedVariable - 2000000] = 1;
   normal[kDemoTriggerVariable + 1 - 2000000] = 1;
   const std::vector<int32_t> values = DemoSaveVariableValues();
-  for (int32_t i = 0; i < kNormalCount; ++i) normal[static_cast<size_t>(kFirstNormal + i)] = values[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < kNormalCount; ++i)
+    normal[static_cast<size_t>(kFirstNormal + i)] = values[static_cast<size_t>(i)];
   save.variables.numericGroups = {normal, {}, {}, std::vector<int32_t>(values.begin() + kNormalCount, values.end())};
 
   SavePictureFixture picture;

@@ -211,18 +211,21 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
 // The frame's order of updates and drawing.
 TEST_F(FrameLoop, UpdatesAndDrawingRunInTheirOrder) {
   const std::vector<std::string> updates = {"updateMap", "runMainInterpreter", "updateHero"};
+  // clang-format off
   const std::vector<std::string> windowsAndEffects = {
       "updateChoiceWindow", "updateMessageWindow", "updatePictures", "updateSound",
       "stepTransitionCounter", "updateScreenTone", "scrollPanoramaAndFog", "stepDownload"};
+  // clang-format on
+  // clang-format off
   const std::vector<std::string> drawing = {
       "eraseDrawScreen", "chooseDrawFilter(0)", "applyScreenTone(0,0)", "drawMap", "applyScreenTone(1,0)",
       "applyScreenTone(0,1)", "chooseDrawFilter(0)", "drawPictureLayer(0)", "drawMessageWindow",
       "drawChoiceWindow", "drawPictureLayer(1)", "chooseDrawFilter(0)", "drawScreenFlash", "drawTransition",
       "drawTextEntryField", "drawParallelTextEntry", "updateTitleAndDebugInfo", "presentFrame"};
-  const std::vector<std::string> transferInPlace = {"placeHero(" + std::to_string(kDemoStartX) + "," +
-                                                        std::to_string(kDemoStartY) + ")",
-                                                    "resetHeroAnimation", "updateMap", "gatherFollowers",
-                                                    "sampleInput"};
+  // clang-format on
+  const std::vector<std::string> transferInPlace = {
+      "placeHero(" + std::to_string(kDemoStartX) + "," + std::to_string(kDemoStartY) + ")", "resetHeroAnimation",
+      "updateMap", "gatherFollowers", "sampleInput"};
   const std::vector<std::string> firstTransfer = Concat({{"loadMap(0)", "releaseSounds", "playMapSounds"},
                                                          {transferInPlace.begin(), transferInPlace.begin() + 3},
                                                          {"releaseAllGraphics", "gatherFollowers", "sampleInput"}});
@@ -237,6 +240,7 @@ TEST_F(FrameLoop, UpdatesAndDrawingRunInTheirOrder) {
     std::vector<std::string> pass1, pass2, pass3;
   };
   const std::vector<std::string> normal = Concat({updates, windowsAndEffects, drawing});
+  // clang-format off
   const Case cases[] = {
       {"normal", nullptr, Concat({firstTransfer, normal}), normal, normal},
       {"screen out",
@@ -264,6 +268,7 @@ TEST_F(FrameLoop, UpdatesAndDrawingRunInTheirOrder) {
        },
        Concat({firstTransfer, normal}), Concat({updates, transferInPlace, windowsAndEffects, drawing}), normal},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recorder.calls.clear();

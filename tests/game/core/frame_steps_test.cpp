@@ -71,6 +71,7 @@ TEST(FrameSteps, EveryRealEntryReachesItsOwnService) {
   ExpectWiring(plain);
 
   using OnScene = void (*)(GameScene&);
+  // clang-format off
   const Wiring<OnScene> onScene[] = {
       {"loadChoiceWindowGraphics", &FrameSteps::loadChoiceWindowGraphics,
        OnScenePart<LoadChoiceWindowGraphics, &GameScene::choiceWindow>},
@@ -87,6 +88,7 @@ TEST(FrameSteps, EveryRealEntryReachesItsOwnService) {
       {"drawMessageWindow", &FrameSteps::drawMessageWindow, OnScenePart<DrawMessageWindow, &GameScene::messageWindow>},
       {"drawChoiceWindow", &FrameSteps::drawChoiceWindow, OnScenePart<DrawChoiceWindow, &GameScene::choiceWindow>},
   };
+  // clang-format on
   ExpectWiring(onScene);
 
   using WithInt = void (*)(int);

@@ -37,8 +37,11 @@ constexpr int32_t kWriteTextFile = 6 << 8, kReadTextFile = 5 << 8, kListFolder =
 constexpr int32_t kLiteral = 0, kVariable = 1;
 // "ファイルを出力できませんでした、アクセス制限されている可能性があります"
 constexpr char kTextFileFailed[] =
-    "\x83t\x83@\x83" "C\x83\x8B\x82\xF0\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD"
-    "\x81" "A\x83" "A\x83N\x83Z\x83X\x90\xA7\x8C\xC0\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\\\x90\xAB"
+    "\x83t\x83@\x83"
+    "C\x83\x8B\x82\xF0\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD"
+    "\x81"
+    "A\x83"
+    "A\x83N\x83Z\x83X\x90\xA7\x8C\xC0\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\\\x90\xAB"
     "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
 
 std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -214,8 +217,8 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
 // absolute name is a place of its own: written inside the game folder,
 // refused outside it.
 TEST_F(GameFolderBounds, AbsoluteNamesOfTheTextFileCommand) {
-  for (const auto& [name, written] : {std::pair{folder_.PathOf("Save/Abs.txt"), true},
-                                      std::pair{episode_.PathOf("Abs.txt"), false}}) {
+  for (const auto& [name, written] :
+       {std::pair{folder_.PathOf("Save/Abs.txt"), true}, std::pair{episode_.PathOf("Abs.txt"), false}}) {
     SCOPED_TRACE(name);
     Run({SetText(kContent, "x"), Cmd({kCmdStringOperation, kContent, kWriteTextFile | kLiteral, 0}, {name}),
          Cmd({kCmdBlank})});

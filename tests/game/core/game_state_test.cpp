@@ -59,13 +59,23 @@ struct StateCopy {
 
 // Reading the random sources moves them on; both copies read them the same.
 StateCopy CopyOfState() {
-  return {*TheReplayLog, *TheVariableStore, *TheGameInfo, *TheInputState, *TheSystemDatabase, *TheUserDatabase, *TheVariableDatabase,
-          *TheCommonEventList, *TheMapState, *TheHero, *TheMainInterpreter, *TheSystemState,
+  return {*TheReplayLog,
+          *TheVariableStore,
+          *TheGameInfo,
+          *TheInputState,
+          *TheSystemDatabase,
+          *TheUserDatabase,
+          *TheVariableDatabase,
+          *TheCommonEventList,
+          *TheMapState,
+          *TheHero,
+          *TheMainInterpreter,
+          *TheSystemState,
           {ChipSize, DisplayScale, FrameStep, InterpreterAbort, TestPlayFlag, MidiAvailable, ErrorLocationMapEvent,
-           ErrorLocationCommonEvent, ErrorLocationLine, DbReadErrorFlag, SaveVersion,
-           WindowModeFlag, SEandBGM, ScreenShotFlag, TestPlayFlag, ReplayPlayback, ReplayStopRequest,
-           SoftModeFlag, FrameSkip},
-          {Proxy, ProxyPort, GameFolder, DataFolder}, GameRandom(1),
+           ErrorLocationCommonEvent, ErrorLocationLine, DbReadErrorFlag, SaveVersion, WindowModeFlag, SEandBGM,
+           ScreenShotFlag, TestPlayFlag, ReplayPlayback, ReplayStopRequest, SoftModeFlag, FrameSkip},
+          {Proxy, ProxyPort, GameFolder, DataFolder},
+          GameRandom(1),
           static_cast<uint32_t>(NextRuntimeRandom())};
 }
 

@@ -95,7 +95,8 @@ TEST_F(HeadlessRunner, ARunDoesNotMeetAPlayerWindowOpenOnTheMachine) {
 // ('%', line ends and other control bytes as %XX); the map events' self
 // variables under their map; system variables and strings whole.
 TEST_F(HeadlessRunner, TheVariableDumpIsTheWholeStoreAsTheGameReadsIt) {
-  game_.Write("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(fibonacci_sort::ProgramEvents(ValuesOfEachKind())));
+  game_.Write("Data/BasicData/CommonEvent.dat",
+              WriteCommonEventFile(fibonacci_sort::ProgramEvents(ValuesOfEachKind())));
   HeadlessOptions options;
   options.frames = 5;
   options.variablesOut = game_.PathOf("variables.txt");

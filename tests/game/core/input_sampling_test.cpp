@@ -39,10 +39,11 @@ TEST_F(GameInputTest, KeysReachTheGameThroughTheKeyConfiguration) {
     const char* name;
     int scancode;
     std::vector<int> codes;
-    uint8_t held;                         // directions and game buttons
+    uint8_t held;  // directions and game buttons
     KeyEdge InputState::*fixedKey = nullptr;
-    const char* keyName = nullptr;        // of the first code
+    const char* keyName = nullptr;  // of the first code
   };
+  // clang-format off
   const Case cases[] = {
       {"Z", kKeyZ, {44}, kReplayDecide, nullptr, "Z"},
       {"X", kKeyX, {45}, kReplayCancel, nullptr, "X"},
@@ -71,6 +72,7 @@ TEST_F(GameInputTest, KeysReachTheGameThroughTheKeyConfiguration) {
       {"JIS Yen", kKeyInternational3, {125}, 0, nullptr, "\\"},
       {"Caps Lock: a mode key, no input", kKeyCapsLock, {58}, 0, nullptr, "Caps"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Press(c.scancode);
@@ -155,12 +157,14 @@ TEST_F(GameInputTest, PadButtonsAndDirections) {
     int button;  // -1: the left stick
     uint8_t held;
   };
+  // clang-format off
   const Case cases[] = {
       {"south: button 1, decide", kPadSouth, kReplayDecide},   {"east: button 2, cancel", kPadEast, kReplayCancel},
       {"west: button 3, sub", kPadWest, kReplaySub},            {"north: button 4, nothing", kPadNorth, 0},
       {"guide: button 11, the fourth", kPadGuide, kReplayFourth}, {"D-pad up", kPadDpadUp, kReplayUp},
       {"D-pad left", kPadDpadLeft, kReplayLeft},          {"stick fully right", -1, kReplayRight},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.button >= 0) {
@@ -398,9 +402,9 @@ TEST_F(GameInputTest, HeldKeysRepeat) {
     std::vector<int> directions;  // frames with a 4-direction value with repeat
   };
   for (const Case& c : {Case{1, {24, 28, 32, 36}, {1, 24, 28, 32, 36}},
-                        Case{2, {12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36}, {1, 12, 14, 16, 18, 20,
-                                                                                        22, 24, 26, 28, 30,
-                                                                                        32, 34, 36}}}) {
+                        Case{2,
+                             {12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36},
+                             {1, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36}}}) {
     SCOPED_TRACE(c.frameStep);
     FrameStep = c.frameStep;
     Press(kKeyZ);

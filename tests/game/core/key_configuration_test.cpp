@@ -24,11 +24,39 @@ TEST_F(KeyConfiguration, KeyNames) {
     int32_t scanCode;
     const char* name;
   };
-  const Case cases[] = {{2, "1"},     {10, "9"},       {11, "0"},  {16, "Q"},   {25, "P"},   {30, "A"},
-                        {38, "L"},    {44, "Z"},       {50, "M"},  {39, "\x81G"}, {51, "\x81" "C"}, {52, "."},
-                        {29, "\x8D\xB6" "Ctrl"},       {157, "\x89" "ECtrl"},  {184, "\x89" "EAlt"},
-                        {59, "F1"},   {68, "F10"},     {87, "F11"}, {199, "HOME"}, {211, "DEL"},
-                        {0, ""},      {13, ""},        {255, ""},  {-1, ""},    {256, ""}};
+  const Case cases[] = {{2, "1"},
+                        {10, "9"},
+                        {11, "0"},
+                        {16, "Q"},
+                        {25, "P"},
+                        {30, "A"},
+                        {38, "L"},
+                        {44, "Z"},
+                        {50, "M"},
+                        {39, "\x81G"},
+                        {51,
+                         "\x81"
+                         "C"},
+                        {52, "."},
+                        {29,
+                         "\x8D\xB6"
+                         "Ctrl"},
+                        {157,
+                         "\x89"
+                         "ECtrl"},
+                        {184,
+                         "\x89"
+                         "EAlt"},
+                        {59, "F1"},
+                        {68, "F10"},
+                        {87, "F11"},
+                        {199, "HOME"},
+                        {211, "DEL"},
+                        {0, ""},
+                        {13, ""},
+                        {255, ""},
+                        {-1, ""},
+                        {256, ""}};
   for (const Case& c : cases) EXPECT_EQ(GetKeyDisplayName(c.scanCode), c.name) << c.scanCode;
 }
 
@@ -54,7 +82,9 @@ TEST_F(KeyConfiguration, AssignmentsSwapWithTheButtonHoldingTheValue) {
   WriteIntVariable(store, 9000054, 146);
   EXPECT_EQ(ReadTextVariable(store, 9900004), "Z");
   EXPECT_EQ(ReadTextVariable(store, 9900006), "C");
-  EXPECT_EQ(ReadTextVariable(store, 9900002), "\x83{\x83^\x83\x93" "3");  // ボタン3
+  EXPECT_EQ(ReadTextVariable(store, 9900002),
+            "\x83{\x83^\x83\x93"
+            "3");  // ボタン3
 }
 
 // Writing system variable 33 applies the level: clamped, with its draw
@@ -64,8 +94,7 @@ TEST_F(KeyConfiguration, FrameSkipVariableAppliesTheLevel) {
     int32_t written, level;
     float ratio;
   };
-  for (const Case& c : {Case{1, 1, 0.5f}, Case{2, 2, 0.34f}, Case{0, 0, 1.0f}, Case{7, 2, 0.34f},
-                        Case{-3, 0, 1.0f}}) {
+  for (const Case& c : {Case{1, 1, 0.5f}, Case{2, 2, 0.34f}, Case{0, 0, 1.0f}, Case{7, 2, 0.34f}, Case{-3, 0, 1.0f}}) {
     WriteIntVariable(*TheVariableStore, 9000033, c.written);
     EXPECT_EQ(ReadIntVariable(*TheVariableStore, 9000033), c.level) << c.written;
     EXPECT_EQ(TheMainInterpreter->drawRatio, c.ratio) << c.written;
@@ -106,7 +135,7 @@ TEST_F(GameInputTest, DetectingANewKeyOrPadButton) {
   const int pad = Plug(true);
   last = 0;
   EXPECT_EQ(DetectPressedPadButton(true, false, last), 0);
-  SetVirtualPadButton(pad, kPadWest, true);  // button 3
+  SetVirtualPadButton(pad, kPadWest, true);   // button 3
   SetVirtualPadButton(pad, kPadGuide, true);  // button 11
   Pump();
   EXPECT_EQ(DetectPressedPadButton(true, false, last), 303);

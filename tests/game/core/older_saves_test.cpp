@@ -36,9 +36,9 @@ struct Seen {
 };
 
 std::vector<int32_t> EffectsOf(const Picture& p) {
-  return {p.effectTone.target, p.effectTone.start, p.effectToneRemaining, p.effectToneTotal, p.offsetX.target,
-          p.offsetY.target,    p.offsetX.start,    p.offsetY.start,       p.offsetRemaining,  p.offsetTotal,
-          p.zoomPointX.target, p.zoomPointX.start, p.zoomPointY.target,   p.zoomPointY.start, p.zoomRemaining,
+  return {p.effectTone.target, p.effectTone.start,   p.effectToneRemaining, p.effectToneTotal,  p.offsetX.target,
+          p.offsetY.target,    p.offsetX.start,      p.offsetY.start,       p.offsetRemaining,  p.offsetTotal,
+          p.zoomPointX.target, p.zoomPointX.start,   p.zoomPointY.target,   p.zoomPointY.start, p.zoomRemaining,
           p.zoomTotal,         p.zoomPercent.target, p.zoomPercent.start};
 }
 
@@ -92,21 +92,26 @@ TEST_F(OlderSaves, EveryVersionLoadsIntoASlotAndIntoTheGame) {
     const SaveFixture save = DemoGameSave(version);
     game_.Write("Save/SaveData01.sav", WriteSaveFile(save));
     std::optional<Seen> slot, live;
-    PlayWith(5, [&] {
-      Seen inSlot;
-      inSlot.loaded = LoadGameSlot(1, false, false, "Save\\SaveData");
-      GameStateSnapshot& s = SnapshotOfSlot(*TheSaveSlotManager, 1);
-      slot = Look(s.map, s.main, s.variables, s.database, s.pictures, s.hero);
-      slot->loaded = inSlot.loaded;
-      const bool intoGame = LoadGameSlot(1, true, false, "Save\\SaveData");
-      live = Look(*TheMapState, *TheMainInterpreter, *TheVariableStore, *TheVariableDatabase, *ThePictureList, *TheHero);
-      live->loaded = intoGame;
-    }, 12);
+    PlayWith(
+        5,
+        [&] {
+          Seen inSlot;
+          inSlot.loaded = LoadGameSlot(1, false, false, "Save\\SaveData");
+          GameStateSnapshot& s = SnapshotOfSlot(*TheSaveSlotManager, 1);
+          slot = Look(s.map, s.main, s.variables, s.database, s.pictures, s.hero);
+          slot->loaded = inSlot.loaded;
+          const bool intoGame = LoadGameSlot(1, true, false, "Save\\SaveData");
+          live = Look(*TheMapState, *TheMainInterpreter, *TheVariableStore, *TheVariableDatabase, *ThePictureList,
+                      *TheHero);
+          live->loaded = intoGame;
+        },
+        12);
     EXPECT_TRUE(Banners().empty()) << testing::PrintToString(Banners());
     ASSERT_TRUE(slot && live);
 
     const bool transitions = version >= 100, spacing = version >= 102, tiles = version >= 105;
-    const std::vector<int32_t> transition = transitions ? std::vector<int32_t>{0, 45, 1} : std::vector<int32_t>{-1, 20, 0};
+    const std::vector<int32_t> transition =
+        transitions ? std::vector<int32_t>{0, 45, 1} : std::vector<int32_t>{-1, 20, 0};
     for (const Seen* seen : {&*slot, &*live}) {
       SCOPED_TRACE(seen == &*slot ? "slot" : "game");
       EXPECT_TRUE(seen->loaded);

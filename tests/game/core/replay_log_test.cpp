@@ -22,7 +22,9 @@ using ReplayLogRecord = GameState;
 
 // "リプレイデータが終了しました"
 const std::string kEndedText =
-    "\x83\x8A\x83v\x83\x8C\x83" "C\x83" "f\x81[\x83^\x82\xAA\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    "\x83\x8A\x83v\x83\x8C\x83"
+    "C\x83"
+    "f\x81[\x83^\x82\xAA\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
 // A log started with a known random state.
 ReplayLog StartedLog(uint32_t seed) {
@@ -163,8 +165,8 @@ struct DrivenInput {
 
 DrivenInput Driven(const InputState& in) {
   DrivenInput d;
-  for (const uint8_t* list : {in.directionsHeld, in.directionsPressed, in.directionsActive, in.gameButtons,
-                              in.gameButtonsPressed}) {
+  for (const uint8_t* list :
+       {in.directionsHeld, in.directionsPressed, in.directionsActive, in.gameButtons, in.gameButtonsPressed}) {
     d.flags.insert(d.flags.end(), list, list + 4);
   }
   const int32_t values[12] = {in.direction8,        in.direction4,         in.direction4Pressed,
@@ -211,20 +213,38 @@ protected:
   // changed at the start of the frame.
   void Script(int frame) {
     switch (frame) {
-      case 10: Press(kKeyZ); break;                                                   // decide
-      case 30: Release(kKeyZ); Press(kKeyRight); break;                               // right
-      case 100: SetVirtualPadButton(pad_, kPadSouth, true); break;                    // and decide
+      case 10: Press(kKeyZ); break;  // decide
+      case 30:
+        Release(kKeyZ);
+        Press(kKeyRight);
+        break;                                                      // right
+      case 100: SetVirtualPadButton(pad_, kPadSouth, true); break;  // and decide
       case 120:
         Release(kKeyRight);
         SetVirtualPadButton(pad_, kPadSouth, false);
         SetVirtualPadButton(pad_, kPadDpadUp, true);  // up
         break;
-      case 140: SetVirtualPadButton(pad_, kPadDpadUp, false); Press(kKeyLeftShift); break;  // sub
-      case 150: Release(kKeyLeftShift); Press(kKeyX); break;                           // cancel
-      case 160: Release(kKeyX); SetVirtualPadButton(pad_, kPadGuide, true); break;     // the fourth
+      case 140:
+        SetVirtualPadButton(pad_, kPadDpadUp, false);
+        Press(kKeyLeftShift);
+        break;  // sub
+      case 150:
+        Release(kKeyLeftShift);
+        Press(kKeyX);
+        break;  // cancel
+      case 160:
+        Release(kKeyX);
+        SetVirtualPadButton(pad_, kPadGuide, true);
+        break;  // the fourth
       case 170: SetVirtualPadButton(pad_, kPadGuide, false); break;
-      case 250: Press(kKeyDown); Press(kKeyZ); break;
-      case 500: Release(kKeyDown); Release(kKeyZ); break;
+      case 250:
+        Press(kKeyDown);
+        Press(kKeyZ);
+        break;
+      case 500:
+        Release(kKeyDown);
+        Release(kKeyZ);
+        break;
       default: break;
     }
   }
@@ -259,11 +279,10 @@ TEST_F(ReplayPlay, ARecordedPlayPlaysBackToTheSameInput) {
   Script(500);
   const uint32_t endState = GameRandom(1);
   const std::string whole = SaveForm(*TheReplayLog);
-  EXPECT_EQ(midway, HexBytes("01  0B 00 00 00  FA " + Spelled(kSeed) +
-                             "  0A 00  14 10  46 08  14 18  14 01  0A 40  0A 20  0A 80  50 00  FB " +
-                             Spelled(midwayState)));
-  EXPECT_EQ(TheReplayLog->codes,
-            (std::vector<uint8_t>{250, 10, 20, 70, 20, 20, 10, 10, 10, 80, 251, 240, 10, 251}));
+  EXPECT_EQ(midway,
+            HexBytes("01  0B 00 00 00  FA " + Spelled(kSeed) +
+                     "  0A 00  14 10  46 08  14 18  14 01  0A 40  0A 20  0A 80  50 00  FB " + Spelled(midwayState)));
+  EXPECT_EQ(TheReplayLog->codes, (std::vector<uint8_t>{250, 10, 20, 70, 20, 20, 10, 10, 10, 80, 251, 240, 10, 251}));
   EXPECT_EQ(TheReplayLog->values.back(), static_cast<int32_t>(endState));
   EXPECT_EQ(banner_.Banners().size(), 0u);
 

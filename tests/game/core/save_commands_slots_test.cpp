@@ -41,20 +41,13 @@ EventCommand SetText(int32_t id, const std::string& text) { return Cmd({kCmdStri
 }  // namespace
 
 TEST_F(SaveCommandsOnSlots, FilesByNumberAndNameAndSingleValuesInThem) {
-  Run({SetTo(kNumber, 55),
-       SetText(kText, "abc"),
-       SetText(kName, "named"),
-       Cmd({kCmdSaveLoad, 0, 3}),        // Save\SaveData03.sav
-       Cmd({kCmdSaveLoad, 0, kName}),    // the file "named", no extension
-       Cmd({kCmdSaveLoad, 0, 5}),
-       SetTo(kNumber, 1),
-       Cmd({kCmdReadSaveValue, kRead, 5, kNumber}),
-       Cmd({kCmdReadSaveValue, kReadText, 5, kText}),
-       Cmd({kCmdWriteSaveValue, 7, 5, kNumber + 1}),
-       Cmd({kCmdReadSaveValue, kReadBack, 5, kNumber + 1}),
-       Cmd({kCmdSaveLoad, 1, 9}),        // no file: the event goes on
-       SetTo(kAfter, 1),
-       Cmd({kCmdBlank})});
+  Run({SetTo(kNumber, 55), SetText(kText, "abc"), SetText(kName, "named"),
+       Cmd({kCmdSaveLoad, 0, 3}),      // Save\SaveData03.sav
+       Cmd({kCmdSaveLoad, 0, kName}),  // the file "named", no extension
+       Cmd({kCmdSaveLoad, 0, 5}), SetTo(kNumber, 1), Cmd({kCmdReadSaveValue, kRead, 5, kNumber}),
+       Cmd({kCmdReadSaveValue, kReadText, 5, kText}), Cmd({kCmdWriteSaveValue, 7, 5, kNumber + 1}),
+       Cmd({kCmdReadSaveValue, kReadBack, 5, kNumber + 1}), Cmd({kCmdSaveLoad, 1, 9}),  // no file: the event goes on
+       SetTo(kAfter, 1), Cmd({kCmdBlank})});
   EXPECT_FALSE(SlotFile(3).empty());
   EXPECT_FALSE(folder_.Read("named").empty());
   EXPECT_TRUE(folder_.Read("named.sav").empty());

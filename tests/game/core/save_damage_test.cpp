@@ -22,18 +22,25 @@ const std::string kSaveData = "Save\\SaveData";
 
 // "セーブデータ03が破損しています 0秒"
 constexpr char kDamaged03[] =
-    "\x83Z\x81[\x83u\x83" "f\x81[\x83^03\x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 0\x95" "b";
+    "\x83Z\x81[\x83u\x83"
+    "f\x81[\x83^03\x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7 0\x95"
+    "b";
 // "セーブエラー"
 constexpr char kSaveError[] = "\x83Z\x81[\x83u\x83G\x83\x89\x81[";
 // "異なるゲーム「Other」のセーブデータをロードしようとしました"
 constexpr char kOtherGame[] =
-    "\x88\xD9\x82\xC8\x82\xE9\x83Q\x81[\x83\x80\x81uOther\x81v\x82\xCC\x83Z\x81[\x83u\x83" "f\x81[\x83^\x82\xF0\x83\x8D"
+    "\x88\xD9\x82\xC8\x82\xE9\x83Q\x81[\x83\x80\x81uOther\x81v\x82\xCC\x83Z\x81[\x83u\x83"
+    "f\x81[\x83^\x82\xF0\x83\x8D"
     "\x81[\x83h\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 // "可変DB情報が保存されていないセーブデータを読み込みました、ロード処理中断"
 constexpr char kNoDatabaseTypes[] =
-    "\x89\xC2\x95\xCF" "DB\x8F\xEE\x95\xF1\x82\xAA\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2"
-    "\x83Z\x81[\x83u\x83" "f\x81[\x83^\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\x81" "A\x83\x8D"
-    "\x81[\x83h\x8F\x88\x97\x9D\x92\x86\x92" "f";
+    "\x89\xC2\x95\xCF"
+    "DB\x8F\xEE\x95\xF1\x82\xAA\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2"
+    "\x83Z\x81[\x83u\x83"
+    "f\x81[\x83^\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\x81"
+    "A\x83\x8D"
+    "\x81[\x83h\x8F\x88\x97\x9D\x92\x86\x92"
+    "f";
 
 void PutI16(std::string& file, size_t at, int16_t value) {
   file[at] = static_cast<char>(value & 0xFF);
@@ -108,18 +115,57 @@ TEST_F(SaveDamage, ADamagedFileIsRefusedWithItsMessageAndTheGameGoesOn) {
   };
   const std::vector<std::string> damaged{kDamaged03};
   std::vector<Case> cases{
-      {"wrong first marker", [&] { std::string f = plain_; f[20] = 0x18; return f; }, damaged},
-      {"wrong last marker", [&] { std::string f = plain_; f.back() = 0x18; return f; }, damaged},
+      {"wrong first marker",
+       [&] {
+         std::string f = plain_;
+         f[20] = 0x18;
+         return f;
+       },
+       damaged},
+      {"wrong last marker",
+       [&] {
+         std::string f = plain_;
+         f.back() = 0x18;
+         return f;
+       },
+       damaged},
       {"199 bytes after the end load", [&] { return plain_ + std::string(199, '\x19'); }, {}},
       {"200 bytes after the end", [&] { return plain_ + std::string(200, '\0'); }, damaged},
       {"a negative count of self-variable maps",
-       [&] { std::string f = plain_; PutI32(f, variables_ + 4, -1); return f; }, damaged},
-      {"a negative count of pictures", [&] { std::string f = plain_; PutI16(f, pictures_, -1); return f; }, damaged},
-      {"a picture text of length 0", [&] { std::string f = plain_; PutI16(f, pictures_ + 12, 0); return f; }, damaged},
+       [&] {
+         std::string f = plain_;
+         PutI32(f, variables_ + 4, -1);
+         return f;
+       },
+       damaged},
+      {"a negative count of pictures",
+       [&] {
+         std::string f = plain_;
+         PutI16(f, pictures_, -1);
+         return f;
+       },
+       damaged},
+      {"a picture text of length 0",
+       [&] {
+         std::string f = plain_;
+         PutI16(f, pictures_ + 12, 0);
+         return f;
+       },
+       damaged},
       {"a picture text past the end",
-       [&] { std::string f = plain_; PutI16(f, pictures_ + 12, 0x7FFF); return f; }, damaged},
+       [&] {
+         std::string f = plain_;
+         PutI16(f, pictures_ + 12, 0x7FFF);
+         return f;
+       },
+       damaged},
       {"a scrambled save with a wrong check byte",
-       [&] { std::string f = scrambled_; f[2] = static_cast<char>(f[2] ^ 1); return f; }, damaged},
+       [&] {
+         std::string f = scrambled_;
+         f[2] = static_cast<char>(f[2] ^ 1);
+         return f;
+       },
+       damaged},
       {"a scrambled save with a flipped byte in a text",
        [&] {
          std::string f = Plain(scrambled_);

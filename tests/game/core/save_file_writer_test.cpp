@@ -108,7 +108,8 @@ SaveFixture BusySave() {
   v.commonSelfTexts = {{"a", "b", "", "d", "e"}, {"", "", "", "", "\x82\xA2"}};
 
   static_cast<Character&>(save.hero) = BusyCharacter(0);
-  for (size_t n = 0; n < save.hero.followers.size(); ++n) save.hero.followers[n] = BusyCharacter(static_cast<int>(n) + 1);
+  for (size_t n = 0; n < save.hero.followers.size(); ++n)
+    save.hero.followers[n] = BusyCharacter(static_cast<int>(n) + 1);
   save.hero.singleSlotFollowers = 1;
   save.hero.stepRecorded = 1;
   save.hero.stepHistory = {2, 4, 0, 9};
@@ -318,21 +319,20 @@ void ExpectPictures(const std::vector<SavePictureFixture>& want, const PictureLi
     EXPECT_EQ(g.stringPicture, w.stringPicture);
     EXPECT_EQ(g.windowPicture, w.windowPicture);
     EXPECT_EQ(w.stringPicture ? g.textState.sourceText : g.currentFileName, w.text);
-    const std::vector<int32_t> targets{g.x.target, g.y.target, g.sizeX, g.sizeY, g.pattern.target,
-                                       g.opacity.target, g.blend.target, g.remaining, g.total, g.zoomX.target,
-                                       g.zoomY.target, g.angle.target};
-    EXPECT_EQ(targets, (std::vector<int32_t>{w.x, w.y, w.sizeX, w.sizeY, w.pattern, w.opacity, w.blend,
-                                              w.remaining, w.total, w.zoomX, w.zoomY, w.angle}));
+    const std::vector<int32_t> targets{g.x.target,       g.y.target,       g.sizeX,        g.sizeY,
+                                       g.pattern.target, g.opacity.target, g.blend.target, g.remaining,
+                                       g.total,          g.zoomX.target,   g.zoomY.target, g.angle.target};
+    EXPECT_EQ(targets, (std::vector<int32_t>{w.x, w.y, w.sizeX, w.sizeY, w.pattern, w.opacity, w.blend, w.remaining,
+                                             w.total, w.zoomX, w.zoomY, w.angle}));
     for (size_t c = 0; c < 3; ++c) {
       EXPECT_EQ(g.colourTarget[c], w.colourTarget[c]) << c;
       EXPECT_EQ(g.colourStart[c], w.colourStart[c]) << c;
     }
     const std::vector<int32_t> effects{
-        g.effectTone.target,  g.effectTone.start,  g.effectToneRemaining, g.effectToneTotal,
-        g.offsetX.target,     g.offsetY.target,    g.offsetX.start,       g.offsetY.start,
-        g.offsetRemaining,    g.offsetTotal,       g.zoomPointX.target,   g.zoomPointX.start,
-        g.zoomPointY.target,  g.zoomPointY.start,  g.zoomRemaining,       g.zoomTotal,
-        g.zoomPercent.target, g.zoomPercent.start};
+        g.effectTone.target, g.effectTone.start,   g.effectToneRemaining, g.effectToneTotal,  g.offsetX.target,
+        g.offsetY.target,    g.offsetX.start,      g.offsetY.start,       g.offsetRemaining,  g.offsetTotal,
+        g.zoomPointX.target, g.zoomPointX.start,   g.zoomPointY.target,   g.zoomPointY.start, g.zoomRemaining,
+        g.zoomTotal,         g.zoomPercent.target, g.zoomPercent.start};
     EXPECT_EQ(effects, std::vector<int32_t>(w.effects.begin(), w.effects.end()));
   }
 }
@@ -354,7 +354,8 @@ void ExpectVariableDb(const std::vector<DbFixtureType>& want, const Database& go
 
 void ExpectReplay(const SaveReplayFixture& want, const ReplayLog& got) {
   std::vector<std::pair<uint8_t, int32_t>> entries;
-  for (size_t i = 0; i < got.codes.size() && i < got.values.size(); ++i) entries.emplace_back(got.codes[i], got.values[i]);
+  for (size_t i = 0; i < got.codes.size() && i < got.values.size(); ++i)
+    entries.emplace_back(got.codes[i], got.values[i]);
   EXPECT_EQ(entries, want.entries);
 }
 

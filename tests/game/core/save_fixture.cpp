@@ -69,15 +69,14 @@ std::string SaveGame::LiveBody() {
 
 std::string SaveGame::LiveFields() {
   ReplayLog empty;
-  return PlainBody({*TheMapState, *TheMainInterpreter, *TheVariableStore, *TheHero, *ThePictureList,
-                    *TheVariableDatabase, empty});
+  return PlainBody(
+      {*TheMapState, *TheMainInterpreter, *TheVariableStore, *TheHero, *ThePictureList, *TheVariableDatabase, empty});
 }
 
 std::string SaveGame::SlotBody(int32_t slot) {
   GameStateSnapshot& snapshot = SnapshotOfSlot(*TheSaveSlotManager, slot);
   GameStateParts parts = PartsOf(snapshot);
-  return PlainBody({parts.map, parts.main, parts.variables, parts.hero, parts.pictures, parts.database,
-                    *TheReplayLog});
+  return PlainBody({parts.map, parts.main, parts.variables, parts.hero, parts.pictures, parts.database, *TheReplayLog});
 }
 
 std::string SaveGame::SlotFileName(int32_t slot) const {
@@ -110,8 +109,8 @@ SaveGame::SmallSave SaveGame::SaveSmallGameInSlotThree() {
 std::string SaveGame::Scrambled(std::string plain) {
   if (plain.size() < 20) return plain;
   uint8_t key[3] = {static_cast<uint8_t>(plain[0]), static_cast<uint8_t>(plain[3]), static_cast<uint8_t>(plain[9])};
-  plain[2] = static_cast<char>(SumDataBytes(reinterpret_cast<const uint8_t*>(plain.data()), 20,
-                                            static_cast<int32_t>(plain.size())));
+  plain[2] = static_cast<char>(
+      SumDataBytes(reinterpret_cast<const uint8_t*>(plain.data()), 20, static_cast<int32_t>(plain.size())));
   ScrambleDataBuffer("", reinterpret_cast<uint8_t*>(plain.data()), 20, static_cast<int32_t>(plain.size()), 3, key, 0,
                      nullptr);
   return plain;

@@ -39,8 +39,7 @@ bool StandInLoadCommand(EventInterpreter& interpreter, const EventCommand& comma
 
 // A list that runs the stand-in after a few other commands.
 void RunsTheLoad(EventInterpreter& interpreter) {
-  interpreter.ownCommandList = {Cmd({kCmdBlank}), Cmd({kCmdBlank}),
-                                Cmd({kCmdSaveLoad, kArgument})};
+  interpreter.ownCommandList = {Cmd({kCmdBlank}), Cmd({kCmdBlank}), Cmd({kCmdSaveLoad, kArgument})};
   interpreter.runsOwnList = true;
   interpreter.line = 0;
 }

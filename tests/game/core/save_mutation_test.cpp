@@ -30,35 +30,35 @@ protected:
   // in scrambled noise).
   MutationTally Run(uint32_t seed, bool scrambled, bool intoLive) {
     std::string live;
-    return RunMutants(
-        plain_, seed,
-        {.prepare =
-             [&](const Mutant& mutant) {
-               std::string file = mutant.bytes;
-               if (scrambled && file.size() >= 20) {
-                 file.replace(0, 20, scrambled_.substr(0, 20));
-                 file = Scrambled(file);
-               }
-               folder_.Write(SlotFileName(3), file);
-               *TheSaveSlotManager = SaveSlotManager(*TheCommonEventList);
-               TheSystemState->sceneNumber = kSceneGame;
-               TheSystemState->restartFlag = 0;
-               GameDataFailed = false;
-               live = LiveFields();
-             },
-         .read =
-             [&](const Mutant&) {
-               const size_t shown = banner_.Banners().size();
-               const bool loaded = LoadGameSlot(3, intoLive, false, kSaveData);
-               if (loaded) {
-                 EXPECT_EQ(TheSystemState->sceneNumber, kSceneGame) << "an accepted save leaves the game running";
-                 EXPECT_FALSE(GameDataFailed);
-                 return MutantOutcome::kLoaded;
-               }
-               EXPECT_GT(banner_.Banners().size(), shown) << "a refused save says so";
-               EXPECT_EQ(LiveFields(), live) << "a refused save leaves the running game";
-               return MutantOutcome::kRefused;
-             }});
+    return RunMutants(plain_, seed,
+                      {.prepare =
+                           [&](const Mutant& mutant) {
+                             std::string file = mutant.bytes;
+                             if (scrambled && file.size() >= 20) {
+                               file.replace(0, 20, scrambled_.substr(0, 20));
+                               file = Scrambled(file);
+                             }
+                             folder_.Write(SlotFileName(3), file);
+                             *TheSaveSlotManager = SaveSlotManager(*TheCommonEventList);
+                             TheSystemState->sceneNumber = kSceneGame;
+                             TheSystemState->restartFlag = 0;
+                             GameDataFailed = false;
+                             live = LiveFields();
+                           },
+                       .read =
+                           [&](const Mutant&) {
+                             const size_t shown = banner_.Banners().size();
+                             const bool loaded = LoadGameSlot(3, intoLive, false, kSaveData);
+                             if (loaded) {
+                               EXPECT_EQ(TheSystemState->sceneNumber, kSceneGame)
+                                   << "an accepted save leaves the game running";
+                               EXPECT_FALSE(GameDataFailed);
+                               return MutantOutcome::kLoaded;
+                             }
+                             EXPECT_GT(banner_.Banners().size(), shown) << "a refused save says so";
+                             EXPECT_EQ(LiveFields(), live) << "a refused save leaves the running game";
+                             return MutantOutcome::kRefused;
+                           }});
   }
 
   std::string plain_, scrambled_;

@@ -94,9 +94,9 @@ void PutCommonEvents(const TempFolder& game, List once) {
   CommonEvent& counter = events[1].event;
   counter.number = 1;
   counter.trigger = 0x03;  // parallel
-  counter.commands = {commands::Variable(kDemoFrameCountVariable, 0, 1,
-                                         commands::kPlainA | commands::kPlainB | commands::Assign(1)),
-                      Cmd({kCmdBlank})};
+  counter.commands = {
+      commands::Variable(kDemoFrameCountVariable, 0, 1, commands::kPlainA | commands::kPlainB | commands::Assign(1)),
+      Cmd({kCmdBlank})};
   game.Write("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(events));
 }
 
@@ -113,7 +113,8 @@ List SavingEvent() {
       SetTo(2000060, 12345),
       SetTo(2300005, -77),
       SetTo(2900010, 9),
-      Cmd({kCmdStringOperation, 3000002, 0, 0}, {"round \x83g\x83\x8A\x83" "b\x83v"}),
+      Cmd({kCmdStringOperation, 3000002, 0, 0}, {"round \x83g\x83\x8A\x83"
+                                                 "b\x83v"}),
       SetTo(1000000 + kMovedEvent * 10 + 2, 42),  // a self variable of the moved event
       SetTo(15000000 + 1 * 100 + 3, 55),          // a common self variable
       SetTo(1100000001, 9),                       // the variable database's number cell

@@ -128,7 +128,8 @@ TEST_F(SaveGame, AMissingNamedFileLeavesSlotZeroEmpty) {
 
 // "ERROR -1番目以下のデータを読みに行っています"
 constexpr char kNegativeSlotText[] =
-    "ERROR -1\x94\xD4\x96\xDA\x88\xC8\x89\xBA\x82\xCC\x83" "f\x81[\x83^\x82\xF0\x93\xC7\x82\xDD\x82\xC9\x8Ds\x82\xC1"
+    "ERROR -1\x94\xD4\x96\xDA\x88\xC8\x89\xBA\x82\xCC\x83"
+    "f\x81[\x83^\x82\xF0\x93\xC7\x82\xDD\x82\xC9\x8Ds\x82\xC1"
     "\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
 
 TEST_F(SaveGame, SlotsUpTo999AreTheSlotsAndOthersAreRefused) {
@@ -146,8 +147,9 @@ TEST_F(SaveGame, SlotsUpTo999AreTheSlotsAndOthersAreRefused) {
     EXPECT_EQ(!c.file.empty() && folder_.Exists(c.file), c.exists);
     EXPECT_EQ(LoadGameSlot(c.slot, false, false, kSaveData), c.exists);
     EXPECT_EQ(ReadSlotIntVariable(c.slot, 2000007, kSaveData), c.exists ? 5 : 0);
-    EXPECT_EQ(ReadSlotTextVariable(c.slot, 3000002, kSaveData),
-              c.exists ? "text 5" : c.slot < 0 ? kNegativeSlotText : "");
+    EXPECT_EQ(ReadSlotTextVariable(c.slot, 3000002, kSaveData), c.exists     ? "text 5"
+                                                                : c.slot < 0 ? kNegativeSlotText
+                                                                             : "");
     WriteSlotIntVariable(c.slot, 2000007, 6, kSaveData);
     EXPECT_EQ(ReadSlotIntVariable(c.slot, 2000007, kSaveData), c.exists ? 6 : 0);
     EXPECT_EQ(LoadGameSlot(c.slot, true, false, kSaveData), c.exists);
@@ -255,7 +257,11 @@ TEST_F(SaveGame, CopyingTheLiveGameIntoASlotLeavesItsReplayLog) {
 
 TEST_F(SaveGame, ACodedPictureTextHoldingAZeroByteComesBackWhole) {
   // A coded text keeps parameters in bytes that may be zero.
-  const std::string coded("\x1b" "c\x00\x00\x00\x01" "after", 11);
+  const std::string coded(
+      "\x1b"
+      "c\x00\x00\x00\x01"
+      "after",
+      11);
   ShapeLiveGame(5);
   Picture& picture = FindOrInsertPicture(*ThePictureList, 5);
   picture.textState.sourceText = coded;

@@ -59,11 +59,12 @@ TEST_F(StartUp, FoldersThatCannotBePlayedOrAreDamaged) {
   struct Case {
     const char* name;
     std::function<void(StartUp&)> arrange;
-    std::string folder;   // below the game folder; "" the game folder
+    std::string folder;  // below the game folder; "" the game folder
     int exitCode;
-    std::string box;      // a part of a box shown ("" none)
-    bool plays;           // frames ran
+    std::string box;  // a part of a box shown ("" none)
+    bool plays;       // frames ran
   };
+  // clang-format off
   const Case cases[] = {
       {"missing path", nullptr, "nothing", 2, "karu-player | cannot play", false},
       {"a file", nullptr, "Game.dat", 2, "it is a file, not a folder", false},
@@ -97,6 +98,7 @@ TEST_F(StartUp, FoldersThatCannotBePlayedOrAreDamaged) {
       {"the start map damaged", [](StartUp& t) { t.game_.Write("Data/MapData/Start.mps", std::string(64, '\0')); },
        "", 1, "マップ移動エラー | エラー：マップデータ MapData\\Start.mps が破損しているか", false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshDemoGame();
@@ -154,9 +156,11 @@ TEST_F(StartUp, AStartRefusedBecauseAnotherGameIsOpenLeavesGameIniAsItWas) {
   const struct {
     const char* name;
     std::optional<std::string> ini;
+    // clang-format off
   } cases[] = {
       {"a Game.ini of the player's own", "Start=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nFrameSkip=2\r\n"
                                          "ScreenShotFlag=0\r\n; kept as written\r\n"},
+      // clang-format on
       {"software mode chosen", WriteGameIniFixture(softMode)},
       {"a start that did not finish", WriteGameIniFixture(unfinished)},
       {"no Game.ini", std::nullopt},
@@ -229,7 +233,8 @@ TEST_F(StartUp, TheGuardInGameIniChoosesTheDrawingMode) {
     ASSERT_EQ(Play(2), 0);
     std::vector<std::string> boxes = Boxes();
     boxes.erase(boxes.begin(), boxes.begin() + static_cast<long>(boxesBefore));
-    EXPECT_EQ(HasBox(boxes, "『Karu Demo』 初回起動メッセージ | これより、処理が高速な「3Dモード」で"), c.firstStartBox);
+    EXPECT_EQ(HasBox(boxes, "『Karu Demo』 初回起動メッセージ | これより、処理が高速な「3Dモード」で"),
+              c.firstStartBox);
     GameIniValues expected;  // the defaults, as the end writes them
     expected.start = 0;
     expected.softModeFlag = c.softModeAfter;

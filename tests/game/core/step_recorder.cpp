@@ -20,16 +20,16 @@ void Note(const std::string& call, const std::string& step) {
 
 }  // namespace
 
-#define KARU_STEP0(name)                                                     \
-  steps.name = [] {                                                          \
-    real.name();                                                             \
-    Note(#name, #name);                                                      \
+#define KARU_STEP0(name) \
+  steps.name = [] {      \
+    real.name();         \
+    Note(#name, #name);  \
   }
-#define KARU_STEP_SCENE(name)                                                \
-  steps.name = [](GameScene& scene) {                                        \
-    real.name(scene);                                                        \
-    recorder->scenes.insert(&scene);                                         \
-    Note(#name, #name);                                                      \
+#define KARU_STEP_SCENE(name)         \
+  steps.name = [](GameScene& scene) { \
+    real.name(scene);                 \
+    recorder->scenes.insert(&scene);  \
+    Note(#name, #name);               \
   }
 
 void RecordFrameSteps(StepRecorder* newRecorder) {

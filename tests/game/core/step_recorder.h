@@ -11,7 +11,7 @@
 struct StepRecorder {
   std::vector<std::string> calls;
   std::set<const void*> scenes;  // the game scenes the steps were given
-  int passes = 0;  // passes of the game loop begun
+  int passes = 0;                // passes of the game loop begun
   // Called after the named step ran (its name without arguments).
   void (*after)(const std::string& step) = nullptr;
 };

@@ -14,7 +14,9 @@ using CommonEvents = GameState;
 
 // "コモンイベントデータの読み込みに失敗しました"
 const std::string kMissing =
-    "\x83R\x83\x82\x83\x93\x83" "C\x83x\x83\x93\x83g\x83" "f\x81[\x83^\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    "\x83R\x83\x82\x83\x93\x83"
+    "C\x83x\x83\x93\x83g\x83"
+    "f\x81[\x83^\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 // "読み込み失敗"
 const std::string kVersionCaption = "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94s";
 
@@ -172,6 +174,7 @@ TEST_F(CommonEvents, TheTwoConditionTestsDifferInOperatorsFiveAndSix) {
     int32_t variable, value;
     bool autoStart, runner;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 7, 6, true, true},   {0, 6, 6, false, false}, {1, 6, 6, true, true},
       {2, 6, 6, true, true},   {3, 5, 6, true, true},   {4, 6, 6, false, false},
@@ -181,6 +184,7 @@ TEST_F(CommonEvents, TheTwoConditionTestsDifferInOperatorsFiveAndSix) {
       {6, 7, 6, false, true},  // all bits of the value set
       {6, 2, 6, false, false}, {7, 0, 0, false, false}, {15, 0, 0, false, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     WriteIntVariable(*TheVariableStore, 2000001, c.variable);
     CommonEvent event;
@@ -218,20 +222,23 @@ std::string HandBuiltCommonEvents(const char* partMarker) {
          // Record 0: lead byte, number 55 (the index wins), trigger, condition
          // variable 2000002 and value 3, bytes 1 and 2, name "c", one command
          // [0], an empty byte list and so no note, part marker 0x8E.
-         HexBytes("00  37 00 00 00  21  82 84 1E 00  03 00 00 00  04 05  02 00 00 00 'c' 00"
-                  "01 00 00 00  01 00 00 00 00 00 00 00  00 00 00 00  8E") +
+         HexBytes(
+             "00  37 00 00 00  21  82 84 1E 00  03 00 00 00  04 05  02 00 00 00 'c' 00"
+             "01 00 00 00  01 00 00 00 00 00 00 00  00 00 00 00  8E") +
          // Record 1: no commands, byte list 9, 8 with the note "nb", then the
          // extended part.
-         HexBytes("8E  00 00 00 00  03  00 00 00 00  00 00 00 00  00 00  01 00 00 00 00"
-                  "00 00 00 00  02 00 00 00 09 08  03 00 00 00 'nb' 00") +
+         HexBytes(
+             "8E  00 00 00 00  03  00 00 00 00  00 00 00 00  00 00  01 00 00 00 00"
+             "00 00 00 00  02 00 00 00 09 08  03 00 00 00 'nb' 00") +
          HexBytes(partMarker) +
-         HexBytes("01 00 00 00  02 00 00 00 'e' 00"                        // texts
-                  "02 00 00 00  01 02"                                     // bytes
-                  "01 00 00 00  01 00 00 00 02 00 00 00 'l' 00"            // text lists
-                  "01 00 00 00  02 00 00 00 06 00 00 00 07 00 00 00"       // number lists
-                  "06 00 00 00  01 00 00 00 02 00 00 00 03 00 00 00"       // numbers
-                  "             04 00 00 00 05 00 00 00 06 00 00 00"
-                  "8F  8F");                                              // record end, file end
+         HexBytes(
+             "01 00 00 00  02 00 00 00 'e' 00"                   // texts
+             "02 00 00 00  01 02"                                // bytes
+             "01 00 00 00  01 00 00 00 02 00 00 00 'l' 00"       // text lists
+             "01 00 00 00  02 00 00 00 06 00 00 00 07 00 00 00"  // number lists
+             "06 00 00 00  01 00 00 00 02 00 00 00 03 00 00 00"  // numbers
+             "             04 00 00 00 05 00 00 00 06 00 00 00"
+             "8F  8F");  // record end, file end
 }
 }  // namespace
 

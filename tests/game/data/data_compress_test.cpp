@@ -49,6 +49,7 @@ TEST(CompressData, WorkedExamplesGiveTheExactBytes) {
     std::string source;
     std::string stored;
   };
+  // clang-format off
   const Case cases[] = {
       // Escape 0 (never used, lowest); distance 4 written as 5; at 8 distances
       // 4 and 8 both give 4 bytes.
@@ -58,6 +59,7 @@ TEST(CompressData, WorkedExamplesGiveTheExactBytes) {
       {std::string("\x00\x01\x02\x03\x04\x00\x01\x02\x03\x05\x06", 11),
        std::string("\x0B\0\0\0\x16\0\0\0\x07\0\0\0" "\x00\x01\x02\x03\x04" "\x07\x05\x04" "\x05\x06", 22)},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<uint8_t> source(c.source.begin(), c.source.end());
     EXPECT_EQ(Compress(source), std::vector<uint8_t>(c.stored.begin(), c.stored.end()));
@@ -78,6 +80,7 @@ TEST(DecompressData, DamagedInputFailsInsideItsBuffers) {
     return s;
   };
   EXPECT_EQ(Decompress(stream(6, 0xFF, {'a', 'b', 0xFF, 2, 4})), (std::vector<uint8_t>{'a', 'b', 'a', 'b', 'a', 'b'}));
+  // clang-format off
   const std::vector<uint8_t> damaged[] = {
       stream(4, 0xFF, {'a', 0xFF, 5, 3}),   // distance before the start
       stream(2, 0xFF, {'a', 0xFF, 1, 9}),   // match beyond the length
@@ -87,5 +90,6 @@ TEST(DecompressData, DamagedInputFailsInsideItsBuffers) {
       stream(5, 0xFF, {'a'}),               // shorter than announced
       {1, 0, 0, 0, 12},                     // header cut short
   };
+  // clang-format on
   for (const auto& s : damaged) EXPECT_EQ(Decompress(s), (std::vector<uint8_t>{0xDE, 0xAD}));
 }

@@ -107,10 +107,14 @@ TEST(ScrambleDataBuffer, AWrongCheckByteShowsTheBannerAndEndsWithCode1) {
   ASSERT_EQ(banner.Banners().size(), 1u);
   // "ファイル Data\BasicData\DataBase.dat が改竄されたか、破損している可能性があります。\nロードを中止します。"
   EXPECT_EQ(banner.Banners()[0].lines[0],
-            "\x83t\x83@\x83" "C\x83\x8B Data\\BasicData\\DataBase.dat \x82\xAA\x89\xFC\xE2\x82\x82\xB3"
-            "\x82\xEA\x82\xBD\x82\xA9\x81" "A\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\\"
-            "\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B\n\x83\x8D\x81[\x83h\x82\xF0\x92\x86"
-            "\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B");
+            "\x83t\x83@\x83"
+            "C\x83\x8B Data\\BasicData\\DataBase.dat \x82\xAA\x89\xFC\xE2\x82\x82\xB3"
+            "\x82\xEA\x82\xBD\x82\xA9\x81"
+            "A\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\\"
+            "\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81"
+            "B\n\x83\x8D\x81[\x83h\x82\xF0\x92\x86"
+            "\x8E~\x82\xB5\x82\xDC\x82\xB7\x81"
+            "B");
   EXPECT_EQ(banner.Banners()[0].lines[1], "");
   EXPECT_EQ(banner.Banners()[0].lines[2], "");
 }
@@ -142,8 +146,8 @@ TEST(ScrambleNewDataFile, KeysFromTheSeedTheSumOfThePlainBodyAndOneRedrawOfThree
       for (uint8_t& k : key) k = static_cast<uint8_t>((NextRuntimeRandom() & 0xFF0) / 16);
     }
     EXPECT_EQ((std::array<uint8_t, 3>{file.buffer[0], file.buffer[3], file.buffer[9]}), key);
-    EXPECT_EQ(file.buffer[2], SumDataBytes(reinterpret_cast<const uint8_t*>(body.data()), 0,
-                                           static_cast<int32_t>(body.size())));
+    EXPECT_EQ(file.buffer[2],
+              SumDataBytes(reinterpret_cast<const uint8_t*>(body.data()), 0, static_cast<int32_t>(body.size())));
     EXPECT_EQ(file.buffer[6], 0);
     EXPECT_EQ(file.buffer[8], 0);
     ASSERT_TRUE(UnscrambleDataFile("test", file, kLongDataFileHeaderLayout));

@@ -173,6 +173,7 @@ TEST_F(DbFiles, WrongCountsAndVersionsAreRefusedInOrder) {
     void (*damage)(DbFixture&);
     bool message;
   };
+  // clang-format off
   const Case cases[] = {
       {"leading version", [](DbFixture& db) { db.version = 0xC2; }, false},
       {"end version", [](DbFixture& db) { db.endVersion = 0x00; }, true},
@@ -182,6 +183,7 @@ TEST_F(DbFiles, WrongCountsAndVersionsAreRefusedInOrder) {
        [](DbFixture& db) { db.types[1].defaults.push_back(1); }, true},
       {"more notes than contents", [](DbFixture& db) { db.types[2].notes.push_back("x"); }, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     DbFixture fixture = SmallDbFixture(kDbVersionNew);
     c.damage(fixture);
@@ -232,8 +234,7 @@ TEST_F(DbFiles, AMissingFileEndsTheProcessWithItsMessage) {
     EXPECT_EQ(exit.code, 1);
   }
   ASSERT_EQ(hooks_.MessageBoxes().size(), 1u);
-  EXPECT_EQ(hooks_.MessageBoxes()[0].text,
-            FormatGameText(kDbMissingFileFormat, "Data\\BasicData\\SysDataBase.dat"));
+  EXPECT_EQ(hooks_.MessageBoxes()[0].text, FormatGameText(kDbMissingFileFormat, "Data\\BasicData\\SysDataBase.dat"));
   EXPECT_EQ(hooks_.MessageBoxes()[0].caption, kReadErrorCaption);
 }
 
@@ -269,35 +270,35 @@ TEST_F(DbFiles, ADatabaseOfRealisticSizeLoads) {
 // layout: the older one (item count first), marker -1 (no data-name mode)
 // and marker -2 (with the mode).
 TEST_F(DbFiles, HandBuiltFilesReadAsTheLayoutDescribes) {
-  folder_.Write("Data/BasicData/DataBase.dat", HexBytes(
-      "00 11 99 00 22 33 44 55 66 00"                      // header
-      "C1  03 00 00 00"                                    // version, typeCount
-      "03 00 00 00  E8 03 00 00  D0 07 00 00  E9 03 00 00" // 3 codes: number 0, text 0, number 1
-      "02 00 00 00"                                        // 2 rows
-      "0B 00 00 00  0C 00 00 00  03 00 00 00 'ab' 00"      // 11, 12, "ab"
-      "15 00 00 00  16 00 00 00  01 00 00 00 00"           // 21, 22, ""
-      "FF FF FF FF  01 00 00 00  D0 07 00 00"              // marker -1, 1 code: text 0
-      "01 00 00 00  02 00 00 00 'x' 00"                    // 1 row: "x"
-      "FE FF FF FF  01 00 00 00"                           // marker -2, data-name mode 1
-      "01 00 00 00  E8 03 00 00"                           // 1 code: number 0
-      "01 00 00 00  F9 FF FF FF"                           // 1 row: -7
-      "C1"));                                              // end version
-  folder_.Write("Data/BasicData/DataBase.project", HexBytes(
-      "03 00 00 00"                                                       // typeCount
-      "03 00 00 00 'T0' 00"                                               // name
-      "03 00 00 00  03 00 00 00 'n0' 00  03 00 00 00 't1' 00  03 00 00 00 'n2' 00"
-      "02 00 00 00  03 00 00 00 'd0' 00  03 00 00 00 'd1' 00"
-      "03 00 00 00 'nt' 00"                                               // type note
-      "03 00 00 00  01 02 03"                                             // flags
-      "03 00 00 00  02 00 00 00 'a' 00  01 00 00 00 00  02 00 00 00 'c' 00"  // notes
-      "03 00 00 00  01 00 00 00 02 00 00 00 'x' 00  00 00 00 00"          // text lists
-      "             02 00 00 00 02 00 00 00 'y' 00 02 00 00 00 'z' 00"
-      "03 00 00 00  01 00 00 00 05 00 00 00  00 00 00 00  00 00 00 00"    // value lists
-      "03 00 00 00  28 00 00 00  00 00 00 00  5A 00 00 00"                // defaults 40, 0, 90
-      "03 00 00 00 'T1' 00  00 00 00 00  00 00 00 00  01 00 00 00 00"     // no contents, no data
-      "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"
-      "03 00 00 00 'T2' 00  00 00 00 00  01 00 00 00  02 00 00 00 'd' 00  01 00 00 00 00"
-      "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"));
+  folder_.Write("Data/BasicData/DataBase.dat",
+                HexBytes("00 11 99 00 22 33 44 55 66 00"                       // header
+                         "C1  03 00 00 00"                                     // version, typeCount
+                         "03 00 00 00  E8 03 00 00  D0 07 00 00  E9 03 00 00"  // 3 codes: number 0, text 0, number 1
+                         "02 00 00 00"                                         // 2 rows
+                         "0B 00 00 00  0C 00 00 00  03 00 00 00 'ab' 00"       // 11, 12, "ab"
+                         "15 00 00 00  16 00 00 00  01 00 00 00 00"            // 21, 22, ""
+                         "FF FF FF FF  01 00 00 00  D0 07 00 00"               // marker -1, 1 code: text 0
+                         "01 00 00 00  02 00 00 00 'x' 00"                     // 1 row: "x"
+                         "FE FF FF FF  01 00 00 00"                            // marker -2, data-name mode 1
+                         "01 00 00 00  E8 03 00 00"                            // 1 code: number 0
+                         "01 00 00 00  F9 FF FF FF"                            // 1 row: -7
+                         "C1"));                                               // end version
+  folder_.Write("Data/BasicData/DataBase.project",
+                HexBytes("03 00 00 00"          // typeCount
+                         "03 00 00 00 'T0' 00"  // name
+                         "03 00 00 00  03 00 00 00 'n0' 00  03 00 00 00 't1' 00  03 00 00 00 'n2' 00"
+                         "02 00 00 00  03 00 00 00 'd0' 00  03 00 00 00 'd1' 00"
+                         "03 00 00 00 'nt' 00"                                                  // type note
+                         "03 00 00 00  01 02 03"                                                // flags
+                         "03 00 00 00  02 00 00 00 'a' 00  01 00 00 00 00  02 00 00 00 'c' 00"  // notes
+                         "03 00 00 00  01 00 00 00 02 00 00 00 'x' 00  00 00 00 00"             // text lists
+                         "             02 00 00 00 02 00 00 00 'y' 00 02 00 00 00 'z' 00"
+                         "03 00 00 00  01 00 00 00 05 00 00 00  00 00 00 00  00 00 00 00"  // value lists
+                         "03 00 00 00  28 00 00 00  00 00 00 00  5A 00 00 00"              // defaults 40, 0, 90
+                         "03 00 00 00 'T1' 00  00 00 00 00  00 00 00 00  01 00 00 00 00"   // no contents, no data
+                         "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"
+                         "03 00 00 00 'T2' 00  00 00 00 00  01 00 00 00  02 00 00 00 'd' 00  01 00 00 00 00"
+                         "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"));
   Database db;
   ASSERT_TRUE(LoadDatabase(db, kUserDatabaseName));
   EXPECT_TRUE(hooks_.MessageBoxes().empty());
@@ -340,15 +341,15 @@ TEST_F(DbFiles, HandBuiltFilesReadAsTheLayoutDescribes) {
 }
 
 TEST_F(DbFiles, AHandBuiltOlderFormProjectEndsEachTypeAfterItsNote) {
-  folder_.Write("Data/BasicData/DataBase.dat", HexBytes(
-      "00 00 00 00 00 00 00 00 00 00  C0  01 00 00 00"
-      "02 00 00 00  E8 03 00 00  E9 03 00 00  01 00 00 00  01 00 00 00  02 00 00 00"
-      "C0"));
-  folder_.Write("Data/BasicData/DataBase.project", HexBytes(
-      "02 00 00 00"
-      "03 00 00 00 'T0' 00  02 00 00 00  03 00 00 00 'n0' 00  03 00 00 00 'n1' 00"
-      "01 00 00 00  03 00 00 00 'd0' 00  03 00 00 00 'nt' 00"
-      "03 00 00 00 'T1' 00  00 00 00 00  00 00 00 00  01 00 00 00 00"));
+  folder_.Write("Data/BasicData/DataBase.dat",
+                HexBytes("00 00 00 00 00 00 00 00 00 00  C0  01 00 00 00"
+                         "02 00 00 00  E8 03 00 00  E9 03 00 00  01 00 00 00  01 00 00 00  02 00 00 00"
+                         "C0"));
+  folder_.Write("Data/BasicData/DataBase.project",
+                HexBytes("02 00 00 00"
+                         "03 00 00 00 'T0' 00  02 00 00 00  03 00 00 00 'n0' 00  03 00 00 00 'n1' 00"
+                         "01 00 00 00  03 00 00 00 'd0' 00  03 00 00 00 'nt' 00"
+                         "03 00 00 00 'T1' 00  00 00 00 00  00 00 00 00  01 00 00 00 00"));
   Database db;
   ASSERT_TRUE(LoadDatabase(db, kUserDatabaseName));
   EXPECT_EQ(db.version, kDbVersionOld);
@@ -368,9 +369,9 @@ TEST_F(DbFiles, TheSaveRecordIsWrittenByteForByteAsDescribed) {
   db.contents[0].itemCodes = {1000, 2000};
   db.contents[0].rows = {{{5}, {"q"}}};
   const std::string want = HexBytes(
-      "6F  01 00 00 00"                         // marker 111, typeCount
-      "FE FF FF FF  00 00 00 00"                // format marker -2, data-name mode 0
-      "02 00 00 00  E8 03 00 00  D0 07 00 00"   // codes
+      "6F  01 00 00 00"                        // marker 111, typeCount
+      "FE FF FF FF  00 00 00 00"               // format marker -2, data-name mode 0
+      "02 00 00 00  E8 03 00 00  D0 07 00 00"  // codes
       "01 00 00 00  05 00 00 00  02 00 00 00 'q' 00");
   SaveBuffer save;
   WriteVariableDb(db, save);

@@ -40,6 +40,7 @@ TEST_F(DbDatabase, NumberReadsGiveValuesOrTheDesignedFallbacks) {
   const std::string noTypeNeg = FormatGameText(kDbIntNoTypeFormat, -1);
   const std::string noData = FormatGameText(kDbIntNoDataFormat, 0, 2);
   const std::string noDataEmpty = FormatGameText(kDbIntNoDataFormat, 1, 0);
+  // clang-format off
   const Case cases[] = {
       {0, 1, 2, 22, false, ""},
       {0, 0, 0, 11, false, ""},
@@ -52,6 +53,7 @@ TEST_F(DbDatabase, NumberReadsGiveValuesOrTheDesignedFallbacks) {
       {5, 0, 0, 0, true, noType5.c_str()},
       {-1, 0, 0, 0, true, noTypeNeg.c_str()},
   };
+  // clang-format on
   for (const Case& c : cases) {
     DbReadErrorFlag = false;
     const size_t before = banner_.Banners().size();

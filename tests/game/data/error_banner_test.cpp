@@ -50,8 +50,10 @@ TEST_F(ErrorBannerOfTheGame, LocationLineNamesEventCommonEventAndLine) {
   ErrorLocationLine = 345;
   // "処理地点:【マップEv 12 コモンEv -1 行345】  　※もし並列処理のｴﾗｰなら地点不明です"
   EXPECT_EQ(FormatErrorLocation(),
-            "\x8F\x88\x97\x9D\x92n\x93_:\x81y\x83}\x83" "b\x83vEv 12 \x83R\x83\x82\x83\x93"
-            "Ev -1 \x8Ds" "345\x81z  \x81@\x81\xA6\x82\xE0\x82\xB5\x95\xC0\x97\xF1\x8F\x88\x97\x9D"
+            "\x8F\x88\x97\x9D\x92n\x93_:\x81y\x83}\x83"
+            "b\x83vEv 12 \x83R\x83\x82\x83\x93"
+            "Ev -1 \x8Ds"
+            "345\x81z  \x81@\x81\xA6\x82\xE0\x82\xB5\x95\xC0\x97\xF1\x8F\x88\x97\x9D"
             "\x82\xCC\xB4\xD7\xB0\x82\xC8\x82\xE7\x92n\x93_\x95s\x96\xBE\x82\xC5\x82\xB7");
 }
 
@@ -65,7 +67,9 @@ TEST_F(GameRandomSource, ModesAdvanceReadAndSet) {
 }
 
 TEST(SjisByteKind, ClassifiesLeadTrailAndSingleBytes) {
-  const char text[] = "\x82\xA0" "a\x81\x81\x81";
+  const char text[] =
+      "\x82\xA0"
+      "a\x81\x81\x81";
   EXPECT_EQ(GetSjisByteKind(text, 0), 1);
   EXPECT_EQ(GetSjisByteKind(text, 1), 2);
   EXPECT_EQ(GetSjisByteKind(text, 2), 0);
@@ -80,5 +84,8 @@ TEST(DebugMessageBox, ShowsTheTextAndNumbers) {
   ShowDebugMessageBox("value", 1, -2);
   ASSERT_EQ(hooks.MessageBoxes().size(), 1u);
   EXPECT_EQ(hooks.MessageBoxes()[0].text, "value 1 -2");
-  EXPECT_EQ(hooks.MessageBoxes()[0].caption, "\x83" "f\x83o\x83" "b\x83O");
+  EXPECT_EQ(hooks.MessageBoxes()[0].caption,
+            "\x83"
+            "f\x83o\x83"
+            "b\x83O");
 }

@@ -23,7 +23,9 @@ DataFileBuffer BufferOf(const std::string& bytes) {
 // A map event of three pages, with commands that carry move routes.
 MapEvent SampleEvent() {
   MapEvent event(42);
-  event.name = "\x83" "e\x83X\x83g";  // "テスト"
+  event.name =
+      "\x83"
+      "e\x83X\x83g";  // "テスト"
   event.x = 7;
   event.y = -3;
   event.headerBytes = {9, 8, 7, 6};
@@ -74,8 +76,8 @@ TEST_F(EventRecords, ConstructedRecordsHoldTheirDefaults) {
 
 TEST_F(EventRecords, PageConditionsCompareVariablesWithThisEventsForms) {
   TheMapState->mapId = 3;
-  WriteIntVariable(*TheVariableStore, 1000073, 40);   // event 7, slot 3
-  WriteIntVariable(*TheVariableStore, 1000053, 41);   // event 5, slot 3
+  WriteIntVariable(*TheVariableStore, 1000073, 40);  // event 7, slot 3
+  WriteIntVariable(*TheVariableStore, 1000053, 41);  // event 5, slot 3
   WriteIntVariable(*TheVariableStore, 2000001, 12 | 1);
   struct Case {
     const char* what;
@@ -288,18 +290,18 @@ TEST_F(EventRecords, AHandBuiltMapEventReadsAsTheLayoutDescribes) {
       "04 00 00 00  05 00 00 00  02 00 00 00"              // x, y, pageCount
       "02 00 00 00  AA BB"                                 // header bytes
       // Page 0.
-      "79  FF FF FF FF  01 00 00 00 00"                    // graphic index -1, name ""
-      "08 00 C8 02"                                        // direction, pattern, opacity, blend
-      "01  21 20 20 20"                                    // trigger, flags
-      "81 84 1E 00  00 00 00 00  00 00 00 00  00 00 00 00" // left: 2000001, 0, 0, 0
-      "FB FF FF FF  00 00 00 00  00 00 00 00  00 00 00 00" // right: -5, 0, 0, 0
-      "05 04 02 01 41 01  01 00 00 00"                     // route: animation speed, move speed,
-                                                           // frequency, move type, options, flags
-      "0C 02  07 00 00 00  FF FF FF FF  03 'se' 00"        // move command 12 (7, -1) "se"
-      "02 00 00 00"                                        // 2 commands
+      "79  FF FF FF FF  01 00 00 00 00"                                // graphic index -1, name ""
+      "08 00 C8 02"                                                    // direction, pattern, opacity, blend
+      "01  21 20 20 20"                                                // trigger, flags
+      "81 84 1E 00  00 00 00 00  00 00 00 00  00 00 00 00"             // left: 2000001, 0, 0, 0
+      "FB FF FF FF  00 00 00 00  00 00 00 00  00 00 00 00"             // right: -5, 0, 0, 0
+      "05 04 02 01 41 01  01 00 00 00"                                 // route: animation speed, move speed,
+                                                                       // frequency, move type, options, flags
+      "0C 02  07 00 00 00  FF FF FF FF  03 'se' 00"                    // move command 12 (7, -1) "se"
+      "02 00 00 00"                                                    // 2 commands
       "02  65 00 00 00  03 00 00 00  00  01  03 00 00 00 'hi' 00  00"  // [101, 3] "hi"
       "01  00 00 00 00  FF  00  01  03 03 03 00 03 02  00 00 00 00"    // [0], indent -1, a route
-      "03 00 00 00  07 00 09  7A"                          // page bytes, end marker
+      "03 00 00 00  07 00 09  7A"                                      // page bytes, end marker
       // Page 1: everything at its constructed value, no commands.
       "79  FF FF FF FF  01 00 00 00 00  02 01 FF 00"
       "00  20 20 20 20"
@@ -365,8 +367,7 @@ TEST_F(EventRecords, AHandBuiltMapEventReadsAsTheLayoutDescribes) {
   EXPECT_EQ(again, event);
 
   // The map header.
-  const std::string headerBytes =
-      HexBytes("02 00 00 00 'm' 00  03 00 00 00  19 00 00 00  0F 00 00 00  01 00 00 00");
+  const std::string headerBytes = HexBytes("02 00 00 00 'm' 00  03 00 00 00  19 00 00 00  0F 00 00 00  01 00 00 00");
   DataFileBuffer headerSource = BufferOf(headerBytes);
   MapHeader header;
   ASSERT_TRUE(ReadMapHeader(header, headerSource));

@@ -90,7 +90,10 @@ TEST_F(GameFiles, AWrongCheckByteEndsWithTheBannerAndCode1ButPlainFilesAreNeverC
   }
   ASSERT_EQ(banner_.Banners().size(), 1u);
   // "ファイル Data\Bad.dat が改竄されたか、..."
-  EXPECT_EQ(banner_.Banners()[0].lines[0].rfind("\x83t\x83@\x83" "C\x83\x8B Data\\Bad.dat \x82\xAA", 0), 0u);
+  EXPECT_EQ(banner_.Banners()[0].lines[0].rfind("\x83t\x83@\x83"
+                                                "C\x83\x8B Data\\Bad.dat \x82\xAA",
+                                                0),
+            0u);
 }
 
 TEST_F(GameFiles, ItemsPastTheEndOfADataFileStopWithItsFailureMessage) {
@@ -120,12 +123,12 @@ TEST_F(GameFiles, HandBuiltDataFilesFollowTheirHeaderLayouts) {
   // texts ("T", "v", "ph"), end marker at 69, key length 2, one value (-2),
   // table A at 61 (65535, 20) and table B at 65 (11, 4): positions 10 (65535
   // + 11 wraps) and 24 (the 'T'), so the key string is 02 'T'; 0xC2 at 69.
-  const std::string gameDat =
-      std::string("\x07\x5A\xEE\xEE\xEE\x5A\x0B\x5A\x09\x5A", 10) +
-      std::string("\x02\x04\x02\x01\x17\x03\x01\x02\x06\x04\x05\x06\x06\x04\x57\x00\x04\x05\x02\x03"
-                  "\x72\x02\x03\x02\x05\x06\x77\x6C\x06\x47\x06\x04\x05\x02\x04\x02\x05\x03\x05\x07"
-                  "\x05\xF8\xFA\x3C\x01\x07\x02\x46\x01\x02\x01\xFB\xFF\x10\x02\x09\x04\x02\x07\xC7",
-                  60);
+  const std::string gameDat = std::string("\x07\x5A\xEE\xEE\xEE\x5A\x0B\x5A\x09\x5A", 10) +
+                              std::string(
+                                  "\x02\x04\x02\x01\x17\x03\x01\x02\x06\x04\x05\x06\x06\x04\x57\x00\x04\x05\x02\x03"
+                                  "\x72\x02\x03\x02\x05\x06\x77\x6C\x06\x47\x06\x04\x05\x02\x04\x02\x05\x03\x05\x07"
+                                  "\x05\xF8\xFA\x3C\x01\x07\x02\x46\x01\x02\x01\xFB\xFF\x10\x02\x09\x04\x02\x07\xC7",
+                                  60);
   folder_.Write("Game.dat", gameDat);
   GameInfo info;
   info.settings[kSettingMidiOn] = 0;
@@ -184,12 +187,15 @@ TEST_F(GameFiles, GameDatFailuresAreReportedAsDesigned) {
   ASSERT_EQ(hooks_.MessageBoxes().size(), 1u);
   // "基本情報データ Game.dat がありません", caption "読み込みエラー", OK and Cancel
   EXPECT_EQ(hooks_.MessageBoxes()[0].text,
-            "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83" "f\x81[\x83^ Game.dat \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
+            "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83"
+            "f\x81[\x83^ Game.dat \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
   EXPECT_EQ(hooks_.MessageBoxes()[0].caption, "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[");
   EXPECT_EQ(hooks_.MessageBoxes()[0].type, MB_OKCANCEL);
 
   // "基本情報データ Game.dat が破損しています"
-  const std::string damaged = "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83" "f\x81[\x83^ Game.dat \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+  const std::string damaged =
+      "\x8A\xEE\x96{\x8F\xEE\x95\xF1\x83"
+      "f\x81[\x83^ Game.dat \x82\xAA\x94j\x91\xB9\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
   // A wrong end marker: the banner, and the game starts.
   GameDatFixture fixture;
   fixture.endMarkerOk = false;

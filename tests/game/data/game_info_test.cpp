@@ -14,8 +14,7 @@ namespace {
 std::vector<uint8_t> Unscrambled(const std::string& file) {
   std::vector<uint8_t> image(file.begin(), file.end());
   const uint8_t key[3] = {image[0], image[8], image[6]};
-  ScrambleDataBuffer("Game.dat", image.data(), 10, static_cast<int32_t>(image.size()), 3, key, 0,
-                     nullptr);
+  ScrambleDataBuffer("Game.dat", image.data(), 10, static_cast<int32_t>(image.size()), 3, key, 0, nullptr);
   return image;
 }
 
@@ -47,7 +46,7 @@ TEST(GameInfo, DefaultsComeFromTheTableAndTheRuntimeRandom) {
 TEST(GameInfo, ReadsSettingsTextsValuesAndAssemblesTheKeyString) {
   for (bool scrambled : {true, false}) {
     GameDatFixture fixture;
-    fixture.texts[0] = std::string(2000, 'T');  // far longer than any fixed buffer
+    fixture.texts[0] = std::string(2000, 'T');         // far longer than any fixed buffer
     if (!scrambled) fixture.keys = {{0, 0, 0}, 0x55};  // plain: the check byte is never looked at
     Parsed p = Parse(Unscrambled(WriteGameDat(fixture)));
     ASSERT_TRUE(p.ok);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-void ExpectValues(const GameIniValues& v, int start, int soft, int window, int se, int skip,
-                  const std::string& proxy, const std::string& port, int shot, const char* what) {
+void ExpectValues(const GameIniValues& v, int start, int soft, int window, int se, int skip, const std::string& proxy,
+                  const std::string& port, int shot, const char* what) {
   EXPECT_EQ(v.start, start) << what;
   EXPECT_EQ(v.softModeFlag, soft) << what;
   EXPECT_EQ(v.windowModeFlag, window) << what;
@@ -22,10 +22,8 @@ TEST(GameIniText, KeysMissingOrOddlyWrittenTakeTheDesignedValues) {
   ExpectValues(ParseGameIniText("WindowModeFlag=1"), 0, 0, 1, 3, 0, "", "", 1, "one key");
   ExpectValues(ParseGameIniText("Start = 1\r\nFrameSkip=12\r\nSEandBGM=x"), 1, 0, 0, 0, 1, "", "", 1,
                "spaces, one character, not a digit");
-  ExpectValues(ParseGameIniText("Start=-25abc\r\nScreenShotFlag=0"), -25, 0, 0, 3, 0, "", "", 0,
-               "signed start");
-  ExpectValues(ParseGameIniText("Start=99999999999"), 2147483647, 0, 0, 3, 0, "", "", 1,
-               "start beyond the int range");
+  ExpectValues(ParseGameIniText("Start=-25abc\r\nScreenShotFlag=0"), -25, 0, 0, 3, 0, "", "", 0, "signed start");
+  ExpectValues(ParseGameIniText("Start=99999999999"), 2147483647, 0, 0, 3, 0, "", "", 1, "start beyond the int range");
 }
 
 TEST(GameIniText, ProxyValuesKeepTheirLastCharacterWhateverTheLineEnd) {
@@ -34,6 +32,7 @@ TEST(GameIniText, ProxyValuesKeepTheirLastCharacterWhateverTheLineEnd) {
     const char* proxy;
     const char* port;
   };
+  // clang-format off
   const Case cases[] = {
       {"Proxy=abc\r\nProxyPort=8080\r\n", "abc", "8080"},
       {"Proxy=abc\nProxyPort=8080\n", "abc", "8080"},   // LF alone
@@ -41,6 +40,7 @@ TEST(GameIniText, ProxyValuesKeepTheirLastCharacterWhateverTheLineEnd) {
       {"Proxy=\r\nProxyPort=\r\n", "", ""},
       {"Proxy = my host\r\n", "myhost", ""},          // spaces are removed everywhere
   };
+  // clang-format on
   for (const Case& c : cases) {
     GameIniValues v = ParseGameIniText(c.text);
     EXPECT_EQ(v.proxy, c.proxy) << c.text;

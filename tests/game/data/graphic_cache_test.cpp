@@ -13,11 +13,15 @@
 namespace {
 
 // "ファイル読み込みエラー"
-const std::string kCaption = "\x83t\x83@\x83" "C\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[";
+const std::string kCaption =
+    "\x83t\x83@\x83"
+    "C\x83\x8B\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[";
 // " が見つかりません\n"
 const std::string kNotFound = " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n";
 // "■LoadGraphic error:ファイル "
-const std::string kLoadLead = "\x81\xA1LoadGraphic error:\x83t\x83@\x83" "C\x83\x8B ";
+const std::string kLoadLead =
+    "\x81\xA1LoadGraphic error:\x83t\x83@\x83"
+    "C\x83\x8B ";
 
 struct Rect {
   int x, y, width, height;
@@ -87,13 +91,13 @@ TEST_F(GraphicCacheTest, DegenerateCutsMakeAtLeastOneCell) {
     int across, down;
     Rect firstCell;
   } cases[] = {
-      {40, 30, 0, 0, 0, 1, 1, {0, 0, 40, 30}},      // no cells asked for
-      {40, 30, -3, 2, 0, 1, 2, {0, 0, 40, 15}},     // a negative count
-      {40, 30, 0, 0, 1, 1, 1, {0, 0, 40, 30}},      // a cell size of 0
-      {40, 30, -8, 10, 1, 1, 3, {0, 0, 40, 10}},    // a negative cell size
-      {20, 20, 32, 32, 1, 1, 1, {0, 0, 20, 20}},    // smaller than one cell
-      {4, 2, 8, 8, 0, 4, 2, {0, 0, 1, 1}},          // more cells than pixels
-      {50, 30, 32, 16, 1, 1, 1, {0, 0, 50, 30}},    // a size that does not divide the image: image / count
+      {40, 30, 0, 0, 0, 1, 1, {0, 0, 40, 30}},    // no cells asked for
+      {40, 30, -3, 2, 0, 1, 2, {0, 0, 40, 15}},   // a negative count
+      {40, 30, 0, 0, 1, 1, 1, {0, 0, 40, 30}},    // a cell size of 0
+      {40, 30, -8, 10, 1, 1, 3, {0, 0, 40, 10}},  // a negative cell size
+      {20, 20, 32, 32, 1, 1, 1, {0, 0, 20, 20}},  // smaller than one cell
+      {4, 2, 8, 8, 0, 4, 2, {0, 0, 1, 1}},        // more cells than pixels
+      {50, 30, 32, 16, 1, 1, 1, {0, 0, 50, 30}},  // a size that does not divide the image: image / count
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -167,7 +171,10 @@ TEST_F(GraphicCacheTest, ReloadCutsEveryFileAgainAndStopsAtAFailure) {
   const auto boxes = hooks_.MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   // "■ReLoadGraphic error:ファイル %s が見つかりません\n%s"
-  EXPECT_EQ(boxes[0].text, "\x81\xA1ReLoadGraphic error:\x83t\x83@\x83" "C\x83\x8B Data\\B.bmp" + kNotFound + "B.bmp");
+  EXPECT_EQ(boxes[0].text,
+            "\x81\xA1ReLoadGraphic error:\x83t\x83@\x83"
+            "C\x83\x8B Data\\B.bmp" +
+                kNotFound + "B.bmp");
 }
 
 TEST_F(GraphicCacheTest, ReleaseFreesEverythingAndSlotsStartAgain) {
@@ -206,7 +213,9 @@ TEST_F(GraphicCacheTest, TheUncachedLoaderCutsOnlyWhenCellsAreAsked) {
   const auto boxes = hooks_.MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   // "■LoadGraphicSP error:ファイル %s (分割 %d,%d)が見つかりません\n"
-  EXPECT_EQ(boxes[0].text, "\x81\xA1LoadGraphicSP error:\x83t\x83@\x83" "C\x83\x8B Data\\Gone.bmp (\x95\xAA\x8A\x84 2,5)"
-                           "\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n");
+  EXPECT_EQ(boxes[0].text,
+            "\x81\xA1LoadGraphicSP error:\x83t\x83@\x83"
+            "C\x83\x8B Data\\Gone.bmp (\x95\xAA\x8A\x84 2,5)"
+            "\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n");
   EXPECT_EQ(boxes[0].caption, kCaption);
 }

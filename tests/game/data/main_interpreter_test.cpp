@@ -172,8 +172,8 @@ TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults)
   const std::vector<uint8_t> b(whole.buffer.begin(), whole.buffer.end());
   // Positions in the current layout: the prefix before the scroll lock, and
   // the ends of the parts that each version added.
-  const size_t prefix = 162, v98 = prefix + 4, v100 = v98 + 8, v101 = v100 + 9 + 4 + 4 + 20 + 20,
-               v102 = v101 + 24, v103 = v102 + 2, v104 = v103 + 3 + 3;
+  const size_t prefix = 162, v98 = prefix + 4, v100 = v98 + 8, v101 = v100 + 9 + 4 + 4 + 20 + 20, v102 = v101 + 24,
+               v103 = v102 + 2, v104 = v103 + 3 + 3;
   ASSERT_EQ(b.size(), v104 + 4);
   struct Case {
     int16_t version;
@@ -183,8 +183,8 @@ TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults)
   for (uint8_t x : {0xAA, 0xBB, 0xCC, 0xDD}) v96.push_back(x);  // read and dropped
   const auto scroll = Slice(b, prefix, v98);
   v96.insert(v96.end(), scroll.begin(), scroll.end());
-  const Case cases[] = {{96, v96}, {99, Slice(b, 0, v100)}, {100, Slice(b, 0, v101)},
-                        {102, Slice(b, 0, v103)}, {104, b}};
+  const Case cases[] = {
+      {96, v96}, {99, Slice(b, 0, v100)}, {100, Slice(b, 0, v101)}, {102, Slice(b, 0, v103)}, {104, b}};
   for (const Case& c : cases) {
     SaveVersion = c.version;
     SaveBuffer save;
@@ -198,8 +198,7 @@ TEST_F(MainInterpreterRecord, OlderVersionsLeaveTheirMissingFieldsAtTheDefaults)
     EXPECT_EQ(m.transitionNumber, c.version >= 100 ? saved.transitionNumber : -1) << c.version;
     EXPECT_EQ(m.transitionFrames, c.version >= 100 ? saved.transitionFrames : 20) << c.version;
     EXPECT_EQ(m.transitionFlag, c.version >= 100 ? saved.transitionFlag : 0) << c.version;
-    EXPECT_EQ(m.followerShadowNumbers, c.version >= 100 ? saved.followerShadowNumbers
-                                                        : std::vector<int32_t>(5, -1));
+    EXPECT_EQ(m.followerShadowNumbers, c.version >= 100 ? saved.followerShadowNumbers : std::vector<int32_t>(5, -1));
     EXPECT_EQ(m.keyboardKeys[1], c.version >= 101 ? saved.keyboardKeys[1] : 0x91) << c.version;
     EXPECT_EQ(m.followerSpacing, c.version >= 102 ? saved.followerSpacing : 2) << c.version;
     EXPECT_EQ(m.frameCounter, c.version >= 104 ? saved.frameCounter : 0) << c.version;
@@ -231,34 +230,34 @@ TEST_F(MainInterpreterRecord, TheSaveRecordIsWrittenByteForByteInTheDescribedOrd
   const auto i16 = [&](std::initializer_list<int16_t> values) {
     for (int16_t v : values) want.U16(static_cast<uint16_t>(v));
   };
-  want.U8(1);                                  // flag A
-  want.U8(2);                                  // flag B
-  i32({3, 4, 5, 6});                           // play seconds, spare int, BGM, BGS
-  want.Bytes(HexBytes("00 00 00 3F"));         // draw ratio 0.5 as a float
-  i32({2, 7});                                 // frame skip, message number
-  i32({8, 9, 10, 11});                         // message and choice window places
-  i32({12, -1, 13, 14});                       // choice settings, choice start row
-  i16({0, -15, 0, 0, 0, 16, 17, 0, 0});        // tone: current, target, start
-  i16({18, 19, 0, 0, 20, 21, 22});             // tone frames, flash colour, flash frames
-  i32({23, 24, 25, 26, 27, 28, 29, 30, 31});   // text size, panorama, fog
-  want.U8(1);                                  // auto moves held
-  i16({32});                                   // party shadow number
-  i32({33, 34});                               // key repeat delay, interval
-  i16({35, 36, 37, 38});                       // message window centre and offset, entry field
-  i32({39, 40, 41});                           // message speed, text picture speed, open delay
-  want.U8(0);                                  // choice placement flag
-  i32({1, 42, 43, 44, 45});                    // scroll lock, coded text, window, transition
-  want.U8(1);                                  // transition flag
-  i32({3, 0, 3});                              // party texts: count; "", and "one"
+  want.U8(1);                                 // flag A
+  want.U8(2);                                 // flag B
+  i32({3, 4, 5, 6});                          // play seconds, spare int, BGM, BGS
+  want.Bytes(HexBytes("00 00 00 3F"));        // draw ratio 0.5 as a float
+  i32({2, 7});                                // frame skip, message number
+  i32({8, 9, 10, 11});                        // message and choice window places
+  i32({12, -1, 13, 14});                      // choice settings, choice start row
+  i16({0, -15, 0, 0, 0, 16, 17, 0, 0});       // tone: current, target, start
+  i16({18, 19, 0, 0, 20, 21, 22});            // tone frames, flash colour, flash frames
+  i32({23, 24, 25, 26, 27, 28, 29, 30, 31});  // text size, panorama, fog
+  want.U8(1);                                 // auto moves held
+  i16({32});                                  // party shadow number
+  i32({33, 34});                              // key repeat delay, interval
+  i16({35, 36, 37, 38});                      // message window centre and offset, entry field
+  i32({39, 40, 41});                          // message speed, text picture speed, open delay
+  want.U8(0);                                 // choice placement flag
+  i32({1, 42, 43, 44, 45});                   // scroll lock, coded text, window, transition
+  want.U8(1);                                 // transition flag
+  i32({3, 0, 3});                             // party texts: count; "", and "one"
   want.Bytes("one");
   i32({3000});
   want.Bytes(std::string(3000, 'p'));
-  i32({6, 1, 2, 3, 4, 5, 6});                  // follower shadow numbers
-  i32({2, 46, 47, 1, 1});                      // choice style, panorama 4, fog 5, key input
-  i32({0x90, 0x10, 48, 0x20, 0x92, 49});       // keyboard key and pad button, pairwise
-  i16({50});                                   // follower spacing
+  i32({6, 1, 2, 3, 4, 5, 6});                                   // follower shadow numbers
+  i32({2, 46, 47, 1, 1});                                       // choice style, panorama 4, fog 5, key input
+  i32({0x90, 0x10, 48, 0x20, 0x92, 49});                        // keyboard key and pad button, pairwise
+  i16({50});                                                    // follower spacing
   want.Bytes(HexBytes("07 00 'before' 00  06 00 'after' 00"));  // system strings 25, 26
-  i32({51});                                   // frame counter
+  i32({51});                                                    // frame counter
   SaveBuffer save;
   WriteMainInterpreterState(Distinct(), save);
   EXPECT_EQ(std::string(save.buffer.begin(), save.buffer.end()), want.View());

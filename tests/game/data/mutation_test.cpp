@@ -56,8 +56,7 @@ std::vector<CommonEventFixture> CommonEventFixtures() {
   CommonEvent& a = events[0].event;
   a.name = "first";
   a.trigger = 0x31;
-  a.commands = {Cmd({101, 7}, {"text", "more"}), MoveCmd(Route({Step(1), Step(9, {2, 3}, "x")})),
-                Cmd({0})};
+  a.commands = {Cmd({101, 7}, {"text", "more"}), MoveCmd(Route({Step(1), Step(9, {2, 3}, "x")})), Cmd({0})};
   a.bytes = {1, 2};
   a.note = "note";
   a.editorTexts = std::vector<std::string>(12, "t");
@@ -122,9 +121,8 @@ protected:
 
   // Mutants of the whole file and of its plain body, on disk and in archives
   // (with the other files the load reads). Only the load is watched.
-  void MutateDataFile(const ScrambledFile& file, const std::string& inner, const DataFiles& others,
-                      uint32_t seed, const std::function<bool()>& load, bool refusalNeedsMessage,
-                      size_t cappedBytes = 0) {
+  void MutateDataFile(const ScrambledFile& file, const std::string& inner, const DataFiles& others, uint32_t seed,
+                      const std::function<bool()>& load, bool refusalNeedsMessage, size_t cappedBytes = 0) {
     const std::string body = PlainBody(file);
     int loaded = 0, failed = 0;
     for (Packing packing : {Packing::kDisk, Packing::kArchiveStored, Packing::kArchiveCompressed}) {
@@ -134,25 +132,25 @@ protected:
         MutationLimits limits;
         limits.mutants = packing == Packing::kDisk ? 60 : 25;
         limits.cappedBytes = cappedBytes;
-        const MutationTally tally = RunMutants(
-            wholeFile ? file.bytes : body, seed++,
-            {.prepare =
-                 [&](const Mutant& mutant) {
-                   NextCase();
-                   DataFiles files = others;
-                   files.emplace_back(inner, wholeFile ? mutant.bytes : Rescrambled(file, mutant.bytes));
-                   Put(packing, files);
-                 },
-             .read =
-                 [&](const Mutant&) {
-                   const size_t messages = Messages();
-                   const MutantOutcome outcome = Outcome(load);
-                   if (outcome == MutantOutcome::kRefused && refusalNeedsMessage) {
-                     EXPECT_GT(Messages(), messages) << "refused without its message";
-                   }
-                   return outcome;
-                 }},
-            limits);
+        const MutationTally tally =
+            RunMutants(wholeFile ? file.bytes : body, seed++,
+                       {.prepare =
+                            [&](const Mutant& mutant) {
+                              NextCase();
+                              DataFiles files = others;
+                              files.emplace_back(inner, wholeFile ? mutant.bytes : Rescrambled(file, mutant.bytes));
+                              Put(packing, files);
+                            },
+                        .read =
+                            [&](const Mutant&) {
+                              const size_t messages = Messages();
+                              const MutantOutcome outcome = Outcome(load);
+                              if (outcome == MutantOutcome::kRefused && refusalNeedsMessage) {
+                                EXPECT_GT(Messages(), messages) << "refused without its message";
+                              }
+                              return outcome;
+                            }},
+                       limits);
         loaded += tally.loaded;
         failed += tally.refused + tally.exited;
       }
@@ -166,10 +164,13 @@ TEST_F(Mutation, GameDat) {
   const GameDatFixture fixture;
   ScrambledFile file{.bytes = WriteGameDat(fixture), .headerSize = 10, .key = {}, .wrap = nullptr};
   for (int i = 0; i < 3; ++i) file.key[i] = fixture.keys.key[i];
-  MutateDataFile(file, "Game.dat", {}, 100, [] {
-    GameInfo info;
-    return LoadGameInfo(info, "Data\\Game.dat");
-  }, true);
+  MutateDataFile(
+      file, "Game.dat", {}, 100,
+      [] {
+        GameInfo info;
+        return LoadGameInfo(info, "Data\\Game.dat");
+      },
+      true);
 }
 
 // Found by the mutants above: a key length beyond the file sized the two key
@@ -218,10 +219,13 @@ TEST_F(Mutation, DatabaseDatOfBothVersions) {
                        }};
     for (int i = 0; i < 3; ++i) file.key[i] = keys.key[i];
     const DataFiles project{{"BasicData\\DataBase.project", WriteDatabaseProject(db)}};
-    MutateDataFile(file, "BasicData\\DataBase.dat", project, seed, [&] {
-      Database loaded;
-      return LoadDatabase(loaded, kUserDatabaseName);
-    }, false /* a wrong version byte is refused without a message */, kCappedEmptyRowsBytes);
+    MutateDataFile(
+        file, "BasicData\\DataBase.dat", project, seed,
+        [&] {
+          Database loaded;
+          return LoadDatabase(loaded, kUserDatabaseName);
+        },
+        false /* a wrong version byte is refused without a message */, kCappedEmptyRowsBytes);
     seed += 10;
   }
 }
@@ -232,26 +236,25 @@ TEST_F(Mutation, DatabaseProjectOfBothVersions) {
     SCOPED_TRACE(int(version));
     const DbFixture db = SmallDbFixture(version);
     const std::string dat = WriteDatabaseDat(db);
-    const MutationTally tally = RunMutants(
-        WriteDatabaseProject(db), seed++,
-        {.prepare =
-             [&](const Mutant& mutant) {
-               NextCase();
-               folder_.Write("Data/BasicData/DataBase.dat", dat);
-               folder_.Write("Data/BasicData/DataBase.project", mutant.bytes);
-             },
-         .read =
-             [&](const Mutant&) {
-               const size_t messages = Messages();
-               const MutantOutcome outcome = Outcome([] {
-                 Database loaded;
-                 return LoadDatabase(loaded, kUserDatabaseName);
-               });
-               if (outcome == MutantOutcome::kRefused) {
-                 EXPECT_GT(Messages(), messages) << "refused without its message";
-               }
-               return outcome;
-             }});
+    const MutationTally tally = RunMutants(WriteDatabaseProject(db), seed++,
+                                           {.prepare =
+                                                [&](const Mutant& mutant) {
+                                                  NextCase();
+                                                  folder_.Write("Data/BasicData/DataBase.dat", dat);
+                                                  folder_.Write("Data/BasicData/DataBase.project", mutant.bytes);
+                                                },
+                                            .read =
+                                                [&](const Mutant&) {
+                                                  const size_t messages = Messages();
+                                                  const MutantOutcome outcome = Outcome([] {
+                                                    Database loaded;
+                                                    return LoadDatabase(loaded, kUserDatabaseName);
+                                                  });
+                                                  if (outcome == MutantOutcome::kRefused) {
+                                                    EXPECT_GT(Messages(), messages) << "refused without its message";
+                                                  }
+                                                  return outcome;
+                                                }});
     EXPECT_GT(tally.loaded, 0);
     EXPECT_GT(tally.refused, 0);
   }
@@ -263,25 +266,28 @@ TEST_F(Mutation, CommonEventDat) {
                        return WriteDataFile(body, kDataFileHeader, keys);
                      }};
   for (int i = 0; i < 3; ++i) file.key[i] = keys.key[i];
-  MutateDataFile(file, "BasicData\\CommonEvent.dat", {}, 400, [] {
-    CommonEventList list;
-    return LoadCommonEvents(list, kCommonEventFileName);
-  }, false);  // wrong file markers are refused without a message
+  MutateDataFile(
+      file, "BasicData\\CommonEvent.dat", {}, 400,
+      [] {
+        CommonEventList list;
+        return LoadCommonEvents(list, kCommonEventFileName);
+      },
+      false);  // wrong file markers are refused without a message
 }
 
 TEST_F(Mutation, GameIni) {
   GameIniValues values;
   values.proxy = "proxy.example";
   values.proxyPort = "8080";
-  const MutationTally tally = RunMutants(
-      WriteGameIniFixture(values), 500,
-      {.prepare = [&](const Mutant& mutant) { folder_.Write("Game.ini", mutant.bytes); },
-       .read =
-           [](const Mutant&) {
-             int start, soft, window, sound, skip;
-             EXPECT_EQ(ReadGameIni(&start, &soft, &window, &sound, &skip), 1);
-             return MutantOutcome::kLoaded;
-           }});
+  const MutationTally tally =
+      RunMutants(WriteGameIniFixture(values), 500,
+                 {.prepare = [&](const Mutant& mutant) { folder_.Write("Game.ini", mutant.bytes); },
+                  .read =
+                      [](const Mutant&) {
+                        int start, soft, window, sound, skip;
+                        EXPECT_EQ(ReadGameIni(&start, &soft, &window, &sound, &skip), 1);
+                        return MutantOutcome::kLoaded;
+                      }});
   EXPECT_EQ(tally.loaded, MutationLimits{}.mutants);
 }
 
@@ -294,6 +300,7 @@ TEST_F(Mutation, SaveRecords) {
   };
   const DbFixture variableDb = SmallDbFixture(kDbVersionNew);
   PutDatabaseFiles(folder_, "BasicData/CDataBase", variableDb);
+  // clang-format off
   const Record records[] = {
       {"variables",
        [](DataFileBuffer& save) {
@@ -334,6 +341,7 @@ TEST_F(Mutation, SaveRecords) {
          return ReadVariableDb(db, save, kDbVersionNew);
        }},
   };
+  // clang-format on
   uint32_t seed = 600;
   for (const Record& record : records) {
     SCOPED_TRACE(record.what);
@@ -341,19 +349,18 @@ TEST_F(Mutation, SaveRecords) {
     record.write(written);
     const std::string original(written.buffer.begin(), written.buffer.end());
     DataFileBuffer save;
-    const MutationTally tally = RunMutants(
-        original, seed++,
-        {.prepare =
-             [&](const Mutant& mutant) {
-               save = DataFileBuffer();
-               save.buffer.assign(mutant.bytes.begin(), mutant.bytes.end());
-             },
-         .read =
-             [&](const Mutant&) {
-               const bool read = record.read(save);
-               EXPECT_LE(static_cast<size_t>(save.cursor), save.buffer.size());
-               return read ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
-             }});
+    const MutationTally tally = RunMutants(original, seed++,
+                                           {.prepare =
+                                                [&](const Mutant& mutant) {
+                                                  save = DataFileBuffer();
+                                                  save.buffer.assign(mutant.bytes.begin(), mutant.bytes.end());
+                                                },
+                                            .read =
+                                                [&](const Mutant&) {
+                                                  const bool read = record.read(save);
+                                                  EXPECT_LE(static_cast<size_t>(save.cursor), save.buffer.size());
+                                                  return read ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
+                                                }});
     EXPECT_GT(tally.refused, 0);
   }
 }
@@ -374,24 +381,23 @@ TEST_F(Mutation, MapEventRecords) {
   PutMapEvent(out, first);
   PutMapEvent(out, second);
   DataFileBuffer file;
-  const MutationTally tally = RunMutants(
-      out.Take(), 700,
-      {.prepare =
-           [&](const Mutant& mutant) {
-             file = DataFileBuffer();
-             file.buffer.assign(mutant.bytes.begin(), mutant.bytes.end());
-           },
-       .read =
-           [&](const Mutant&) {
-             MapHeader readHeader;
-             bool ok = ReadMapHeader(readHeader, file);
-             for (int32_t i = 0; ok && i < readHeader.eventCount; ++i) {
-               MapEvent event;
-               ok = ReadMapEvent(event, file);
-             }
-             EXPECT_LE(static_cast<size_t>(file.cursor), file.buffer.size());
-             return ok ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
-           }});
+  const MutationTally tally = RunMutants(out.Take(), 700,
+                                         {.prepare =
+                                              [&](const Mutant& mutant) {
+                                                file = DataFileBuffer();
+                                                file.buffer.assign(mutant.bytes.begin(), mutant.bytes.end());
+                                              },
+                                          .read =
+                                              [&](const Mutant&) {
+                                                MapHeader readHeader;
+                                                bool ok = ReadMapHeader(readHeader, file);
+                                                for (int32_t i = 0; ok && i < readHeader.eventCount; ++i) {
+                                                  MapEvent event;
+                                                  ok = ReadMapEvent(event, file);
+                                                }
+                                                EXPECT_LE(static_cast<size_t>(file.cursor), file.buffer.size());
+                                                return ok ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
+                                              }});
   EXPECT_GT(tally.loaded, 0);
   EXPECT_GT(tally.refused, 0);
 }

@@ -55,34 +55,34 @@ TEST_F(SoundChannels, FadesRunFrameByFrame) {
     int frameStep;
     std::function<void()> before, request;
     std::vector<HeardVolumes> heard;
+    // clang-format off
   } cases[] = {
       {"fade in over 3 ticks: 4 steps from 0", 1, [] {},
        [] { PlayGameSound(kSoundBgm, 0, 3, 0); }, Left({0, 25, 50, 75, 100, 100})},
+      // clang-format on
       {"the new music fades in while the old fades out", 1, [this] { Settle(kSoundBgm, 0); },
-       [] { PlayGameSound(kSoundBgm, 1, 3, 0); },
-       Both({100, 75, 50, 25, 0, 0}, {0, 25, 50, 75, 100, 100})},
-      {"a stop fades out", 1, [this] { Settle(kSoundBgm, 0); },
-       [] { PlayGameSound(kSoundBgm, -1, 3, 0); }, Left({100, 75, 50, 25, 0, 0})},
-      {"65535 stops too", 1, [this] { Settle(kSoundBgm, 0); },
-       [] { PlayGameSound(kSoundBgm, 65535, 1, 0); }, Left({100, 50, 0, 0})},
+       [] { PlayGameSound(kSoundBgm, 1, 3, 0); }, Both({100, 75, 50, 25, 0, 0}, {0, 25, 50, 75, 100, 100})},
+      {"a stop fades out", 1, [this] { Settle(kSoundBgm, 0); }, [] { PlayGameSound(kSoundBgm, -1, 3, 0); },
+       Left({100, 75, 50, 25, 0, 0})},
+      {"65535 stops too", 1, [this] { Settle(kSoundBgm, 0); }, [] { PlayGameSound(kSoundBgm, 65535, 1, 0); },
+       Left({100, 50, 0, 0})},
       {"the music already playing is left alone, its fade too", 1,
        [this] {
          PlayGameSound(kSoundBgm, 0, 3, 0);
          Frame();
        },
        [] { PlayGameSound(kSoundBgm, 0, 60, 0); }, Left({25, 50, 75, 100, 100})},
-      {"two ticks a frame", 2, [] {}, [] { PlayGameSound(kSoundBgm, 0, 3, 0); },
-       Left({0, 50, 100, 100})},
-      {"two ticks a frame, across", 2, [this] { Settle(kSoundBgm, 0); },
-       [] { PlayGameSound(kSoundBgm, 1, 3, 0); }, Both({100, 50, 0, 0}, {0, 50, 100, 100})},
-      {"a fade of -1 ticks is none", 1, [this] { Settle(kSoundBgm, 0); },
-       [] { PlayGameSound(kSoundBgm, 1, -1, 0); }, Both({0, 0}, {100, 100})},
-      {"nor is a fade of fewer", 1, [this] { Settle(kSoundBgm, 0); },
-       [] { PlayGameSound(kSoundBgm, 1, -5, 0); }, Both({0, 0}, {100, 100})},
-      {"background sound across", 1, [this] { Settle(kSoundBgs, 0); },
-       [] { PlayGameSound(kSoundBgs, 1, 1, 0); }, Both({100, 50, 0, 0}, {0, 50, 100, 100})},
-      {"background sound stopped", 1, [this] { Settle(kSoundBgs, 0); },
-       [] { PlayGameSound(kSoundBgs, -1, 1, 0); }, Left({100, 50, 0, 0})},
+      {"two ticks a frame", 2, [] {}, [] { PlayGameSound(kSoundBgm, 0, 3, 0); }, Left({0, 50, 100, 100})},
+      {"two ticks a frame, across", 2, [this] { Settle(kSoundBgm, 0); }, [] { PlayGameSound(kSoundBgm, 1, 3, 0); },
+       Both({100, 50, 0, 0}, {0, 50, 100, 100})},
+      {"a fade of -1 ticks is none", 1, [this] { Settle(kSoundBgm, 0); }, [] { PlayGameSound(kSoundBgm, 1, -1, 0); },
+       Both({0, 0}, {100, 100})},
+      {"nor is a fade of fewer", 1, [this] { Settle(kSoundBgm, 0); }, [] { PlayGameSound(kSoundBgm, 1, -5, 0); },
+       Both({0, 0}, {100, 100})},
+      {"background sound across", 1, [this] { Settle(kSoundBgs, 0); }, [] { PlayGameSound(kSoundBgs, 1, 1, 0); },
+       Both({100, 50, 0, 0}, {0, 50, 100, 100})},
+      {"background sound stopped", 1, [this] { Settle(kSoundBgs, 0); }, [] { PlayGameSound(kSoundBgs, -1, 1, 0); },
+       Left({100, 50, 0, 0})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,7 +186,7 @@ TEST_F(SoundChannels, StartPositionAndSpeedMoveThePlayPosition) {
     int32_t kind, speed, startMs;
     int32_t msAfter30Frames;
   } cases[] = {
-      {kSoundBgm, 0, 0, 500},   {kSoundBgm, 200, 0, 1000}, {kSoundBgm, 50, 0, 250},
+      {kSoundBgm, 0, 0, 500},     {kSoundBgm, 200, 0, 1000}, {kSoundBgm, 50, 0, 250},
       {kSoundBgm, 0, 1500, 2000}, {kSoundBgs, 0, 700, 1200}, {kSoundBgs, 200, 0, 1000},
   };
   for (const auto& c : cases) {
@@ -213,13 +213,8 @@ TEST_F(SoundChannels, OggVorbisRowsTakeTheirPaddingOffTheLength) {
     int32_t kind, number;
     int32_t offset, length;
   } cases[] = {
-      {kSoundBgm, 0, -1000, 2000},
-      {kSoundBgm, 1, 0, 5000},
-      {kSoundBgm, 2, -1000, 2000},
-      {kSoundBgm, -1, 0, -1},
-      {kSoundBgs, 0, -1000, 2000},
-      {kSoundBgs, 1, 0, 5000},
-      {kSoundBgs, -1, 0, -1},
+      {kSoundBgm, 0, -1000, 2000}, {kSoundBgm, 1, 0, 5000}, {kSoundBgm, 2, -1000, 2000}, {kSoundBgm, -1, 0, -1},
+      {kSoundBgs, 0, -1000, 2000}, {kSoundBgs, 1, 0, 5000}, {kSoundBgs, -1, 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " row " << c.number);

@@ -37,11 +37,10 @@ TEST_F(SoundEffects, PlayAfterTheirDelayInFrameSteps) {
     int firstHeard, framesHeard;
     bool keptInCache;
   } cases[] = {
-      {0, 1, 0, 12, true},     // 200 ms: 12 frames, from the request's own frame
-      {1, 1, 1, 12, true},     // as move routes ask
-      {30, 1, 30, 12, true},
-      {30, 2, 15, 12, true},   // two ticks a frame
-      {-1, 1, -1, 0, false},   // never played, released at the first update
+      {0, 1, 0, 12, true},                           // 200 ms: 12 frames, from the request's own frame
+      {1, 1, 1, 12, true},                           // as move routes ask
+      {30, 1, 30, 12, true}, {30, 2, 15, 12, true},  // two ticks a frame
+      {-1, 1, -1, 0, false},                         // never played, released at the first update
   };
   for (const auto& c : cases) {
     Restart();
@@ -72,7 +71,7 @@ TEST_F(SoundEffects, VolumeAndSpeedComeFromTheRow) {
     int32_t volume;
     int framesHeard;
   } cases[] = {
-      {{"se400.wav", 0, 0}, 100, 24},   // 0: full volume, own speed
+      {{"se400.wav", 0, 0}, 100, 24},  // 0: full volume, own speed
       {{"se400.wav", 50, 100}, 50, 24},
       {{"se400.wav", 100, 200}, 100, 12},
       {{"se400.wav", 30, 50}, 30, 48},
@@ -152,8 +151,8 @@ TEST_F(SoundEffects, AMissingFileShowsItsBannerAnEmptyNameNothing) {
   ASSERT_EQ(banner_.Banners().size(), 1u);
   const ErrorBannerLayout& banner = banner_.Banners()[0];
   EXPECT_EQ(banner.lines[0], kFileReadErrorCaption);
-  EXPECT_EQ(banner.lines[1], Utf8ToSjis("■SoundControl error:ファイル ｼｽﾃﾑDBﾀｲﾌﾟ3-1:") + DataFolder +
-                                 "none.wav" + Utf8ToSjis(" が見つかりません\n"));
+  EXPECT_EQ(banner.lines[1], Utf8ToSjis("■SoundControl error:ファイル ｼｽﾃﾑDBﾀｲﾌﾟ3-1:") + DataFolder + "none.wav" +
+                                 Utf8ToSjis(" が見つかりません\n"));
   EXPECT_EQ(banner.lines[2], "");
   EXPECT_EQ(HeardOnTheLeft(Frames(5)).first, -1);
   PlayGameSound(kSoundSe, 2, 0, 0);

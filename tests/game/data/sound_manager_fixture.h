@@ -29,8 +29,8 @@ using HeardVolumes = std::pair<int32_t, int32_t>;
 
 class SoundManagerTest : public GameState {
 protected:
-  static constexpr int16_t kLevel = 16000;          // of the fixtures' constant samples
-  static constexpr uint64_t kFramesPerTick = 735;   // output frames in 1/60 s
+  static constexpr int16_t kLevel = 16000;         // of the fixtures' constant samples
+  static constexpr uint64_t kFramesPerTick = 735;  // output frames in 1/60 s
 
   void SetUp() override;
   void TearDown() override;

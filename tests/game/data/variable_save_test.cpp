@@ -12,7 +12,9 @@ using VariableSave = GameState;
 void FillStore(VariableStore& s) {
   s.selfVariables = {{}, {{1, 2, 3}, {}, {4}}, {{5}}};
   s.numericGroups = {{10, -20}, {}, {30}};
-  s.stringVariables = {"", "a", "\x83" "e\x83X\x83g"};
+  s.stringVariables = {"", "a",
+                       "\x83"
+                       "e\x83X\x83g"};
   s.commonSelfNumbers[3][99] = -9;
   s.commonSelfTexts[2][4] = "common";
 }
@@ -104,12 +106,12 @@ TEST_F(VariableSave, TheSaveFormIsWrittenAndReadByteForByteAsDescribed) {
   GameRandom(2, 0x01020304);
 
   std::string want = HexBytes(
-      "04 03 02 01"                                         // random state
-      "02 00 00 00  00 00 00 00  01 00 00 00"               // 2 maps: 0 events, 1 event
-      "02  01 00 00 00  02 00 00 00"                        // 2 slots
-      "01 00 00 00  01 00 00 00  FF FF FF FF"               // 1 group of 1: -1
-      "01 00 00 00  03 00 'ab' 00"                          // 1 string, 16-bit length
-      "01 00 00 00  64");                                   // 1 common event, 100 numbers
+      "04 03 02 01"                            // random state
+      "02 00 00 00  00 00 00 00  01 00 00 00"  // 2 maps: 0 events, 1 event
+      "02  01 00 00 00  02 00 00 00"           // 2 slots
+      "01 00 00 00  01 00 00 00  FF FF FF FF"  // 1 group of 1: -1
+      "01 00 00 00  03 00 'ab' 00"             // 1 string, 16-bit length
+      "01 00 00 00  64");                      // 1 common event, 100 numbers
   for (int i = 0; i < 100; ++i) want += HexBytes(i == 3 ? "09 00 00 00" : "00 00 00 00");
   want += HexBytes("01 00 00 00  05  01 00 00  02 00 't' 00  01 00 00  01 00 00  01 00 00");
 

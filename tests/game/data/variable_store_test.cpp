@@ -15,8 +15,8 @@ struct Step {
   const char* what;
   Op op;
   int32_t id;
-  int32_t number = 0;     // written, or the integer read
-  std::string text = {};  // written, or the text read
+  int32_t number = 0;       // written, or the integer read
+  std::string text = {};    // written, or the text read
   std::string banner = {};  // first line of the banner shown, "" none
   int32_t mapOverride = -1;
 };
@@ -70,6 +70,7 @@ protected:
 
 TEST_F(VariableIds, EveryRangeReadsAndWritesAsDesigned) {
   const std::string E = kErrorText;
+  // clang-format off
   const Step steps[] = {
       // Literals.
       {"literal", kReadInt, 999999, 999999},
@@ -175,6 +176,7 @@ TEST_F(VariableIds, EveryRangeReadsAndWritesAsDesigned) {
       {"ignored write above common self", kWriteInt, 16000000, 1},
       {"no text there", kReadText, 5000000, 0, E},
   };
+  // clang-format on
   for (const Step& s : steps) Run(s);
   EXPECT_EQ(TheMainInterpreter->messageSpeed, 55);
   EXPECT_EQ(TheHero->followers[2].graphicName, "f3.png");
@@ -204,17 +206,40 @@ TEST_F(VariableIds, NumericIdsAreToldFromTextIds) {
     int32_t id;
     bool numeric;
   };
-  const Case cases[] = {{5, true},         {1000123, true},   {1600004, true},    {1600005, false},
-                        {1600009, false},  {2000000, true},   {3000000, false},   {9900000, false},
-                        {15000104, true},  {15000105, false}, {15000109, false},  {9000000, true},
-                        {1000000000, true}, {1000000001, false}, {1100000001, false}, {1300000000, true},
-                        {1300000002, false}, {16000001, true},
+  const Case cases[] = {{5, true},
+                        {1000123, true},
+                        {1600004, true},
+                        {1600005, false},
+                        {1600009, false},
+                        {2000000, true},
+                        {3000000, false},
+                        {9900000, false},
+                        {15000104, true},
+                        {15000105, false},
+                        {15000109, false},
+                        {9000000, true},
+                        {1000000000, true},
+                        {1000000001, false},
+                        {1100000001, false},
+                        {1300000000, true},
+                        {1300000002, false},
+                        {16000001, true},
                         // Range boundaries.
-                        {1600010, true}, {1600105, true}, {2999999, true}, {3999999, false},
-                        {4000000, true}, {9899999, true}, {9999999, false}, {10000000, true},
-                        {15000110, true}, {15999909, false}, {16000000, true},
+                        {1600010, true},
+                        {1600105, true},
+                        {2999999, true},
+                        {3999999, false},
+                        {4000000, true},
+                        {9899999, true},
+                        {9999999, false},
+                        {10000000, true},
+                        {15000110, true},
+                        {15999909, false},
+                        {16000000, true},
                         {1099999999, false},  // a missing type's content is no number
-                        {1200000000, true}, {INT32_MAX, true}, {INT32_MIN, true}};
+                        {1200000000, true},
+                        {INT32_MAX, true},
+                        {INT32_MIN, true}};
   for (const Case& c : cases) EXPECT_EQ(IsNumericVariableId(c.id), c.numeric) << c.id;
 }
 
@@ -227,6 +252,7 @@ TEST_F(VariableIds, EveryRangeBoundaryReadsAndWritesAsDesigned) {
   const auto refusedInt = [](int32_t id, int32_t value) {
     return FormatGameText(kVarWriteIntRefusedFormat, id, value);
   };
+  // clang-format off
   const Step steps[] = {
       // Integer reads.
       {"lowest ID is a literal", kReadInt, INT32_MIN, INT32_MIN},
@@ -337,6 +363,7 @@ TEST_F(VariableIds, EveryRangeBoundaryReadsAndWritesAsDesigned) {
       {"system database text write refused", kWriteText, 1300000001, 0, "a", refusedText(1300000001, "a")},
       {"highest ID text write refused", kWriteText, INT32_MAX, 0, "a", refusedText(INT32_MAX, "a")},
   };
+  // clang-format on
   for (const Step& s : steps) Run(s);
   EXPECT_EQ(TheVariableStore->commonSelfTexts.size(), 10000u);
   EXPECT_TRUE(TheMapState->map.events.size() == 2u && TheHero->x == 6) << "ignored writes change nothing";
@@ -417,9 +444,8 @@ TEST_F(VariableIds, DatabaseRangesLeaveTheMapOverrideAsTheyFindIt) {
     int32_t id;
     bool taken;
   };
-  const Case cases[] = {{kReadInt, 999999999, true},   {kReadInt, 1000000000, false},
-                        {kWriteInt, 1099999999, true}, {kWriteInt, 1100000000, false},
-                        {kReadText, 3000000, false},   {kWriteText, 1100000001, true}};
+  const Case cases[] = {{kReadInt, 999999999, true},    {kReadInt, 1000000000, false}, {kWriteInt, 1099999999, true},
+                        {kWriteInt, 1100000000, false}, {kReadText, 3000000, false},   {kWriteText, 1100000001, true}};
   for (const Case& c : cases) {
     TheVariableStore->mapOverride = 8;
     if (c.op == kReadInt) ReadIntVariable(*TheVariableStore, c.id);

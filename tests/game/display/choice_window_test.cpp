@@ -51,8 +51,8 @@ TEST_F(ChoiceWindowTest, KeySequencesGiveTheBranchResultAndSystemVariable20) {
     const char* name;
     int32_t cancelCode, bits, startRow;
     std::vector<KeyStep> steps;
-    int32_t result;     // branch result; 0 while the choice stays open
-    int32_t variable20; // after the last step
+    int32_t result;      // branch result; 0 while the choice stays open
+    int32_t variable20;  // after the last step
   };
   // Three rows, the middle one empty.
   const Case cases[] = {

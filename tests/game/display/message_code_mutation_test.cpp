@@ -73,11 +73,10 @@ TEST_F(MessageCodeMutation, TextsWithEveryCode) {
 // that still names the variable expands itself up to the bound (which takes
 // a while: a few mutants).
 TEST_F(MessageCodeMutation, AStringVariableThatNamesItself) {
-  RunMutants(
-      "\\s[0]\\f[\\udb[0:0:", 920,
-      [&](const Mutant& mutant) {
-        WriteTextVariable(*TheVariableStore, 3000000, mutant.bytes);
-        return ExpandEachWay("\\s[0]", false);
-      },
-      {.mutants = 24, .cappedBytes = kLimits.cappedBytes});
+  RunMutants("\\s[0]\\f[\\udb[0:0:", 920,
+             [&](const Mutant& mutant) {
+               WriteTextVariable(*TheVariableStore, 3000000, mutant.bytes);
+               return ExpandEachWay("\\s[0]", false);
+             },
+             {.mutants = 24, .cappedBytes = kLimits.cappedBytes});
 }

@@ -22,8 +22,9 @@ const std::string kSo = "\x83\x5C";
 
 // "エラー：" + name + "の「]」が見つかりません"
 std::string Missing(const std::string& name, char close = ']') {
-  return "\x83G\x83\x89\x81[\x81" "F" + name + "\x82\xCC\x81u" + close +
-         "\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+  return "\x83G\x83\x89\x81[\x81"
+         "F" +
+         name + "\x82\xCC\x81u" + close + "\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 }
 
 // Event 12 on map 3 run by common event 2. Numeric variable 5 is -42,
@@ -74,6 +75,7 @@ struct Case {
 }  // namespace
 
 TEST_F(MessageCodes, EveryCodeBecomesItsInternalBytes) {
+  // clang-format off
   const Case cases[] = {
       // colour: row n + 14, held to rows 0-200
       {"\\c[3]A", "\x01\x02\x11" "A"},
@@ -136,6 +138,7 @@ TEST_F(MessageCodes, EveryCodeBecomesItsInternalBytes) {
       {"\\E", "\x01\x05"},
       {"", ""},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Expand(c.source), c.internal) << c.source;
   EXPECT_TRUE(BannerLines().empty());
 }
@@ -149,7 +152,10 @@ TEST_F(MessageCodes, CodesWithoutTheirCloseShowABannerAndConvertOnce) {
     std::vector<std::string> banners;
   } cases[] = {
       {"\\c[5", "\x01\x02\x13[5", {Missing("\\c")}},
-      {"\\font[2", "\x01\x11\x02" "ont[2", {Missing("\\f")}},
+      {"\\font[2",
+       "\x01\x11\x02"
+       "ont[2",
+       {Missing("\\f")}},
       {"\\f[20", "\x01\x03\x22[20", {Missing("\\f")}},
       {"\\m[20", "\x01\x04\x22[20", {Missing("\\m")}},
       {"\\-[3", "\x01\x07\x03[3", {Missing("\\-")}},
@@ -162,7 +168,7 @@ TEST_F(MessageCodes, CodesWithoutTheirCloseShowABannerAndConvertOnce) {
       {"\\cself[1", "8self[1", {Missing("\\cself")}},
       {"\\s[3", "ok[3", {Missing("\\s")}},
       // database forms: a missing separator stands one byte after the one before it
-      {"\\udb[0:1:1", "row1", {Missing("\\?db")}},  // "]" after the second ":"
+      {"\\udb[0:1:1", "row1", {Missing("\\?db")}},     // "]" after the second ":"
       {"\\udb[0:1]", "101", {Missing("\\?db", ':')}},  // data 1, content read from "]": 0
       {"\\udb[0]x", "100x", {Missing("\\?db", ':')}},
       {"\\udb[0", "100[0", {Missing("\\?db", ':')}},
@@ -188,23 +194,31 @@ TEST_F(MessageCodes, ColoursAbove200AndFacesAbove3ShowTheirBanners) {
   ASSERT_EQ(banner_.Banners().size(), 1u);
   const ErrorBannerLayout& colour = banner_.Banners()[0];
   // "エラー：\cの[]内は200以下までしか受け付けません", "指定色 > 201"
-  EXPECT_EQ(colour.lines[0], "\x83G\x83\x89\x81[\x81" "F\\c\x82\xCC[]\x93\xE0\x82\xCD" "200\x88\xC8\x89\xBA\x82\xDC"
-                             "\x82\xC5\x82\xB5\x82\xA9\x8E\xF3\x82\xAF\x95t\x82\xAF\x82\xDC\x82\xB9\x82\xF1");
-  EXPECT_EQ(colour.lines[1], "\x8Ew\x92\xE8\x90" "F > 201");
+  EXPECT_EQ(colour.lines[0],
+            "\x83G\x83\x89\x81[\x81"
+            "F\\c\x82\xCC[]\x93\xE0\x82\xCD"
+            "200\x88\xC8\x89\xBA\x82\xDC"
+            "\x82\xC5\x82\xB5\x82\xA9\x8E\xF3\x82\xAF\x95t\x82\xAF\x82\xDC\x82\xB9\x82\xF1");
+  EXPECT_EQ(colour.lines[1],
+            "\x8Ew\x92\xE8\x90"
+            "F > 201");
   EXPECT_EQ(colour.lines[2], FormatErrorLocation());
 
   EXPECT_EQ(Expand("\\font[7]"), "\x01\x11\x07");
   ASSERT_EQ(banner_.Banners().size(), 2u);
   // "エラー：\fontの[ ]内の値が0～3の範囲を超えています"
-  EXPECT_EQ(banner_.Banners()[1].lines[0], "\x83G\x83\x89\x81[\x81" "F\\font\x82\xCC[ ]\x93\xE0\x82\xCC\x92l\x82\xAA"
-                                           "0\x81`3\x82\xCC\x94\xCD\x88\xCD\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2"
-                                           "\x82\xDC\x82\xB7");
+  EXPECT_EQ(banner_.Banners()[1].lines[0],
+            "\x83G\x83\x89\x81[\x81"
+            "F\\font\x82\xCC[ ]\x93\xE0\x82\xCC\x92l\x82\xAA"
+            "0\x81`3\x82\xCC\x94\xCD\x88\xCD\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2"
+            "\x82\xDC\x82\xB7");
 }
 
 // Formatting codes count only where a character starts: a backslash that
 // is the trail byte of a double-byte character starts nothing, and neither
 // does a parameter byte of a code converted before.
 TEST_F(MessageCodes, CodesStartOnlyWhereACharacterStarts) {
+  // clang-format off
   const Case cases[] = {
       // the first "\c[" on a trail byte keeps every later one as text
       {kSo + "c[1]\\c[2]", kSo + "c[1]\\c[2]"},
@@ -219,6 +233,7 @@ TEST_F(MessageCodes, CodesStartOnlyWhereACharacterStarts) {
       // a size byte "]" ends no code
       {"\\i[\\f[79]4]", "\x01\x16\x0E\x0E"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Expand(c.source), c.internal) << c.source;
 }
 
@@ -239,6 +254,7 @@ TEST_F(MessageCodes, InsertedValuesExpandOnlyLaterForms) {
 // codes it already holds in the internal form, and keeps everything else.
 TEST_F(MessageCodes, InsertedValuesAndTextsWithoutBackslashesAreConvertedAlike) {
   WriteTextVariable(*TheVariableStore, 3000001, "a\r\n<C>\\\\E");
+  // clang-format off
   const Case cases[] = {
       {"\\s[1]", "a\n\x01\x14\x01\x01" "E"},
       {"x\\s[1]\r", "xa\n\x01\x14\x01\x01" "E"},
@@ -248,6 +264,7 @@ TEST_F(MessageCodes, InsertedValuesAndTextsWithoutBackslashesAreConvertedAlike) 
       {"<L", "<L"},
       {kSo + "<C>", kSo + "\x01\x14"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Expand(c.source), c.internal) << c.source;
   EXPECT_EQ(Expand("a\r\n<C>", {.variablesOnly = true}), "a\r\n<C>");
   EXPECT_TRUE(BannerLines().empty());
@@ -258,6 +275,7 @@ TEST_F(MessageCodes, InsertedValuesAndTextsWithoutBackslashesAreConvertedAlike) 
 // bytes, trail-byte backslashes and runs of bytes that can be either; a
 // fixed seed.
 TEST_F(MessageCodes, ATextSaidToExpandToItselfDoes) {
+  // clang-format off
   const Case named[] = {
       {kSo + "x", "itself"},           // a backslash as a trail byte
       {"a" + kSo + kKanji, "itself"},  // after a single-byte character
@@ -268,13 +286,14 @@ TEST_F(MessageCodes, ATextSaidToExpandToItselfDoes) {
       {"\x01\x0C\x0D\x0D", "\x01\x0C"},
       {"\x01\x03\x83\\E", "\x01\x03\x83\x01\x05"},  // a parameter byte in the lead range
   };
+  // clang-format on
   for (const Case& c : named) {
     const bool itself = c.internal == "itself";
     EXPECT_EQ(ExpandsToItself(c.source), itself) << c.source;
     EXPECT_EQ(Expand(c.source), itself ? c.source : c.internal) << c.source;
   }
 
-  const std::string alphabet[] = {"\\", "a", "v", "[", "5", "]", "E", "c", "s", "\x83", "\x81", "\xE0",
+  const std::string alphabet[] = {"\\",   "a",    "v", "[", "5", "]",  "E",  "c", "s",    "\x83", "\x81", "\xE0",
                                   "\x5C", "\x40", "<", "L", ">", "\r", "\n", kSo, kKanji, "\x01", "\x03", "\x0C"};
   std::mt19937 random(2301);
   int itself = 0;
@@ -342,9 +361,11 @@ TEST_F(MessageCodes, TheNumberLineGoesToSystemVariable0) {
     EXPECT_EQ(BannerLines().size(), banners + (c.banner ? 1 : 0)) << c.source;
   }
   // "＠後に数字だけでなく、文字が入っている可能性があります"
-  EXPECT_EQ(BannerLines().back(), "\x81\x97\x8C\xE3\x82\xC9\x90\x94\x8E\x9A\x82\xBE\x82\xAF\x82\xC5\x82\xC8\x82\xAD"
-                                  "\x81" "A\x95\xB6\x8E\x9A\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x89\xC2"
-                                  "\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7");
+  EXPECT_EQ(BannerLines().back(),
+            "\x81\x97\x8C\xE3\x82\xC9\x90\x94\x8E\x9A\x82\xBE\x82\xAF\x82\xC5\x82\xC8\x82\xAD"
+            "\x81"
+            "A\x95\xB6\x8E\x9A\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2\x82\xE9\x89\xC2"
+            "\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7");
   SetSystemVariable(*TheVariableStore, 0, 99);
   EXPECT_EQ(Expand("@12\nHi"), "@12\nHi");
   EXPECT_EQ(GetSystemVariable(*TheVariableStore, 0), 99);
@@ -352,7 +373,9 @@ TEST_F(MessageCodes, TheNumberLineGoesToSystemVariable0) {
 
 TEST_F(MessageCodes, AffixesWrapTheTextAfterItsNumberLine) {
   const MessageExpansion options{.addAffixes = true, .prefix = "\\c[2]", .suffix = "\\!", .takeNumberLine = true};
-  EXPECT_EQ(Expand("@4\nHi\\s[3]", options), "\x01\x02\x10" "Hiok\x01\x0F");
+  EXPECT_EQ(Expand("@4\nHi\\s[3]", options),
+            "\x01\x02\x10"
+            "Hiok\x01\x0F");
   EXPECT_EQ(GetSystemVariable(*TheVariableStore, 0), 4);
   EXPECT_EQ(Expand("Hi", {.prefix = "<", .suffix = ">"}), "Hi");
 }
@@ -362,6 +385,7 @@ TEST_F(MessageCodes, VariablesOnlyKeepsFormattingAsTyped) {
 }
 
 TEST_F(MessageCodes, EscapingWritesParameterlessCodesBack) {
+  // clang-format off
   const Case cases[] = {
       {"\x01\x10", "\\^"},
       {"\x01\x01\x01\x05\x01\x06\x01\x0A\x01\x0B\x01\x0E\x01\x0F", "\\\\\\E\\N\\>\\<\\.\\!"},
@@ -371,6 +395,7 @@ TEST_F(MessageCodes, EscapingWritesParameterlessCodesBack) {
       {"\x01\x16\x0E\x01\x01\x05", "\x01\x16\x0E\x01" "\\E"},
       {"\x01", "\x01"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(EscapeMessageCodes(c.source), c.internal);
   const std::string source = "\\E" + kKanji + "\\.\\c[3]\\!";
   EXPECT_EQ(Expand(EscapeMessageCodes(Expand(source))), Expand(source));

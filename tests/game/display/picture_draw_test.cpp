@@ -62,6 +62,7 @@ struct DrawCase {
 
 TEST(PictureDraw, PicturesToDrawCalls) {
   const std::string plain = "stretched 10,20,74,52 g11";
+  // clang-format off
   const std::vector<DrawCase> cases = {
       {"opaque and settled: no blend", [](Picture&) {}, OnePass("blend 0,255", "bright 255,255,255", plain)},
       {"hidden: nothing", [](Picture& p) { p.hidden = 1; }, {}},
@@ -181,6 +182,7 @@ TEST(PictureDraw, PicturesToDrawCalls) {
         "stretched 18,62,102,70 g28", "blend 0,255", "bright 255,255,255"}},
       {"a window frame of fewer than nine cells: nothing", [](Picture& p) { p.windowPicture = 1; }, {}},
   };
+  // clang-format on
   for (const DrawCase& c : cases) {
     SCOPED_TRACE(c.name);
     Picture p = Settled();

@@ -48,8 +48,16 @@ protected:
     ShowPicture(List(), 100000, "Pic.bmp", 90, 70, shown, true);
     for (int32_t number : {-5, 3, 100000}) {
       MovePicture(List(), number,
-                  PictureValues{.x = 200, .y = -40, .pattern = 2, .opacity = 128, .blend = 1, .frames = 30,
-                                .zoomX = 150, .zoomY = 50, .angle = 450, .colour = 150 << 16 | 80 << 8 | 120});
+                  PictureValues{.x = 200,
+                                .y = -40,
+                                .pattern = 2,
+                                .opacity = 128,
+                                .blend = 1,
+                                .frames = 30,
+                                .zoomX = 150,
+                                .zoomY = 50,
+                                .angle = 450,
+                                .colour = 150 << 16 | 80 << 8 | 120});
       for (int32_t kind = 0; kind <= 4; ++kind) SetPictureEffect(List(), number, kind, 20, 30, 140, 12);
     }
     Updates(5);
@@ -124,12 +132,12 @@ TEST_F(PictureSave, PicturesOfEachKindComeBackMidMoveWithTheirEffects) {
 // Spelled from the record's layout: one file picture "a.png".
 TEST_F(PictureSave, AHandSpelledRecordOfVersions105And104) {
   const std::string head = HexBytes(
-      "0100"                                   // one picture
-      "07000000 00 00 0100 00 00"              // number 7, not erasing, stays, anchor 1, a file picture
-      "0600 'a.png' 00"                        // text length 6 counting the zero
-      "0A000000 F6FFFFFF 02000000 01000000"    // x 10, y -10, split 2 x 1
+      "0100"                                          // one picture
+      "07000000 00 00 0100 00 00"                     // number 7, not erasing, stays, anchor 1, a file picture
+      "0600 'a.png' 00"                               // text length 6 counting the zero
+      "0A000000 F6FFFFFF 02000000 01000000"           // x 10, y -10, split 2 x 1
       "02000000 80000000 01000000 05000000 0A000000"  // pattern 2, opacity 128, blend 1, remaining 5 of 10
-      "96000000 32000000 84030000"             // zooms 150, 50, angle 900
+      "96000000 32000000 84030000"                    // zooms 150, 50, angle 900
       "01000000 02000000 03000000 FDFFFFFF FEFFFFFF FFFFFFFF");  // tone target, tone start
   const std::string effects = HexBytes(
       "01000000 02000000 03000000 04000000 05000000 06000000 07000000 08000000 09000000"
@@ -309,20 +317,21 @@ TEST_F(PictureSave, SeededMutantsLoadOrAreRefused) {
   for (int16_t version : {105, 104}) {
     for (bool attach : {false, true}) {
       SCOPED_TRACE(std::to_string(version) + (attach ? ", attached" : ", into a slot"));
-      const MutationTally tally = RunMutants(
-          bytes, seed++,
-          MutantCase{.prepare = [&](const Mutant&) { ClearPictureList(List(), true); },
-                     .read = [&](const Mutant& mutant) {
-                       SaveVersion = version;
-                       SaveBuffer save = BufferOf(mutant.bytes);
-                       PictureList slot;
-                       const bool read = ReadPictureList(attach ? List() : slot, save, attach);
-                       SaveVersion = kCurrentSaveVersion;
-                       EXPECT_LE(static_cast<size_t>(save.cursor), save.buffer.size());
-                       EXPECT_EQ(read, !save.overrun);
-                       return read ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
-                     }},
-          {.mutants = 100});
+      const MutationTally tally =
+          RunMutants(bytes, seed++,
+                     MutantCase{.prepare = [&](const Mutant&) { ClearPictureList(List(), true); },
+                                .read =
+                                    [&](const Mutant& mutant) {
+                                      SaveVersion = version;
+                                      SaveBuffer save = BufferOf(mutant.bytes);
+                                      PictureList slot;
+                                      const bool read = ReadPictureList(attach ? List() : slot, save, attach);
+                                      SaveVersion = kCurrentSaveVersion;
+                                      EXPECT_LE(static_cast<size_t>(save.cursor), save.buffer.size());
+                                      EXPECT_EQ(read, !save.overrun);
+                                      return read ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
+                                    }},
+                     {.mutants = 100});
       EXPECT_GT(tally.refused, 0);
       if (version == 105) {
         EXPECT_GT(tally.loaded, 0);

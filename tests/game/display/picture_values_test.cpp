@@ -37,6 +37,7 @@ TEST_F(PictureValuesTest, OperationsAndFramesGiveTheValues) {
   const auto show = [](PictureList& list, int32_t number, const PictureValues& v) {
     ShowPicture(list, number, "Pic.bmp", 1, 1, v, false);
   };
+  // clang-format off
   const std::vector<ValueCase> cases = {
       {"a new picture fades in at its place", 1, [&](PictureList& l) { show(l, 1, At(10, 20, 30)); },
        {{0, {10, 20, 0, 0, 100}}, {15, {10, 20, 128, 0, 100}}, {30, {10, 20, 255, 0, 100}},
@@ -130,6 +131,7 @@ TEST_F(PictureValuesTest, OperationsAndFramesGiveTheValues) {
        },
        {{500, {0, 0, 255, 0, 100}}, {1000, {-2000000000, 0, 255, 0, 100}}}},
   };
+  // clang-format on
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.name);
     ClearPictureList(List(), true);
@@ -237,6 +239,7 @@ struct EffectCase {
 };
 
 TEST(PictureEffects, EffectValuesAfterUpdates) {
+  // clang-format off
   const std::vector<EffectCase> cases = {
       {"a flash fades over its updates",
        [](Picture& p) { ApplyPictureEffect(p, 0, 100, 0, -100, 4); }, 2,
@@ -288,6 +291,7 @@ TEST(PictureEffects, EffectValuesAfterUpdates) {
        },
        0, {.offsetX = 0}},
   };
+  // clang-format on
   for (const EffectCase& c : cases) {
     SCOPED_TRACE(c.name);
     Picture p;
@@ -333,9 +337,7 @@ struct FrameDrawCase {
 };
 
 TEST_F(PictureValuesTest, OperationsAndFramesGiveTheDrawCalls) {
-  const auto show = [](PictureList& list, const PictureValues& v) {
-    ShowPicture(list, 1, "Pic.bmp", 2, 1, v, false);
-  };
+  const auto show = [](PictureList& list, const PictureValues& v) { ShowPicture(list, 1, "Pic.bmp", 2, 1, v, false); };
   const std::vector<std::string> restore = {"blend 0,255", "bright 255,255,255"};
   const auto pass = [&](const std::string& blend, const std::string& draw) {
     std::vector<std::string> calls = {blend, "bright 255,255,255", draw};
@@ -347,6 +349,7 @@ TEST_F(PictureValuesTest, OperationsAndFramesGiveTheDrawCalls) {
     UpdatePictures(l);
     show(l, PictureValues{.x = 100, .y = 50, .frames = 4, .zoomX = 200, .anchor = 1});
   };
+  // clang-format off
   const std::vector<FrameDrawCase> cases = {
       {"a new picture half faded in", [&](PictureList& l) { show(l, At(10, 20, 4)); }, 2,
        pass("blend 1,128", "stretched 10,20,42,52")},
@@ -397,6 +400,7 @@ TEST_F(PictureValuesTest, OperationsAndFramesGiveTheDrawCalls) {
        },
        1, pass("blend 0,255", "stretched 0,0,32,32")},
   };
+  // clang-format on
   for (const FrameDrawCase& c : cases) {
     SCOPED_TRACE(c.name);
     ClearPictureList(List(), true);

@@ -77,8 +77,8 @@ TEST_F(ScreenEffects, AToneChangeShowsTheStartFirstAndTheTargetAfterItsFrames) {
     UpdateScreenTone(m);
     seen.push_back(Tone());
   }
-  const std::vector<std::vector<int>> expected = {
-      {-255, -255, -255}, {-180, -191, -255}, {-105, -127, -255}, {-30, -63, -255}, {45, 0, -255}, {45, 0, -255}};
+  const std::vector<std::vector<int>> expected = {{-255, -255, -255}, {-180, -191, -255}, {-105, -127, -255},
+                                                  {-30, -63, -255},   {45, 0, -255},      {45, 0, -255}};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(m.toneRemaining, -1);
 }
@@ -92,13 +92,14 @@ TEST_F(ScreenEffects, AToneChangeAtLargerFrameStepsStillEndsOnItsTarget) {
     int target[3];
     int frames;
     std::vector<std::vector<int>> tones;  // after each update
+                                          // clang-format off
   } cases[] = {
       // Length 3: remaining 3, 1, 0.
       {2, {0, 0, 0}, {-255, -255, -255}, 2,
        {{0, 0, 0}, {-170, -170, -170}, {-255, -255, -255}, {-255, -255, -255}}},
+                                          // clang-format on
       // Length 4: remaining 4, 2, 0.
-      {2, {-255, -255, -255}, {45, 0, -255}, 3,
-       {{-255, -255, -255}, {-105, -127, -255}, {45, 0, -255}, {45, 0, -255}}},
+      {2, {-255, -255, -255}, {45, 0, -255}, 3, {{-255, -255, -255}, {-105, -127, -255}, {45, 0, -255}, {45, 0, -255}}},
       // Length 6: remaining 6, 3, 0.
       {3, {0, 0, 0}, {-255, 255, 0}, 5, {{0, 0, 0}, {-128, 128, 0}, {-255, 255, 0}, {-255, 255, 0}}},
   };
@@ -205,7 +206,8 @@ TEST_F(ScreenEffects, ARuleWipeRaisesItsBorderLevelAsTheCounterRunsDown) {
     recorder_->Clear();
     DrawTransition(s);
     StepTransitionCounter(s);
-    for (const RecordedDrawCall& call : recorder_->Draws()) draws.push_back(call.Text() + " g" + std::to_string(call.graph()));
+    for (const RecordedDrawCall& call : recorder_->Draws())
+      draws.push_back(call.Text() + " g" + std::to_string(call.graph()));
   }
   // Border 255 - counter x 255 / frames over range 64, through rule graph 9.
   EXPECT_EQ(draws, (std::vector<std::string>{"rule 0,0 border 0,64 g7", "rule 0,0 border 64,64 g7",

@@ -33,13 +33,18 @@ protected:
 
 // "エラー：" + name + "の「]」が見つかりません"
 std::string MissingBracket(const std::string& name) {
-  return "\x83G\x83\x89\x81[\x81" "F" + name + "\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
+  return "\x83G\x83\x89\x81[\x81"
+         "F" +
+         name +
+         "\x82\xCC\x81u]\x81v\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC"
          "\x82\xB9\x82\xF1";
 }
 
 // "エラー：\fontの[ ]内の値が0～3の範囲を超えています"
 const std::string kFontRangeBanner =
-    "\x83G\x83\x89\x81[\x81" "F\\font\x82\xCC[ ]\x93\xE0\x82\xCC\x92l\x82\xAA" "0\x81`3\x82\xCC\x94\xCD\x88"
+    "\x83G\x83\x89\x81[\x81"
+    "F\\font\x82\xCC[ ]\x93\xE0\x82\xCC\x92l\x82\xAA"
+    "0\x81`3\x82\xCC\x94\xCD\x88"
     "\xCD\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
 
 }  // namespace
@@ -50,6 +55,7 @@ TEST_F(TextRenderer, EveryCodeFromSourceToDraws) {
   struct Case {
     std::string source, internal, draws, banner{};
   };
+  // clang-format off
   const Case cases[] = {
       {"A", "A", "A(10,20 c0 s20)"},
       {"\\c[1]A\\c[0]A", "\x01\x02\x0F" "A\x01\x02\x0E" "A", "A(10,20 c1 s20)A(30,20 c0 s20)"},
@@ -100,6 +106,7 @@ TEST_F(TextRenderer, EveryCodeFromSourceToDraws) {
        "A(102,20 c0 s20)A(10,50 c0 s20)",
        MissingBracket("\\space")},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const size_t bannersBefore = BannerLines().size();
@@ -120,13 +127,19 @@ TEST_F(TextRenderer, TextsCutShortEndTheWalk) {
     std::string internal, draws;
   } cases[] = {
       {"A\x01", "A(10,20 c0 s20)"},
-      {"A\x01\x02", "A(10,20 c0 s20)"},           // colour without its byte
-      {"A\x01\x16\x0E", "A(10,20 c0 s20)"},       // icon with one of two bytes
-      {"A\x01\x0C", "A(10,20 c0 s20)"},           // speed without its bytes
-      {"A\x01\x09" "AA", "A(10,20 c0 s20)A(30,20 c0 s20)A(50,20 c0 s20)"},  // ruby base without comma
-      {"\x01\x09" "A,aa", "A(10,20 c0 s20)"},     // ruby text without "]"
+      {"A\x01\x02", "A(10,20 c0 s20)"},      // colour without its byte
+      {"A\x01\x16\x0E", "A(10,20 c0 s20)"},  // icon with one of two bytes
+      {"A\x01\x0C", "A(10,20 c0 s20)"},      // speed without its bytes
+      {"A\x01\x09"
+       "AA",
+       "A(10,20 c0 s20)A(30,20 c0 s20)A(50,20 c0 s20)"},  // ruby base without comma
+      {"\x01\x09"
+       "A,aa",
+       "A(10,20 c0 s20)"},                             // ruby text without "]"
       {"A\x8A", "A(10,20 c0 s20)\x8A(30,20 c0 s20)"},  // a lead byte last
-      {"\x01\x08" "A", "\x08(10,20 c0 s20)A(22,20 c0 s20)"},  // no such code: its byte is a character
+      {"\x01\x08"
+       "A",
+       "\x08(10,20 c0 s20)A(22,20 c0 s20)"},  // no such code: its byte is a character
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.internal);
@@ -140,7 +153,9 @@ TEST_F(TextRenderer, TextsCutShortEndTheWalk) {
 // is drawn first, one pixel down and right, in black.
 TEST_F(TextRenderer, NoColourRowsDrawWhiteAndShadowsGoFirst) {
   SetColourRows(0);
-  TextRenderState state = Shown("\x01\x02\x0F" "A");
+  TextRenderState state = Shown(
+      "\x01\x02\x0F"
+      "A");
   EXPECT_EQ(state.colour, -1);
   EXPECT_EQ(DrawsText(), "A(10,20 c0 s20)");
   TheMainInterpreter->codedTextSetting = 1;
@@ -158,7 +173,9 @@ TEST_F(TextRenderer, NoColourRowsDrawWhiteAndShadowsGoFirst) {
 TEST_F(TextRenderer, LinesAreMeasured) {
   TextRenderState state;
   InitTextRenderState(state, 0, 0);
-  state.sourceText = "AA\n\x01\x03\x2C" "A\n\nA";
+  state.sourceText =
+      "AA\n\x01\x03\x2C"
+      "A\n\nA";
   int32_t width = 0, height = 0;
   MeasureCodedText(state, &width, &height);
   EXPECT_EQ(state.lineWidths, (std::vector<int32_t>{40, 30, 0, 30}));
@@ -204,7 +221,10 @@ TEST_F(TextRenderer, GlyphsAndIconsArePixelsOnTheScreen) {
     ASSERT_GT(screen, 0);
     ASSERT_EQ(ApiSelectDrawScreen(screen), 0);
     recorder_.passOn = true;
-    Shown("\x01\x02\x0F" "A\x01\x16\x0E\x11\n\x01\x02\x10\x01\x05" "A");
+    Shown(
+        "\x01\x02\x0F"
+        "A\x01\x16\x0E\x11\n\x01\x02\x10\x01\x05"
+        "A");
     ASSERT_EQ(DrawsText(), "A(10,20 c1 s20)[i3 30,24-54,40]A(10,44 c2 s20 B)");
 
     struct Box {
@@ -257,8 +277,8 @@ TEST_F(TextRenderer, FontSizesAreHeldAndMovedOnTheOlderFamily) {
     int size, chip;
     bool older;
     int mapped;
-  } cases[] = {{10, 32, false, 10}, {10, 32, true, 9},  {11, 32, true, 9},   {26, 32, true, 25}, {3, 32, false, 7},
-               {200, 32, false, 129}, {1, 16, false, 2}, {90, 16, false, 80}, {5, 16, true, 6},  {10, 16, true, 10}};
+  } cases[] = {{10, 32, false, 10},   {10, 32, true, 9}, {11, 32, true, 9},   {26, 32, true, 25}, {3, 32, false, 7},
+               {200, 32, false, 129}, {1, 16, false, 2}, {90, 16, false, 80}, {5, 16, true, 6},   {10, 16, true, 10}};
   for (const auto& c : cases) {
     EXPECT_EQ(MapFontSizeOn(c.size, c.chip, c.older), c.mapped) << c.size << " at " << c.chip;
   }

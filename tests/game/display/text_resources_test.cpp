@@ -15,7 +15,9 @@
 namespace {
 
 // "ＭＳ ゴシック"
-const std::string kFallbackFace = "\x82l\x82r \x83S\x83V\x83" "b\x83N";
+const std::string kFallbackFace =
+    "\x82l\x82r \x83S\x83V\x83"
+    "b\x83N";
 
 using TextResourcesTest = TextTest;
 

@@ -43,12 +43,18 @@ TEST_F(TextTyping, BytesPerUpdateAtTheFrameStep) {
   // Speed 60: two bytes an update at frame step 1, four at step 2; a code
   // costs nothing, a double-byte character two, a line feed one.
   const std::string kan = "\x8A\xBF";
-  Start("AB" + kan + "\x01\x02\x0F" "C\nD", 60);
+  Start("AB" + kan +
+            "\x01\x02\x0F"
+            "C\nD",
+        60);
   EXPECT_EQ(Updates(4), (std::vector<std::string>{"AB", "AB" + kan, "AB" + kan + "C", "AB" + kan + "CD"}));
   EXPECT_TRUE(IsMessageFullyShown(state_));
 
   FrameStep = 2;
-  Start("AB" + kan + "\x01\x02\x0F" "C\nD", 60);
+  Start("AB" + kan +
+            "\x01\x02\x0F"
+            "C\nD",
+        60);
   EXPECT_EQ(Updates(2), (std::vector<std::string>{"AB" + kan, "AB" + kan + "CD"}));
 
   // An icon is typed as two bytes (drawn when typing reaches its code, it
@@ -56,7 +62,11 @@ TEST_F(TextTyping, BytesPerUpdateAtTheFrameStep) {
   FrameStep = 1;
   WriteIcon("icon001.png", 8, 8, 0xFF0000);
   LoadIconList(*TheTextResources);
-  Start("A\x01\x16\x0E\x0F" "B\x01\x01" "C", 60);
+  Start(
+      "A\x01\x16\x0E\x0F"
+      "B\x01\x01"
+      "C",
+      60);
   EXPECT_EQ(Updates(3), (std::vector<std::string>{"A#", "AB#", "AB\\C#"}));
 }
 
@@ -64,7 +74,10 @@ TEST_F(TextTyping, BytesPerUpdateAtTheFrameStep) {
 // clears it; a single-byte character right after a wait is still drawn;
 // each wait acts once.
 TEST_F(TextTyping, WaitsStopTheTypingOnce) {
-  Start("AB\x01\x0E" "CDEF", 60);
+  Start(
+      "AB\x01\x0E"
+      "CDEF",
+      60);
   // The wait is met in the second update; the D it held back shows 16
   // updates later, and the typing goes on from there.
   std::vector<std::string> expected{"AB"};
@@ -73,7 +86,10 @@ TEST_F(TextTyping, WaitsStopTheTypingOnce) {
   expected.push_back("ABCDEF");
   EXPECT_EQ(Updates(19), expected);
 
-  Start("A\x01\x0F" "BC\x8A\xBF", 60);
+  Start(
+      "A\x01\x0F"
+      "BC\x8A\xBF",
+      60);
   EXPECT_EQ(Updates(3), (std::vector<std::string>{"AB", "AB", "AB"}));
   EXPECT_TRUE(state_.keyWait);
   EXPECT_FALSE(IsMessageFullyShown(state_));
@@ -82,7 +98,10 @@ TEST_F(TextTyping, WaitsStopTheTypingOnce) {
   EXPECT_FALSE(state_.keyWait);
 
   // A choice list does not wait for keys.
-  Start("A\x01\x0F" "BC", 60);
+  Start(
+      "A\x01\x0F"
+      "BC",
+      60);
   state_.listMode = true;
   state_.listRows = 1;
   EXPECT_EQ(Updates(2), (std::vector<std::string>{"AB", "ABC"}));
@@ -92,7 +111,10 @@ TEST_F(TextTyping, WaitsStopTheTypingOnce) {
 // The speed code at the start of a fast text restarts the typing at its own
 // speed; default (0) takes system variable 11.
 TEST_F(TextTyping, TheSpeedCodeSetsTheTypingSpeed) {
-  Start("\x01\x0C\x0E\x18" "ABCDEF", 240);
+  Start(
+      "\x01\x0C\x0E\x18"
+      "ABCDEF",
+      240);
   Update();
   EXPECT_DOUBLE_EQ(state_.shown, 10.0 / 30);
   EXPECT_EQ(state_.speed, 10);
@@ -100,7 +122,10 @@ TEST_F(TextTyping, TheSpeedCodeSetsTheTypingSpeed) {
   EXPECT_DOUBLE_EQ(state_.shown, 20.0 / 30);
 
   TheMainInterpreter->textPictureSpeed = 90;
-  Start("A\x01\x0C\x0E\x0E" "B", 60);
+  Start(
+      "A\x01\x0C\x0E\x0E"
+      "B",
+      60);
   Updates(2);
   EXPECT_EQ(state_.speed, 90);
 }
@@ -108,9 +133,16 @@ TEST_F(TextTyping, TheSpeedCodeSetsTheTypingSpeed) {
 // Instant display shows what lies between its codes in the update typing
 // reaches it; a ruby group shows whole.
 TEST_F(TextTyping, InstantTextAndRubyShowWhole) {
-  Start("A\x01\x0A" "BCD\x01\x0B" "EFG", 60);
+  Start(
+      "A\x01\x0A"
+      "BCD\x01\x0B"
+      "EFG",
+      60);
   EXPECT_EQ(Update(), "ABCDE");
-  Start("\x01\x09" "AA,aa]BC", 60);
+  Start(
+      "\x01\x09"
+      "AA,aa]BC",
+      60);
   EXPECT_EQ(Update(), "AAaa");
 }
 

@@ -88,6 +88,7 @@ const std::vector<Row>& CommandList() {
 }
 
 // The codes of the families built so far; every other code is passed over.
+// clang-format off
 const std::set<int32_t> kBuilt = {
     // messages, choices, key input
     kCmdShowMessage, kCmdChoices, kCmdCloseChoiceWindow, kCmdCloseMessageWindow, kCmdKeyInput,
@@ -112,6 +113,7 @@ const std::set<int32_t> kBuilt = {
     // the scenario scripts
     kCmdScenarioHook,
 };
+// clang-format on
 
 }  // namespace
 
@@ -128,8 +130,8 @@ TEST(CommandTable, EveryEntryHasTheCodeNameAndKindOfItsRow) {
   for (const CommandRegistration& r : table.Registrations()) {
     SCOPED_TRACE(r.code);
     EXPECT_TRUE(seen.insert(r.code).second) << "registered twice";
-    const auto row = std::find_if(CommandList().begin(), CommandList().end(),
-                                  [&](const Row& row) { return row.code == r.code; });
+    const auto row =
+        std::find_if(CommandList().begin(), CommandList().end(), [&](const Row& row) { return row.code == r.code; });
     ASSERT_NE(row, CommandList().end()) << "not a command of the game";
     ASSERT_NE(r.entry.name, nullptr);
     EXPECT_STREQ(r.entry.name, row->name);

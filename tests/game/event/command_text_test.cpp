@@ -9,7 +9,8 @@ using namespace commands;
 namespace {
 
 constexpr int32_t kTarget = 3000001, kSource = 3000002, kSystemZero = 9000000;
-constexpr int32_t kEvent = 7, kCommon = 2, kEventSelf3 = 1000000 + kEvent * 10 + 3, kCommonSelf1 = 15000000 + kCommon * 100 + 1;
+constexpr int32_t kEvent = 7, kCommon = 2, kEventSelf3 = 1000000 + kEvent * 10 + 3,
+                  kCommonSelf1 = 15000000 + kCommon * 100 + 1;
 
 class CommandTexts : public EventTest {
 protected:
@@ -36,6 +37,7 @@ TEST_F(CommandTexts, AreExpandedInTheRunningEventsName) {
     std::string source, text;
     int32_t systemZero;
   };
+  // clang-format off
   const Case cases[] = {
       {"self codes, string operation", Cmd({kCmdStringOperation, kTarget, 0, 0}, {"e\\self[3] c\\cself[1]"}), "",
        "e44 c9", -1},
@@ -46,6 +48,7 @@ TEST_F(CommandTexts, AreExpandedInTheRunningEventsName) {
       {"the variable operation takes the number line", Variable(kTarget, 0, kSource, Assign(0)), "@12\nHi", "Hi",
        12},
   };
+  // clang-format on
   for (const Case& c : cases) {
     TheMapState->mapId = 1;
     SetVar(kSystemZero, -1);
@@ -59,8 +62,8 @@ TEST_F(CommandTexts, AreExpandedInTheRunningEventsName) {
 TEST_F(CommandTexts, LabelsMatchByTheirExpandedNames) {
   constexpr int32_t kHits = 2000001, kSkipped = 2000002;
   SetVar(kEventSelf3, 44);
-  const CommandList list = {JumpTo("L\\self[3]"),      SetTo(kSkipped, 1), Label("L4\\self[9]"), SetTo(kSkipped, 2),
-                            Label("L\\v[3]"), SetTo(kHits, 1),    Cmd({kCmdBlank})};
+  const CommandList list = {JumpTo("L\\self[3]"), SetTo(kSkipped, 1), Label("L4\\self[9]"), SetTo(kSkipped, 2),
+                            Label("L\\v[3]"),     SetTo(kHits, 1),    Cmd({kCmdBlank})};
   SetVar(2000003, 44);
   SetVar(kEventSelf3 + 6, 0);
   RunOnAnotherMap(list);

@@ -190,8 +190,7 @@ TEST_F(EventsOnTheMap, AStartedEventRunsItsCurrentPageTurnedToTheHeroAndTurnsBac
 TEST_F(EventsOnTheMap, AnAutomaticEventKeepsItsMarkAndDoesNotTurn) {
   // Counts its runs; a second page without commands holds from two runs on.
   constexpr int32_t kRuns = 2000030;
-  MapEvent automatic =
-      EventWithPages(3, 4, 5, {{Variable(kRuns, 0, 1, kPlainA | kPlainB | Assign(1))}, {}});
+  MapEvent automatic = EventWithPages(3, 4, 5, {{Variable(kRuns, 0, 1, kPlainA | kPlainB | Assign(1))}, {}});
   automatic.pages[0].condition.trigger = 1;
   automatic.pages[1].condition = AtLeast(kRuns, 2, 0);
   LoadMapWith({automatic});

@@ -74,9 +74,8 @@ TEST_F(Interpreter, ExistingPlacesAreReachedOnTheListsMapWithTheOverrideCleared)
     int32_t id;
     int32_t stored;  // the ID the store sees
   };
-  for (const Case& c : {Case{1100003, 1000073}, Case{1000000, 1000000}, Case{1499999, 1499999},
-                        Case{1600004, 15000304}, Case{2000000, 2000000}, Case{2999999, 2999999},
-                        Case{15000004, 15000004}}) {
+  for (const Case& c : {Case{1100003, 1000073}, Case{1000000, 1000000}, Case{1499999, 1499999}, Case{1600004, 15000304},
+                        Case{2000000, 2000000}, Case{2999999, 2999999}, Case{15000004, 15000004}}) {
     SCOPED_TRACE(c.id);
     for (int32_t map : {1, 4, 8}) {  // the place exists on the list's, the current and the override's map
       store.mapOverride = map;
@@ -114,8 +113,8 @@ TEST_F(Interpreter, ArgumentsPastAShortCommandReadZeroAndEmpty) {
 }
 
 TEST_F(Interpreter, TheSkipToTheSameIndentStopsAtTheListsEnd) {
-  const CommandList list = {Cmd({kCmdCaseMarker401}, {}, 1), Cmd({kCmdBlank}, {}, 2),
-                            Cmd({kCmdCaseMarker401}, {}, 1), Cmd({kCmdBlank}, {}, 2), Cmd({kCmdBlank}, {}, 3)};
+  const CommandList list = {Cmd({kCmdCaseMarker401}, {}, 1), Cmd({kCmdBlank}, {}, 2), Cmd({kCmdCaseMarker401}, {}, 1),
+                            Cmd({kCmdBlank}, {}, 2), Cmd({kCmdBlank}, {}, 3)};
   EventInterpreter in;
   BeginEventList(in, list, -1, -1);
   SkipToSameIndent(in);

@@ -151,9 +151,11 @@ TEST_F(Runner, TheFrameBudgetShowsTheBannerAndHoldsTheUnrunCommandFiveTicks) {
   RunInterpreterFrame(main);
   EXPECT_EQ(Var(kCounter), 25000) << "50,000 commands ran";
   // "1フレームあたりの処理が50000個を越えました！ イベント5 (コモン-1) 0行"
+  // clang-format off
   const std::vector<std::string> banner = {
       "1\x83t\x83\x8C\x81[\x83\x80\x82\xA0\x82\xBD\x82\xE8\x82\xCC\x8F\x88\x97\x9D\x82\xAA" "50000\x8C\xC2\x82\xF0"
       "\x89z\x82\xA6\x82\xDC\x82\xB5\x82\xBD\x81I \x83" "C\x83x\x83\x93\x83g5 (\x83R\x83\x82\x83\x93-1) 0\x8Ds"};
+  // clang-format on
   EXPECT_EQ(BannerLines(), banner);
   EXPECT_EQ(main.line, 0) << "the command the budget stopped at has not run";
   RunFrames(main, 5);
@@ -258,15 +260,17 @@ TEST_F(Runner, AnAutomaticEventRunsAgainInItsFrameUntilItsPageEndsOrTheBudgetEnd
   using namespace commands;
   struct Case {
     const char* name;
-    CommandList commands;         // of the map event's page; none: no map event
-    bool pageEndsItself;          // its page holds while kCondition is 1
-    bool automaticCommonEvent;    // an automatic common event with no commands
-    int32_t counted;              // kCounter after the first frame
+    CommandList commands;       // of the map event's page; none: no map event
+    bool pageEndsItself;        // its page holds while kCondition is 1
+    bool automaticCommonEvent;  // an automatic common event with no commands
+    int32_t counted;            // kCounter after the first frame
     size_t banners;
-    const char* bannerEvent;      // "イベント4 (コモン-1)" or "イベント0 (コモン3)"
+    const char* bannerEvent;  // "イベント4 (コモン-1)" or "イベント0 (コモン3)"
   };
   const char* const mapEvent = "C\x83x\x83\x93\x83g4 (\x83R\x83\x82\x83\x93-1)";
-  const char* const commonEvent = "C\x83x\x83\x93\x83g0 (\x83R\x83\x82\x83\x93" "3)";
+  const char* const commonEvent =
+      "C\x83x\x83\x93\x83g0 (\x83R\x83\x82\x83\x93"
+      "3)";
   const Case cases[] = {
       // The variable command flags the pages for a refresh: the next pick
       // selects the page again, which ends the event's mark.

@@ -92,17 +92,16 @@ TEST_F(MapFile, PlainAndScrambledFilesReadFieldForField) {
 //                                              event 2, no pages stored
 //   66
 TEST_F(MapFile, HandSpelledScrambledFile) {
-  folder_.Write("Data/Spelled.mps", HexBytes(
-      "01 5A 9E 02 5A 5A 00 5A 00 03 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 64 04 06 06"
-      "64 06 06 07 01 51 74 72 06 05 04 02 02 00 05 01 07 02 06 00 03 04 04 04"
-      "03 01 01 05 04 08 07 01 07 A6 85 03 03 17 12 04 00 EB 01 01 05 A1 84 07"
-      "06 68 3D 35 05 02 00 00 01 00 05 00 07 03 42 02 01 05 07 05 05 01 04 03"
-      "07 07 01 00 07 03 04 04 7D FE FC FE FC 07 03 07 02 02 0D 00 FF 00 01 24"
-      "26 27 27 07 01 01 07 00 04 05 02 07 07 04 02 02 02 03 02 04 02 03 04 04"
-      "01 06 05 03 02 02 04 00 02 05 06 07 03 02 00 42 01 02 06 02 05 05 00 02"
-      "05 05 00 06 00 03 04 00 04 04 01 00 03 01 02 07 7F 76 6D 39 31 05 07 05"
-      "03 02 05 00 00 05 06 05 06 01 02 00 06 03 03 00 00 00 01 03 00 05 03 06"
-      "0E 71 67"));
+  folder_.Write("Data/Spelled.mps", HexBytes("01 5A 9E 02 5A 5A 00 5A 00 03 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 64 04 06 06"
+                                             "64 06 06 07 01 51 74 72 06 05 04 02 02 00 05 01 07 02 06 00 03 04 04 04"
+                                             "03 01 01 05 04 08 07 01 07 A6 85 03 03 17 12 04 00 EB 01 01 05 A1 84 07"
+                                             "06 68 3D 35 05 02 00 00 01 00 05 00 07 03 42 02 01 05 07 05 05 01 04 03"
+                                             "07 07 01 00 07 03 04 04 7D FE FC FE FC 07 03 07 02 02 0D 00 FF 00 01 24"
+                                             "26 27 27 07 01 01 07 00 04 05 02 07 07 04 02 02 02 03 02 04 02 03 04 04"
+                                             "01 06 05 03 02 02 04 00 02 05 06 07 03 02 00 42 01 02 06 02 05 05 00 02"
+                                             "05 05 00 06 00 03 04 00 04 04 01 00 03 01 02 07 7F 76 6D 39 31 05 07 05"
+                                             "03 02 05 00 00 05 06 05 06 01 02 00 06 03 03 00 00 00 01 03 00 05 03 06"
+                                             "0E 71 67"));
   MapData map;
   ASSERT_TRUE(ReadMapFile(map, "Spelled.mps"));
   EXPECT_TRUE(banner_.Banners().empty()) << "the check byte holds";
@@ -154,7 +153,8 @@ TEST_F(MapFile, FailuresAsOneTable) {
   MapFileFixture wrongMarker = good;
   wrongMarker.marker = 0x66;
   const size_t tilesEnd = kEvents + 4 + 3 * 3 * 2 * 4;
-  const std::string damaged = MapDamagedText("Maps\\x.mps") + " | " + kMapDamagedCaption + " | " + std::to_string(MB_OK);
+  const std::string damaged =
+      MapDamagedText("Maps\\x.mps") + " | " + kMapDamagedCaption + " | " + std::to_string(MB_OK);
   const std::string okCancel = " | " + kReadErrorCaptionText + " | " + std::to_string(MB_OKCANCEL);
   enum Kind { kBody, kRawFile, kNoFile };
   struct Case {

@@ -25,7 +25,7 @@ protected:
     bare.pages.clear();
     bare.pages.emplace_back();
     bare.pages[0].route.options = 0x40;
-    far.x = 6;   // one past the last column
+    far.x = 6;  // one past the last column
     far.y = 40;
     MapFileFixture map = MakeMapFixture(6, 5, {lifted, bare, far});
     map.header.tileset = tileset;
@@ -113,13 +113,18 @@ TEST_F(CurrentMap, LoadingTakesTheTilesetEventsAndRunners) {
   EXPECT_EQ(far.y, 8);
   ASSERT_EQ(banner_.Banners().size(), 1u);
   // "エラー：キャラクターをマップ外[X6 Y40](Map1)に場所移動させようとしました"
-  EXPECT_EQ(banner_.Banners()[0].lines[0],
-            "\x83G\x83\x89\x81[\x81" "F\x83L\x83\x83\x83\x89\x83N\x83^\x81[\x82\xF0\x83}\x83" "b\x83v\x8AO[X6 Y40](Map1)"
-            "\x82\xC9\x8F\xEA\x8F\x8A\x88\xDA\x93\xAE\x82\xB3\x82\xB9\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD");
+  EXPECT_EQ(
+      banner_.Banners()[0].lines[0],
+      "\x83G\x83\x89\x81[\x81"
+      "F\x83L\x83\x83\x83\x89\x83N\x83^\x81[\x82\xF0\x83}\x83"
+      "b\x83v\x8AO[X6 Y40](Map1)"
+      "\x82\xC9\x8F\xEA\x8F\x8A\x88\xDA\x93\xAE\x82\xB3\x82\xB9\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD");
   // "強制的にマップ内におさめます、このマップ最大位置は[5,4]です"
   EXPECT_EQ(banner_.Banners()[0].lines[1],
-            "\x8B\xAD\x90\xA7\x93I\x82\xC9\x83}\x83" "b\x83v\x93\xE0\x82\xC9\x82\xA8\x82\xB3\x82\xDF\x82\xDC\x82\xB7\x81"
-            "A\x82\xB1\x82\xCC\x83}\x83" "b\x83v\x8D\xC5\x91\xE5\x88\xCA\x92u\x82\xCD[5,4]\x82\xC5\x82\xB7");
+            "\x8B\xAD\x90\xA7\x93I\x82\xC9\x83}\x83"
+            "b\x83v\x93\xE0\x82\xC9\x82\xA8\x82\xB3\x82\xDF\x82\xDC\x82\xB7\x81"
+            "A\x82\xB1\x82\xCC\x83}\x83"
+            "b\x83v\x8D\xC5\x91\xE5\x88\xCA\x92u\x82\xCD[5,4]\x82\xC5\x82\xB7");
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -220,10 +225,12 @@ TEST_F(CurrentMap, CharactersArePlacedOnWholeTilesInsideTheMap) {
     int32_t tx, ty, x, y;
     bool banner;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 0, 0, false},  {5, 4, 10, 8, false}, {6, 0, 10, 0, true},       {0, 5, 0, 8, true},
       {-1, 2, 0, 4, false}, {3, -9, 6, 0, false}, {INT32_MIN, INT32_MAX, 0, 8, true},
   };
+  // clang-format on
   size_t expectedBanners = banners;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.tx << ", " << c.ty);
@@ -248,9 +255,11 @@ TEST_F(CurrentMap, NewCharactersTakeTheMovementSettings) {
     int32_t step;
     uint8_t tallFootprint;
   };
+  // clang-format off
   const Case cases[] = {
       {8, 3, 1, 1, 1, 1, 2, 1}, {4, 5, 0, 0, 0, 2, 1, 0}, {8, 4, 2, 2, 1, 1, 1, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     GameInfo info;
     info.settings.resize(16, 0);

@@ -30,8 +30,7 @@ TEST_F(MapFrame, AScrollMovesAlongAStraightLineFrameByFrame) {
   EXPECT_EQ(map.mapScroll.stepX, 8);
   EXPECT_EQ(map.mapScroll.stepY, 1) << "raised to 1";
   EXPECT_TRUE(IsMapScrolling());
-  EXPECT_EQ(ScrollXOverFrames(14),
-            (std::vector<int32_t>{8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 100, 100}));
+  EXPECT_EQ(ScrollXOverFrames(14), (std::vector<int32_t>{8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 100, 100}));
   EXPECT_FALSE(IsMapScrolling());
 
   // Diagonally: each axis its share of 2^5 a frame.
@@ -102,6 +101,7 @@ TEST_F(MapFrame, ScrollStepsOfExtremeArguments) {
   struct Case {
     int32_t h, v, speed, stepX, stepY, remainingX, remainingY;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 3, 1, 1, 0, 0},
       {0, 0, 8, 1, 1, 0, 0},
@@ -113,6 +113,7 @@ TEST_F(MapFrame, ScrollStepsOfExtremeArguments) {
       {INT32_MAX, 0, INT32_MAX, INT32_MAX, 1, INT32_MAX, 0},
       {5, 0, INT32_MIN, 1, 1, 5, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.h << ", " << c.v << " at " << c.speed);
     StartMapScroll(c.h, c.v, c.speed);

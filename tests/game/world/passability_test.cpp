@@ -90,11 +90,13 @@ TEST_F(Ground, LoopingMapsHaveNoBoundsOnTheirAxis) {
     int32_t loop, x, y;
     bool inside;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 10, 9, true},  {0, 11, 0, false}, {0, -1, 0, false}, {0, 0, 10, false}, {0, 0, -1, false},
       {1, 11, 0, true},  {1, -9, 0, true},  {1, 0, 10, false}, {2, 0, 10, true},  {2, 11, 0, false},
       {3, INT32_MIN, INT32_MAX, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.loop << ": " << c.x << ", " << c.y);
     LoadPlainMap(6, 5, {}, c.loop);

@@ -13,6 +13,7 @@ TEST(AutotileCorners, EachQuarterIsClassifiedByItsSidesAndDiagonal) {
     bool vertical, horizontal, diagonal;
     int32_t kind;
   };
+  // clang-format off
   const Row table[] = {
       {true, true, true, 4},    // inside
       {true, true, false, 3},   // inner corner
@@ -23,6 +24,7 @@ TEST(AutotileCorners, EachQuarterIsClassifiedByItsSidesAndDiagonal) {
       {false, false, true, 0},  // outer corner
       {false, false, false, 0},
   };
+  // clang-format on
   for (const Row& r : table) {
     EXPECT_EQ(ClassifyAutotileCorner(r.vertical, r.horizontal, r.diagonal), r.kind)
         << r.vertical << r.horizontal << r.diagonal;

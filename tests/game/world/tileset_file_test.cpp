@@ -113,7 +113,7 @@ TEST_F(TilesetFile, FailuresAsOneTable) {
     std::string file;  // "-" for no file
     bool result;
     std::vector<std::string> boxes;
-    int entries;       // -1: the list is unchanged
+    int entries;  // -1: the list is unchanged
   };
   const Case cases[] = {
       {"missing (first: no file written yet)", "-", false, {}, -1},

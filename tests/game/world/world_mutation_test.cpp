@@ -49,13 +49,14 @@ protected:
     for (const DataFileKeys keys : {DataFileKeys{{0, 0, 0}}, DataFileKeys{{0x35, 0x9C, 0xE1}}}) {
       for (bool wholeFile : {true, false}) {
         SCOPED_TRACE(std::string(wholeFile ? "whole file" : "plain body") + (keys.key[0] ? ", scrambled" : ", plain"));
-        const MutationTally tally = RunMutants(
-            wholeFile ? WriteDataFile(body, header, keys) : body, seed++, [&](const Mutant& mutant) {
-              NextCase();
-              put(wholeFile ? mutant.bytes : WriteDataFile(mutant.bytes, header, keys));
-              return Outcome(load, refusalNeedsMessage);
-            },
-            {.mutants = 100});
+        const MutationTally tally =
+            RunMutants(wholeFile ? WriteDataFile(body, header, keys) : body, seed++,
+                       [&](const Mutant& mutant) {
+                         NextCase();
+                         put(wholeFile ? mutant.bytes : WriteDataFile(mutant.bytes, header, keys));
+                         return Outcome(load, refusalNeedsMessage);
+                       },
+                       {.mutants = 100});
         loaded += tally.loaded;
         failed += tally.refused + tally.exited;
       }
@@ -132,6 +133,7 @@ TEST_F(WorldMutation, SaveRecords) {
   ByteWriter character, heroRecord;
   PutCharacterRecord(character, BusyCharacter(3));
   PutHeroRecord(heroRecord, hero);
+  // clang-format off
   const Record records[] = {
       {"character", 105, character.Take(), [](SaveBuffer& s) { Character c; return ReadCharacter(c, s); }},
       {"hero", 105, heroRecord.Take(), [](SaveBuffer& s) { Hero h; return ReadHero(h, s); }},
@@ -140,6 +142,7 @@ TEST_F(WorldMutation, SaveRecords) {
       {"map 104", 104, mapAt(104), slot},
       {"map 99", 99, mapAt(99), slot},
   };
+  // clang-format on
   uint32_t seed = 830;
   for (const Record& record : records) {
     SCOPED_TRACE(record.what);

@@ -26,17 +26,17 @@
 // Plain chip numbers of the test tileset (chip index = number + 8).
 enum TestChip : int32_t {
   kFloor = 0,
-  kWall = 1,          // 0x0F
-  kNoDown = 2,        // 0x01
-  kNoLeft = 3,        // 0x02
-  kNoRight = 4,       // 0x04
-  kNoUp = 5,          // 0x08
-  kBridge = 6,        // 0x10: the layers below decide
+  kWall = 1,            // 0x0F
+  kNoDown = 2,          // 0x01
+  kNoLeft = 3,          // 0x02
+  kNoRight = 4,         // 0x04
+  kNoUp = 5,            // 0x08
+  kBridge = 6,          // 0x10: the layers below decide
   kQuarterTopLeft = 7,  // 0x28
-  kQuarterAll = 8,    // 0x2F
-  kCounter = 9,       // 0x80
-  kBush = 10,         // 0x40
-  kBridgeNoDown = 11, // 0x11
+  kQuarterAll = 8,      // 0x2F
+  kCounter = 9,         // 0x80
+  kBush = 10,           // 0x40
+  kBridgeNoDown = 11,   // 0x11
 };
 
 // A map event at tile (tx, ty) with one page: a sheet graphic (or none),

@@ -64,13 +64,13 @@ TEST_F(WorldSave, ACharacterRecordRoundTripsAndStandsOnItsCell) {
 
 // Spelled from the record's layout.
 TEST_F(WorldSave, AHandSpelledCharacterRecord) {
-  SaveBuffer save = BufferOf(HexBytes(
-      "05000000 06000000 FFFFFFFF 10000000  00  FFFFFFFF"   // id 5, x 6, y -1, height 16, erased 0, graphic -1
-      "0600 'a.png' 00  C800 0100 0400 0200  01 00"          // name; opacity 200, blend 1, direction 4, pattern 2
-      "01 02 03 04 05 01 01000000 0C 01 0A000000 01 00"      // route: one command 12 (10)
-      "03 03 03 00 03 02 00000000"                           // saved route
-      "0200 0300 0400 0500 FFFF 0100  01 00 01"              // move type .. saved index; flags
-      "02000000 07000000 F9FFFFFF"));                        // reserved 7, -7
+  SaveBuffer save = BufferOf(
+      HexBytes("05000000 06000000 FFFFFFFF 10000000  00  FFFFFFFF"  // id 5, x 6, y -1, height 16, erased 0, graphic -1
+               "0600 'a.png' 00  C800 0100 0400 0200  01 00"      // name; opacity 200, blend 1, direction 4, pattern 2
+               "01 02 03 04 05 01 01000000 0C 01 0A000000 01 00"  // route: one command 12 (10)
+               "03 03 03 00 03 02 00000000"                       // saved route
+               "0200 0300 0400 0500 FFFF 0100  01 00 01"          // move type .. saved index; flags
+               "02000000 07000000 F9FFFFFF"));                    // reserved 7, -7
   Character c;
   ASSERT_TRUE(ReadCharacter(c, save));
   EXPECT_EQ(save.cursor, static_cast<int32_t>(save.buffer.size()));
@@ -291,8 +291,7 @@ TEST_F(MapSave, StoredTileSizesThatCannotFitAreRefused) {
   struct Size {
     int32_t width, height;
   };
-  const Size sizes[] = {{0, 3}, {3, 0}, {-1, 3}, {3, -1}, {4, 100}, {0x7FFFFFFF, 0x7FFFFFFF},
-                        {1824726041, 842443544}};
+  const Size sizes[] = {{0, 3}, {3, 0}, {-1, 3}, {3, -1}, {4, 100}, {0x7FFFFFFF, 0x7FFFFFFF}, {1824726041, 842443544}};
   for (const Size& size : sizes) {
     for (bool reload : {false, true}) {
       SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << (reload ? ", reload" : ""));
@@ -324,6 +323,7 @@ TEST_F(MapSave, ShortRecordsFailCleanly) {
   };
   ByteWriter hero;
   PutHeroRecord(hero, BusyHero());
+  // clang-format off
   const Record records[] = {
       {"character", 105, RecordOf(BusyCharacter(1)), [](SaveBuffer& s) { Character c; return ReadCharacter(c, s); }},
       {"hero", 105, hero.Take(), [](SaveBuffer& s) { Hero h; return ReadHero(h, s); }},
@@ -332,6 +332,7 @@ TEST_F(MapSave, ShortRecordsFailCleanly) {
       {"map 104", 104, RecordAt(104), [](SaveBuffer& s) { MapState m; return ReadMapState(m, s, false); }},
       {"map 99", 99, RecordAt(99), [](SaveBuffer& s) { MapState m; return ReadMapState(m, s, false); }},
   };
+  // clang-format on
   for (const Record& record : records) {
     SCOPED_TRACE(record.what);
     SaveVersion = record.version;

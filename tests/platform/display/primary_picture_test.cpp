@@ -78,7 +78,9 @@ public:
     fx.dwFillColor = value;
     ASSERT_EQ(s->Blt(r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
   }
-  void Present(IDirectDrawSurface7* back) { ASSERT_EQ(primary_->Blt(nullptr, back, nullptr, DDBLT_WAIT, nullptr), DD_OK); }
+  void Present(IDirectDrawSurface7* back) {
+    ASSERT_EQ(primary_->Blt(nullptr, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  }
 
   // Pixels of the primary, read back and kept, that differ from the
   // picture (x, y) -> value shown at the scale.
@@ -124,6 +126,7 @@ public:
 };
 
 const std::vector<BackChange>& AfterAPresent::Changes() {
+  // clang-format off
   static const std::vector<BackChange> changes = {
       {"Nothing", [](IDirectDrawSurface7*&, PrimaryPicture&) {}, Pattern},
       {"LockedWrite",
@@ -190,6 +193,7 @@ const std::vector<BackChange>& AfterAPresent::Changes() {
        },
        nullptr},
   };
+  // clang-format on
   return changes;
 }
 

@@ -68,8 +68,8 @@ TEST(XvfbPresentTest, APresentedFrameReadsBackFromTheXServer) {
   windowClass.lpfnWndProc = PlainProcedure;
   windowClass.lpszClassName = "karu xvfb test";
   ASSERT_NE(RegisterClassExA(&windowClass), 0);
-  HWND window = CreateWindowExA(0, "karu xvfb test", "xvfb", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 30, 640,
-                                480, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "karu xvfb test", "xvfb", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 30, 640, 480,
+                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   test.window = window;
   Pump();

@@ -45,9 +45,7 @@ protected:
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
   }
-  void MakeDiskFolder(const std::string& relative) const {
-    std::filesystem::create_directories(Disk(relative));
-  }
+  void MakeDiskFolder(const std::string& relative) const { std::filesystem::create_directories(Disk(relative)); }
   std::optional<std::string> ReadDisk(const std::string& relative) const {
     std::ifstream in(Disk(relative), std::ios::binary);
     if (!in) return std::nullopt;

@@ -21,9 +21,9 @@ TEST_F(Files, CreationModesOnExistingAndMissingFiles) {
       {CREATE_NEW, false, true, "new"},
       {CREATE_NEW, true, false, "old content"},
       {CREATE_ALWAYS, false, true, "new"},
-      {CREATE_ALWAYS, true, true, "new"},              // truncated first
+      {CREATE_ALWAYS, true, true, "new"},  // truncated first
       {OPEN_EXISTING, false, false, std::nullopt},
-      {OPEN_EXISTING, true, true, "new content"},      // overwritten in place
+      {OPEN_EXISTING, true, true, "new content"},  // overwritten in place
       {OPEN_ALWAYS, false, true, "new"},
       {OPEN_ALWAYS, true, true, "new content"},
       {TRUNCATE_EXISTING, false, false, std::nullopt},
@@ -193,8 +193,8 @@ TEST_F(Files, DeleteMoveAndFolderOperations) {
   EXPECT_EQ(GetFileAttributesA("save\\backup.sav"), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(GetFileAttributesA("save\\none.sav"), INVALID_FILE_ATTRIBUTES);
 
-  EXPECT_FALSE(RemoveDirectoryA("SAVE"));    // not empty
-  EXPECT_FALSE(DeleteFileA("SAVE"));         // a folder
+  EXPECT_FALSE(RemoveDirectoryA("SAVE"));  // not empty
+  EXPECT_FALSE(DeleteFileA("SAVE"));       // a folder
   EXPECT_TRUE(DeleteFileA("save\\backup.sav"));
   EXPECT_FALSE(DeleteFileA("save\\backup.sav"));
   EXPECT_TRUE(RemoveDirectoryA("SAVE\\"));

@@ -9,9 +9,9 @@
 
 namespace {
 
-const std::string kPictureSjis = "\x89\xE6\x91\x9C";          // 画像
+const std::string kPictureSjis = "\x89\xE6\x91\x9C";  // 画像
 const std::string kPictureUtf8 = "\xE7\x94\xBB\xE5\x83\x8F";
-const std::string kTestSjis = "\x83\x65\x83\x58\x83\x67";     // テスト, stored raw
+const std::string kTestSjis = "\x83\x65\x83\x58\x83\x67";  // テスト, stored raw
 
 class FindFiles : public FileFixture {
 protected:
@@ -44,8 +44,7 @@ using Names = std::vector<std::string>;
 TEST_F(FindFiles, ListsInTheFixedOrderWithDotEntriesFirst) {
   // Upper-case Shift-JIS bytes decide the order: "A.B.PNG" < "A.TXT", and
   // double-byte names (テスト 0x83.. before 画像 0x89..) after the ASCII ones.
-  const Names all = {".", "..", "a.b.png", "A.txt", "b.txt", "c.PNG", "Sub",
-                     kTestSjis + ".dat", kPictureSjis + ".png"};
+  const Names all = {".", "..", "a.b.png", "A.txt", "b.txt", "c.PNG", "Sub", kTestSjis + ".dat", kPictureSjis + ".png"};
   EXPECT_EQ(Found("Dir\\*"), all);
   EXPECT_EQ(Found("dir/*.*"), all);
   EXPECT_EQ(Found("DIR\\\\*.png"), (Names{"a.b.png", "c.PNG", kPictureSjis + ".png"}));
@@ -100,9 +99,11 @@ TEST_F(FindFiles, FillsAttributesSizesAndTimes) {
       // 1234567890.123456789 s after 1970, in 100 ns units after 1601.
       const uint64_t write = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
       EXPECT_EQ(write, (1'234'567'890ull + 11'644'473'600ull) * 10'000'000ull + 1'234'567ull);
-      const uint64_t access = (uint64_t{data.ftLastAccessTime.dwHighDateTime} << 32) | data.ftLastAccessTime.dwLowDateTime;
+      const uint64_t access =
+          (uint64_t{data.ftLastAccessTime.dwHighDateTime} << 32) | data.ftLastAccessTime.dwLowDateTime;
       EXPECT_EQ(access, (1'000'000'000ull + 11'644'473'600ull) * 10'000'000ull);
-      const uint64_t creation = (uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
+      const uint64_t creation =
+          (uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
       EXPECT_GT(creation, 0u);
       ++seen;
     } else if (name == "b.txt") {
@@ -144,7 +145,7 @@ TEST(FileTime, ConvertsUnixTimes) {
       {0, 0, 116'444'736'000'000'000ull},
       {0, 999, 116'444'736'000'000'009ull},
       {-11'644'473'600, 0, 0},
-      {-11'644'473'601, 0, 0},            // before 1601
+      {-11'644'473'601, 0, 0},  // before 1601
       {INT64_MIN, 0, 0},
       {INT64_MAX, 0, (900'000'000'000ull + 11'644'473'600ull) * 10'000'000ull},  // clamped, no overflow
   };

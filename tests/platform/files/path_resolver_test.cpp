@@ -6,20 +6,20 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 // Shift-JIS and UTF-8 spellings of the same names.
-const std::string kPictureSjis = "\x89\xE6\x91\x9C";             // 画像
-const std::string kPictureUtf8 = "\xE7\x94\xBB\xE5\x83\x8F";     // 画像
-const std::string kTestSjis = "\x83\x65\x83\x58\x83\x67";        // テスト
-const std::string kDisplaySjis = "\x95\x5C\x8E\xA6";             // 表示: trail byte 0x5C
+const std::string kPictureSjis = "\x89\xE6\x91\x9C";          // 画像
+const std::string kPictureUtf8 = "\xE7\x94\xBB\xE5\x83\x8F";  // 画像
+const std::string kTestSjis = "\x83\x65\x83\x58\x83\x67";     // テスト
+const std::string kDisplaySjis = "\x95\x5C\x8E\xA6";          // 表示: trail byte 0x5C
 const std::string kDisplayUtf8 = "\xE8\xA1\xA8\xE7\xA4\xBA";
 const std::string kFullAbcUtf8 = "\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3";  // ＡＢＣ
 const std::string kFullAbcLowerSjis = "\x82\x81\x82\x82\x82\x83";         // ａｂｃ
@@ -30,7 +30,7 @@ protected:
     FileFixture::SetUp();
     WriteDisk("Data/Picture/Title.png", "title");
     WriteDisk("Data/" + kPictureUtf8 + ".png", "utf8 name");
-    WriteDisk("Data/" + kTestSjis + ".dat", "raw sjis name");   // bytes as stored by an old archiver
+    WriteDisk("Data/" + kTestSjis + ".dat", "raw sjis name");  // bytes as stored by an old archiver
     WriteDisk(kDisplayUtf8 + "/" + kFullAbcUtf8 + ".txt", "full width");
   }
 };
@@ -38,8 +38,8 @@ protected:
 TEST_F(PathResolver, FindsTheSameFileWhateverTheSpelling) {
   const std::string current = CurrentFolderName();
   const std::string absolute = current + "\\DATA\\picture\\title.png";
-  const std::string outside = "/" + current + "/../" +
-                              std::filesystem::path(root_).filename().string() + "/Data/Picture/Title.png";
+  const std::string outside =
+      "/" + current + "/../" + std::filesystem::path(root_).filename().string() + "/Data/Picture/Title.png";
   struct Case {
     std::string name;
     std::string content;
@@ -50,7 +50,7 @@ TEST_F(PathResolver, FindsTheSameFileWhateverTheSpelling) {
       {".\\Data\\..\\Data\\.\\Picture\\Title.png", "title"},
       {"Data\\Picture\\Title.png. ", "title"},  // trailing dots and spaces are dropped
       {absolute, "title"},
-      {outside, "title"},                       // absolute, outside the current folder's prefix
+      {outside, "title"},  // absolute, outside the current folder's prefix
       {"Data\\" + kPictureSjis + ".PNG", "utf8 name"},
       {"data\\" + kTestSjis + ".DAT", "raw sjis name"},
       {kDisplaySjis + "\\" + kFullAbcLowerSjis + ".TXT", "full width"},
@@ -68,14 +68,21 @@ TEST_F(PathResolver, RefusesBadNamesCleanly) {
   const std::string longName(MAX_PATH, 'a');
   std::string longPath = "Data";
   while (longPath.size() < 5000) longPath += "\\" + std::string(200, 'p');
-  const char* names[] = {nullptr, "", longName.c_str(), longPath.c_str(), "Missing\\Title.png",
-                         "Data\\Picture\\Title.png\\", "Data\\Picture\\Title.png\\x", "New.txt\\",
-                         "\\", "\\\\", "..\\..\\..\\..\\..\\..\\..\\..", "Data\\Picture"};
+  const char* names[] = {nullptr,
+                         "",
+                         longName.c_str(),
+                         longPath.c_str(),
+                         "Missing\\Title.png",
+                         "Data\\Picture\\Title.png\\",
+                         "Data\\Picture\\Title.png\\x",
+                         "New.txt\\",
+                         "\\",
+                         "\\\\",
+                         "..\\..\\..\\..\\..\\..\\..\\..",
+                         "Data\\Picture"};
   for (const char* name : names) {
-    EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE)
-        << (name ? name : "(null)");
-    EXPECT_EQ(CreateFileA(name, GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE)
-        << (name ? name : "(null)");
+    EXPECT_EQ(CreateFileA(name, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE) << (name ? name : "(null)");
+    EXPECT_EQ(CreateFileA(name, GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE) << (name ? name : "(null)");
   }
   EXPECT_FALSE(CreateDirectoryA(longName.c_str()));
   EXPECT_FALSE(SetCurrentDirectoryA(longPath.c_str()));

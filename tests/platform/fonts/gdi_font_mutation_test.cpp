@@ -32,18 +32,18 @@ TEST(GdiFontMutation, AddedFontFiles) {
   const std::string path = folder.Path() + "/Mutant.ttf";
   uint32_t seed = 950;
   for (const TestFontMetrics& metrics : {TestFontMetrics{}, TestFontMetrics{.unitsPerEm = 64, .blockScale = 2}}) {
-    const MutationTally tally = RunMutants(
-        TrueTypeFontFile({"KaruMutantFace", "カルミュータント"}, metrics), seed++,
-        {.prepare = [&](const Mutant& mutant) { folder.Write("Mutant.ttf", mutant.bytes); },
-         .read =
-             [&](const Mutant&) {
-               if (AddFontResourceA(path.c_str()) <= 0) return MutantOutcome::kRefused;
-               for (const std::string& family : AddedFontFamilies()) {
-                 for (int height : {20, -16, 48}) RenderGlyphs(family, height);
-               }
-               EXPECT_TRUE(RemoveFontResourceA(path.c_str()));
-               return MutantOutcome::kLoaded;
-             }});
+    const MutationTally tally =
+        RunMutants(TrueTypeFontFile({"KaruMutantFace", "カルミュータント"}, metrics), seed++,
+                   {.prepare = [&](const Mutant& mutant) { folder.Write("Mutant.ttf", mutant.bytes); },
+                    .read =
+                        [&](const Mutant&) {
+                          if (AddFontResourceA(path.c_str()) <= 0) return MutantOutcome::kRefused;
+                          for (const std::string& family : AddedFontFamilies()) {
+                            for (int height : {20, -16, 48}) RenderGlyphs(family, height);
+                          }
+                          EXPECT_TRUE(RemoveFontResourceA(path.c_str()));
+                          return MutantOutcome::kLoaded;
+                        }});
     EXPECT_GT(tally.loaded, 0);
     EXPECT_GT(tally.refused, 0);
   }

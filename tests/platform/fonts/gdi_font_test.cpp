@@ -19,12 +19,16 @@
 namespace {
 
 // Shift-JIS spellings.
-const std::string kMsGothic = "\x82l\x82r \x83S\x83V\x83" "b\x83N";        // ＭＳ ゴシック
-const std::string kMsMincho = "\x82l\x82r \x96\xBE\x92\xA9";               // ＭＳ 明朝
-const std::string kMsPGothic = "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N";  // ＭＳ Ｐゴシック
-const std::string kMsPMincho = "\x82l\x82r \x82o\x96\xBE\x92\xA9";         // ＭＳ Ｐ明朝
-constexpr UINT kKanji = 0x8ABF;           // 漢
-constexpr UINT kHalfWidthKatakana = 0xB1;  // ｱ
+const std::string kMsGothic =
+    "\x82l\x82r \x83S\x83V\x83"
+    "b\x83N";                                                 // ＭＳ ゴシック
+const std::string kMsMincho = "\x82l\x82r \x96\xBE\x92\xA9";  // ＭＳ 明朝
+const std::string kMsPGothic =
+    "\x82l\x82r \x82o\x83S\x83V\x83"
+    "b\x83N";                                                       // ＭＳ Ｐゴシック
+const std::string kMsPMincho = "\x82l\x82r \x82o\x96\xBE\x92\xA9";  // ＭＳ Ｐ明朝
+constexpr UINT kKanji = 0x8ABF;                                     // 漢
+constexpr UINT kHalfWidthKatakana = 0xB1;                           // ｱ
 constexpr UINT kFullWidthSpace = 0x8140;
 constexpr UINT kLoneLead = 0x81;
 const MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
@@ -79,15 +83,15 @@ std::vector<std::string> ListedFamilies(const std::string& only = "") {
   wanted.lfCharSet = DEFAULT_CHARSET;
   only.copy(wanted.lfFaceName, LF_FACESIZE - 1);
   std::vector<std::string> names;
-  EnumFontFamiliesExA(nullptr, &wanted,
-                      [](const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM data) {
-                        const auto* e = reinterpret_cast<const ENUMLOGFONTEXA*>(font);
-                        EXPECT_EQ(type, TRUETYPE_FONTTYPE);
-                        reinterpret_cast<std::vector<std::string>*>(data)->push_back(
-                            reinterpret_cast<const char*>(e->elfFullName));
-                        return 1;
-                      },
-                      reinterpret_cast<LPARAM>(&names), 0);
+  EnumFontFamiliesExA(
+      nullptr, &wanted,
+      [](const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM data) {
+        const auto* e = reinterpret_cast<const ENUMLOGFONTEXA*>(font);
+        EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+        reinterpret_cast<std::vector<std::string>*>(data)->push_back(reinterpret_cast<const char*>(e->elfFullName));
+        return 1;
+      },
+      reinterpret_cast<LPARAM>(&names), 0);
   return names;
 }
 
@@ -114,12 +118,14 @@ TEST(GdiFonts, DefaultFaceDrawsJapaneseNotTheMissingBox) {
 }
 
 TEST(GdiFonts, WindowsJapaneseNamesResolveToTheIpaFaces) {
+  // clang-format off
   const std::pair<std::string, const char*> table[] = {
       {kMsGothic, "IPAGothic"},   {"MS Gothic", "IPAGothic"},   {kMsMincho, "IPAMincho"},   {"ms mincho", "IPAMincho"},
       {kMsPGothic, "IPAPGothic"}, {"MS PGothic", "IPAPGothic"}, {kMsPMincho, "IPAPMincho"}, {"MS PMincho", "IPAPMincho"},
       // fontconfig by family, and a substitute that covers Japanese for a name it lacks
       {"IPAMincho", "IPAMincho"}, {"No Such Face", "IPAGothic"},
   };
+  // clang-format on
   for (const auto& [name, family] : table) {
     SelectedFont f(20, name);
     EXPECT_EQ(f.Family(), family) << SjisToUtf8(name);
@@ -249,13 +255,14 @@ TEST(GdiFonts, EnumerationListsInstalledFamiliesAndTheTableInShiftJis) {
   LOGFONTA wanted{};
   kMsMincho.copy(wanted.lfFaceName, LF_FACESIZE - 1);
   std::string script;
-  EXPECT_EQ(EnumFontFamiliesExA(nullptr, &wanted,
-                                [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
-                                  *reinterpret_cast<std::string*>(data) =
-                                      reinterpret_cast<const char*>(reinterpret_cast<const ENUMLOGFONTEXA*>(font)->elfScript);
-                                  return 0;
-                                },
-                                reinterpret_cast<LPARAM>(&script), 0),
+  EXPECT_EQ(EnumFontFamiliesExA(
+                nullptr, &wanted,
+                [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
+                  *reinterpret_cast<std::string*>(data) =
+                      reinterpret_cast<const char*>(reinterpret_cast<const ENUMLOGFONTEXA*>(font)->elfScript);
+                  return 0;
+                },
+                reinterpret_cast<LPARAM>(&script), 0),
             0);
   EXPECT_EQ(SjisToUtf8(script), "日本語");
 }

@@ -97,9 +97,9 @@ TEST_F(DirectInputTest, GameControllerHasAFixedLayout) {
     int button;
     int index;  // in DIJOYSTATE::rgbButtons
   };
-  const Case cases[] = {{kPadSouth, 0},     {kPadEast, 1},          {kPadWest, 2},           {kPadNorth, 3},
-                        {kPadLeftShoulder, 4}, {kPadRightShoulder, 5}, {kPadBack, 6},         {kPadStart, 7},
-                        {kPadLeftStick, 8}, {kPadRightStick, 9},    {kPadGuide, 10}};
+  const Case cases[] = {{kPadSouth, 0},        {kPadEast, 1},          {kPadWest, 2},  {kPadNorth, 3},
+                        {kPadLeftShoulder, 4}, {kPadRightShoulder, 5}, {kPadBack, 6},  {kPadStart, 7},
+                        {kPadLeftStick, 8},    {kPadRightStick, 9},    {kPadGuide, 10}};
   for (const Case& c : cases) {
     ASSERT_TRUE(SetVirtualPadButton(pad, c.button, true));
     const DIJOYSTATE state = Read(device);
@@ -178,7 +178,7 @@ TEST_F(DirectInputTest, UnpluggedJoystickIsReportedGoneAndItsInputSetsTheEvent) 
 
   SetVirtualPadButton(pad, kPadSouth, true);
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);  // SDL has not reported it yet
-  ASSERT_EQ(input_->GetDeviceStatus(instance), DI_OK);      // takes SDL's news
+  ASSERT_EQ(input_->GetDeviceStatus(instance), DI_OK);     // takes SDL's news
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
 
   const size_t before = Joysticks().size();
@@ -237,8 +237,8 @@ TEST(InputRecord, KeysAndButtonsFollowTheEventsTakenFromSdlsQueue) {
   windowClass.lpfnWndProc = Procedure;
   windowClass.lpszClassName = "karu input record";
   ASSERT_NE(RegisterClassExA(&windowClass), 0);
-  HWND window = CreateWindowExA(0, "karu input record", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 64, 64,
-                                nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "karu input record", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 64, 64, nullptr,
+                                nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   IDirectInput7* input = nullptr;
   CoCreateDirectInput(&input);
@@ -305,9 +305,10 @@ std::string JoystickEvents(const std::vector<js_event>& events) {
 TEST(MultimediaJoystick, ReadsTheDriversEventsAsPositionsAndButtons) {
   TempFolder folder;
   const uint8_t init = JS_EVENT_INIT;
-  const std::string path = folder.Write(
-      "js0", JoystickEvents({{0, -32767, JS_EVENT_AXIS | init, 0}, {0, 0, JS_EVENT_AXIS | init, 1},
-                             {0, 1, JS_EVENT_BUTTON | init, 2}, {0, 32767, JS_EVENT_AXIS, 1}}));
+  const std::string path = folder.Write("js0", JoystickEvents({{0, -32767, JS_EVENT_AXIS | init, 0},
+                                                               {0, 0, JS_EVENT_AXIS | init, 1},
+                                                               {0, 1, JS_EVENT_BUTTON | init, 2},
+                                                               {0, 32767, JS_EVENT_AXIS, 1}}));
   SetJoystickDeviceFolder(folder.Path().c_str());
 
   JOYCAPSA caps{};
@@ -330,8 +331,10 @@ TEST(MultimediaJoystick, ReadsTheDriversEventsAsPositionsAndButtons) {
   EXPECT_EQ(joyGetPosEx(1, &info), JOYERR_UNPLUGGED);
 
   // Events written later are read at the next call.
-  folder.Write("js0", JoystickEvents({{0, -32767, JS_EVENT_AXIS | init, 0}, {0, 0, JS_EVENT_AXIS | init, 1},
-                                      {0, 1, JS_EVENT_BUTTON | init, 2}, {0, 32767, JS_EVENT_AXIS, 1},
+  folder.Write("js0", JoystickEvents({{0, -32767, JS_EVENT_AXIS | init, 0},
+                                      {0, 0, JS_EVENT_AXIS | init, 1},
+                                      {0, 1, JS_EVENT_BUTTON | init, 2},
+                                      {0, 32767, JS_EVENT_AXIS, 1},
                                       {0, 0, JS_EVENT_BUTTON, 2}}));
   ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
   EXPECT_EQ(info.dwButtons, 0u);

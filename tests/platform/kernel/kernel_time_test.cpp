@@ -22,7 +22,7 @@ TEST(KernelClock, ReadsTheReplaceableClock) {
 
   Sleep(250);  // advances the fake clock instead of waiting
   EXPECT_EQ(timeGetTime(), 5'000'373u);
-  Sleep(0);    // only yields
+  Sleep(0);  // only yields
   EXPECT_EQ(timeGetTime(), 5'000'373u);
 }
 
@@ -44,9 +44,7 @@ private:
   std::optional<ScopedEnvironment> variable_;
 };
 
-FILETIME FileTimeOf(uint64_t ticks) {
-  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
+FILETIME FileTimeOf(uint64_t ticks) { return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }
 
 struct FileTimeCase {
   const char* zone;
@@ -58,6 +56,7 @@ TEST(KernelLocalTime, FileTimeToLocalSystemTimeConvertsInTheLocalZone) {
   constexpr uint64_t kUnixEpoch = 116'444'736'000'000'000ull;
   // 2024-02-29 12:34:56.789 UTC
   constexpr uint64_t kLeapDay = kUnixEpoch + (1'709'210'096ull * 1000 + 789) * 10'000;
+  // clang-format off
   const FileTimeCase cases[] = {
       {"UTC0", 0, {1601, 1, 1, 1, 0, 0, 0, 0}},          // the first file time, a Monday
       {"UTC0", kUnixEpoch, {1970, 1, 4, 1, 0, 0, 0, 0}}, // a Thursday
@@ -65,6 +64,7 @@ TEST(KernelLocalTime, FileTimeToLocalSystemTimeConvertsInTheLocalZone) {
       {"JST-9", kLeapDay, {2024, 2, 4, 29, 21, 34, 56, 789}},
       {"JST-9", kLeapDay + 3 * 3600 * 10'000'000ull, {2024, 3, 5, 1, 0, 34, 56, 789}},
   };
+  // clang-format on
   for (const FileTimeCase& c : cases) {
     TimeZone zone(c.zone);
     const FILETIME ft = FileTimeOf(c.ticks);

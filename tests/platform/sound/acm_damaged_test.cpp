@@ -78,10 +78,9 @@ TEST(AcmDamaged, HostileBlocksAndFrames) {
   msExtra.U16(1);
   msExtra.U16(256);
   msExtra.U16(0);
-  const std::string ima = FormatChunkBody({.tag = 0x11, .rate = 8000, .blockAlign = 5, .bits = 4}, true,
-                                          imaExtra.Take());
-  const std::string ms = FormatChunkBody({.tag = 2, .rate = 8000, .blockAlign = 8, .bits = 4}, true,
-                                         msExtra.Take());
+  const std::string ima =
+      FormatChunkBody({.tag = 0x11, .rate = 8000, .blockAlign = 5, .bits = 4}, true, imaExtra.Take());
+  const std::string ms = FormatChunkBody({.tag = 2, .rate = 8000, .blockAlign = 8, .bits = 4}, true, msExtra.Take());
   const std::vector<int16_t> tone = ToneSamples(11025, 1, 44100, 440.0);
   const std::string mpeg = EncodeMpegAudio(tone, 1, 44100, {.kbps = 64, .infoFrame = false});
   std::mt19937 random(26);
@@ -97,6 +96,7 @@ TEST(AcmDamaged, HostileBlocksAndFrames) {
     std::vector<int16_t> samples;  // what comes out; empty: nothing
     bool anyPrefix = false;        // instead: whatever comes out, the conversions end
   };
+  // clang-format off
   const Case cases[] = {
       {"IMA step index past the table", ima, std::string("\x00\x00\x59\x00\x77", 5), {}},
       {"IMA second block damaged", ima, std::string("\xE8\x03\x0A\x00\x3F\x00\x00\xFF\x00\x00", 10),
@@ -116,6 +116,7 @@ TEST(AcmDamaged, HostileBlocksAndFrames) {
       {"MPEG frames of another rate than the format's", MpegFormatBody(1, 48000), mpeg, {}},
       {"MPEG garbage after a sync word", MpegFormatBody(2, 44100), garbage, {}, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const AcmDecodeResult result = AcmDecode(c.format, c.data);
@@ -144,20 +145,20 @@ TEST(AcmDamaged, MutatedFormatsAndDataAreRefusedOrConverted) {
   uint32_t seed = 2600;
   for (const Source& source : SmallSources()) {
     SCOPED_TRACE(source.name);
-    const MutationTally tally = RunMutants(
-        source.format + source.data, seed++,
-        [](const Mutant& mutant) {
-          if (mutant.bytes.size() < sizeof(WAVEFORMATEX)) return MutantOutcome::kRefused;
-          const size_t formatBytes = sizeof(WAVEFORMATEX) + static_cast<uint8_t>(mutant.bytes[16]) +
-                                     256 * static_cast<uint8_t>(mutant.bytes[17]);
-          if (formatBytes > mutant.bytes.size()) return MutantOutcome::kRefused;
-          const AcmDecodeResult result =
-              AcmDecode(mutant.bytes.substr(0, formatBytes), mutant.bytes.substr(formatBytes), 65536);
-          if (result.opened != MMSYSERR_NOERROR) return MutantOutcome::kRefused;
-          EXPECT_GE(result.estimate, 2 * result.samples.size()) << mutant.what;
-          return MutantOutcome::kLoaded;
-        },
-        {.cappedBytes = size_t{1} << 20});
+    const MutationTally tally =
+        RunMutants(source.format + source.data, seed++,
+                   [](const Mutant& mutant) {
+                     if (mutant.bytes.size() < sizeof(WAVEFORMATEX)) return MutantOutcome::kRefused;
+                     const size_t formatBytes = sizeof(WAVEFORMATEX) + static_cast<uint8_t>(mutant.bytes[16]) +
+                                                256 * static_cast<uint8_t>(mutant.bytes[17]);
+                     if (formatBytes > mutant.bytes.size()) return MutantOutcome::kRefused;
+                     const AcmDecodeResult result =
+                         AcmDecode(mutant.bytes.substr(0, formatBytes), mutant.bytes.substr(formatBytes), 65536);
+                     if (result.opened != MMSYSERR_NOERROR) return MutantOutcome::kRefused;
+                     EXPECT_GE(result.estimate, 2 * result.samples.size()) << mutant.what;
+                     return MutantOutcome::kLoaded;
+                   },
+                   {.cappedBytes = size_t{1} << 20});
     EXPECT_GT(tally.loaded, 0);
     EXPECT_GT(tally.refused, 0);
   }

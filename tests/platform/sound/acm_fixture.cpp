@@ -23,8 +23,8 @@ AcmDecodeResult AcmDecode(const std::string& formatBody, const std::string& data
   result.opened = acmFormatSuggest(nullptr, &AsFormat(source), &output, sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG);
   if (result.opened != MMSYSERR_NOERROR) return result;
   HACMSTREAM stream = nullptr;
-  result.opened = acmStreamOpen(&stream, nullptr, &AsFormat(source), &output, nullptr, 0, 0,
-                                ACM_STREAMOPENF_NONREALTIME);
+  result.opened =
+      acmStreamOpen(&stream, nullptr, &AsFormat(source), &output, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME);
   if (result.opened != MMSYSERR_NOERROR) return result;
   EXPECT_EQ(acmStreamSize(stream, static_cast<DWORD>(data.size()), &result.estimate, ACM_STREAMSIZEF_SOURCE),
             MMSYSERR_NOERROR);

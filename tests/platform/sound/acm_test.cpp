@@ -84,10 +84,10 @@ TEST(AcmDecode, HandSpelledBlocks) {
   msExtra.U16(4);
   msExtra.U16(2);
   for (int v : {256, 0, 512, -256}) msExtra.U16(static_cast<uint16_t>(v));
-  const std::string imaMono = FormatChunkBody({.tag = 0x11, .rate = 8000, .blockAlign = 5, .bits = 4}, true,
-                                              imaExtra.Take());
-  const std::string msMono = FormatChunkBody({.tag = 2, .rate = 8000, .blockAlign = 8, .bits = 4}, true,
-                                             msExtra.Take());
+  const std::string imaMono =
+      FormatChunkBody({.tag = 0x11, .rate = 8000, .blockAlign = 5, .bits = 4}, true, imaExtra.Take());
+  const std::string msMono =
+      FormatChunkBody({.tag = 2, .rate = 8000, .blockAlign = 8, .bits = 4}, true, msExtra.Take());
   struct Case {
     const char* name;
     std::string format;

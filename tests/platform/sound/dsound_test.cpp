@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr DWORD kNormalFlags = DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN |
-                               DSBCAPS_CTRLFREQUENCY | DSBCAPS_STATIC;
+constexpr DWORD kNormalFlags =
+    DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_STATIC;
 
 WAVEFORMATEX Pcm(int channels, int bits, int rate) {
   const WORD align = static_cast<WORD>(channels * bits / 8);
@@ -57,8 +57,7 @@ protected:
   }
 
   // A buffer of the format holding the bytes, written through a lock.
-  IDirectSoundBuffer* Make(const WAVEFORMATEX& format, const std::vector<uint8_t>& bytes,
-                           DWORD flags = kNormalFlags) {
+  IDirectSoundBuffer* Make(const WAVEFORMATEX& format, const std::vector<uint8_t>& bytes, DWORD flags = kNormalFlags) {
     WAVEFORMATEX f = format;
     const DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC),
                             .dwFlags = flags,
@@ -158,12 +157,14 @@ TEST_F(HeadlessSoundTest, EveryFormatPlaysAtItsRateWithLinearInterpolation) {
     std::vector<uint8_t> bytes;
     std::vector<std::pair<int, int>> values;  // the source frames as 16-bit values
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {1, 16, Bytes16({0, 1000, 3000, -1000}), {{0, 0}, {1000, 1000}, {3000, 3000}, {-1000, -1000}}},
       {2, 16, Bytes16({0, 0, 1000, -2000, 3000, -4000, -1000, 2000}), {{0, 0}, {1000, -2000}, {3000, -4000}, {-1000, 2000}}},
       {1, 8, {128, 132, 140, 124}, {{0, 0}, {1024, 1024}, {3072, 3072}, {-1024, -1024}}},
       {2, 8, {128, 128, 132, 120, 140, 112, 124, 136}, {{0, 0}, {1024, -2048}, {3072, -4096}, {-1024, 2048}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits");
     ResetKeptSoundOutput();
@@ -176,7 +177,8 @@ TEST_F(HeadlessSoundTest, EveryFormatPlaysAtItsRateWithLinearInterpolation) {
       const auto [left, right] = c.values[i];
       const auto [nextLeft, nextRight] = c.values[i < 3 ? i + 1 : 3];  // the last frame is held
       EXPECT_EQ(kept[2 * i], std::make_pair(left, right)) << "frame " << 2 * i;
-      EXPECT_EQ(kept[2 * i + 1], std::make_pair((left + nextLeft) / 2, (right + nextRight) / 2)) << "frame " << 2 * i + 1;
+      EXPECT_EQ(kept[2 * i + 1], std::make_pair((left + nextLeft) / 2, (right + nextRight) / 2))
+          << "frame " << 2 * i + 1;
     }
     EXPECT_EQ(kept[8], std::make_pair(0, 0));  // ended after its four frames
     EXPECT_EQ(Status(buffer), 0u);
@@ -188,8 +190,11 @@ TEST_F(HeadlessSoundTest, ANewBufferHoldsSilenceInEveryFormat) {
     for (const int channels : {1, 2}) {
       ResetKeptSoundOutput();
       WAVEFORMATEX format = Pcm(channels, bits, 44100);
-      const DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC), .dwFlags = kNormalFlags, .dwBufferBytes = 64,
-                              .dwReserved = 0, .lpwfxFormat = &format};
+      const DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC),
+                              .dwFlags = kNormalFlags,
+                              .dwBufferBytes = 64,
+                              .dwReserved = 0,
+                              .lpwfxFormat = &format};
       IDirectSoundBuffer* buffer = nullptr;
       ASSERT_EQ(sound_->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
       buffers_.push_back(buffer);
@@ -394,8 +399,8 @@ TEST_F(HeadlessSoundTest, RefusesWhatNoBufferHolds) {
   }
 
   WAVEFORMATEX format = Pcm(1, 16, 44100);
-  DSBUFFERDESC unsized{.dwSize = 0, .dwFlags = kNormalFlags, .dwBufferBytes = 600, .dwReserved = 0,
-                       .lpwfxFormat = &format};
+  DSBUFFERDESC unsized{
+      .dwSize = 0, .dwFlags = kNormalFlags, .dwBufferBytes = 600, .dwReserved = 0, .lpwfxFormat = &format};
   IDirectSoundBuffer* buffer = nullptr;
   EXPECT_EQ(sound_->CreateSoundBuffer(&unsized, &buffer, nullptr), DSERR_INVALIDPARAM);
 
@@ -413,8 +418,11 @@ TEST_F(HeadlessSoundTest, RefusesWhatNoBufferHolds) {
 }
 
 TEST_F(HeadlessSoundTest, PrimaryBufferTakesAFormatAndTheDeviceReportsItsCaps) {
-  DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC), .dwFlags = DSBCAPS_PRIMARYBUFFER, .dwBufferBytes = 0,
-                    .dwReserved = 0, .lpwfxFormat = nullptr};
+  DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC),
+                    .dwFlags = DSBCAPS_PRIMARYBUFFER,
+                    .dwBufferBytes = 0,
+                    .dwReserved = 0,
+                    .lpwfxFormat = nullptr};
   IDirectSoundBuffer* primary = nullptr;
   ASSERT_EQ(sound_->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
   ASSERT_EQ(sound_->CreateSoundBuffer(&desc, &primary, nullptr), DS_OK);
@@ -504,8 +512,11 @@ TEST(DirectSoundStartTest, FailsAsADeviceThatCannotOpenAndLeavesNothingOpen) {
   const ScopedEnvironment headless("SDL_AUDIODRIVER", "dummy");
   IDirectSound* sound = nullptr;
   ASSERT_EQ(CoCreateDirectSound(&sound), DS_OK);
-  DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC), .dwFlags = DSBCAPS_PRIMARYBUFFER, .dwBufferBytes = 0,
-                    .dwReserved = 0, .lpwfxFormat = nullptr};
+  DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC),
+                    .dwFlags = DSBCAPS_PRIMARYBUFFER,
+                    .dwBufferBytes = 0,
+                    .dwReserved = 0,
+                    .lpwfxFormat = nullptr};
   IDirectSoundBuffer* buffer = nullptr;
   EXPECT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DSERR_UNINITIALIZED);
   {
@@ -542,8 +553,10 @@ protected:
 
   IDirectSoundBuffer* Make(const std::vector<int16_t>& samples) {
     WAVEFORMATEX format = Pcm(1, 16, 44100);
-    const DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC), .dwFlags = kNormalFlags,
-                            .dwBufferBytes = static_cast<DWORD>(samples.size() * 2), .dwReserved = 0,
+    const DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC),
+                            .dwFlags = kNormalFlags,
+                            .dwBufferBytes = static_cast<DWORD>(samples.size() * 2),
+                            .dwReserved = 0,
                             .lpwfxFormat = &format};
     IDirectSoundBuffer* buffer = nullptr;
     EXPECT_EQ(sound_->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);

@@ -37,8 +37,8 @@ protected:
     windowClass.lpfnWndProc = Procedure;
     windowClass.lpszClassName = className.c_str();
     RegisterClassExA(&windowClass);
-    return CreateWindowExA(0, className.c_str(), "lock", WS_POPUP | WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr,
-                           nullptr, nullptr);
+    return CreateWindowExA(0, className.c_str(), "lock", WS_POPUP | WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                           nullptr);
   }
   static void Close(HWND window, const std::string& className) {
     DestroyWindow(window);

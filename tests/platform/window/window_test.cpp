@@ -69,11 +69,8 @@ LRESULT CALLBACK_Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       ImmReleaseContext(window, context);
       break;
     }
-    case WM_CLOSE:
-      g_seen.push_back({message, wParam, lParam});
-      return 0;  // kept open: the tests close it themselves
-    default:
-      break;
+    case WM_CLOSE: g_seen.push_back({message, wParam, lParam}); return 0;  // kept open: the tests close it themselves
+    default: break;
   }
   g_seen.push_back({message, wParam, lParam});
   return DefWindowProcA(window, message, wParam, lParam);
@@ -100,8 +97,8 @@ protected:
     windowClass.hIcon = LoadIconA(nullptr, 101);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    window_ = CreateWindowExA(0x300, kClass, "\x83\x65\x83\x58\x83\x67", kWindowStyle | WS_VISIBLE, 100, 50,
-                              640, 480, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindowExA(0x300, kClass, "\x83\x65\x83\x58\x83\x67", kWindowStyle | WS_VISIBLE, 100, 50, 640, 480,
+                              nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     PumpAll();
     Clear();
@@ -161,6 +158,7 @@ TEST_F(WindowTest, SdlEventsArriveAsWindowMessages) {
     std::function<bool(HWND)> inject;
     std::vector<Seen> expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"close box", [](HWND w) { return InjectCloseClick(w); }, {{WM_CLOSE, 0, 0}}},
       {"quit", [](HWND) { return InjectQuitRequest(); }, {{WM_CLOSE, 0, 0}}},
@@ -189,6 +187,7 @@ TEST_F(WindowTest, SdlEventsArriveAsWindowMessages) {
       {"wheel flipped", [](HWND w) { return InjectWheel(w, -1, true); }, {{WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0}}},
       {"expose", [](HWND w) { return InjectExpose(w); }, {{WM_PAINT, 0, 0}}},
   };
+  // clang-format on
   POINT at{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,10 +234,15 @@ TEST_F(WindowTest, TextEditingIsAnImeCompositionInShiftJis) {
 
   // "漢字をa" with "字を" selected: that span is a clause of its own.
   Clear();
-  ASSERT_TRUE(InjectTextEditing(window_, "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x82\x92" "a", 1, 2));
+  ASSERT_TRUE(InjectTextEditing(window_,
+                                "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x82\x92"
+                                "a",
+                                1, 2));
   PumpAll();
   EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_COMPOSITION, 0, kParts}}));
-  EXPECT_EQ(g_composition, "\x8A\xBF\x8E\x9A\x82\xF0" "a");
+  EXPECT_EQ(g_composition,
+            "\x8A\xBF\x8E\x9A\x82\xF0"
+            "a");
   EXPECT_EQ(g_compositionCursor, 2);
   EXPECT_EQ(g_clauses, (std::vector<DWORD>{0, 2, 6, 7}));
 
@@ -264,10 +268,12 @@ TEST_F(WindowTest, TextEditingIsAnImeCompositionInShiftJis) {
 
   // The result ends the composition; the emoji in it is dropped.
   Clear();
-  ASSERT_TRUE(InjectText(window_, "\xE4\xBB\xAE\xF0\x9F\x98\x80" "a"));  // "仮", an emoji, "a"
+  ASSERT_TRUE(InjectText(window_,
+                         "\xE4\xBB\xAE\xF0\x9F\x98\x80"
+                         "a"));  // "仮", an emoji, "a"
   PumpAll();
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_IME_ENDCOMPOSITION, 0, 0}, {WM_CHAR, 0x89, 1}, {WM_CHAR, 0xBC, 1},
-                                       {WM_CHAR, 'a', 1}}));
+  EXPECT_EQ(g_seen, (std::vector<Seen>{
+                        {WM_IME_ENDCOMPOSITION, 0, 0}, {WM_CHAR, 0x89, 1}, {WM_CHAR, 0xBC, 1}, {WM_CHAR, 'a', 1}}));
 }
 
 // The candidate list an input method reports comes as IMN_OPENCANDIDATE,
@@ -334,8 +340,10 @@ TEST_F(WindowTest, FrameDraggedByTheUserComesAsSizingAndTakesTheAdjustedRectangl
   g_adjustSizing = [](RECT& rect) { rect.bottom = rect.top + 600; };
   ASSERT_TRUE(InjectUserResize(window_, 800, 500));
   PumpAll();
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_SIZING, WMSZ_BOTTOMRIGHT, 0}, {WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 500)},
-                                       {WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600)}, {WM_PAINT, 0, 0}}));
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{WM_SIZING, WMSZ_BOTTOMRIGHT, 0},
+                                       {WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 500)},
+                                       {WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600)},
+                                       {WM_PAINT, 0, 0}}));
   EXPECT_EQ(g_sizingRect.right - g_sizingRect.left, 800);
   EXPECT_EQ(g_sizingRect.bottom - g_sizingRect.top, 500);
   RECT client{};
@@ -459,12 +467,14 @@ TEST_F(WindowTest, FullScreenFillsTheDesktopAndKeepsItsLogicalSize) {
 }
 
 TEST(VirtualKeys, KeysByPosition) {
+  // clang-format off
   const std::pair<int, WPARAM> keys[] = {
       {SDL_SCANCODE_A, 'A'},         {SDL_SCANCODE_Z, 'Z'},          {SDL_SCANCODE_0, '0'},
       {SDL_SCANCODE_9, '9'},         {SDL_SCANCODE_F1, VK_F1},       {SDL_SCANCODE_F12, VK_F12},
       {SDL_SCANCODE_KP_0, VK_NUMPAD0}, {SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9}, {SDL_SCANCODE_DELETE, VK_DELETE},
       {SDL_SCANCODE_KP_ENTER, VK_RETURN}, {SDL_SCANCODE_INTERNATIONAL3, VK_OEM_5}, {SDL_SCANCODE_UNKNOWN, 0},
   };
+  // clang-format on
   for (const auto& [scancode, key] : keys) EXPECT_EQ(VirtualKeyFromScancode(scancode), key) << scancode;
   EXPECT_EQ(ScancodeFromVirtualKey(VK_RETURN), SDL_SCANCODE_RETURN);
 }

@@ -4,15 +4,15 @@
 
 FakeClock::FakeClock(uint64_t startMicroseconds) : now_(startMicroseconds) {
   override_.emplace(ClockSeam, PlatformClock{
-                                    .microseconds =
-                                        [](void* self) {
-                                          auto* clock = static_cast<FakeClock*>(self);
-                                          ++clock->reads_;
-                                          return clock->now_.load();
-                                        },
-                                    .sleep = [](void* self, uint32_t ms) { static_cast<FakeClock*>(self)->Sleep(ms); },
-                                    .context = this,
-                                });
+                                   .microseconds =
+                                       [](void* self) {
+                                         auto* clock = static_cast<FakeClock*>(self);
+                                         ++clock->reads_;
+                                         return clock->now_.load();
+                                       },
+                                   .sleep = [](void* self, uint32_t ms) { static_cast<FakeClock*>(self)->Sleep(ms); },
+                                   .context = this,
+                               });
 }
 
 FakeClock::~FakeClock() {

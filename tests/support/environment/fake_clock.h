@@ -33,7 +33,10 @@ public:
   // show that a wait sleeps instead of spinning.
   int Reads() const { return reads_; }
   int Sleeps() const { return sleeps_; }
-  void ResetCounts() { reads_ = 0; sleeps_ = 0; }
+  void ResetCounts() {
+    reads_ = 0;
+    sleeps_ = 0;
+  }
 
   void HoldSleepsOfOtherThreads();
   int SleepersWaiting() const;

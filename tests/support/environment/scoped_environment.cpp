@@ -5,8 +5,10 @@
 namespace {
 
 void Put(const std::string& name, const char* value) {
-  if (value) setenv(name.c_str(), value, 1);
-  else unsetenv(name.c_str());
+  if (value)
+    setenv(name.c_str(), value, 1);
+  else
+    unsetenv(name.c_str());
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ enum class Stop { kFail, kKill };
 // Where the write stops: after a byte of the data, or at a step.
 struct StopPlan {
   Stop stop = Stop::kFail;
-  int64_t afterByte = -1;   // -1: the data is written whole
-  std::string step;         // "flush", "close", "move", "after move", "folder"
+  int64_t afterByte = -1;  // -1: the data is written whole
+  std::string step;        // "flush", "close", "move", "after move", "folder"
 };
 
 // One place a write can stop, and whether the new file is in place after it.

@@ -175,8 +175,7 @@ std::string ArchiveWriter::BuildPlain(ArchiveLayout* layoutOut) const {
     for (const auto& [name, child] : current.folder->folders) {
       auto record = static_cast<uint32_t>(directoryTable.size());
       directoryTable.append(kArchiveDirectoryRecordSize, '\0');
-      queue.push_back({child.get(), record, current.recordOffset,
-                       static_cast<uint32_t>(fileTable.size())});
+      queue.push_back({child.get(), record, current.recordOffset, static_cast<uint32_t>(fileTable.size())});
       ByteWriter entry;
       entry.U32(AddName(names, name));
       entry.U32(kArchiveDirectoryAttribute);
@@ -192,14 +191,13 @@ std::string ArchiveWriter::BuildPlain(ArchiveLayout* layoutOut) const {
       std::string stored = compress ? CompressArchiveLz(*bytes) : *bytes;
       auto dataOffset = static_cast<uint32_t>(data.size());
       data += stored;
-      layout.files.push_back({current.folder->fullPath.at(name), dataOffset,
-                              static_cast<uint32_t>(stored.size())});
+      layout.files.push_back({current.folder->fullPath.at(name), dataOffset, static_cast<uint32_t>(stored.size())});
       ByteWriter entry;
       entry.U32(AddName(names, name));
       entry.U32(0x20);
-      entry.U64(0x01D1111111111111ull);   // creation
-      entry.U64(0x01D2222222222222ull);   // last access
-      entry.U64(0x01D3333333333333ull);   // last write
+      entry.U64(0x01D1111111111111ull);  // creation
+      entry.U64(0x01D2222222222222ull);  // last access
+      entry.U64(0x01D3333333333333ull);  // last write
       entry.U32(dataOffset);
       entry.U32(static_cast<uint32_t>(bytes->size()));
       if (entrySize == 44) {
@@ -246,6 +244,4 @@ std::string ArchiveWriter::Encipher(std::string plain) const {
   return plain;
 }
 
-void ArchiveWriter::WriteTo(const std::string& diskPath) const {
-  WriteFixtureFile(diskPath, Build());
-}
+void ArchiveWriter::WriteTo(const std::string& diskPath) const { WriteFixtureFile(diskPath, Build()); }

@@ -21,8 +21,7 @@ void ScrambleFixtureBody(std::string& body, const uint8_t key[3]) {
   XorStream(body, key[2], 5);
 }
 
-std::string WriteDataFile(const std::string& body, const DataFileHeaderForm& header,
-                          const DataFileKeys& keys) {
+std::string WriteDataFile(const std::string& body, const DataFileHeaderForm& header, const DataFileKeys& keys) {
   std::string file(static_cast<size_t>(header.size), '\0');
   for (int i = 0; i < header.size; ++i) file[i] = static_cast<char>(0x40 + i * 3);  // filler
   unsigned sum = 0;

@@ -26,8 +26,7 @@ struct DataFileKeys {
 };
 
 // The whole file: header, then the body scrambled with the keys.
-std::string WriteDataFile(const std::string& body, const DataFileHeaderForm& header,
-                          const DataFileKeys& keys = {});
+std::string WriteDataFile(const std::string& body, const DataFileHeaderForm& header, const DataFileKeys& keys = {});
 
 // The body scrambled (or unscrambled: the same operation) in place.
 void ScrambleFixtureBody(std::string& body, const uint8_t key[3]);

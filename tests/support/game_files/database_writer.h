@@ -15,9 +15,9 @@ class TempGameFolder;
 struct DbFixtureType {
   std::string name, note;
   std::vector<std::string> dataNames, contentNames;
-  std::vector<int32_t> itemCodes;                 // kind x 1000 + slot
-  std::vector<std::vector<int32_t>> rowNumbers;   // per row, the number slots
-  std::vector<std::vector<std::string>> rowTexts; // per row, the text slots
+  std::vector<int32_t> itemCodes;                  // kind x 1000 + slot
+  std::vector<std::vector<int32_t>> rowNumbers;    // per row, the number slots
+  std::vector<std::vector<std::string>> rowTexts;  // per row, the text slots
   // 0 or more: the older layout (the item count stands first); -1: marker
   // without data-name mode; -2 or lower: marker and mode.
   int32_t layoutMarker = -2;

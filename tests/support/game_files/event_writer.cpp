@@ -44,8 +44,8 @@ void PutMoveCommand(ByteWriter& out, const MoveCommand& command) {
 }
 
 void PutMoveRoute(ByteWriter& out, const MoveRoute& route) {
-  for (uint8_t b : {route.animationSpeed, route.moveSpeed, route.frequency, route.moveType, route.options,
-                    route.routeFlags}) {
+  for (uint8_t b :
+       {route.animationSpeed, route.moveSpeed, route.frequency, route.moveType, route.options, route.routeFlags}) {
     out.U8(b);
   }
   out.U32(static_cast<uint32_t>(route.commands.size()));

@@ -31,12 +31,11 @@ void PutMapHeader(ByteWriter& out, const MapHeader& header);
 
 struct CommonEventFixture {
   CommonEvent event;
-  bool extended = true;      // the 0x8F part with the editor tables
-  uint8_t partMarker = 0;    // 0: 0x8F when extended, else 0x8E
+  bool extended = true;    // the 0x8F part with the editor tables
+  uint8_t partMarker = 0;  // 0: 0x8F when extended, else 0x8E
   uint8_t recordEnd = 0x8F;
 };
 
 // The body after the header, and the whole scrambled file.
 std::string CommonEventBody(const std::vector<CommonEventFixture>& events);
-std::string WriteCommonEventFile(const std::vector<CommonEventFixture>& events,
-                                 const DataFileKeys& keys = {});
+std::string WriteCommonEventFile(const std::vector<CommonEventFixture>& events, const DataFileKeys& keys = {});

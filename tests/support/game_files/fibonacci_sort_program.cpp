@@ -77,8 +77,8 @@ std::vector<CommonEventFixture> ProgramEvents(const CommonEvent& firstEvent) {
 }
 
 const std::vector<int32_t>& InputNumbers() {
-  static const std::vector<int32_t> numbers = {93, -7, 0, 512, 93, 41, -2000000000, 8,
-                                               77, 3, 2000000000, 15, -1, 60, 4, 22};
+  static const std::vector<int32_t> numbers = {93, -7, 0,          512, 93, 41, -2000000000, 8,
+                                               77, 3,  2000000000, 15,  -1, 60, 4,           22};
   return numbers;
 }
 

@@ -6,24 +6,25 @@
 namespace {
 
 // A follower as the game builds it: event id -3 - n, passing through.
-#define FOLLOWER(id)                                                            \
-  id, 0xFF, 0xFF, 0xFF,    /* event id */                                       \
-  0, 0, 0, 0, 0, 0, 0, 0, /* x, y */                                            \
-  0, 0, 0, 0,             /* height */                                          \
-  0,                      /* erased */                                          \
-  0xFF, 0xFF, 0xFF, 0xFF, /* graphic number -1: a named sheet */                \
-  1, 0, 0,                /* name: 16-bit length 1, the zero */                 \
-  0xFF, 0, 0, 0, 2, 0, 1, 0, /* opacity 255, blend 0, direction 2, pattern 1 */ \
-  0, 1,                   /* no forced route; passes through */                 \
-  3, 3, 3, 0, 3, 2, 0, 0, 0, 0, /* route: animation speed, move speed,         \
-                                   frequency, move type, options, flags;        \
-                                   no commands */                               \
-  3, 3, 3, 0, 3, 2, 0, 0, 0, 0, /* saved route, the same */                     \
-  0, 0, 4, 0, 6, 0, 2, 0, /* move type 0, speed 4, frequency 6, animation 2 */  \
-  0, 0, 0, 0,             /* route index, saved route index */                  \
-  0, 0, 0,                /* direction fixed, drawn on top, faced the hero */   \
-  0, 0, 0, 0              /* reserved list: none */
+#define FOLLOWER(id)                                                                     \
+  id, 0xFF, 0xFF, 0xFF,             /* event id */                                       \
+      0, 0, 0, 0, 0, 0, 0, 0,       /* x, y */                                           \
+      0, 0, 0, 0,                   /* height */                                         \
+      0,                            /* erased */                                         \
+      0xFF, 0xFF, 0xFF, 0xFF,       /* graphic number -1: a named sheet */               \
+      1, 0, 0,                      /* name: 16-bit length 1, the zero */                \
+      0xFF, 0, 0, 0, 2, 0, 1, 0,    /* opacity 255, blend 0, direction 2, pattern 1 */   \
+      0, 1,                         /* no forced route; passes through */                \
+      3, 3, 3, 0, 3, 2, 0, 0, 0, 0, /* route: animation speed, move speed,               \
+                                       frequency, move type, options, flags;             \
+                                       no commands */                                    \
+      3, 3, 3, 0, 3, 2, 0, 0, 0, 0, /* saved route, the same */                          \
+      0, 0, 4, 0, 6, 0, 2, 0,       /* move type 0, speed 4, frequency 6, animation 2 */ \
+      0, 0, 0, 0,                   /* route index, saved route index */                 \
+      0, 0, 0,                      /* direction fixed, drawn on top, faced the hero */  \
+      0, 0, 0, 0                    /* reserved list: none */
 
+// clang-format off
 const std::initializer_list<uint8_t> kSave = {
     // Header: key bytes at 0, 3 and 9 all 0, so the body is plain and the
     // check byte at 2 is not compared.
@@ -168,6 +169,7 @@ const std::initializer_list<uint8_t> kSave = {
 
     0x19,                                   // last marker
 };
+// clang-format on
 
 #undef FOLLOWER
 

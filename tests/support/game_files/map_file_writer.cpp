@@ -7,9 +7,10 @@ namespace {
 
 int32_t FixtureTile(int layer, int32_t x, int32_t y) {
   switch (layer) {
-    case 0: return (x * 131 + y * 17) % 100000;                                  // plain chips
-    case 1: return 100000 * (1 + (x + y) % 9) + 1000 * (x % 5) + 100 * (y % 5) +  // autotiles 1-9
-                   10 * ((x + 2 * y) % 5) + (x * y) % 5;
+    case 0: return (x * 131 + y * 17) % 100000;  // plain chips
+    case 1:
+      return 100000 * (1 + (x + y) % 9) + 1000 * (x % 5) + 100 * (y % 5) +  // autotiles 1-9
+             10 * ((x + 2 * y) % 5) + (x * y) % 5;
     default: return (x + y) % 3 == 0 ? kEmptyTile : x * 7 + y;
   }
 }

@@ -13,8 +13,8 @@
 struct MapFileFixture {
   int32_t version = 100;
   uint8_t marker = 0x65;
-  MapHeader header;         // the event count is written as it stands
-  TileLayers tiles;         // [layer][x][y], header.width x header.height each
+  MapHeader header;  // the event count is written as it stands
+  TileLayers tiles;  // [layer][x][y], header.width x header.height each
   std::vector<MapEvent> events;
   uint8_t endMarker = 0x66;
 };

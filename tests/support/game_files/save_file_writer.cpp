@@ -84,7 +84,8 @@ void PutSaveInterpreter(ByteWriter& out, const SaveInterpreterFixture& m, int16_
     }
     out.U32(static_cast<uint32_t>(m.followerShadowNumbers.size()));
     for (int32_t v : m.followerShadowNumbers) I32(out, v);
-    for (int32_t v : {m.choiceStyle, m.panoramaValue4, m.fogValue5, m.keyInputSetting1, m.keyInputSetting2}) I32(out, v);
+    for (int32_t v : {m.choiceStyle, m.panoramaValue4, m.fogValue5, m.keyInputSetting1, m.keyInputSetting2})
+      I32(out, v);
   }
   if (version >= 101) {
     for (size_t i = 0; i < 3; ++i) {
@@ -141,8 +142,8 @@ void PutSavePictures(ByteWriter& out, const std::vector<SavePictureFixture>& pic
     I16(out, static_cast<int16_t>(p.text.size() + 1));
     out.Bytes(p.text);
     out.U8(0);
-    for (int32_t v : {p.x, p.y, p.sizeX, p.sizeY, p.pattern, p.opacity, p.blend, p.remaining, p.total, p.zoomX,
-                      p.zoomY, p.angle}) {
+    for (int32_t v :
+         {p.x, p.y, p.sizeX, p.sizeY, p.pattern, p.opacity, p.blend, p.remaining, p.total, p.zoomX, p.zoomY, p.angle}) {
       I32(out, v);
     }
     for (int32_t v : p.colourTarget) I32(out, v);

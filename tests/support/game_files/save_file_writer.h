@@ -61,17 +61,17 @@ struct SaveInterpreterFixture {
   uint8_t choicePlacementFlag = 1;
   int32_t droppedValue = 0;  // stored before the scroll lock in version 96 only
   int32_t scrollLock = 0;
-  int32_t codedTextSetting = 0, windowSetting = 0;                  // from 98
-  int32_t transitionNumber = -1, transitionFrames = 20;             // from 100
+  int32_t codedTextSetting = 0, windowSetting = 0;       // from 98
+  int32_t transitionNumber = -1, transitionFrames = 20;  // from 100
   uint8_t transitionFlag = 0;
   std::vector<std::string> partyTexts;
   std::vector<int32_t> followerShadowNumbers = std::vector<int32_t>(5, -1);
   int32_t choiceStyle = 0, panoramaValue4 = 0, fogValue5 = 0;
   int32_t keyInputSetting1 = 0, keyInputSetting2 = 0;
   std::array<int32_t, 3> keyboardKeys{0x90, 0x91, 0x92}, padButtons{0x10, 0x20, 0x40};  // from 101
-  int16_t followerSpacing = 2;                                      // from 102
-  std::string messagePrefix, messageSuffix;                         // from 103
-  int32_t frameCounter = 0;                                         // from 104
+  int16_t followerSpacing = 2;                                                          // from 102
+  std::string messagePrefix, messageSuffix;                                             // from 103
+  int32_t frameCounter = 0;                                                             // from 104
 };
 
 struct SaveVariablesFixture {
@@ -79,8 +79,8 @@ struct SaveVariablesFixture {
   std::vector<std::vector<std::vector<int32_t>>> selfVariables;  // [map][event][slot]
   std::vector<std::vector<int32_t>> numericGroups;               // [group][index]
   std::vector<std::string> strings;
-  std::vector<std::vector<int32_t>> commonSelfNumbers;           // [common][slot]
-  std::vector<std::vector<std::string>> commonSelfTexts;         // [common][text slot]
+  std::vector<std::vector<int32_t>> commonSelfNumbers;    // [common][slot]
+  std::vector<std::vector<std::string>> commonSelfTexts;  // [common][text slot]
 };
 
 struct SavePictureFixture {
@@ -103,7 +103,7 @@ struct SavePictureFixture {
 };
 
 struct SaveReplayFixture {
-  uint8_t form = 1;  // another form is written alone, without entries
+  uint8_t form = 1;                                            // another form is written alone, without entries
   std::vector<std::pair<uint8_t, int32_t>> entries{{250, 1}};  // code, value
 };
 

@@ -13,9 +13,9 @@
 struct TilesetFixture {
   std::string name;
   std::array<std::string, 8> images;
-  uint8_t marker = 0xFF;   // after the image names
+  uint8_t marker = 0xFF;  // after the image names
   std::vector<uint8_t> tags;
-  uint8_t spare = 0;       // the byte between tags and flags
+  uint8_t spare = 0;            // the byte between tags and flags
   std::vector<uint32_t> flags;  // the 0xCF form keeps each one's low byte
 };
 

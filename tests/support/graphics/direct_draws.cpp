@@ -43,12 +43,8 @@ void DirectDraws::Replay(MEMIMG* target) const {
   for (const Call& c : calls_) {
     const auto& a = c.call.args;
     switch (c.call.kind) {
-      case DrawCallKind::kBlend:
-        SetBlendModeAndParam(a[0], a[1]);
-        break;
-      case DrawCallKind::kBright:
-        SetBrightColor(a[0], a[1], a[2]);
-        break;
+      case DrawCallKind::kBlend: SetBlendModeAndParam(a[0], a[1]); break;
+      case DrawCallKind::kBright: SetBrightColor(a[0], a[1], a[2]); break;
       case DrawCallKind::kAtPoint:
         if (c.source) BlitSoftImage(target, c.source, a[0], a[1], a[3], nullptr);
         break;

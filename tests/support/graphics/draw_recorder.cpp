@@ -109,7 +109,8 @@ const std::vector<RecordedDrawCall>& DrawRecorder::Calls() const { return calls;
 std::vector<RecordedDrawCall> DrawRecorder::Draws() const {
   std::vector<RecordedDrawCall> draws;
   for (const RecordedDrawCall& call : calls)
-    if (call.kind != DrawCallKind::kBlend && call.kind != DrawCallKind::kBright && call.kind != DrawCallKind::kCopyScreen)
+    if (call.kind != DrawCallKind::kBlend && call.kind != DrawCallKind::kBright &&
+        call.kind != DrawCallKind::kCopyScreen)
       draws.push_back(call);
   return draws;
 }

@@ -37,8 +37,10 @@ void RunLengthRow(const IndexedPicture& p, int y, int bits, ByteWriter& w) {
     w.U8(static_cast<uint8_t>(literal));
     int bytes = 0;
     for (int i = 0; i < literal; i += (bits == 8 ? 1 : 2), ++bytes) {
-      if (bits == 8) w.U8(index(x + i));
-      else w.U8(static_cast<uint8_t>(index(x + i) << 4 | (i + 1 < literal ? index(x + i + 1) : 0)));
+      if (bits == 8)
+        w.U8(index(x + i));
+      else
+        w.U8(static_cast<uint8_t>(index(x + i) << 4 | (i + 1 < literal ? index(x + i + 1) : 0)));
     }
     if (bytes % 2) w.U8(0);
     x += literal;
@@ -105,7 +107,8 @@ std::string BmpFile(const RgbaPicture& p, int bits, bool bitFields, const BmpOpt
   // 16-bit fields are 5:6:5; 32-bit fields put red in the low byte.
   const uint32_t masks[3] = {bits == 16 ? 0xF800u : 0xFFu, bits == 16 ? 0x7E0u : 0xFF00u,
                              bits == 16 ? 0x1Fu : 0xFF0000u};
-  if (bitFields) for (uint32_t m : masks) colors.U32(m);
+  if (bitFields)
+    for (uint32_t m : masks) colors.U32(m);
   ByteWriter pixels;
   const int rowBytes = (p.width * bits + 31) / 32 * 4;
   for (int line = 0; line < p.height; ++line) {

@@ -59,8 +59,10 @@ std::string RawBgraFile(const RgbaPicture& p, bool sixteenBits) {
   for (uint32_t c : p.pixels) {
     const uint8_t channels[4] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
     for (uint8_t v : channels) {
-      if (sixteenBits) w.U16(static_cast<uint16_t>(v << 8 | 0x5A));  // the low byte is dropped
-      else w.U8(v);
+      if (sixteenBits)
+        w.U16(static_cast<uint16_t>(v << 8 | 0x5A));  // the low byte is dropped
+      else
+        w.U8(v);
     }
   }
   return w.Take();

@@ -6,7 +6,7 @@
 #include <string>
 
 struct TestFontNames {
-  std::string english;        // ASCII
+  std::string english;         // ASCII
   std::string japaneseUtf8{};  // the family's Japanese name
 };
 

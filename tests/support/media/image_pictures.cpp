@@ -30,7 +30,8 @@ std::vector<T> WithRuns(size_t count, std::mt19937& rng, Next next) {
 RgbaPicture SamplePicture(int width, int height, uint32_t seed, bool alpha, bool grey) {
   std::mt19937 rng(seed);
   RgbaPicture p{width, height, {}};
-  p.pixels = WithRuns<uint32_t>(static_cast<size_t>(width) * height, rng, [&] { return RandomColor(rng, alpha, grey); });
+  p.pixels =
+      WithRuns<uint32_t>(static_cast<size_t>(width) * height, rng, [&] { return RandomColor(rng, alpha, grey); });
   return p;
 }
 
@@ -38,8 +39,8 @@ IndexedPicture SampleIndexed(int width, int height, int colors, uint32_t seed) {
   std::mt19937 rng(seed);
   IndexedPicture p{width, height, {}, {}};
   for (int i = 0; i < colors; ++i) p.palette.push_back(RandomColor(rng, false, false));
-  p.indices = WithRuns<uint8_t>(static_cast<size_t>(width) * height, rng,
-                                [&] { return static_cast<uint8_t>(rng() % colors); });
+  p.indices =
+      WithRuns<uint8_t>(static_cast<size_t>(width) * height, rng, [&] { return static_cast<uint8_t>(rng() % colors); });
   return p;
 }
 

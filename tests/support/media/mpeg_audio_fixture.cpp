@@ -27,10 +27,10 @@ std::string EncodeMpegAudio(const std::vector<int16_t>& samples, int channels, u
   const int frames = static_cast<int>(samples.size() / channels);
   std::vector<unsigned char> out(static_cast<size_t>(frames) * 5 / 4 + 7200 + 16384);
   std::vector<int16_t> pcm(samples);
-  int written = channels == 1 ? lame_encode_buffer(encoder, pcm.data(), pcm.data(), frames, out.data(),
-                                                   static_cast<int>(out.size()))
-                              : lame_encode_buffer_interleaved(encoder, pcm.data(), frames, out.data(),
-                                                               static_cast<int>(out.size()));
+  int written =
+      channels == 1
+          ? lame_encode_buffer(encoder, pcm.data(), pcm.data(), frames, out.data(), static_cast<int>(out.size()))
+          : lame_encode_buffer_interleaved(encoder, pcm.data(), frames, out.data(), static_cast<int>(out.size()));
   if (written >= 0) {
     const int flushed = lame_encode_flush(encoder, out.data() + written, static_cast<int>(out.size()) - written);
     written = flushed < 0 ? flushed : written + flushed;

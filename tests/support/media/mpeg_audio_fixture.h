@@ -10,9 +10,9 @@
 
 struct MpegAudioOptions {
   int kbps = 128;
-  bool infoFrame = true;     // an info frame first, as encoders write it
-  bool crc = false;          // frames protected by a CRC (FF FA headers)
-  bool freeFormat = false;   // bit-rate index 0: lengths left out of headers
+  bool infoFrame = true;    // an info frame first, as encoders write it
+  bool crc = false;         // frames protected by a CRC (FF FA headers)
+  bool freeFormat = false;  // bit-rate index 0: lengths left out of headers
 };
 
 std::string EncodeMpegAudio(const std::vector<int16_t>& samples, int channels, uint32_t rate,

@@ -28,8 +28,9 @@ size_t ReadBytes(void* to, size_t size, size_t count, void* source) {
 
 int SeekBytes(void* source, ogg_int64_t offset, int origin) {
   auto* r = static_cast<ReadPosition*>(source);
-  const auto base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<ogg_int64_t>(r->at)
-                                                                 : static_cast<ogg_int64_t>(r->bytes->size());
+  const auto base = origin == SEEK_SET   ? 0
+                    : origin == SEEK_CUR ? static_cast<ogg_int64_t>(r->at)
+                                         : static_cast<ogg_int64_t>(r->bytes->size());
   const ogg_int64_t to = base + offset;
   if (to < 0 || to > static_cast<ogg_int64_t>(r->bytes->size())) return -1;
   r->at = static_cast<size_t>(to);

@@ -1,9 +1,9 @@
 // PNG and JPEG files through libpng and libjpeg (errors throw).
 #include "tests/support/media/image_writers.h"
 
+#include <jpeglib.h>
 #include <png.h>
 #include <cstdio>
-#include <jpeglib.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -46,9 +46,8 @@ PngLayout LayoutOf(PngKind kind) {
 
 // samples(x, y, channel) gives each sample already at the file's depth.
 template <typename Samples>
-std::string WritePng(int width, int height, const PngOptions& o, Samples samples,
-                     const std::vector<png_color>& palette, const std::vector<png_byte>& alphas,
-                     const png_color_16* key) {
+std::string WritePng(int width, int height, const PngOptions& o, Samples samples, const std::vector<png_color>& palette,
+                     const std::vector<png_byte>& alphas, const png_color_16* key) {
   const PngLayout layout = LayoutOf(o.kind);
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Throw, nullptr);
@@ -64,7 +63,8 @@ std::string WritePng(int width, int height, const PngOptions& o, Samples samples
   std::vector<png_bytep> pointers;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x)
-      for (int c = 0; c < layout.channels; ++c) PutSample(rows[y], size_t(x) * layout.channels + c, samples(x, y, c), o.depth);
+      for (int c = 0; c < layout.channels; ++c)
+        PutSample(rows[y], size_t(x) * layout.channels + c, samples(x, y, c), o.depth);
     pointers.push_back(reinterpret_cast<png_bytep>(rows[y].data()));
   }
   png_write_info(png, info);
@@ -106,8 +106,8 @@ std::string PngFile(const IndexedPicture& p, const PngOptions& o) {
     alphas.push_back(static_cast<png_byte>(c >> 24));
   }
   if (!o.transparency) alphas.clear();
-  return WritePng(p.width, p.height, o, [&](int x, int y, int) -> uint32_t { return p.At(x, y); }, palette, alphas,
-                  nullptr);
+  return WritePng(
+      p.width, p.height, o, [&](int x, int y, int) -> uint32_t { return p.At(x, y); }, palette, alphas, nullptr);
 }
 
 std::string JpegFile(const RgbaPicture& p, JpegKind kind, bool progressive) {

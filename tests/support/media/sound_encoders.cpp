@@ -64,8 +64,8 @@ uint8_t LinearToALaw(int16_t sample) {
 
 EncodedSound EncodeG711(const std::vector<int16_t>& samples, int channels, uint32_t rate, uint16_t tag) {
   EncodedSound sound;
-  sound.format = FormatChunkBody(
-      {.tag = tag, .channels = static_cast<uint16_t>(channels), .rate = rate, .bits = 8}, true);
+  sound.format =
+      FormatChunkBody({.tag = tag, .channels = static_cast<uint16_t>(channels), .rate = rate, .bits = 8}, true);
   for (const int16_t s : samples) {
     const uint8_t code = tag == 6 ? LinearToALaw(s) : LinearToMuLaw(s);
     sound.data += static_cast<char>(code);
@@ -80,9 +80,9 @@ EncodedSound EncodeImaAdpcm(const std::vector<int16_t>& samples, int channels, u
   ByteWriter extra;
   extra.U16(static_cast<uint16_t>(framesPerBlock));
   EncodedSound sound;
-  sound.format = FormatChunkBody({.tag = 0x11, .channels = static_cast<uint16_t>(channels), .rate = rate,
-                                  .blockAlign = blockAlign, .bits = 4},
-                                 true, extra.Take());
+  sound.format = FormatChunkBody(
+      {.tag = 0x11, .channels = static_cast<uint16_t>(channels), .rate = rate, .blockAlign = blockAlign, .bits = 4},
+      true, extra.Take());
   const std::vector<int16_t> padded = PaddedToBlocks(samples, channels, framesPerBlock);
   sound.decoded.resize(padded.size());
   ImaAdpcmChannel state[2];
@@ -117,9 +117,9 @@ EncodedSound EncodeMsAdpcm(const std::vector<int16_t>& samples, int channels, ui
     extra.U16(static_cast<uint16_t>(pair[1]));
   }
   EncodedSound sound;
-  sound.format = FormatChunkBody({.tag = 2, .channels = static_cast<uint16_t>(channels), .rate = rate,
-                                  .blockAlign = blockAlign, .bits = 4},
-                                 true, extra.Take());
+  sound.format = FormatChunkBody(
+      {.tag = 2, .channels = static_cast<uint16_t>(channels), .rate = rate, .blockAlign = blockAlign, .bits = 4}, true,
+      extra.Take());
   const std::vector<int16_t> padded = PaddedToBlocks(samples, channels, framesPerBlock);
   sound.decoded.resize(padded.size());
   const size_t codes = (framesPerBlock - 2) * channels;

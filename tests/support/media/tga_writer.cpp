@@ -90,15 +90,15 @@ std::string Assemble(int type, int width, int height, int pixelBits, const TgaOp
 }  // namespace
 
 std::string TgaFile(const RgbaPicture& p, const TgaOptions& o) {
-  const auto elements = InFileOrder(p.width, p.height, o, [&](int x, int y) { return PixelBytes(p.At(x, y), o.depth); });
+  const auto elements =
+      InFileOrder(p.width, p.height, o, [&](int x, int y) { return PixelBytes(p.At(x, y), o.depth); });
   return Assemble(2, p.width, p.height, o.depth, o, 0, "", elements);
 }
 
 std::string TgaFile(const IndexedPicture& p, const TgaOptions& o) {
   std::string map;
   for (uint32_t c : p.palette) map += PixelBytes(c, o.depth);
-  const auto elements = InFileOrder(p.width, p.height, o, [&](int x, int y) {
-    return std::string(1, static_cast<char>(p.At(x, y) + o.mapFirst));
-  });
+  const auto elements = InFileOrder(
+      p.width, p.height, o, [&](int x, int y) { return std::string(1, static_cast<char>(p.At(x, y) + o.mapFirst)); });
   return Assemble(1, p.width, p.height, 8, o, static_cast<int>(p.palette.size()), map, elements);
 }

@@ -22,9 +22,9 @@ std::string FormatChunkBody(const WaveFormatFields& fields, bool withExtraSize, 
 }
 
 std::string PcmFormatChunkBody(int channels, uint32_t rate, int bits, bool withExtraSize) {
-  return FormatChunkBody({.tag = 1, .channels = static_cast<uint16_t>(channels), .rate = rate,
-                          .bits = static_cast<uint16_t>(bits)},
-                         withExtraSize);
+  return FormatChunkBody(
+      {.tag = 1, .channels = static_cast<uint16_t>(channels), .rate = rate, .bits = static_cast<uint16_t>(bits)},
+      withExtraSize);
 }
 
 std::string WaveFile(const std::string& formatBody, const std::string& data,

@@ -35,8 +35,10 @@ XvfbServer::XvfbServer() {
     number += c;
   }
   close(pipeEnds[0]);
-  if (c == '\n' && !number.empty()) display_ = ":" + number;
-  else Stop();
+  if (c == '\n' && !number.empty())
+    display_ = ":" + number;
+  else
+    Stop();
 }
 
 XvfbServer::~XvfbServer() { Stop(); }

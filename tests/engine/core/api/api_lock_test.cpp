@@ -26,8 +26,14 @@ Ids Waiting() { return InspectApiLock().waiting; }
 // main-thread or pump-thread form.
 class LockUser {
 public:
-  LockUser(std::string& order, char name, std::function<bool()> takeLock = [] { EnterApiLock(); return true; },
-           std::function<void()> releaseLock = LeaveApiLock)
+  LockUser(
+      std::string& order, char name,
+      std::function<bool()> takeLock =
+          [] {
+            EnterApiLock();
+            return true;
+          },
+      std::function<void()> releaseLock = LeaveApiLock)
       : thread_([this, &order, name, takeLock, releaseLock] {
           id = GetCurrentThreadId();
           took = takeLock();
@@ -335,7 +341,13 @@ TEST_F(ApiLockTest, TheReservingThreadAndOthersNeverHoldItTogether) {
     }
     --othersLeft;
   };
-  std::thread other(turns, [] { EnterApiLock(); return true; }, LeaveApiLock);
+  std::thread other(
+      turns,
+      [] {
+        EnterApiLock();
+        return true;
+      },
+      LeaveApiLock);
   std::thread pump(turns, PumpTake(), LeaveApiLockOnPumpThread);
   long own = 0;
   for (; own < kOwnRounds || othersLeft > 0; ++own) {
@@ -396,8 +408,7 @@ TEST_F(ApiLockTest, WaiterBeyondAFullQueueRetriesUntilAPositionFrees) {
   };
   std::vector<std::thread> waiters;
   for (int i = 0; i < kApiLockQueueCapacity; ++i) waiters.emplace_back(serve);
-  ASSERT_TRUE(WaitUntil([&] { return Waiting().size() == size_t{kApiLockQueueCapacity}; },
-                        std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitUntil([&] { return Waiting().size() == size_t{kApiLockQueueCapacity}; }, std::chrono::seconds(60)));
   std::atomic<DWORD> lastId{0};
   waiters.emplace_back([&] {
     lastId = GetCurrentThreadId();

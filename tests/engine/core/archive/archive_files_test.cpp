@@ -138,6 +138,7 @@ TEST_F(ArchiveFiles, ABlockReadsTheSameFromAnArchivedFileAsFromThePlainFile) {
     size_t elementSize, count;
     size_t elements;  // what every file answers
   };
+  // clang-format off
   const Case cases[] = {
       {0, 4, 1, 1},  {0, 10, 1, 1}, {6, 4, 1, 1},   // one whole block
       {0, 4, 3, 2},                                 // as many whole elements as remain
@@ -145,6 +146,7 @@ TEST_F(ArchiveFiles, ABlockReadsTheSameFromAnArchivedFileAsFromThePlainFile) {
       {8, 1, 4, 2},  {0, 1, 10, 10},                // bytes: the two conventions agree
       {10, 1, 1, 0}, {3, 3, 0, 0},  {2, 0, 5, 0},   // at the end, no count, no element size
   };
+  // clang-format on
   const char* const names[] = {"Plain\\ten.bin", "Data\\stored.bin", "Data\\packed.bin"};
   for (const Case& c : cases) {
     for (const FileMode& mode : kFileModes) {
@@ -163,7 +165,8 @@ TEST_F(ArchiveFiles, ABlockReadsTheSameFromAnArchivedFileAsFromThePlainFile) {
       }
       const size_t bytes = c.elements * c.elementSize;
       const ReadResult expected{c.elements, ten.substr(c.from, bytes) + std::string(12 - bytes, '.'),
-                                c.from + static_cast<int>(bytes), c.elements == 0 && c.elementSize != 0 && c.count != 0};
+                                c.from + static_cast<int>(bytes),
+                                c.elements == 0 && c.elementSize != 0 && c.count != 0};
       for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], expected) << names[i] << " " << mode.name;
     }
   }
@@ -243,9 +246,10 @@ TEST_F(ArchiveFiles, DamagedArchivesFailCleanly) {
 
   struct Case {
     const char* what;
-    std::string file;   // enciphered bytes
+    std::string file;  // enciphered bytes
     const char* name;
   };
+  // clang-format off
   const Case cases[] = {
       {"empty file", "", "Data\\BasicData\\Game.dat"},
       {"cut inside the header", writer.Encipher(plain.substr(0, 10)), "Data\\BasicData\\Game.dat"},
@@ -260,6 +264,7 @@ TEST_F(ArchiveFiles, DamagedArchivesFailCleanly) {
       {"decoded size differs from the entry", writer.Encipher(badSize), "Data\\BasicData\\Game.dat"},
       {"match before the start", writer.Encipher(badDistance), "Data\\BasicData\\Game.dat"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SetUp();
     folder_.Write("Data.karu", c.file);
@@ -281,8 +286,7 @@ TEST_F(ArchiveFiles, FindsListEntriesInsideArchivesAndPlainFoldersElsewhere) {
   folder_.Write("Save/SaveData01.sav", "s");
 
   EXPECT_EQ(ListNames("Data\\Picture\\*.png"), (std::set<std::string>{"A.B.PNG", "c.png"}));
-  EXPECT_EQ(ListNames("Data\\picture\\*"),
-            (std::set<std::string>{"./", "../", "A.B.PNG", "c.png", "d.bmp", "Sub/"}));
+  EXPECT_EQ(ListNames("Data\\picture\\*"), (std::set<std::string>{"./", "../", "A.B.PNG", "c.png", "d.bmp", "Sub/"}));
   EXPECT_EQ(ListNames("Data\\*.*"), (std::set<std::string>{"./", "Picture/"}));
   EXPECT_EQ(ListNames("Data\\Picture\\?.BMP"), (std::set<std::string>{"d.bmp"}));
   EXPECT_TRUE(ListNames("Data\\Picture\\*.ogg").empty());

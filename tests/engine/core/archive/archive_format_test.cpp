@@ -58,8 +58,7 @@ TEST(ArchiveKey, XorFollowsFilePositionsAndIsItsOwnInverse) {
       std::string work = data.substr(0, length);
       XorArchiveBytes(length, work.data(), position, key);
       for (size_t j = 0; j < length; ++j) {
-        ASSERT_EQ(static_cast<uint8_t>(work[j]),
-                  static_cast<uint8_t>(data[j] ^ key.bytes[(position + j) % 12]))
+        ASSERT_EQ(static_cast<uint8_t>(work[j]), static_cast<uint8_t>(data[j] ^ key.bytes[(position + j) % 12]))
             << "position " << position << " byte " << j;
       }
       XorArchiveBytes(length, work.data(), position, key);
@@ -71,10 +70,12 @@ TEST(ArchiveKey, XorFollowsFilePositionsAndIsItsOwnInverse) {
 TEST(ArchiveLz, RoundTripsWhateverTheData) {
   std::string all256;
   for (int i = 0; i < 256; ++i) all256 += static_cast<char>(i);
+  // clang-format off
   const std::string cases[] = {
       "", "a", std::string(100000, 'x'), RandomBytes(70000, 2), RandomBytes(300000, 3, 4),
       all256 + all256 + all256, RandomBytes(5000, 4) + RandomBytes(5000, 4) + RandomBytes(5000, 4),
   };
+  // clang-format on
   for (const std::string& data : cases) {
     EXPECT_EQ(Decode(CompressArchiveLz(data)), data) << "size " << data.size();
   }
@@ -86,7 +87,12 @@ TEST(ArchiveLz, MatchLongerThanDistanceRepeatsTheLastBytes) {
   EXPECT_EQ(Decode(LzStream(11, 0xFF, std::string("A\xFF\x30\x00", 4))), std::string(11, 'A'));
   // Escape, escape is one literal escape byte; a code above the escape byte is
   // taken one lower: with escape 0x10, code 0x11 is code 0x10 (length 6).
-  EXPECT_EQ(Decode(LzStream(3, 0x10, std::string("\x10\x10" "ab", 4))), "\x10" "ab");
+  EXPECT_EQ(Decode(LzStream(3, 0x10,
+                            std::string("\x10\x10"
+                                        "ab",
+                                        4))),
+            "\x10"
+            "ab");
   EXPECT_EQ(Decode(LzStream(8, 0x10, std::string("ab\x10\x11\x01", 5))), "abababab");
 }
 
@@ -98,10 +104,12 @@ TEST(ArchiveLz, LongLengthsAndWideDistanceFields) {
     size_t distance;
     std::string code;
   };
+  // clang-format off
   const Case cases[] = {
       {300, std::string("\xFF\xFD\x01\x2B\x01", 5)},          // 0xF8 | 4 | 1; 299
       {70000, std::string("\xFF\xFE\x01\x6F\x11\x01", 6)},    // 0xF8 | 4 | 2; 69999
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::string literals = RandomBytes(c.distance, 9, 200);  // no 0xFF: no escape among them
     std::string expected = literals;
@@ -139,9 +147,13 @@ TEST(ArchiveLz, DamagedStreamsFailWithoutTouchingOutsideTheBuffers) {
 }
 
 TEST(ArchiveName, UpperCasesSingleBytesOnlyAndPadsToWords) {
-  ArchiveName name = NormalizeArchiveName("ab\x83" "a");  // 0x83 0x61: a double-byte character
+  ArchiveName name = NormalizeArchiveName(
+      "ab\x83"
+      "a");  // 0x83 0x61: a double-byte character
   EXPECT_EQ(name.wordCount, 2);
-  EXPECT_EQ(std::string(name.bytes.begin(), name.bytes.end()), std::string("AB\x83" "a\0\0\0\0", 8));
+  EXPECT_EQ(std::string(name.bytes.begin(), name.bytes.end()), std::string("AB\x83"
+                                                                           "a\0\0\0\0",
+                                                                           8));
   EXPECT_EQ(name.sum, 'A' + 'B' + 0x83 + 'a');
   EXPECT_EQ(NormalizeArchiveName("ABCD").wordCount, 2);  // always one NUL at least
 }
@@ -162,14 +174,13 @@ ParsedArchive Parse(const std::string& plain) {
       !IsArchiveHeaderSound(header, plain.size())) {
     return parsed;
   }
-  std::vector<uint8_t> block(plain.begin() + header.blockOffset,
-                             plain.begin() + header.blockOffset + header.blockSize);
+  std::vector<uint8_t> block(plain.begin() + header.blockOffset, plain.begin() + header.blockOffset + header.blockSize);
   parsed.ok = parsed.index.Init(header, std::move(block), plain.size());
   return parsed;
 }
 
-bool Lookup(const ArchiveIndex& index, const std::vector<std::string>& folders,
-            const std::string& file, ArchiveEntry* entry) {
+bool Lookup(const ArchiveIndex& index, const std::vector<std::string>& folders, const std::string& file,
+            ArchiveEntry* entry) {
   ArchiveDirectory dir = index.Root();
   for (const auto& f : folders) {
     ArchiveEntry folder;
@@ -180,7 +191,6 @@ bool Lookup(const ArchiveIndex& index, const std::vector<std::string>& folders,
   }
   return index.FindEntry(dir, NormalizeArchiveName(file), false, entry);
 }
-
 
 }  // namespace
 
@@ -252,8 +262,8 @@ namespace {
 
 // The first entry of the folder, in its order, whose kind is wanted and
 // whose name record matches: the lookup rule, by a plain walk.
-bool ScanFolder(const ArchiveIndex& index, const ArchiveDirectory& folder, const std::string& name,
-                bool wantDirectory, ArchiveEntry* found) {
+bool ScanFolder(const ArchiveIndex& index, const ArchiveDirectory& folder, const std::string& name, bool wantDirectory,
+                ArchiveEntry* found) {
   const ArchiveName normal = NormalizeArchiveName(name);
   for (uint32_t i = 0; i < folder.entryCount; ++i) {
     const ArchiveEntry entry = index.ReadEntry(folder, i);
@@ -290,11 +300,13 @@ std::string InCase(const std::string& name, bool upper) {
 // of one name, Shift-JIS names whose second byte is a letter or a
 // backslash, and names that are not there.
 TEST(ArchiveIndex, TheNameIndexFindsWhatAWalkOfTheFolderFinds) {
+  // clang-format off
   const std::vector<std::string> special = {
       "a.txt", "A.TXT", "Mixed.Dat", "mixed.dat",         // one name in two cases
       "\x83\x61.txt", "\x83\x41.txt",                      // second bytes 'a' and 'A' stay as they are
       "\x95\x5C\x8E\xA6.dat", "\xB1\xB2.txt", "x",        // a backslash second byte, half-width kana
   };
+  // clang-format on
   ArchiveWriter writer({.version = 3});
   for (int i = 0; i < 500; ++i) writer.AddFile("Big\\File" + std::to_string(i) + ".dat", "", false);
   for (const std::string& name : special) writer.AddFile("Big\\" + name, name, false);

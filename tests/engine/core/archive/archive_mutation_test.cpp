@@ -32,8 +32,7 @@ ArchiveWriter SampleArchive(int version, bool compress) {
 
 // Walks every folder and entry of a sound index and decodes every
 // compressed entry; the number of entries seen.
-int WalkArchive(const ArchiveIndex& index, const ArchiveDirectory& directory,
-                const std::string& image, int depth) {
+int WalkArchive(const ArchiveIndex& index, const ArchiveDirectory& directory, const std::string& image, int depth) {
   EXPECT_LT(depth, 64) << "folders nest deeper than the block can hold";
   if (depth >= 64) return 0;
   int seen = 0;
@@ -94,9 +93,9 @@ TEST(ArchiveMutation, DecipheredImagesOfEveryVersionParseOrAreRefused) {
       MutationLimits limits;
       limits.mutants = 400;
       limits.largestPerInputByte = kLzExpansion;
-      const MutationTally tally =
-          RunMutants(SampleArchive(version, compress).BuildPlain(), seed++,
-                     [](const Mutant& mutant) { return ParseInMemory(mutant.bytes); }, limits);
+      const MutationTally tally = RunMutants(
+          SampleArchive(version, compress).BuildPlain(), seed++,
+          [](const Mutant& mutant) { return ParseInMemory(mutant.bytes); }, limits);
       EXPECT_GT(tally.loaded, 0);
       EXPECT_GT(tally.refused, 0);
     }
@@ -115,27 +114,27 @@ TEST_F(ArchiveFiles, MutatedArchivesReadThroughTheFileLayerLoadOrAreRefused) {
         MutationLimits limits;
         limits.mutants = 16;
         limits.largestPerInputByte = kLzExpansion;
-        const MutationTally tally = RunMutants(
-            enciphered ? writer.Build() : writer.BuildPlain(), seed++,
-            {.prepare =
-                 [&](const Mutant& mutant) {
-                   TearDown();
-                   SetUp();
-                   folder_.Write("Data.karu", enciphered ? mutant.bytes : writer.Encipher(mutant.bytes));
-                 },
-             .read =
-                 [&](const Mutant&) {
-                   bool any = false;
-                   for (const char* path : kPaths) {
-                     const std::string bytes = ReadAll(("Data\\" + std::string(path)).c_str());
-                     any = any || bytes[0] != '<';
-                   }
-                   (void)ReadAll("Data\\Pictures\\Long.bin", 1);
-                   (void)ListNames("Data\\*");
-                   (void)ListNames("Data\\Map\\*");
-                   return any ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
-                 }},
-            limits);
+        const MutationTally tally =
+            RunMutants(enciphered ? writer.Build() : writer.BuildPlain(), seed++,
+                       {.prepare =
+                            [&](const Mutant& mutant) {
+                              TearDown();
+                              SetUp();
+                              folder_.Write("Data.karu", enciphered ? mutant.bytes : writer.Encipher(mutant.bytes));
+                            },
+                        .read =
+                            [&](const Mutant&) {
+                              bool any = false;
+                              for (const char* path : kPaths) {
+                                const std::string bytes = ReadAll(("Data\\" + std::string(path)).c_str());
+                                any = any || bytes[0] != '<';
+                              }
+                              (void)ReadAll("Data\\Pictures\\Long.bin", 1);
+                              (void)ListNames("Data\\*");
+                              (void)ListNames("Data\\Map\\*");
+                              return any ? MutantOutcome::kLoaded : MutantOutcome::kRefused;
+                            }},
+                       limits);
         loaded += tally.loaded;
         refused += tally.refused;
       }

@@ -34,7 +34,6 @@ protected:
   std::string bytes_;
 };
 
-
 TEST_F(FileAccessThread, SeekFollowedAtOnceByReadReadsFromTheNewPosition) {
   const int file = OpenPattern(400000, 1, 1, 0);
   ASSERT_GT(file, 0);
@@ -66,8 +65,7 @@ TEST_F(FileAccessThread, ReadCacheServesMixedReadsAndSeeksFaithfully) {
     const size_t size = (random() % 4 == 0) ? random() % 200000 : random() % 3000;
     const size_t want = std::min(size, bytes_.size() - position);
     ASSERT_EQ(ReadPlainFile(buffer.data(), 1, size, file), want);
-    ASSERT_EQ(std::string(buffer.data(), want), bytes_.substr(position, want))
-        << "step " << step << " at " << position;
+    ASSERT_EQ(std::string(buffer.data(), want), bytes_.substr(position, want)) << "step " << step << " at " << position;
     position += static_cast<int>(want);
     ASSERT_EQ(TellPlainFile(file), position);
   }

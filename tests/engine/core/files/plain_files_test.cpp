@@ -59,11 +59,13 @@ TEST_P(PlainFileModes, SeeksFromEachOriginAndRefusesNegativeTargets) {
   struct Case {
     int offset, origin, result, position;
   };
+  // clang-format off
   const Case cases[] = {
       {4, kSeekFromStart, 0, 4},  {2, kSeekFromCurrent, 0, 6},  {-3, kSeekFromEnd, 0, 7},
       {-1, kSeekFromStart, -1, 7}, {-8, kSeekFromCurrent, -1, 7}, {-11, kSeekFromEnd, -1, 7},
       {5, kSeekFromEnd, 0, 15},   // behind the end: accepted, not clamped
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " origin " << c.origin);
     EXPECT_EQ(SeekPlainFile(file, c.offset, c.origin), c.result);
@@ -80,16 +82,14 @@ TEST_P(PlainFileModes, SeeksFromEachOriginAndRefusesNegativeTargets) {
   EXPECT_EQ(ClosePlainFile(file), 0);
 }
 
-TEST_P(PlainFileModes, MissingFileFailsWithZero) {
-  EXPECT_EQ(Open(folder_.PathOf("missing.bin")), 0);
-}
+TEST_P(PlainFileModes, MissingFileFailsWithZero) { EXPECT_EQ(Open(folder_.PathOf("missing.bin")), 0); }
 
 // The file layer finds a file whatever the spelling of its name; with a
 // file-access thread the name is opened again on that thread, so every mode
 // is tried.
 TEST_P(PlainFileModes, OpensTheSameFileWhateverTheSpellingOfItsName) {
   folder_.Write("Data/Picture/Title.png", "title");
-  folder_.Write("Data/\xE7\x94\xBB\xE5\x83\x8F.png", "utf-8 name");       // 画像.png, stored in UTF-8
+  folder_.Write("Data/\xE7\x94\xBB\xE5\x83\x8F.png", "utf-8 name");      // 画像.png, stored in UTF-8
   folder_.Write("Data/\x83\x65\x83\x58\x83\x67.dat", "shift-jis name");  // テスト.dat, stored as Shift-JIS bytes
   struct Case {
     const char* name;

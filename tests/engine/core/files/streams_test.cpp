@@ -17,6 +17,7 @@ TEST(MemoryStream, ReadsWholeElementsOnly) {
     const char* copied;
     int endFlag;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 4, 3, 2, "ABCDEFGH", 0},  // two whole elements of three
       {7, 1, 5, 3, "HIJ", 0},       // what remains, byte by byte
@@ -25,9 +26,9 @@ TEST(MemoryStream, ReadsWholeElementsOnly) {
       {0, 10, 1, 1, "ABCDEFGHIJ", 0},
       {3, 0, 4, 0, "", 0},          // element size 0
   };
+  // clang-format on
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "start " << c.start << " size " << c.elementSize
-                                    << " count " << c.count);
+    SCOPED_TRACE(testing::Message() << "start " << c.start << " size " << c.elementSize << " count " << c.count);
     MemoryStream* stream = OpenMemoryStream(kData, 10);
     ASSERT_NE(stream, nullptr);
     SeekMemoryStream(stream, c.start, kSeekFromStart);
@@ -46,10 +47,12 @@ TEST(MemoryStream, SeeksClampToTheBlockAndClearTheEndFlag) {
   struct Case {
     int offset, origin, position;
   };
+  // clang-format off
   const Case cases[] = {
       {-5, kSeekFromStart, 0}, {15, kSeekFromStart, 10}, {5, kSeekFromEnd, 10},
       {-3, kSeekFromEnd, 7},   {-2, kSeekFromCurrent, 5}, {-9, kSeekFromCurrent, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     char byte;
     SeekMemoryStream(stream, 0, kSeekFromEnd);
@@ -72,8 +75,8 @@ TEST(StreamOps, BothInstancesReadTheSameBytes) {
     const StreamOps* ops;
     void* context;
   };
-  for (const Instance& s : {Instance{GetFileStreamOps(), FileStreamContext(file)},
-                            Instance{GetMemoryStreamOps(), memory}}) {
+  for (const Instance& s :
+       {Instance{GetFileStreamOps(), FileStreamContext(file)}, Instance{GetMemoryStreamOps(), memory}}) {
     char buffer[8] = {};
     EXPECT_EQ(s.ops->seek(s.context, -4, kSeekFromEnd), 0);
     EXPECT_EQ(s.ops->tell(s.context), 6);

@@ -22,6 +22,7 @@ struct LineCase {
   std::vector<Piece> pieces;
 };
 
+// clang-format off
 const LineCase kCases[] = {
     {"CrLfSplitsLines", "ab\r\ncd", 10, {{2, "ab"}, {2, "cd"}, {-1, ""}}},
     {"LongLineComesInPieces", "abcdef", 4, {{3, "abc"}, {3, "def"}, {-1, ""}}},
@@ -35,18 +36,17 @@ const LineCase kCases[] = {
     {"CrLfAcrossThePieceBoundary", "abc\r\nxy", 5, {{3, "abc"}, {2, "xy"}, {-1, ""}}},
     {"LoneCrAtThePieceBoundary", "abc\rxy", 5, {{4, "abc\r"}, {2, "xy"}, {-1, ""}}},
 };
+// clang-format on
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
-class TextLineReader
-    : public ::testing::TestWithParam<std::tuple<LineCase, FileMode>> {};
+class TextLineReader : public ::testing::TestWithParam<std::tuple<LineCase, FileMode>> {};
 
 TEST_P(TextLineReader, ReturnsThePiecesInOrder) {
   const auto& [c, mode] = GetParam();
   InstallFileFunctionTable(nullptr);
   TempFolder folder;
-  const int file = OpenLibraryFile(folder.Write("text.txt", c.bytes).c_str(), mode.readCache, 1,
-                                   mode.asynchronous);
+  const int file = OpenLibraryFile(folder.Write("text.txt", c.bytes).c_str(), mode.readCache, 1, mode.asynchronous);
   ASSERT_GT(file, 0);
   for (size_t i = 0; i < c.pieces.size(); ++i) {
     std::vector<char> buffer(c.size, '?');
@@ -60,11 +60,10 @@ TEST_P(TextLineReader, ReturnsThePiecesInOrder) {
   EXPECT_EQ(ApiCloseLibraryFile(file), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextLineReader, ::testing::Combine(::testing::ValuesIn(kCases),
-                                              ::testing::ValuesIn(kFileModes)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, TextLineReader,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kFileModes)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace

@@ -27,11 +27,34 @@ namespace {
 
 // SDL's scancodes are the USB HID keyboard usages; the keys the tests press.
 enum Key {
-  kKeyA = 4, kKeyC = 6, kKeyX = 27, kKeyZ = 29, kKeyReturn = 40, kKeyEscape = 41, kKeySpace = 44,
-  kKeyEquals = 46, kKeyLeftBracket = 47, kKeyRightBracket = 48, kKeyApostrophe = 52, kKeyCapsLock = 57,
-  kKeyF5 = 62, kKeyF12 = 69, kKeyPrintScreen = 70, kKeyInsert = 73, kKeyRight = 79, kKeyLeft = 80,
-  kKeyDown = 81, kKeyUp = 82, kKeyPadEnter = 88, kKeyPad2 = 90, kKeyPad4 = 92, kKeyPad6 = 94,
-  kKeyPad8 = 96, kKeyInternational1 = 135, kKeyInternational3 = 137, kKeyLeftShift = 225,
+  kKeyA = 4,
+  kKeyC = 6,
+  kKeyX = 27,
+  kKeyZ = 29,
+  kKeyReturn = 40,
+  kKeyEscape = 41,
+  kKeySpace = 44,
+  kKeyEquals = 46,
+  kKeyLeftBracket = 47,
+  kKeyRightBracket = 48,
+  kKeyApostrophe = 52,
+  kKeyCapsLock = 57,
+  kKeyF5 = 62,
+  kKeyF12 = 69,
+  kKeyPrintScreen = 70,
+  kKeyInsert = 73,
+  kKeyRight = 79,
+  kKeyLeft = 80,
+  kKeyDown = 81,
+  kKeyUp = 82,
+  kKeyPadEnter = 88,
+  kKeyPad2 = 90,
+  kKeyPad4 = 92,
+  kKeyPad6 = 94,
+  kKeyPad8 = 96,
+  kKeyInternational1 = 135,
+  kKeyInternational3 = 137,
+  kKeyLeftShift = 225,
   kKeyRightShift = 229,
 };
 enum MouseButton { kMouseLeft = 1, kMouseMiddle = 2, kMouseRight = 3 };
@@ -244,8 +267,9 @@ TEST_F(InputTest, PlainJoystickButtonsInItsOwnOrderAndItsHat) {
     int hat;
     int word;
   };
-  const Case cases[] = {{0, 0, 0x10},  {5, 0, 0x200},      {15, 0, 0x80000},        {-1, kHatUp, 0x8},
-                        {-1, kHatDown | kHatLeft, 0x1 | 0x2}, {-1, kHatRight, 0x4}};
+  const Case cases[] = {
+      {0, 0, 0x10},        {5, 0, 0x200}, {15, 0, 0x80000}, {-1, kHatUp, 0x8}, {-1, kHatDown | kHatLeft, 0x1 | 0x2},
+      {-1, kHatRight, 0x4}};
   for (const Case& c : cases) {
     if (c.button >= 0) SetVirtualPadButton(pad, c.button, true);
     SetVirtualPadHat(pad, 0, c.hat);
@@ -295,9 +319,8 @@ TEST(MultimediaAxis, PositionsToTheRange) {
     DWORD position;
     LONG value;
   };
-  const Case cases[] = {{0, -1000},     {0x3000, -500}, {0x5000, -166}, {0x5FFF, 0},  {0x6000, 0},
-                        {0x7FFF, 0},    {0xA000, 0},    {0xA001, 0},    {0xD000, 500}, {0xFFFE, 999},
-                        {0xFFFF, 1000}};
+  const Case cases[] = {{0, -1000},  {0x3000, -500}, {0x5000, -166}, {0x5FFF, 0},   {0x6000, 0},   {0x7FFF, 0},
+                        {0xA000, 0}, {0xA001, 0},    {0xD000, 500},  {0xFFFE, 999}, {0xFFFF, 1000}};
   for (const Case& c : cases) EXPECT_EQ(MultimediaAxisValue(c.position), c.value) << std::hex << c.position;
 }
 
@@ -307,8 +330,8 @@ TEST_F(InputTest, FallBackWhenDirectInputCannotStart) {
   FakeClock clock(1000000);
   TempFolder devices;
   const uint8_t init = JS_EVENT_INIT;
-  const js_event events[] = {{0, -32767, JS_EVENT_AXIS | init, 0}, {0, 0, JS_EVENT_AXIS | init, 1},
-                             {0, 1, JS_EVENT_BUTTON | init, 0}};
+  const js_event events[] = {
+      {0, -32767, JS_EVENT_AXIS | init, 0}, {0, 0, JS_EVENT_AXIS | init, 1}, {0, 1, JS_EVENT_BUTTON | init, 0}};
   devices.Write("js0", std::string(reinterpret_cast<const char*>(events), sizeof(events)));
   SetJoystickDeviceFolder(devices.Path().c_str());
   FailDirectInputStart(true);

@@ -23,9 +23,7 @@ protected:
     log_.noTimeStamp = 1;  // lines are compared without the stamp
     CreateLogFile();
   }
-  void TearDown() override {
-    heap_.traceAll = heap_.printTotals = heap_.checkGuards = heap_.traceSize = 0;
-  }
+  void TearDown() override { heap_.traceAll = heap_.printTotals = heap_.checkGuards = heap_.traceSize = 0; }
 
   // The live blocks from the newest to the oldest, following the links.
   std::vector<const MemoryBlockHeader*> LiveBlocks() const {
@@ -181,9 +179,11 @@ TEST_F(HeapTest, EndReportListsLiveBlocksNewestFirst) {
   EXPECT_EQ(folder_.Read(),
             "\r\n"
             "Alloc memory dump\r\n"
-            "\tsize:20(0.020kb)  file:newer.cpp  line:20  ID:" + std::to_string(newerId) +
+            "\tsize:20(0.020kb)  file:newer.cpp  line:20  ID:" +
+                std::to_string(newerId) +
                 "  data:<0123456789abcdef> [30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66]\r\n"
-                "\tsize:2(0.002kb)  file:older.cpp  line:10  ID:" + std::to_string(olderId) +
+                "\tsize:2(0.002kb)  file:older.cpp  line:10  ID:" +
+                std::to_string(olderId) +
                 "  data:<hi> [68 69]\r\n"
                 "\tTotal size:22(0.021kb)  Alloc num:2\r\n"
                 "\r\n");
@@ -255,10 +255,11 @@ TEST_F(HeapTest, DamagedHeaderIsFoundAndReported) {
   std::memcpy(header->name, "XY", 2);
 
   EXPECT_EQ(CheckMemoryGuards(), -1);
-  const std::string report = "\x88\xc8\x89\xba\x82\xcc\x83\x81\x83\x82\x83\x8a\x8a\x6d\x95\xdb\x8f\xee\x95\xf1"
-                             "\x82\xaa\x94\x6a\x91\xb9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\r\n"
-                             "\tsize:4(0.004kb)  file:XYctim.cpp  line:3  ID:" +
-                             std::to_string(header->serial) + "  data:<vvvv> [76 76 76 76]\r\n";
+  const std::string report =
+      "\x88\xc8\x89\xba\x82\xcc\x83\x81\x83\x82\x83\x8a\x8a\x6d\x95\xdb\x8f\xee\x95\xf1"
+      "\x82\xaa\x94\x6a\x91\xb9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\r\n"
+      "\tsize:4(0.004kb)  file:XYctim.cpp  line:3  ID:" +
+      std::to_string(header->serial) + "  data:<vvvv> [76 76 76 76]\r\n";
   EXPECT_EQ(folder_.Read(), report);
 
   // With guard checks on, every allocation and free reports it again.

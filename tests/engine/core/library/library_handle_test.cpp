@@ -24,7 +24,7 @@ TEST(LibraryHandleSlots, RefusesStaleForeignAndOutOfRangeHandles) {
   EXPECT_EQ(check, 0);
   EXPECT_EQ(table.Find(first), &records[0]);
   EXPECT_EQ(table.Find(-1), nullptr);
-  EXPECT_EQ(table.Find(MakeLibraryHandle(kHandleTypeFont, 0, 0)), nullptr);  // other type
+  EXPECT_EQ(table.Find(MakeLibraryHandle(kHandleTypeFont, 0, 0)), nullptr);   // other type
   EXPECT_EQ(table.Find(MakeLibraryHandle(kHandleTypeSound, 0, 4)), nullptr);  // past the table
   EXPECT_EQ(table.Find(MakeLibraryHandle(kHandleTypeSound, 0, 1)), nullptr);  // empty slot
 
@@ -58,10 +58,10 @@ TEST(LibraryHandleSlots, HighWaterMarkAndSlotReuse) {
 
   table.Vacate(1);
   table.Vacate(2);
-  EXPECT_EQ(table.HighWater(), 4);       // a lower slot does not move the mark
-  EXPECT_EQ(table.FindFreeSlot(), 1);    // full mark: first empty slot from 0
+  EXPECT_EQ(table.HighWater(), 4);     // a lower slot does not move the mark
+  EXPECT_EQ(table.FindFreeSlot(), 1);  // full mark: first empty slot from 0
   table.Vacate(3);
-  EXPECT_EQ(table.HighWater(), 1);       // drops past the empty slots below
+  EXPECT_EQ(table.HighWater(), 1);  // drops past the empty slots below
   EXPECT_EQ(table.FindFreeSlot(), 1);
   table.Vacate(0);
   EXPECT_EQ(table.HighWater(), 0);

@@ -40,12 +40,14 @@ TEST_F(LogTest, LinesCarryStampIndentAndCrLf) {
   clock_.AdvanceMs(1000);
   WriteLogText(kComStart);
   clock_.AdvanceMs(5);
-  WriteLogText(kSucceeded);      // same line, no second stamp
+  WriteLogText(kSucceeded);  // same line, no second stamp
   DecreaseLogIndent();
   EXPECT_EQ(DecreaseLogIndent(), 0);  // stays at 0
-  WriteLogText("a\r\nb\r\n");    // already CR LF: unchanged
-  WriteLogText("\x95\x5c\n");     // trail byte 0x5C
-  WriteLogText("\x81\x0a" "z\n"); // trail byte 0x0A is not a line end
+  WriteLogText("a\r\nb\r\n");         // already CR LF: unchanged
+  WriteLogText("\x95\x5c\n");         // trail byte 0x5C
+  WriteLogText(
+      "\x81\x0a"
+      "z\n");  // trail byte 0x0A is not a line end
 
   const std::string expected = std::string("12:\t\tabc\r\n") + "1012:\t" + kComStart +
                                "\x90\xac\x8c\xf7\x82\xb5\x82\xdc\x82\xb5\x82\xbd\r\n" + "1017:a\r\nb\r\n" +
@@ -54,8 +56,8 @@ TEST_F(LogTest, LinesCarryStampIndentAndCrLf) {
 
   // The debugger gets the indentation and the text, never the stamp.
   const std::string debugger = std::string("\t\tabc\r\n") + "\t" + kComStart +
-                               "\x90\xac\x8c\xf7\x82\xb5\x82\xdc\x82\xb5\x82\xbd\r\n" + "a\r\nb\r\n" +
-                               "\x95\x5c\r\n" + "\x81\x0az\r\n";
+                               "\x90\xac\x8c\xf7\x82\xb5\x82\xdc\x82\xb5\x82\xbd\r\n" + "a\r\nb\r\n" + "\x95\x5c\r\n" +
+                               "\x81\x0az\r\n";
   EXPECT_EQ(hooks_.DebugOutput(), debugger);
 }
 

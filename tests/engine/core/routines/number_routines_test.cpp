@@ -15,6 +15,7 @@ TEST(ParseDecimalInt, ReadsTheFirstNumberInTheText) {
     std::string text;
     int expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"abc-12x", -12},
       {"x7", 7},
@@ -31,6 +32,7 @@ TEST(ParseDecimalInt, ReadsTheFirstNumberInTheText) {
       {std::string(32, '0') + "5", 0},   // digits past the 32nd do not count
       {std::string(31, '0') + "59", 5},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ParseDecimalInt(c.text.c_str()), c.expected) << '"' << c.text << '"';
 }
 
@@ -65,11 +67,13 @@ TEST(FloatToInt, TruncatesTowardZeroInEveryRoundingMode) {
     float value;
     int expected;
   };
+  // clang-format off
   const Case cases[] = {
       {-1.7f, -1}, {1.7f, 1}, {-0.5f, 0}, {0.5f, 0}, {2147483520.0f, 2147483520},
       {-2147483648.0f, INT_MIN}, {2147483648.0f, INT_MIN}, {3e9f, INT_MIN}, {-3e9f, INT_MIN},
       {nan, INT_MIN}, {infinity, INT_MIN}, {-infinity, INT_MIN},
   };
+  // clang-format on
   const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   const int saved = std::fegetround();
   for (int mode : modes) {

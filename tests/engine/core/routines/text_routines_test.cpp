@@ -20,6 +20,7 @@ TEST(FindCharMultiByte, MatchesOnlySingleByteCharacters) {
     char wanted;
     int expected;  // index, -1 for not found
   };
+  // clang-format off
   const Case cases[] = {
       {"abc\\def", '\\', 3},
       {"\x95\x5c\\x", '\\', 2},            // a kanji with trail byte 0x5C, then a real backslash
@@ -31,6 +32,7 @@ TEST(FindCharMultiByte, MatchesOnlySingleByteCharacters) {
       {"a\x81", 'x', -1},                  // lone lead byte at the end
       {"\x81", '\\', -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<char> text = Exact(c.text);
     const char* found = FindCharMultiByte(text.data(), c.wanted);
@@ -43,6 +45,7 @@ TEST(UpperCaseMultiByte, LeavesDoubleByteCharactersAlone) {
   struct Case {
     std::string text, expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"abc-XYZ_09", "ABC-XYZ_09"},
       {"a\x82\x61z", "A\x82\x61Z"},        // trail byte 'a' is kept
@@ -50,6 +53,7 @@ TEST(UpperCaseMultiByte, LeavesDoubleByteCharactersAlone) {
       {"q\x81", "Q\x81"},                  // lone lead byte at the end
       {"", ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<char> text = Exact(c.text);
     UpperCaseMultiByte(text.data());
@@ -125,6 +129,7 @@ TEST(FormatString, NeverWritesPastTheBuffer) {
     const char* expected;
     int count;
   };
+  // clang-format off
   const Case cases[] = {
       {8, "0123", "<0123>", 6},
       {8, "0123456789", "<012345", 7},
@@ -132,6 +137,7 @@ TEST(FormatString, NeverWritesPastTheBuffer) {
       {6, "ab\x82\xa0", "<ab\x82\xa0", 5},
       {1, "abc", "", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<char> buffer(c.size + 4, '#');
     EXPECT_EQ(FormatV(buffer.data(), c.size, "<%s>", c.argument), c.count);

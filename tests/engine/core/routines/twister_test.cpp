@@ -80,7 +80,8 @@ TEST(MersenneTwister, RecurrenceAgreesWithTheStandardLibraryEngine) {
   const TwisterState& twister = GetTwisterState();
   for (int i = 0; i < kTwisterWords; ++i) ASSERT_EQ(twister.output[i], engine()) << "output " << i;
   RefillTwisterMmx();
-  for (int i = 0; i < kTwisterWords; ++i) ASSERT_EQ(twister.output[i], engine()) << "output " << i << " of the next block";
+  for (int i = 0; i < kTwisterWords; ++i)
+    ASSERT_EQ(twister.output[i], engine()) << "output " << i << " of the next block";
 }
 
 }  // namespace

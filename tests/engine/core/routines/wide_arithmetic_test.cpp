@@ -18,8 +18,17 @@ void ToWords(u128 value, uint32_t words[4]) {
 }
 
 std::vector<uint64_t> Samples() {
-  std::vector<uint64_t> values = {0, 1, 2, 0xFFFFFFFFu, 0x100000000u, 1000000u, UINT64_MAX, UINT64_MAX - 1,
-                                  uint64_t{1} << 63, (uint64_t{1} << 63) + 1, 0x123456789ABCDEFu};
+  std::vector<uint64_t> values = {0,
+                                  1,
+                                  2,
+                                  0xFFFFFFFFu,
+                                  0x100000000u,
+                                  1000000u,
+                                  UINT64_MAX,
+                                  UINT64_MAX - 1,
+                                  uint64_t{1} << 63,
+                                  (uint64_t{1} << 63) + 1,
+                                  0x123456789ABCDEFu};
   std::mt19937_64 random(20240601);
   for (int i = 0; i < 40; ++i) values.push_back(random() >> (random() % 64));
   return values;

@@ -24,11 +24,11 @@ inline std::vector<SoundKind> SmallSounds() {
   const std::string mp3 = EncodeMpegAudio(ToneSamples(3000, 1, 22050), 1, 22050, {.kbps = 32});
   const std::string ogg = EncodeOggVorbis(ToneSamples(3000, 1, 11025), 1, 11025, 0.0f);
   auto pcmOf = [](const std::vector<int16_t>& s) { return Pcm16Bytes(s); };
-  return {{"PCM", WaveFile(PcmFormatChunkBody(2, 11025, 16, true), Pcm16Bytes(tone), {{"LIST", "odd"}}),
-           Pcm16Bytes(tone)},
-          {"IMA ADPCM", WaveFile(ima.format, ima.data), pcmOf(ima.decoded)},
-          {"block ADPCM", WaveFile(adpcm.format, adpcm.data), pcmOf(adpcm.decoded)},
-          {"A-law", WaveFile(alaw.format, alaw.data), pcmOf(alaw.decoded)},
-          {"MPEG audio", mp3, pcmOf(ReferenceMpegDecode(mp3, 1, 22050))},
-          {"Ogg Vorbis", ogg, pcmOf(ReferenceOggDecode(ogg))}};
+  return {
+      {"PCM", WaveFile(PcmFormatChunkBody(2, 11025, 16, true), Pcm16Bytes(tone), {{"LIST", "odd"}}), Pcm16Bytes(tone)},
+      {"IMA ADPCM", WaveFile(ima.format, ima.data), pcmOf(ima.decoded)},
+      {"block ADPCM", WaveFile(adpcm.format, adpcm.data), pcmOf(adpcm.decoded)},
+      {"A-law", WaveFile(alaw.format, alaw.data), pcmOf(alaw.decoded)},
+      {"MPEG audio", mp3, pcmOf(ReferenceMpegDecode(mp3, 1, 22050))},
+      {"Ogg Vorbis", ogg, pcmOf(ReferenceOggDecode(ogg))}};
 }

@@ -118,17 +118,16 @@ TEST(SoundDecoder, MpegFrameHeaders) {
     int length;
     int samples;
   } cases[] = {
-      {{0xFF, 0xFB, 0x90, 0x44}, 0, 417, 1152},   // MPEG-1 Layer III 128 kbit/s 44.1 kHz
-      {{0xFF, 0xFB, 0x92, 0x44}, 0, 418, 1152},   // padded
-      {{0xFF, 0xF3, 0xD4, 0xC4}, 0, 432, 576},    // MPEG-2 Layer III index 13: 144 kbit/s at 24 kHz, mono
-      {{0xFF, 0xFD, 0x90, 0x44}, 0, 522, 1152},   // Layer II 160 kbit/s at 44.1 kHz
-      {{0xFF, 0xFF, 0x90, 0x44}, 0, 312, 384},    // Layer I 288 kbit/s at 44.1 kHz: (12000 x 288 / 44100) x 4
-      {{0xFF, 0xFB, 0x00, 0x44}, -1, 0, 0},       // bit rate index 0: free format
-      {{0xFF, 0xFB, 0xF0, 0x44}, -1, 0, 0},       // bit rate index 15
-      {{0xFF, 0xFB, 0x9C, 0x44}, -1, 0, 0},       // rate index 3
-      {{0xFF, 0xF9, 0x90, 0x44}, -1, 0, 0},       // reserved layer
-      {{0xFE, 0xFB, 0x90, 0x44}, -2, 0, 0},
-      {{0xFF, 0xEB, 0x90, 0x44}, -2, 0, 0},
+      {{0xFF, 0xFB, 0x90, 0x44}, 0, 417, 1152},  // MPEG-1 Layer III 128 kbit/s 44.1 kHz
+      {{0xFF, 0xFB, 0x92, 0x44}, 0, 418, 1152},  // padded
+      {{0xFF, 0xF3, 0xD4, 0xC4}, 0, 432, 576},   // MPEG-2 Layer III index 13: 144 kbit/s at 24 kHz, mono
+      {{0xFF, 0xFD, 0x90, 0x44}, 0, 522, 1152},  // Layer II 160 kbit/s at 44.1 kHz
+      {{0xFF, 0xFF, 0x90, 0x44}, 0, 312, 384},   // Layer I 288 kbit/s at 44.1 kHz: (12000 x 288 / 44100) x 4
+      {{0xFF, 0xFB, 0x00, 0x44}, -1, 0, 0},      // bit rate index 0: free format
+      {{0xFF, 0xFB, 0xF0, 0x44}, -1, 0, 0},      // bit rate index 15
+      {{0xFF, 0xFB, 0x9C, 0x44}, -1, 0, 0},      // rate index 3
+      {{0xFF, 0xF9, 0x90, 0x44}, -1, 0, 0},      // reserved layer
+      {{0xFE, 0xFB, 0x90, 0x44}, -2, 0, 0},     {{0xFF, 0xEB, 0x90, 0x44}, -2, 0, 0},
   };
   for (const auto& c : cases) {
     MpegFrame frame{};
@@ -192,7 +191,7 @@ TEST(SoundDecoder, SeeksLandOnTheSample) {
     SeekSoundDecoder(&decoder, 100);
     int16_t got[4];
     ReadDecodedPcm(&decoder, got, 8);  // position: sample 102
-    SeekSoundDecoder(&decoder, 99);   // 12 bytes back: ignored
+    SeekSoundDecoder(&decoder, 99);    // 12 bytes back: ignored
     ASSERT_EQ(ReadDecodedPcm(&decoder, got, 4), 4);
     EXPECT_EQ(got[0], c.whole[102 * 2]);
     CloseSoundDecoder(&decoder);

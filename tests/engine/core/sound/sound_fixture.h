@@ -14,8 +14,13 @@ struct PcmFormat {
   int tag = 0, channels = 0, rate = 0, averageBytes = 0, blockAlign = 0, bits = 0, extra = 0;
 };
 inline PcmFormat Unpacked(const WAVEFORMATEX& f) {
-  return {f.wFormatTag, f.nChannels, static_cast<int>(f.nSamplesPerSec), static_cast<int>(f.nAvgBytesPerSec),
-          f.nBlockAlign, f.wBitsPerSample, f.cbSize};
+  return {f.wFormatTag,
+          f.nChannels,
+          static_cast<int>(f.nSamplesPerSec),
+          static_cast<int>(f.nAvgBytesPerSec),
+          f.nBlockAlign,
+          f.wBitsPerSample,
+          f.cbSize};
 }
 
 struct DecodedSound {

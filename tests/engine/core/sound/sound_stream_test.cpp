@@ -361,7 +361,8 @@ TEST_F(StreamSoundTest, VolumeAndFrequencyActOnTheRing) {
   RunPumping(samples.size() / 2 + 10 * kPumpFrames);
   const auto gain = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, -299 / 2000.0)));
   std::vector<int16_t> expected;
-  for (size_t i = 0; i < samples.size(); i += 2) expected.push_back(static_cast<int16_t>((samples[i] * gain + 32768) >> 16));
+  for (size_t i = 0; i < samples.size(); i += 2)
+    expected.push_back(static_cast<int16_t>((samples[i] * gain + 32768) >> 16));
   EXPECT_EQ(KeptLeft(at, at + expected.size()), expected);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
 }
@@ -467,23 +468,22 @@ TEST_F(StreamSoundTest, SeededMutantsStreamOrAreRefused) {
     limits.largestPerInputByte = 400;
     limits.heldPerInputByte = 2048;
     limits.cappedBytes = size_t{6} * 200000 * 4;  // a six-second ring of the largest format
-    const MutantCase streamed{
-        [](const Mutant&) { ResetKeptSoundOutput(); },
-        [&](const Mutant& mutant) {
-          const int sound = LoadStream(mutant.bytes);
-          if (sound < 0) return MutantOutcome::kRefused;
-          const int length = QuerySoundLengthMs(sound);
-          SetSoundLoopPointMs(length / 2, sound);
-          PlaySoundHandle(sound, 3, 1);
-          RunPumping(22050);
-          StopSoundPlayback(sound);
-          SeekSoundMs(length / 3, sound);
-          PlaySoundHandle(sound, 1, 0);
-          RunPumping(11025);
-          EXPECT_LE(QuerySoundPlayPositionMs(sound), std::max(length, 0)) << mutant.what;
-          EXPECT_EQ(DeleteSound(sound), 0) << mutant.what;
-          return MutantOutcome::kLoaded;
-        }};
+    const MutantCase streamed{[](const Mutant&) { ResetKeptSoundOutput(); },
+                              [&](const Mutant& mutant) {
+                                const int sound = LoadStream(mutant.bytes);
+                                if (sound < 0) return MutantOutcome::kRefused;
+                                const int length = QuerySoundLengthMs(sound);
+                                SetSoundLoopPointMs(length / 2, sound);
+                                PlaySoundHandle(sound, 3, 1);
+                                RunPumping(22050);
+                                StopSoundPlayback(sound);
+                                SeekSoundMs(length / 3, sound);
+                                PlaySoundHandle(sound, 1, 0);
+                                RunPumping(11025);
+                                EXPECT_LE(QuerySoundPlayPositionMs(sound), std::max(length, 0)) << mutant.what;
+                                EXPECT_EQ(DeleteSound(sound), 0) << mutant.what;
+                                return MutantOutcome::kLoaded;
+                              }};
     const MutationTally tally = RunMutants(kind.bytes, seed++, streamed, limits);
     EXPECT_GT(tally.loaded, 0);
   }

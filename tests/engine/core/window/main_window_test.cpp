@@ -100,6 +100,7 @@ TEST_F(MainWindow, SdlInputReachesTheWindowProcedure) {
     std::function<void()> inject;
     std::function<void()> expect;
   };
+  // clang-format off
   const Case cases[] = {
       {"focus lost",
        [] { InjectFocus(Window(), false); },
@@ -171,6 +172,7 @@ TEST_F(MainWindow, SdlInputReachesTheWindowProcedure) {
          EXPECT_EQ(ApiProcessMessage(), -1);
        }},
   };
+  // clang-format on
   ChangeLinks([](WindowPumpParts& links) {
     links.activated = [](int) { ++*activated; };
     links.deactivated = [] { ++*deactivated; };
@@ -187,8 +189,7 @@ TEST_F(MainWindow, SdlInputReachesTheWindowProcedure) {
     c.expect();
   }
   const std::string log = Log();
-  EXPECT_NE(log.find(std::string(kLogWindowClosing) + kLogWindowDestroying + kLogReadyToEnd),
-            std::string::npos);
+  EXPECT_NE(log.find(std::string(kLogWindowClosing) + kLogWindowDestroying + kLogReadyToEnd), std::string::npos);
 }
 
 TEST_F(MainWindow, KeepsTheFirstThousandDroppedFiles) {
@@ -211,6 +212,7 @@ TEST(WindowSizing, DraggedEdgesKeepTheScreenAspect) {
     RECT expected;
   };
   // Old client 640 x 480 at (100, 100); screen 640 x 480.
+  // clang-format off
   const Case cases[] = {
       {WMSZ_RIGHT, {100, 100, 900, 580}, {100, 100, 900, 700}},
       {WMSZ_LEFT, {-60, 100, 740, 580}, {-60, 100, 740, 700}},
@@ -220,6 +222,7 @@ TEST(WindowSizing, DraggedEdgesKeepTheScreenAspect) {
       {WMSZ_BOTTOMRIGHT, {100, 100, 750, 700}, {100, 100, 900, 700}},  // height grew more: right follows
       {WMSZ_BOTTOMLEFT, {200, 100, 740, 400}, {340, 100, 740, 400}},  // height shrank more: left follows
   };
+  // clang-format on
   for (const Case& c : cases) {
     RECT rect = c.dragged;
     const int width = KeepAspectWhileSizing(&rect, c.edge, 640, 480, 640, 480);

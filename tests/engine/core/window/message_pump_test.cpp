@@ -192,9 +192,7 @@ protected:
     clock_.AdvanceMs(kPumpThreadPeriodMs);
     PumpTest::TearDown();
   }
-  static bool Finished() {
-    return std::atomic_ref<int>(GetSystemRecord().window.pumpThreadFinished).load() == 1;
-  }
+  static bool Finished() { return std::atomic_ref<int>(GetSystemRecord().window.pumpThreadFinished).load() == 1; }
   FakeClock clock_;
 };
 

@@ -61,9 +61,7 @@ TEST_F(FrontEnds, StretchesReadyTheSourcePixelsTheyRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(LockedRects([&] {
-                EXPECT_EQ(DrawImageStretched2D(c.x1, c.y1, c.x2, c.y2, c.graph, 0, 1, -1), 0);
-              }),
+    EXPECT_EQ(LockedRects([&] { EXPECT_EQ(DrawImageStretched2D(c.x1, c.y1, c.x2, c.y2, c.graph, 0, 1, -1), 0); }),
               c.rects);
   }
   // Equal corners: nothing to ready.

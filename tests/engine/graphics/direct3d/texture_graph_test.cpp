@@ -11,10 +11,12 @@ using TextureGraphs = GraphicsTest;
 
 TEST_F(TextureGraphs, PieceSizesSuitTheDevice) {
   StartDirect3D();
-  struct Case { int length, single; std::vector<int> sizes; } cases[] = {
-      {640, 0, {512, 128}}, {480, 0, {512}}, {1000, 0, {1024}}, {2000, 0, {1024, 1024}},
-      {20, 0, {32}},        {32, 0, {32}},   {33, 0, {64}},     {640, 1, {1024}},
-      {3000, 1, {2048, 1024}},
+  struct Case {
+    int length, single;
+    std::vector<int> sizes;
+  } cases[] = {
+      {640, 0, {512, 128}}, {480, 0, {512}}, {1000, 0, {1024}}, {2000, 0, {1024, 1024}}, {20, 0, {32}},
+      {32, 0, {32}},        {33, 0, {64}},   {640, 1, {1024}},  {3000, 1, {2048, 1024}},
   };
   for (const Case& c : cases) {
     int sizes[64] = {};

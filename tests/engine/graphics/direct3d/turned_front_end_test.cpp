@@ -83,9 +83,7 @@ TEST_F(TurnedFrontEnds, FourCornersTakeTheirCornersClockwise) {
     ASSERT_EQ(StartDrawing(kDrawModes[mode]), 0);
     const int graph = MakeGraph(6, 4, 3, false);
     const MEMIMG* source = RendererSource(graph);
-    auto texel = [&](int i, int j) {
-      return ReadPixelValue(source->pixels + j * source->pitch + i * 4, 4) & 0xFFFFFF;
-    };
+    auto texel = [&](int i, int j) { return ReadPixelValue(source->pixels + j * source->pitch + i * 4, 4) & 0xFFFFFF; };
     ASSERT_EQ(DrawGraphFourCorners(10, 20, 16, 20, 16, 24, 10, 24, graph, 0), 0);
     for (int j = 0; j < 4; ++j)
       for (int i = 0; i < 6; ++i) EXPECT_EQ(BackScreenRgb(10 + i, 20 + j), texel(i, j)) << i << "," << j;

@@ -60,7 +60,6 @@ TEST_F(DisplayTest, SynchronisedPresentsRunAt60FramesPerSecond) {
   EXPECT_LE(clock_->NowUs() - timed, 30u * 17'000u + 17'000u);
 }
 
-
 TEST_F(DisplayTest, ThrottledPresentsSleepInsteadOfSpinning) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, true, 32), 0);
   ChangeVSyncWait(1);

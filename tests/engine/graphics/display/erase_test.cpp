@@ -21,7 +21,8 @@ protected:
       const MEMIMG& depth = ScreenDevice.depthImage;
       int near = 0;
       for (int y = 0; y < depth.height; ++y)
-        for (int x = 0; x < depth.width; ++x) near += ReadPixelValue(depth.pixels + y * depth.pitch + x * 2, 2) != 0xFFFF;
+        for (int x = 0; x < depth.width; ++x)
+          near += ReadPixelValue(depth.pixels + y * depth.pitch + x * 2, 2) != 0xFFFF;
       return near;
     }
     IDirectDrawSurface7* z = DisplayDevice.zbuffer.Get();

@@ -39,14 +39,13 @@ TEST_P(Present16BitScaled, TheKeptFrameShowsTheDrawnScreen) {
   EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, Present16BitScaled,
-    ::testing::Values(ScaledCase{"DirectDraw1", DrawPath::DirectDraw, 1},
-                      ScaledCase{"DirectDraw2", DrawPath::DirectDraw, 2},
-                      ScaledCase{"SoftwareImage1", DrawPath::SoftwareImage, 1},
-                      ScaledCase{"SoftwareImage2", DrawPath::SoftwareImage, 2},
-                      ScaledCase{"NoDirectDraw1", DrawPath::NoDirectDraw, 1},
-                      ScaledCase{"NoDirectDraw2", DrawPath::NoDirectDraw, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, Present16BitScaled,
+                         ::testing::Values(ScaledCase{"DirectDraw1", DrawPath::DirectDraw, 1},
+                                           ScaledCase{"DirectDraw2", DrawPath::DirectDraw, 2},
+                                           ScaledCase{"SoftwareImage1", DrawPath::SoftwareImage, 1},
+                                           ScaledCase{"SoftwareImage2", DrawPath::SoftwareImage, 2},
+                                           ScaledCase{"NoDirectDraw1", DrawPath::NoDirectDraw, 1},
+                                           ScaledCase{"NoDirectDraw2", DrawPath::NoDirectDraw, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(DrawTest, FailedSavesReportMinusOne) {
     FailMemoryAllocationAfter(-1);
     EXPECT_FALSE(folder.Exists("shot.bmp"));
   }
-  EXPECT_EQ(WriteScreenBmp(0, 0, 10, 10, name.c_str(), 3, 80, 0, -1), -1);  // no such format
+  EXPECT_EQ(WriteScreenBmp(0, 0, 10, 10, name.c_str(), 3, 80, 0, -1), -1);   // no such format
   EXPECT_EQ(WriteScreenBmp(20, 0, 10, 10, name.c_str(), 0, 80, 0, -1), -1);  // empty
   EXPECT_FALSE(folder.Exists("shot.bmp"));
   // A back screen that cannot be locked.

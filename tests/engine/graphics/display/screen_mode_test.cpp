@@ -159,10 +159,9 @@ TEST_F(DisplayTest, AStandingClockMakesTheMeasurementUnknownInsteadOfHanging) {
   ASSERT_EQ(Start(DrawPath::DirectDraw, false, 16), 0);
   // A clock that never moves: every wait gives up after its bound.
   {
-    Seam<PlatformClock>::Override frozen(
-        ClockSeam, {.microseconds = [](void*) -> uint64_t { return 5'000'000; },
-                    .sleep = [](void*, uint32_t) {},
-                    .context = nullptr});
+    Seam<PlatformClock>::Override frozen(ClockSeam, {.microseconds = [](void*) -> uint64_t { return 5'000'000; },
+                                                     .sleep = [](void*, uint32_t) {},
+                                                     .context = nullptr});
     MeasureDisplayTiming();
   }
   EXPECT_EQ(DisplayDevice.frameTimeMs, -1);

@@ -125,11 +125,13 @@ std::vector<Entry> Entries(const Graphs& graphs) {
        [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
          BlitSoftImageRotated(e, s, 320, 240, 0.6f, 1.7f, t, 0, b);
        }},
-      {"turned 3x across the area's corner", [](int g, int t) { return ApiDrawGraphRotatedInt(600, 440, 3, 0.3, g, t, 0); },
+      {"turned 3x across the area's corner",
+       [](int g, int t) { return ApiDrawGraphRotatedInt(600, 440, 3, 0.3, g, t, 0); },
        [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
          BlitSoftImageRotated(e, s, 600, 440, 0.3f, 3.0f, t, 0, b);
        }},
-      {"turned, mirrored, -2.1 at 0.6", [](int g, int t) { return ApiDrawGraphRotatedInt(200, 300, 0.6, -2.1, g, t, 1); },
+      {"turned, mirrored, -2.1 at 0.6",
+       [](int g, int t) { return ApiDrawGraphRotatedInt(200, 300, 0.6, -2.1, g, t, 1); },
        [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
          BlitSoftImageRotated(e, s, 200, 300, -2.1f, 0.6f, t, 1, b);
        }},
@@ -140,15 +142,21 @@ std::vector<Entry> Entries(const Graphs& graphs) {
        }},
       {"free quad",
        [](int g, int t) { return DrawGraphFourCorners(130.5f, 300.2f, 240.9f, 280, 250, 420.7f, 120, 400, g, t); },
-       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) { DrawQuad(e, s, {130, 300, 240, 280, 120, 400, 250, 420}, t, b); }},
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
+         DrawQuad(e, s, {130, 300, 240, 280, 120, 400, 250, 420}, t, b);
+       }},
       // The source's left edge on the right: the quad's largest column and
       // row show texels.
       {"free quad, mirrored",
        [](int g, int t) { return DrawGraphFourCorners(250.2f, 300, 130, 280.5f, 120, 420, 240.9f, 400, g, t); },
-       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) { DrawQuad(e, s, {250, 300, 130, 280, 240, 400, 120, 420}, t, b); }},
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
+         DrawQuad(e, s, {250, 300, 130, 280, 240, 400, 120, 420}, t, b);
+       }},
       {"free quad across the area's edge",
        [](int g, int t) { return DrawGraphFourCorners(10, 50, 90, 31, 100, 141.9f, 25, 120, g, t); },
-       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) { DrawQuad(e, s, {10, 50, 90, 31, 25, 120, 100, 141}, t, b); }},
+       [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
+         DrawQuad(e, s, {10, 50, 90, 31, 25, 120, 100, 141}, t, b);
+       }},
       {"part", [](int g, int t) { return ApiDrawGraphPart(400, 50, 5, 3, 20, 15, g, t, 0); },
        [](MEMIMG* e, const MEMIMG* s, int t, const MEMIMG* b) {
          WithDrawArea(IntRect{400, 50, 420, 65}, [&] { BlitSoftImage(e, s, 395, 47, t, b); });
@@ -164,8 +172,7 @@ std::vector<Entry> Entries(const Graphs& graphs) {
       // and from 100 - 3 x 3 to 100 + 3 x 20, seen through the corners.
       PartStretched("part stretched x2.5 x3", {400, 100, 420, 130}, {5, 3, 8, 10}, {388, 91, 480, 160}),
       // Reversed corners mirror: from 420 + 12 to 420 - 80, 130 + 9 to 130 - 60.
-      PartStretched("part stretched x2.5 x3, both reversed", {420, 130, 400, 100}, {5, 3, 8, 10},
-                    {432, 139, 340, 70}),
+      PartStretched("part stretched x2.5 x3, both reversed", {420, 130, 400, 100}, {5, 3, 8, 10}, {432, 139, 340, 70}),
       // Source (4, 2, 20, 14) onto 10 x 7, left reversed, rates 0.5: from
       // 310 + 2 to 310 - trunc(16.5), from 200 - 1 to 200 + trunc(10.5).
       PartStretched("part shrunk x0.5, left reversed", {310, 200, 300, 207}, {4, 2, 20, 14}, {312, 199, 294, 210}),
@@ -179,7 +186,9 @@ std::vector<Entry> Entries(const Graphs& graphs) {
          SetBlendGraph(savedGraph, border, range);
        }},
       {"filled rectangle", [=](int, int) { return ApiDrawRectangleShape(box[0], box[1], box[2], box[3], colour, 1); },
-       [=](MEMIMG* e, const MEMIMG*, int, const MEMIMG*) { FillSoftRect(e, box.data(), static_cast<int32_t>(colour)); }},
+       [=](MEMIMG* e, const MEMIMG*, int, const MEMIMG*) {
+         FillSoftRect(e, box.data(), static_cast<int32_t>(colour));
+       }},
       {"outlined rectangle",
        [=](int, int) { return ApiDrawRectangleShape(frame[0], frame[1], frame[2], frame[3], colour, 0); },
        [=](MEMIMG* e, const MEMIMG*, int, const MEMIMG*) {

@@ -48,8 +48,8 @@ TEST_P(DrawExtremes, NothingOverflowsOrLeavesTheDrawArea) {
       calls.push_back({"part" + at, [=] { ApiDrawGraphPart(a, b, a, b, b, a, graph, 1, 0); }});
       calls.push_back({"part turned" + at, [=] { ApiDrawGraphPart(100, 100, a, b, a, b, graph, 1, 1); }});
       calls.push_back({"part stretched" + at, [=] { DrawGraphPartStretched(a, b, 300, 200, 1, 1, b, a, graph, 1); }});
-      calls.push_back({"with a blend graph" + at,
-                       [=] { ApiDrawGraphWithBlendGraph(a, b, graph, 1, blendGraph, a, b); }});
+      calls.push_back(
+          {"with a blend graph" + at, [=] { ApiDrawGraphWithBlendGraph(a, b, graph, 1, blendGraph, a, b); }});
       calls.push_back({"filled box" + at, [=] { ApiDrawRectangleShape(a, b, b, a, 0xFFFF, 1); }});
       calls.push_back({"box outline" + at, [=] { ApiDrawRectangleShape(a, b, 300, 200, 0xFFFF, 0); }});
     }
@@ -60,8 +60,8 @@ TEST_P(DrawExtremes, NothingOverflowsOrLeavesTheDrawArea) {
   }
   for (const float f : floats) {
     const std::string with = " " + std::to_string(f);
-    calls.push_back({"four corners, one" + with,
-                     [=] { DrawGraphFourCorners(100, 100, f, 100, 100, 200, 200, f, graph, 1); }});
+    calls.push_back(
+        {"four corners, one" + with, [=] { DrawGraphFourCorners(100, 100, f, 100, 100, 200, 200, f, graph, 1); }});
     calls.push_back({"four corners, all" + with, [=] { DrawGraphFourCorners(f, f, -f, f, f, -f, -f, -f, graph, 1); }});
     calls.push_back({"turned at" + with, [=] { DrawGraphRotated(f, 240, 1.0, 0.3, graph, 1, 0); }});
   }

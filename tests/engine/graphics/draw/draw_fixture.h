@@ -69,6 +69,6 @@ protected:
 
 private:
   uint32_t ExpectedRgb(int x, int y) const;
-  std::deque<MEMIMG> sources_;         // copies of surfaces and views of pieces
+  std::deque<MEMIMG> sources_;        // copies of surfaces and views of pieces
   std::vector<uint32_t> background_;  // the back screen's starting pixel values
 };

@@ -76,7 +76,11 @@ TEST_F(DrawState, TheGamesRestoreHandlerOutlivesTheGraphicsStartUp) {
 }
 
 TEST_F(DrawState, ChangeDrawAreaOrdersClampsAndMarksEmptyAreas) {
-  struct Case { int l, t, r, b; IntRect area; int empty; } cases[] = {
+  struct Case {
+    int l, t, r, b;
+    IntRect area;
+    int empty;
+  } cases[] = {
       {100, 50, 20, 10, {20, 10, 100, 50}, 0},
       {-10, -10, 5000, 5000, {0, 0, 640, 480}, 0},
       {10, 10, 10, 200, {10, 10, 10, 200}, 1},
@@ -110,7 +114,11 @@ TEST_F(DrawState, TheFrontScreenAreaStopsAtTheDesktopEdgesInWindowMode) {
   SystemRecord& record = GetSystemRecord();
   record.window.desktopWidth = 1920;
   record.window.desktopHeight = 1080;
-  struct Case { int windowMode; RECT client; IntRect asked, area; } cases[] = {
+  struct Case {
+    int windowMode;
+    RECT client;
+    IntRect asked, area;
+  } cases[] = {
       {1, {1500, 700, 2140, 1180}, {0, 0, 640, 480}, {0, 0, 420, 380}},
       {1, {1500, 700, 2140, 1180}, {500, 400, 600, 470}, {420, 380, 420, 380}},
       {1, {-100, -30, 540, 450}, {0, 0, 640, 480}, {100, 30, 640, 480}},

@@ -4,11 +4,13 @@
 
 TEST(ClipRectToArea, ClampsEachEdgeIntoTheArea) {
   const IntRect screen = {0, 0, 640, 480};
-  struct Case { IntRect in, out; } cases[] = {
+  struct Case {
+    IntRect in, out;
+  } cases[] = {
       {{-10, -10, 5000, 5000}, {0, 0, 640, 480}},
-      {{700, 0, 800, 10}, {640, 0, 640, 10}},        // wholly right: empty on the edge
+      {{700, 0, 800, 10}, {640, 0, 640, 10}},  // wholly right: empty on the edge
       {{10, 20, 30, 40}, {10, 20, 30, 40}},
-      {{30, 40, 10, 20}, {30, 40, 30, 40}},          // reversed collapses onto left/top
+      {{30, 40, 10, 20}, {30, 40, 30, 40}},  // reversed collapses onto left/top
       {{-50, -50, -10, -10}, {0, 0, 0, 0}},
       {{100, 500, 200, 600}, {100, 480, 200, 480}},
   };

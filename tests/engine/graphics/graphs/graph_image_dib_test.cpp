@@ -39,7 +39,13 @@ PixelBuffer Packed(const ColorFormat& format, int width, int height, int pitch, 
 }
 
 TEST(GraphImageDib, TwentyFourBitDibsOfEveryFormatAndPitch) {
-  struct Case { const char* name; ColorFormat format; int pitch; int forceCopy; int result; } cases[] = {
+  struct Case {
+    const char* name;
+    ColorFormat format;
+    int pitch;
+    int forceCopy;
+    int result;
+  } cases[] = {
       {"RGB24 padded rows", FormatRgb24(), 16, 0, 0},
       {"RGB24 padded rows, forced copy", FormatRgb24(), 16, 1, 1},
       {"RGB24 wider rows", FormatRgb24(), 20, 0, 1},
@@ -61,10 +67,11 @@ TEST(GraphImageDib, TwentyFourBitDibsOfEveryFormatAndPitch) {
     EXPECT_EQ(bits == source.Data(), c.result == 0);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 5; ++x) {
-        const uint32_t expected = c.format.bytesPerPixel == 1 ? PaletteEntryRgb(source.format, source.At(x, y)[0])
-                                  : c.format.bitDepth == 16  ? (source.Get(x, y) >> 11 << 19 | (source.Get(x, y) >> 5 & 63) << 10 |
-                                                               (source.Get(x, y) & 31) << 3)
-                                                             : SourceRgb(source, x, y);
+        const uint32_t expected =
+            c.format.bytesPerPixel == 1 ? PaletteEntryRgb(source.format, source.At(x, y)[0])
+            : c.format.bitDepth == 16
+                ? (source.Get(x, y) >> 11 << 19 | (source.Get(x, y) >> 5 & 63) << 10 | (source.Get(x, y) & 31) << 3)
+                : SourceRgb(source, x, y);
         EXPECT_EQ(Dib24At(bits, 5, x, y), expected) << x << "," << y;
       }
     if (c.result == 1) FreeMemory(bits);
@@ -72,7 +79,9 @@ TEST(GraphImageDib, TwentyFourBitDibsOfEveryFormatAndPitch) {
 }
 
 TEST(GraphImageDib, PaletteImagesKeepTheirIndicesAndPalette) {
-  struct Case { int pitch, forceCopy, result; } cases[] = {{8, 0, 0}, {8, 1, 1}, {5, 0, 1}, {12, 0, 1}};
+  struct Case {
+    int pitch, forceCopy, result;
+  } cases[] = {{8, 0, 0}, {8, 1, 1}, {5, 0, 1}, {12, 0, 1}};
   for (const Case& c : cases) {
     PixelBuffer source = Packed(FormatPalette(), 5, 3, c.pitch, 11);
     BITMAPINFO info;
@@ -117,7 +126,12 @@ TEST(GraphImageDib, DibSectionsHoldTheBitsPlainOrMirrored) {
   const int liveBefore = CountLiveGdiObjects();
 
   ColorFormat f565 = Format565(), fXrgb = FormatXrgb32();
-  struct Case { const char* name; ColorFormat* format; int mirror; int depthAfter; } cases[] = {
+  struct Case {
+    const char* name;
+    ColorFormat* format;
+    int mirror;
+    int depthAfter;
+  } cases[] = {
       {"no format", nullptr, 0, 0},
       {"mirrored", nullptr, 1, 0},
       {"16-bit format", &f565, 0, 16},

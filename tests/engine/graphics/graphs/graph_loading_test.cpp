@@ -130,8 +130,8 @@ TEST_F(GraphLoading, FilesComeFromTheGameArchiveFirst) {
 }
 
 TEST_F(GraphLoading, MemoryBlocksDecodeWithAnOptionalAlphaBlock) {
-  const int withAlpha = ApiDecodeGraphFromMemory(png_.data(), int(png_.size()), alphaPng_.data(),
-                                                 int(alphaPng_.size()), 0, 0);
+  const int withAlpha =
+      ApiDecodeGraphFromMemory(png_.data(), int(png_.size()), alphaPng_.data(), int(alphaPng_.size()), 0, 0);
   ASSERT_GE(withAlpha, 0);
   EXPECT_TRUE(GraphShows(withAlpha, WithAlphaFromRed(picture_, alpha_), true));
   const int mirrored = DecodeGraphFromMemory(png_.data(), int(png_.size()), nullptr, 0, 0, 1);

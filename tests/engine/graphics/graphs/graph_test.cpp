@@ -79,7 +79,7 @@ TEST_F(GraphHandles, FormatBytesAndStoresFollowTheCreationOptions) {
       {0, 0, 0, 16, 0, kScreenFormatIndex, 16},  // a surface in the screen format
       {1, 0, 0, 16, 1, 11, 16},                  // alpha: a 16-bit software image with alpha
       {1, 0, 0, 32, 1, 13, 32},
-      {0, 0, 1, 32, 1, 12, 32},                  // system-memory option: software image
+      {0, 0, 1, 32, 1, 12, 32},  // system-memory option: software image
       {0, 1, 0, 16, 0, kScreenFormatIndex, 16},
   };
   for (const Case& c : cases) {
@@ -134,13 +134,14 @@ TEST_F(GraphHandles, DerivedGraphsShareThePixelsOfTheirParent) {
 
 TEST_F(GraphHandles, DeriveRefusesRectanglesThatDoNotStartInside) {
   const int parent = CreateBlankGraph(8, 6, 1);
-  struct Case { int x, y, w, h; } refused[] = {
-      {8, 0, 1, 1},   // at the right edge
-      {0, 6, 1, 1},   // at the bottom edge
-      {9, 0, 1, 1},   // past the edge: once read outside the image
-      {-1, 0, 2, 2},  // before the start: likewise
-      {0, -3, 2, 2},
-      {2, 2, 0, 3},   // no pixels
+  struct Case {
+    int x, y, w, h;
+  } refused[] = {
+      {8, 0, 1, 1},                 // at the right edge
+      {0, 6, 1, 1},                 // at the bottom edge
+      {9, 0, 1, 1},                 // past the edge: once read outside the image
+      {-1, 0, 2, 2},                // before the start: likewise
+      {0, -3, 2, 2}, {2, 2, 0, 3},  // no pixels
       {2, 2, 3, -1},
   };
   for (const Case& c : refused) {
@@ -207,8 +208,9 @@ TEST_F(GraphHandles, TheGraphTableHolds32768GraphsAndTheNextEndsTheProgram) {
     EXPECT_EQ(exit.code, -1);
   }
   log.hostWindowMode = hostMode;
-  EXPECT_NE(hooks.DebugOutput().find(
-                "\x83O\x83\x89\x83t\x83" "B\x83" "b\x83N\x82\xCC\x90\x94\x82\xAA\x8B\x96\x97\x65\x97\xCA"),
+  EXPECT_NE(hooks.DebugOutput().find("\x83O\x83\x89\x83t\x83"
+                                     "B\x83"
+                                     "b\x83N\x82\xCC\x90\x94\x82\xAA\x8B\x96\x97\x65\x97\xCA"),
             std::string::npos);
   EXPECT_EQ(CountGraphs(), kGraphTableSize);
 }
@@ -251,9 +253,9 @@ TEST_F(GraphHandles, FillGraphColorPacksForTheStore) {
 }
 
 TEST_F(GraphHandles, ZBuffersAttachOnlyToDrawableImages) {
-  const int plain = CreateGraphWithImage(4, 4, 0, 1, 0);   // a software image
+  const int plain = CreateGraphWithImage(4, 4, 0, 1, 0);  // a software image
   const int image = ImageOf2D(plain);
-  EXPECT_EQ(AttachZBuffer(image, 1), 0);                   // 2D images are always DrawValid
+  EXPECT_EQ(AttachZBuffer(image, 1), 0);  // 2D images are always DrawValid
   EXPECT_EQ(LookupImageRecord(image)->zImage.pixelType, 3);
   EXPECT_EQ(AttachZBuffer(image, 1), 0);
   EXPECT_EQ(AttachZBuffer(image, 0), 0);
@@ -261,7 +263,7 @@ TEST_F(GraphHandles, ZBuffersAttachOnlyToDrawableImages) {
   StartDirect3D();
   const int texture = CreateGraphWithImage(4, 4, 1, 0, 0);
   const int textureImage = LookupSurface3D(LookupGraph(texture)->pieces[0])->image;
-  EXPECT_EQ(AttachZBuffer(textureImage, 1), -1);           // not DrawValid
+  EXPECT_EQ(AttachZBuffer(textureImage, 1), -1);  // not DrawValid
 }
 
 // The 3D device finds a surface's Z buffer through the attachment.

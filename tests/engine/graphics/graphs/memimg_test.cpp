@@ -8,7 +8,9 @@
 #include <vector>
 
 TEST(InitSoftImage, DerivesPitchAndPitchExponent) {
-  struct Case { int width, type, pitch, exponent; } cases[] = {
+  struct Case {
+    int width, type, pitch, exponent;
+  } cases[] = {
       {8, 0, 16, 4}, {4, 0, 16, -1}, {640, 1, 2560, -1}, {16, 1, 64, 6}, {3, 2, 16, -1},
   };
   for (const auto& c : cases) {
@@ -108,8 +110,8 @@ TEST(FillMemImgRect, FillsEveryPixelSizeInsideTheRectangleOnly) {
     int type, palette, alpha, bytes;
     uint32_t value;
   };
-  const Case cases[] = {{0, 1, 0, 1, 0xA5}, {0, 0, 0, 2, 0x12A5}, {0, 0, 0, 2, 0}, {1, 0, 0, 4, 0x89ABCDEF},
-                        {1, 0, 1, 4, 0xFFFFFFFF}};
+  const Case cases[] = {
+      {0, 1, 0, 1, 0xA5}, {0, 0, 0, 2, 0x12A5}, {0, 0, 0, 2, 0}, {1, 0, 0, 4, 0x89ABCDEF}, {1, 0, 1, 4, 0xFFFFFFFF}};
   for (const Case& c : cases) {
     ImageGuard g;
     ASSERT_EQ(InitSoftImage(&g.image, 37, 5, -1, 0, c.type, c.palette, c.alpha, 0), 0);
@@ -233,8 +235,7 @@ TEST(BuildMemImgRunTable, CodesRunsOfEachClass) {
         cell[type == 1 ? 3 : 2] = alphas[x];
       }
     ASSERT_EQ(BuildMemImgRunTable(&alpha.image), 0);
-    EXPECT_EQ(RunTableOf(alpha.image),
-              (std::vector<uint8_t>{0x02, 0x81, 0x40, 0xC0, 0x02, 0x81, 0x40, 0xC0}));
+    EXPECT_EQ(RunTableOf(alpha.image), (std::vector<uint8_t>{0x02, 0x81, 0x40, 0xC0, 0x02, 0x81, 0x40, 0xC0}));
   }
 
   // Plain 16-bit pixels compare their whole value, palette pixels their index.

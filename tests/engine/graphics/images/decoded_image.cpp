@@ -27,9 +27,8 @@ void DecodeBytes(ImageDecoder decoder, const std::string& bytes, DecodedImage* o
                            ReadBackChannel(c & 0xFF, w.blue), w.alpha > 0 ? ReadBackChannel(c >> 24, w.alpha) : 0};
       for (int k = 0; k < (w.alpha > 0 ? 4 : 3); ++k) {
         if (std::abs(got[k] - want[k]) > tolerance) {
-          return ::testing::AssertionFailure()
-                 << "pixel (" << x << ", " << y << ") channel " << "rgba"[k] << ": " << got[k] << ", expected "
-                 << want[k];
+          return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel "
+                                               << "rgba"[k] << ": " << got[k] << ", expected " << want[k];
         }
       }
     }

@@ -30,7 +30,8 @@ void ExpectWholeImage(const GraphImage& image) {
   ASSERT_GT(image.height, 0);
   ASSERT_GE(image.pitch, image.width * image.format.bytesPerPixel);
   volatile uint8_t sum = 0;
-  for (int y = 0; y < image.height; ++y) sum = sum + image.pixels[static_cast<size_t>(y) * image.pitch + image.pitch - 1];
+  for (int y = 0; y < image.height; ++y)
+    sum = sum + image.pixels[static_cast<size_t>(y) * image.pitch + image.pitch - 1];
 }
 
 const IndexedPicture kIndexed = SampleIndexed(9, 5, 12, 7);
@@ -188,10 +189,25 @@ TEST(ImageDamage, PngChunksCostNoMoreThanTheFileHolds) {
     std::string name, file;
     int result;
   } cases[] = {
-      {"tEXt claiming 0x7FFFFFFF bytes", header + "\x7F\xFF\xFF\xFF" "tEXt", -1},
-      {"zTXt claiming 0x7FFFFFFF bytes", header + "\x7F\xFF\xFF\xFF" "zTXt", -1},
-      {"iCCP claiming 0x10000000 bytes", header + std::string("\x10\0\0\0" "iCCP", 8) + "x", -1},
-      {"unknown chunk claiming 0x7FFFFFFF bytes", header + "\x7F\xFF\xFF\xFF" "prVt", -1},
+      {"tEXt claiming 0x7FFFFFFF bytes",
+       header + "\x7F\xFF\xFF\xFF"
+                "tEXt",
+       -1},
+      {"zTXt claiming 0x7FFFFFFF bytes",
+       header + "\x7F\xFF\xFF\xFF"
+                "zTXt",
+       -1},
+      {"iCCP claiming 0x10000000 bytes",
+       header +
+           std::string("\x10\0\0\0"
+                       "iCCP",
+                       8) +
+           "x",
+       -1},
+      {"unknown chunk claiming 0x7FFFFFFF bytes",
+       header + "\x7F\xFF\xFF\xFF"
+                "prVt",
+       -1},
       {"zTXt inflating to 7 MiB", WithPngChunk(png, "zTXt", std::string("k\0\0", 3) + bomb), 0},
       {"iTXt inflating to 7 MiB", WithPngChunk(png, "iTXt", std::string("k\0\1\0\0\0", 6) + bomb), 0},
       {"iCCP inflating to 7 MiB", WithPngChunk(png, "iCCP", std::string("k\0\0", 3) + bomb), 0},
@@ -241,6 +257,7 @@ TEST(ImageDamage, BmpRunsPastTheImageAndTheDataAreClipped) {
     std::string codes;
     std::string rows;  // top row, then bottom row, 4 bytes each
   };
+  // clang-format off
   const Run runs[] = {
       {"run of 255 in a 4-wide row", {"\xFF\x01\x02\x02", 4}, std::string("\0\0\0\0\x01\x01\x01\x01", 8)},
       {"literal longer than the row", {"\x00\x06\x01\x02\x03\x01\x02\x03", 8}, std::string("\0\0\0\0\x01\x02\x03\x01", 8)},
@@ -250,6 +267,7 @@ TEST(ImageDamage, BmpRunsPastTheImageAndTheDataAreClipped) {
       {"move cut by the end", {"\x01\x03\x00\x02\x01", 5}, std::string("\0\0\0\0\x03\0\0\0", 8)},
       {"run cut by the end", {"\x02\x01\x03", 3}, std::string("\0\0\0\0\x01\x01\0\0", 8)},
   };
+  // clang-format on
   for (const Run& r : runs) {
     DecodedImage d;
     DecodeBytes(DecodeBmpImage, header + r.codes, &d);

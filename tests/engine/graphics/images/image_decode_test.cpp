@@ -61,13 +61,18 @@ TEST(ImageDecoders, BmpEveryVariant) {
     const std::string order = topDown ? " top-down" : " bottom-up";
     for (int bits : {1, 4, 8}) {
       const IndexedPicture p = SampleIndexed(kWidth, kHeight, 1 << std::min(bits, 5), 10 + bits);
-      cases.push_back({std::to_string(bits) + "-bit" + order, DecodeBmpImage, BmpFile(p, bits, false, o),
-                       ExpandIndexed(p), {}, bits == 1 ? 24 : 8});
+      cases.push_back({std::to_string(bits) + "-bit" + order,
+                       DecodeBmpImage,
+                       BmpFile(p, bits, false, o),
+                       ExpandIndexed(p),
+                       {},
+                       bits == 1 ? 24 : 8});
     }
     cases.push_back({std::string("24-bit") + order, DecodeBmpImage, BmpFile(rgb, 24, false, o), rgb, {}, 24});
     cases.push_back({std::string("32-bit") + order, DecodeBmpImage, BmpFile(rgb, 32, false, o), rgb, {}, 24});
     cases.push_back({std::string("16-bit 5:5:5") + order, DecodeBmpImage, BmpFile(rgb, 16, false, o), rgb, w555, 24});
-    cases.push_back({std::string("16-bit fields 5:6:5") + order, DecodeBmpImage, BmpFile(rgb, 16, true, o), rgb, w565, 24});
+    cases.push_back(
+        {std::string("16-bit fields 5:6:5") + order, DecodeBmpImage, BmpFile(rgb, 16, true, o), rgb, w565, 24});
     cases.push_back({std::string("32-bit fields") + order, DecodeBmpImage, BmpFile(rgb, 32, true, o), rgb, {}, 24});
   }
   for (int bits : {4, 8}) {
@@ -76,21 +81,25 @@ TEST(ImageDecoders, BmpEveryVariant) {
   }
   // A table shorter than the bit count allows.
   const IndexedPicture few = SampleIndexed(kWidth, kHeight, 3, 30);
-  cases.push_back({"8-bit, 3 colours used", DecodeBmpImage, BmpFile(few, 8, false, {.colorsUsed = 3}),
-                   ExpandIndexed(few), {}, 8});
+  cases.push_back(
+      {"8-bit, 3 colours used", DecodeBmpImage, BmpFile(few, 8, false, {.colorsUsed = 3}), ExpandIndexed(few), {}, 8});
   ExpectCases(cases);
 }
 
 TEST(ImageDecoders, TgaEveryVariant) {
   std::vector<Case> cases;
   for (int depth : {16, 24, 32}) {
-    const StoredWidths widths = depth == 16 ? StoredWidths{5, 5, 5} : depth == 32 ? StoredWidths{8, 8, 8, 8} : StoredWidths{};
+    const StoredWidths widths = depth == 16   ? StoredWidths{5, 5, 5}
+                                : depth == 32 ? StoredWidths{8, 8, 8, 8}
+                                              : StoredWidths{};
     const RgbaPicture rgb = SamplePicture(kWidth, kHeight, 40 + depth, true);
     const IndexedPicture mapped = SampleIndexed(kWidth, kHeight, 40, 50 + depth);
     RgbaPicture mappedRgb = ExpandIndexed(mapped);
     for (bool runLength : {false, true}) {
       for (int orientation = 0; orientation < 4; ++orientation) {
-        TgaOptions o{.depth = depth, .runLength = runLength, .bottomUp = (orientation & 1) == 0,
+        TgaOptions o{.depth = depth,
+                     .runLength = runLength,
+                     .bottomUp = (orientation & 1) == 0,
                      .rightToLeft = (orientation & 2) != 0};
         const std::string name = std::to_string(depth) + (runLength ? " run-length" : " plain") +
                                  (o.bottomUp ? " bottom-up" : " top-down") + (o.rightToLeft ? " right-to-left" : "");
@@ -100,9 +109,10 @@ TEST(ImageDecoders, TgaEveryVariant) {
       }
       // Image ID and footer (the footer's bytes are not run-length data).
       const TgaOptions o{.depth = depth, .runLength = runLength, .id = "an image ID", .footer = true};
-      cases.push_back({std::to_string(depth) + " with ID and footer", DecodeTgaImage, TgaFile(rgb, o), rgb, widths, depth});
-      cases.push_back({std::to_string(depth) + " mapped with ID and footer", DecodeTgaImage, TgaFile(mapped, o), mappedRgb,
-                       widths, depth});
+      cases.push_back(
+          {std::to_string(depth) + " with ID and footer", DecodeTgaImage, TgaFile(rgb, o), rgb, widths, depth});
+      cases.push_back({std::to_string(depth) + " mapped with ID and footer", DecodeTgaImage, TgaFile(mapped, o),
+                       mappedRgb, widths, depth});
     }
   }
   ExpectCases(cases);
@@ -114,6 +124,7 @@ TEST(ImageDecoders, DdsMasksAndEveryFourCcFormat) {
     int bits;
     uint32_t r, g, b, a;
   };
+  // clang-format off
   const Format formats[] = {
       {20, 24, 0xFF0000, 0xFF00, 0xFF, 0},         {21, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
       {22, 32, 0xFF0000, 0xFF00, 0xFF, 0},         {23, 16, 0xF800, 0x7E0, 0x1F, 0},
@@ -123,16 +134,18 @@ TEST(ImageDecoders, DdsMasksAndEveryFourCcFormat) {
       {31, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000}, {32, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},
       {33, 32, 0xFF, 0xFF00, 0xFF0000, 0},         {35, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000},
   };
+  // clang-format on
   const RgbaPicture picture = SamplePicture(kWidth, kHeight, 60, true);
   std::vector<Case> cases;
   for (const Format& f : formats) {
-    const StoredWidths widths{std::popcount(f.r), std::popcount(f.g), std::popcount(f.b), f.a ? std::popcount(f.a) : -1};
+    const StoredWidths widths{std::popcount(f.r), std::popcount(f.g), std::popcount(f.b),
+                              f.a ? std::popcount(f.a) : -1};
     const int depth = f.bits;  // an 8-bit format is read as a palette of its 256 colours
     DdsOptions o{.bits = f.bits, .red = f.r, .green = f.g, .blue = f.b, .alpha = f.a};
     cases.push_back({"masks " + std::to_string(f.code), DecodeDdsImage, DdsFile(picture, o), picture, widths, depth});
     o.extraPitch = 3;
-    cases.push_back({"masks, longer pitch " + std::to_string(f.code), DecodeDdsImage, DdsFile(picture, o), picture,
-                     widths, depth});
+    cases.push_back(
+        {"masks, longer pitch " + std::to_string(f.code), DecodeDdsImage, DdsFile(picture, o), picture, widths, depth});
     o.extraPitch = 0;
     o.fourCc = f.code;
     cases.push_back({"FourCC " + std::to_string(f.code), DecodeDdsImage, DdsFile(picture, o), picture, widths, depth});
@@ -157,37 +170,61 @@ TEST(ImageDecoders, PngEveryColourTypeAndDepth) {
     const std::string how = interlaced ? " interlaced" : "";
     for (int depth : {1, 2, 4, 8, 16}) {
       const int stored = std::min(depth, 8);
-      cases.push_back({"grey " + std::to_string(depth) + how, LoadPngImage,
-                       PngFile(grey, {.kind = PngKind::kGrey, .depth = depth, .interlaced = interlaced}), grey,
-                       {stored, stored, stored}, 8});
+      cases.push_back({"grey " + std::to_string(depth) + how,
+                       LoadPngImage,
+                       PngFile(grey, {.kind = PngKind::kGrey, .depth = depth, .interlaced = interlaced}),
+                       grey,
+                       {stored, stored, stored},
+                       8});
       // A grey key makes grey and alpha, whose alpha is not used.
-      cases.push_back({"grey with key " + std::to_string(depth) + how, LoadPngImage,
-                       PngFile(grey, {.kind = PngKind::kGrey, .depth = depth, .transparency = true, .interlaced = interlaced}),
-                       grey, {stored, stored, stored}, 16});
+      cases.push_back(
+          {"grey with key " + std::to_string(depth) + how,
+           LoadPngImage,
+           PngFile(grey, {.kind = PngKind::kGrey, .depth = depth, .transparency = true, .interlaced = interlaced}),
+           grey,
+           {stored, stored, stored},
+           16});
       if (depth > 8) continue;
       const IndexedPicture indexed = SampleIndexed(kWidth, kHeight, 1 << std::min(depth, 6), 82 + depth);
       RgbaPicture withAlpha = ExpandIndexed(indexed);
-      cases.push_back({"palette " + std::to_string(depth) + how, LoadPngImage,
+      cases.push_back({"palette " + std::to_string(depth) + how,
+                       LoadPngImage,
                        PngFile(indexed, {.kind = PngKind::kPalette, .depth = depth, .interlaced = interlaced}),
-                       withAlpha, {}, 8});
+                       withAlpha,
+                       {},
+                       8});
       IndexedPicture translucent = indexed;
       for (size_t i = 0; i < translucent.palette.size(); ++i)
         translucent.palette[i] = (translucent.palette[i] & 0xFFFFFF) | uint32_t(i * 37 % 256) << 24;
-      cases.push_back({"palette with tRNS " + std::to_string(depth) + how, LoadPngImage,
-                       PngFile(translucent, {.kind = PngKind::kPalette, .depth = depth, .transparency = true,
-                                             .interlaced = interlaced}),
-                       ExpandIndexed(translucent), {8, 8, 8, 8}, 32});
+      cases.push_back(
+          {"palette with tRNS " + std::to_string(depth) + how,
+           LoadPngImage,
+           PngFile(translucent,
+                   {.kind = PngKind::kPalette, .depth = depth, .transparency = true, .interlaced = interlaced}),
+           ExpandIndexed(translucent),
+           {8, 8, 8, 8},
+           32});
     }
     for (int depth : {8, 16}) {
       const std::string d = std::to_string(depth) + how;
-      cases.push_back({"grey and alpha " + d, LoadPngImage,
-                       PngFile(grey, {.kind = PngKind::kGreyAlpha, .depth = depth, .interlaced = interlaced}), grey,
-                       {}, 16});
-      cases.push_back({"RGB " + d, LoadPngImage,
-                       PngFile(rgba, {.kind = PngKind::kRgb, .depth = depth, .interlaced = interlaced}), rgba, {}, 24});
-      cases.push_back({"RGBA " + d, LoadPngImage,
-                       PngFile(rgba, {.kind = PngKind::kRgba, .depth = depth, .interlaced = interlaced}), rgba,
-                       {8, 8, 8, 8}, 32});
+      cases.push_back({"grey and alpha " + d,
+                       LoadPngImage,
+                       PngFile(grey, {.kind = PngKind::kGreyAlpha, .depth = depth, .interlaced = interlaced}),
+                       grey,
+                       {},
+                       16});
+      cases.push_back({"RGB " + d,
+                       LoadPngImage,
+                       PngFile(rgba, {.kind = PngKind::kRgb, .depth = depth, .interlaced = interlaced}),
+                       rgba,
+                       {},
+                       24});
+      cases.push_back({"RGBA " + d,
+                       LoadPngImage,
+                       PngFile(rgba, {.kind = PngKind::kRgba, .depth = depth, .interlaced = interlaced}),
+                       rgba,
+                       {8, 8, 8, 8},
+                       32});
     }
   }
   ExpectCases(cases);

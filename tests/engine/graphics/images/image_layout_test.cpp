@@ -23,7 +23,7 @@ TEST(ImageLayouts, Bmp24BitBottomUpRowsPaddedToFourBytes) {
       "'BM' 4E 00 00 00  00 00 00 00  36 00 00 00"          // size 78, pixels at 54
       "28 00 00 00  03 00 00 00  02 00 00 00  01 00 18 00"  // 40-byte header, 3 x 2, 24 bits
       "00 00 00 00  18 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"
-      "01 02 03  04 05 06  07 08 09  00 00 00"   // bottom row (blue, green, red)
+      "01 02 03  04 05 06  07 08 09  00 00 00"    // bottom row (blue, green, red)
       "11 12 13  14 15 16  17 18 19  00 00 00");  // top row
   DecodedImage d;
   DecodeBytes(DecodeBmpImage, file, &d);
@@ -37,11 +37,12 @@ TEST(ImageLayouts, Bmp24BitBottomUpRowsPaddedToFourBytes) {
 }
 
 TEST(ImageLayouts, BmpRle8WithEveryEscape) {
-  const std::string file = HexBytes(
-      "'BM' 00 00 00 00  00 00 00 00  36 04 00 00"          // pixels at 54 + 1024
-      "28 00 00 00  06 00 00 00  03 00 00 00  01 00 08 00"  // 6 x 3, 8 bits
-      "01 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00") +
-      HexBytes("10 20 30 00  40 50 60 00") + Zeros(1016) +   // entries 0 and 1, then black
+  const std::string file =
+      HexBytes(
+          "'BM' 00 00 00 00  00 00 00 00  36 04 00 00"          // pixels at 54 + 1024
+          "28 00 00 00  06 00 00 00  03 00 00 00  01 00 08 00"  // 6 x 3, 8 bits
+          "01 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00") +
+      HexBytes("10 20 30 00  40 50 60 00") + Zeros(1016) +  // entries 0 and 1, then black
       HexBytes(
           "03 05  00 03 07 08 09 00  00 00"  // bottom line: 5 5 5 7 8 9 (literal padded to 4 bytes)
           "00 02 02 01"                      // move 2 right, 1 up: to the top line at x 2
@@ -79,8 +80,7 @@ TEST(ImageLayouts, DdsFourCcA8R8G8B8WithoutPitch) {
                                "02 00 00 00  02 00 00 00  00 00 00 00") +  // height 2, width 2, no pitch
                            Zeros(4 + 4 + 44) +
                            HexBytes("20 00 00 00  04 00 00 00  15 00 00 00") +  // FourCC 21
-                           Zeros(20 + 4 + 16) +
-                           HexBytes("01 02 03 04  05 06 07 08  11 12 13 14  15 16 17 18");
+                           Zeros(20 + 4 + 16) + HexBytes("01 02 03 04  05 06 07 08  11 12 13 14  15 16 17 18");
   DecodedImage d;
   DecodeBytes(DecodeDdsImage, file, &d);
   ASSERT_EQ(d.result, 0);
@@ -91,8 +91,9 @@ TEST(ImageLayouts, DdsFourCcA8R8G8B8WithoutPitch) {
 }
 
 TEST(ImageLayouts, RawBgraSixteenBitsKeepTheHighBytes) {
-  const std::string file = HexBytes("'BGRA' 10 10 10 10  02 00 00 00  01 00 00 00"
-                                    "FF 01 FF 02 FF 03 FF 04  00 11 00 12 00 13 00 14");
+  const std::string file = HexBytes(
+      "'BGRA' 10 10 10 10  02 00 00 00  01 00 00 00"
+      "FF 01 FF 02 FF 03 FF 04  00 11 00 12 00 13 00 14");
   DecodedImage d;
   DecodeBytes(DecodeRawBgraImage, file, &d);
   ASSERT_EQ(d.result, 0);

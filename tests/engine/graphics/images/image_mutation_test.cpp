@@ -26,6 +26,7 @@ std::vector<Fixture> Fixtures() {
   const IndexedPicture two = SampleIndexed(11, 6, 2, 4);
   const RgbaPicture rgb = SamplePicture(11, 6, 5, true);
   const RgbaPicture grey = SamplePicture(11, 6, 6, false, true);
+  // clang-format off
   std::vector<Fixture> f = {
       {"BMP 1-bit", BmpFile(two, 1, false)},
       {"BMP 4-bit", BmpFile(indexed, 4, false)},
@@ -58,6 +59,7 @@ std::vector<Fixture> Fixtures() {
       {"JPEG colour", JpegFile(rgb, JpegKind::kRgb), 4096},
       {"JPEG grey progressive", JpegFile(grey, JpegKind::kGrey, true), 4096},
   };
+  // clang-format on
   return f;
 }
 
@@ -87,7 +89,8 @@ TEST(ImageMutation, EveryKindThroughTheDecoderTable) {
           EXPECT_GE(d.image.pitch, d.image.width * d.image.format.bytesPerPixel);
           return MutantOutcome::kLoaded;
         },
-        {.mutants = 150, .largestPerInputByte = fixture.largestPerByte,
+        {.mutants = 150,
+         .largestPerInputByte = fixture.largestPerByte,
          .heldPerInputByte = std::max<size_t>(1024, 3 * fixture.largestPerByte)});
     MutationTally& sum = byFormat[fixture.name.substr(0, fixture.name.find(' '))];
     sum.loaded += tally.loaded;

@@ -47,14 +47,16 @@ TEST(ColorFormat, StandardFormats) {
 }
 
 TEST(PackColor, CutsEachChannelToItsWidth) {
-  struct Case { ColorFormat format; int r, g, b, a; uint32_t packed; } cases[] = {
-      {Format565(), 255, 255, 255, 0, 0xFFFF},
-      {Format565(), 8, 4, 8, 0, 0x0821},
-      {Format555(), 0, 0, 0, 0, 0x8000},          // the uncovered top bit is always set
-      {Format1555(), 255, 0, 0, 127, 0x7C00},     // 7 >> 7 bits: alpha bit clear
-      {Format1555(), 255, 0, 0, 128, 0xFC00},
-      {Format4444(), 0x12, 0x34, 0x56, 0x78, 0x7135},
-      {FormatXrgb32(), 1, 2, 3, 4, 0xFF010203},   // no alpha: the top byte is the OR value
+  struct Case {
+    ColorFormat format;
+    int r, g, b, a;
+    uint32_t packed;
+  } cases[] = {
+      {Format565(), 255, 255, 255, 0, 0xFFFF},  {Format565(), 8, 4, 8, 0, 0x0821},
+      {Format555(), 0, 0, 0, 0, 0x8000},       // the uncovered top bit is always set
+      {Format1555(), 255, 0, 0, 127, 0x7C00},  // 7 >> 7 bits: alpha bit clear
+      {Format1555(), 255, 0, 0, 128, 0xFC00},   {Format4444(), 0x12, 0x34, 0x56, 0x78, 0x7135},
+      {FormatXrgb32(), 1, 2, 3, 4, 0xFF010203},  // no alpha: the top byte is the OR value
       {FormatArgb32(), 1, 2, 3, 4, 0x04010203},
   };
   for (const auto& c : cases) {

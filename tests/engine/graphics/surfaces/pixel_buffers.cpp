@@ -4,9 +4,7 @@
 
 uint32_t PixelBuffer::Get(int x, int y) const { return ReadPixelValue(At(x, y), format.bytesPerPixel); }
 
-void PixelBuffer::Set(int x, int y, uint32_t value) {
-  WritePixelValue(At(x, y), format.bytesPerPixel, value);
-}
+void PixelBuffer::Set(int x, int y, uint32_t value) { WritePixelValue(At(x, y), format.bytesPerPixel, value); }
 
 PixelBuffer GuardedBuffer(const ColorFormat& format, int width, int height) {
   PixelBuffer b;

@@ -29,25 +29,22 @@ struct Options {
 int Convert(PixelBuffer* dst, const PixelBuffer& src, const Options& o = {}) {
   return ConvertPixelRect(dst->Data(), dst->pitch, dst->format, src.Data(), src.pitch, src.format,
                           o.alpha ? o.alpha->Data() : nullptr, o.alpha ? o.alpha->pitch : 0,
-                          o.alpha ? &o.alpha->format : nullptr, kDestX, kDestY, kRect, o.mirror,
-                          o.transparentToAlpha, o.transparentColor, o.dither, o.clearColor,
-                          o.alphaFromColor, o.skip);
+                          o.alpha ? &o.alpha->format : nullptr, kDestX, kDestY, kRect, o.mirror, o.transparentToAlpha,
+                          o.transparentColor, o.dither, o.clearColor, o.alphaFromColor, o.skip);
 }
 
 ConvertJob JobFor(PixelBuffer* dst, const PixelBuffer& src, const Options& o = {}) {
   ConvertJob job{};
   MakeConvertJob(&job, dst->Data(), dst->pitch, dst->format, src.Data(), src.pitch, src.format,
                  o.alpha ? o.alpha->Data() : nullptr, o.alpha ? o.alpha->pitch : 0,
-                 o.alpha ? &o.alpha->format : nullptr, kDestX, kDestY, kRect, o.mirror,
-                 o.transparentToAlpha, o.transparentColor, o.dither, o.clearColor,
-                 o.alphaFromColor, o.skip);
+                 o.alpha ? &o.alpha->format : nullptr, kDestX, kDestY, kRect, o.mirror, o.transparentToAlpha,
+                 o.transparentColor, o.dither, o.clearColor, o.alphaFromColor, o.skip);
   return job;
 }
 
 // Checks that only the destination rectangle changed and that pixel (i, j)
 // of the rectangle holds expected(i, j).
-void ExpectRect(const PixelBuffer& dst, const std::function<uint32_t(int, int)>& expected,
-                const std::string& label) {
+void ExpectRect(const PixelBuffer& dst, const std::function<uint32_t(int, int)>& expected, const std::string& label) {
   const int width = kRect.right - kRect.left, height = kRect.bottom - kRect.top;
   const int bytes = dst.format.bytesPerPixel;
   PixelBuffer untouched = GuardedBuffer(dst.format, dst.width, dst.height);
@@ -89,6 +86,7 @@ TEST(ConvertPixelRect, DedicatedLoopsFollowTheirRules) {
     // the entry as 0x00RRGGBB) and the transparent colour.
     std::function<uint32_t(uint32_t, uint32_t)> rule;
   };
+  // clang-format off
   const Case cases[] = {
       {"rgb24 to rgb32", FormatRgb24(), FormatXrgb32(), 0, DedicatedLoop::kRgb24ToRgb32,
        [](uint32_t v, uint32_t) { return v | 0xFF000000u; }},
@@ -132,24 +130,23 @@ TEST(ConvertPixelRect, DedicatedLoopsFollowTheirRules) {
          return c | (c == Rgb555(key) ? 0 : 0x8000);
        }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const PixelBuffer src = RandomBuffer(c.src, 9, 5, 11);
     const bool palette = c.src.bytesPerPixel == 1;
     // The key is the colour of one source pixel, so the keyed branch is taken.
     const uint32_t key = palette ? Entry(src, 3, 1) : Pixel(src, 3, 1) & 0xFFFFFF;
-    const uint32_t keyValue = c.src.bitDepth == 16
-                                  ? (R5(Pixel(src, 3, 1)) << 19 | G6(Pixel(src, 3, 1)) << 10 |
-                                     B5(Pixel(src, 3, 1)) << 3)
-                                  : key;
+    const uint32_t keyValue =
+        c.src.bitDepth == 16 ? (R5(Pixel(src, 3, 1)) << 19 | G6(Pixel(src, 3, 1)) << 10 | B5(Pixel(src, 3, 1)) << 3)
+                             : key;
     Options o;
     o.transparentToAlpha = c.transparentToAlpha;
     o.transparentColor = keyValue;
     PixelBuffer dst = GuardedBuffer(c.dst, 11, 5);
     EXPECT_EQ(FindDedicatedLoop(JobFor(&dst, src, o)), c.loop) << c.name;
     ASSERT_EQ(Convert(&dst, src, o), 0) << c.name;
-    ExpectRect(dst, [&](int i, int j) {
-      return c.rule(palette ? Entry(src, i, j) : Pixel(src, i, j), keyValue);
-    }, c.name);
+    ExpectRect(
+        dst, [&](int i, int j) { return c.rule(palette ? Entry(src, i, j) : Pixel(src, i, j), keyValue); }, c.name);
   }
 }
 
@@ -163,11 +160,13 @@ TEST(ConvertPixelRect, WideLoopsAtEveryRowLength) {
     ColorFormat src, dst;
     std::function<uint32_t(uint32_t)> rule;
   };
+  // clang-format off
   const Case cases[] = {
       {"565 to rgb32", Format565(), FormatXrgb32(),
        [](uint32_t v) { return R5(v) << 19 | G6(v) << 10 | B5(v) << 3; }},
       {"rgb24 to 565", FormatRgb24(), Format565(), [](uint32_t v) { return Rgb565(v); }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (int width = 1; width <= 40; ++width) {
       const PixelBuffer src = RandomBuffer(c.src, width + 3, 2, static_cast<uint32_t>(width));
@@ -230,8 +229,7 @@ struct ReferenceRule {
     const uint32_t full = (1u << dst.alphaWidth) - 1;
     uint32_t a;
     if (alphaImage && dst.alphaWidth && !src.alphaWidth) {
-      a = move(Channel(alphaValue, alphaImage->redMask, alphaImage->redShift), alphaImage->redWidth,
-               dst.alphaWidth);
+      a = move(Channel(alphaValue, alphaImage->redMask, alphaImage->redShift), alphaImage->redWidth, dst.alphaWidth);
     } else if (!src.alphaWidth) {
       a = full;
     } else if (dst.alphaWidth) {
@@ -245,8 +243,8 @@ struct ReferenceRule {
                    ((b << dst.blueShift) & dst.blueMask);
     if (transparentToAlpha) {
       const uint32_t colour = dst.redMask | dst.greenMask | dst.blueMask;
-      const uint32_t key = PackColor(dst, transparentColor >> 16 & 0xFF, transparentColor >> 8 & 0xFF,
-                                     transparentColor & 0xFF, 255);
+      const uint32_t key =
+          PackColor(dst, transparentColor >> 16 & 0xFF, transparentColor >> 8 & 0xFF, transparentColor & 0xFF, 255);
       a = (out & colour) == (key & colour) ? 0 : full;
     }
     out |= (a << dst.alphaShift) & dst.alphaMask;
@@ -324,19 +322,23 @@ TEST(ConvertPixelRect, GeneralLoopFollowsThePerPixelRule) {
     ASSERT_EQ(FindDedicatedLoop(job), DedicatedLoop::kNone) << c.name;
     ASSERT_EQ(Convert(&dst, src, o), 0) << c.name;
 
-    const ReferenceRule rule{c.src, c.dst, c.withAlphaImage ? &grey : nullptr, job.transparentToAlpha,
-                             o.transparentColor, c.clearColor, c.alphaFromColor};
+    const ReferenceRule rule{
+        c.src,        c.dst,           c.withAlphaImage ? &grey : nullptr, job.transparentToAlpha, o.transparentColor,
+        c.clearColor, c.alphaFromColor};
     const uint32_t skipKey = palette ? o.transparentColor : o.transparentColor & 0xFFFFFF;
     bool skippedOne = false;
-    ExpectRect(dst, [&](int i, int j) {
-      const int si = c.mirror ? 6 - i : i;  // mirrored rows are written right to left
-      const uint32_t v = value(si, j);
-      if (c.skip && v == skipKey) {
-        skippedOne = true;
-        return PixelBuffer(GuardedBuffer(c.dst, 1, 1)).Get(0, 0);
-      }
-      return rule(v, c.withAlphaImage ? Entry(alpha, si, j) : 0);
-    }, c.name);
+    ExpectRect(
+        dst,
+        [&](int i, int j) {
+          const int si = c.mirror ? 6 - i : i;  // mirrored rows are written right to left
+          const uint32_t v = value(si, j);
+          if (c.skip && v == skipKey) {
+            skippedOne = true;
+            return PixelBuffer(GuardedBuffer(c.dst, 1, 1)).Get(0, 0);
+          }
+          return rule(v, c.withAlphaImage ? Entry(alpha, si, j) : 0);
+        },
+        c.name);
     if (c.skip) {
       EXPECT_TRUE(skippedOne) << c.name;
     }
@@ -354,7 +356,7 @@ TEST(ConvertPixelRect, DedicatedAndGeneralLoopsWidenFiveBitsDifferently) {
   PixelBuffer general = GuardedBuffer(FormatArgb32(), 11, 5);
   Convert(&dedicated, src);
   Convert(&general, src);
-  EXPECT_EQ(dedicated.Get(kDestX, kDestY), 248u << 16);          // source x 1: red 31
+  EXPECT_EQ(dedicated.Get(kDestX, kDestY), 248u << 16);  // source x 1: red 31
   EXPECT_EQ(general.Get(kDestX, kDestY), 0xFF000000u | 255u << 16);
   EXPECT_EQ(general.Get(kDestX + 1, kDestY), 0xFF000000u | 131u << 16);  // red 16
 }
@@ -364,8 +366,8 @@ TEST(ConvertPixelRect, EmptyRectanglesAndIndexCopies) {
   PixelBuffer dst = GuardedBuffer(FormatPalette(), 11, 5);
   const PixelBuffer before = dst;
   for (IntRect empty : {IntRect{3, 1, 3, 4}, IntRect{1, 2, 8, 2}, IntRect{5, 1, 2, 4}}) {
-    EXPECT_EQ(ConvertPixelRect(dst.Data(), dst.pitch, dst.format, src.Data(), src.pitch, src.format,
-                               nullptr, 0, nullptr, 0, 0, empty, 0, 0, 0, 0, 0, 0, 0),
+    EXPECT_EQ(ConvertPixelRect(dst.Data(), dst.pitch, dst.format, src.Data(), src.pitch, src.format, nullptr, 0,
+                               nullptr, 0, 0, empty, 0, 0, 0, 0, 0, 0, 0),
               -1);
   }
   EXPECT_EQ(dst.bytes, before.bytes);
@@ -375,7 +377,8 @@ TEST(ConvertPixelRect, EmptyRectanglesAndIndexCopies) {
     for (int i = 0; i < 7; ++i) highest = std::max(highest, Pixel(src, i, j));
   }
   EXPECT_EQ(Convert(&dst, src, Options{nullptr, 1}), static_cast<int>(highest));  // mirror not applied
-  ExpectRect(dst, [&](int i, int j) { return Pixel(src, i, j); }, "index copy");
+  ExpectRect(
+      dst, [&](int i, int j) { return Pixel(src, i, j); }, "index copy");
 
   PixelBuffer direct = RandomBuffer(FormatRgb24(), 9, 5, 8);
   EXPECT_EQ(Convert(&dst, direct), -1);  // 8-bit destination from a direct-colour source
@@ -391,19 +394,21 @@ TEST(ConvertPixelRect, RawCopiesMirrorAndSkip) {
     o.transparentColor = Pixel(src, 4, 0) | 0xAB000000u * (format.bytesPerPixel < 4);
     ASSERT_GE(Convert(&plain, src, o), 0);  // the index copy returns its highest index
     const uint32_t guard = GuardedBuffer(format, 1, 1).Get(0, 0);
-    ExpectRect(plain, [&](int i, int j) {
-      const uint32_t v = Pixel(src, i, j);
-      return o.skip && v == Pixel(src, 4, 0) ? guard : v;
-    }, "raw copy");
+    ExpectRect(
+        plain,
+        [&](int i, int j) {
+          const uint32_t v = Pixel(src, i, j);
+          return o.skip && v == Pixel(src, 4, 0) ? guard : v;
+        },
+        "raw copy");
     EXPECT_EQ(plain.Get(kDestX + 4, kDestY), format.bytesPerPixel == 1 ? Pixel(src, 4, 0) : guard);
 
     PixelBuffer mirrored = GuardedBuffer(format, 11, 5);
     o.mirror = 1;  // the skip flag is ignored while mirroring
     Convert(&mirrored, src, o);
     // An 8-bit destination takes the index copy, which does not mirror.
-    ExpectRect(mirrored, [&](int i, int j) {
-      return Pixel(src, format.bytesPerPixel == 1 ? i : 6 - i, j);
-    }, "mirrored copy");
+    ExpectRect(
+        mirrored, [&](int i, int j) { return Pixel(src, format.bytesPerPixel == 1 ? i : 6 - i, j); }, "mirrored copy");
   }
   // 8-bit with the skip flag: raw copy comparing the index.
   const PixelBuffer src = RandomBuffer(FormatPalette(), 9, 5, 32);
@@ -412,12 +417,15 @@ TEST(ConvertPixelRect, RawCopiesMirrorAndSkip) {
   o.skip = 1;
   o.transparentColor = Pixel(src, 0, 0);
   EXPECT_EQ(Convert(&dst, src, o), 0);
-  ExpectRect(dst, [&](int i, int j) { return Pixel(src, i, j) == o.transparentColor ? kGuardByte : Pixel(src, i, j); },
-             "8-bit skip");
+  ExpectRect(
+      dst, [&](int i, int j) { return Pixel(src, i, j) == o.transparentColor ? kGuardByte : Pixel(src, i, j); },
+      "8-bit skip");
 }
 
 TEST(ConvertPixelRect, SameFormatTransparentColourBecomesAlpha) {
-  struct Case { ColorFormat src, dst; } cases[] = {
+  struct Case {
+    ColorFormat src, dst;
+  } cases[] = {
       {FormatXrgb32(), FormatArgb32()},
       {Format555(), Format1555()},
   };
@@ -433,10 +441,13 @@ TEST(ConvertPixelRect, SameFormatTransparentColourBecomesAlpha) {
     Convert(&dst, src, o);
     const uint32_t fill = c.src.bytesPerPixel == 4 ? 0xFF000000u : 0;
     const uint32_t key = PackColor(c.dst, r, g, b, 255) | fill;
-    ExpectRect(dst, [&](int i, int j) {
-      const uint32_t v = Pixel(src, 6 - i, j) | fill;
-      return v == key ? v & ~c.dst.alphaMask : v | c.dst.alphaMask;
-    }, "same-format key");
+    ExpectRect(
+        dst,
+        [&](int i, int j) {
+          const uint32_t v = Pixel(src, 6 - i, j) | fill;
+          return v == key ? v & ~c.dst.alphaMask : v | c.dst.alphaMask;
+        },
+        "same-format key");
     if (c.src.bytesPerPixel == 4) {
       EXPECT_EQ(dst.Get(kDestX + 1, kDestY + 2) >> 24, 0u);  // (5, 2) mirrored lands at 1
     }
@@ -453,12 +464,15 @@ TEST(ConvertPixelRect, OrderedDitherRaisesByTheMatrix) {
   o.dither = kDitherOrdered;
   Convert(&dst, src, o);
   static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  ExpectRect(dst, [&](int i, int j) {
-    const uint32_t t = static_cast<uint32_t>(m[j % 4][i % 4]);
-    const uint32_t rb = 7 > (8 * t >> 4) ? 1 : 0;
-    const uint32_t g = 3 > (4 * t >> 4) ? 1 : 0;
-    return rb << 11 | g << 5 | rb;
-  }, "ordered dither");
+  ExpectRect(
+      dst,
+      [&](int i, int j) {
+        const uint32_t t = static_cast<uint32_t>(m[j % 4][i % 4]);
+        const uint32_t rb = 7 > (8 * t >> 4) ? 1 : 0;
+        const uint32_t g = 3 > (4 * t >> 4) ? 1 : 0;
+        return rb << 11 | g << 5 | rb;
+      },
+      "ordered dither");
 }
 
 TEST(ConvertPixelRect, DiffusionCarriesTheDroppedBitsAcrossRows) {
@@ -470,9 +484,12 @@ TEST(ConvertPixelRect, DiffusionCarriesTheDroppedBitsAcrossRows) {
   Options o;
   o.dither = kDitherDiffusion;
   Convert(&dst, src, o);
-  ExpectRect(dst, [&](int i, int j) {
-    const int n = j * 7 + i;            // pixels in call order
-    const uint32_t b = (n % 4 == 3) ? 1 : 0;  // 2, 4, 6, 8 > 7: every fourth pixel
-    return 31u << 11 | b;               // red 31 + 1 stays at its maximum
-  }, "diffusion");
+  ExpectRect(
+      dst,
+      [&](int i, int j) {
+        const int n = j * 7 + i;                  // pixels in call order
+        const uint32_t b = (n % 4 == 3) ? 1 : 0;  // 2, 4, 6, 8 > 7: every fourth pixel
+        return 31u << 11 | b;                     // red 31 + 1 stays at its maximum
+      },
+      "diffusion");
 }

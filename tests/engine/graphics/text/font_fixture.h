@@ -11,11 +11,13 @@
 #include <vector>
 
 // Shift-JIS spellings of the texts the font tests draw.
-inline const std::string kMsGothicName = "\x82l\x82r \x83S\x83V\x83" "b\x83N";  // ＭＳ ゴシック
-inline const std::string kMsMinchoName = "\x82l\x82r \x96\xBE\x92\xA9";         // ＭＳ 明朝
-inline const std::string kKanjiPair = "\x8A\xBF\x8E\x9A";                     // 漢字
-inline const std::string kFullWidthSpace = "\x81\x40";                         // the full-width space
-inline const std::string kMissingInFace = "\xF0\x40";  // a user-defined character no face has
+inline const std::string kMsGothicName =
+    "\x82l\x82r \x83S\x83V\x83"
+    "b\x83N";                                                            // ＭＳ ゴシック
+inline const std::string kMsMinchoName = "\x82l\x82r \x96\xBE\x92\xA9";  // ＭＳ 明朝
+inline const std::string kKanjiPair = "\x8A\xBF\x8E\x9A";                // 漢字
+inline const std::string kFullWidthSpace = "\x81\x40";                   // the full-width space
+inline const std::string kMissingInFace = "\xF0\x40";                    // a user-defined character no face has
 
 class FontTest : public GraphicsTest {
 protected:

@@ -48,7 +48,8 @@ TEST_F(FontHandles, FortyFontsAtMostAndFreedHandlesGoStale) {
   EXPECT_NE(again, freed);
   EXPECT_FALSE(IsFontHandleValid(freed));
   // Handles of another type or slot are refused.
-  for (const int bad : {-1, (again & ~(4 << 27)) | (1 << 27), (again & ~0xFFFF) | 40}) EXPECT_FALSE(IsFontHandleValid(bad));
+  for (const int bad : {-1, (again & ~(4 << 27)) | (1 << 27), (again & ~0xFFFF) | 40})
+    EXPECT_FALSE(IsFontHandleValid(bad));
   for (const int handle : handles)
     if (handle != freed) FreeFontHandle(handle);
   FreeFontHandle(again);

@@ -51,6 +51,7 @@ TEST(GlyphCells, OneGlyphPixelMarksItsEdgeNeighbourhood) {
     int size;
     std::vector<std::string> cell;
   };
+  // clang-format off
   const Case cases[] = {
       {1, {".#.", "#1#", ".#."}},
       {2, {".###.", "#####", "##1##", "#####", ".###."}},
@@ -60,6 +61,7 @@ TEST(GlyphCells, OneGlyphPixelMarksItsEdgeNeighbourhood) {
       {5, {"###########", "###########", "###########", "###########", "###########", "#####1#####", "###########",
            "###########", "###########", "###########", "###########"}},
   };
+  // clang-format on
   const uint8_t bit[4] = {0x80, 0, 0, 0};
   for (const Case& c : cases) {
     OneCellFont font(kFontEdgeBit, c.size, 16);
@@ -89,8 +91,10 @@ TEST(GlyphCells, WideEdgesEqualTheSquareRulePerPixel) {
         for (int y = 0; y < height; ++y)
           for (int x = 0; x < width; ++x) {
             if (random() % 3 != 0) continue;
-            if (antialiased) bits[static_cast<size_t>(y * pitch + x)] = static_cast<uint8_t>(random() % 18);
-            else bits[static_cast<size_t>(y * pitch + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            if (antialiased)
+              bits[static_cast<size_t>(y * pitch + x)] = static_cast<uint8_t>(random() % 18);
+            else
+              bits[static_cast<size_t>(y * pitch + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
           }
         const int side = std::max(width, height) + 2 * edge;
         OneCellFont font(type, edge, side);

@@ -213,8 +213,8 @@ TEST_F(TextDraw, TheConsoleIsDrawnByThePresentWhenShown) {
   const int consoleFont = CreateFontToHandle(nullptr, 16, 4, 1, -1, -1, 0, -1, -1);
   const uint32_t white = PackScreenColor(255, 255, 255), black = PackScreenColor(0, 0, 0);
   MEMIMG expected = Expected(consoleFont, "Console", 0, 0, white, black);
-  RenderTextCore(TextRenderMode::Draw, 0, 32, 0, 1, 1, kKanji.c_str(), white, &expected, nullptr, 1, consoleFont,
-                 black, -1, 0, nullptr);
+  RenderTextCore(TextRenderMode::Draw, 0, 32, 0, 1, 1, kKanji.c_str(), white, &expected, nullptr, 1, consoleFont, black,
+                 -1, 0, nullptr);
   int lit = 0;
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 100; ++x) lit += BackRgb(x, y) == 0xFFFFFF;

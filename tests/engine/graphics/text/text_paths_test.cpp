@@ -37,7 +37,7 @@ struct TextCase {
   const char* name;
   FontKind font;
   int mode, param;
-  uint32_t bright;  // 0x00RRGGBB
+  uint32_t bright;        // 0x00RRGGBB
   uint32_t colour, edge;  // 0x00RRGGBB
   double scaleX, scaleY;  // 0: unscaled
   int vertical;
@@ -85,8 +85,8 @@ protected:
         clip = IntRect{c.x, c.y, c.x + size.width, c.y + size.height};
         ClipRectToArea(&clip, area);
       }
-      RenderTextCore(TextRenderMode::Draw, c.x, c.y, 0, 1, 1, c.text.c_str(), colour, &expected_, &clip, 1, font,
-                     edge, -1, c.vertical, nullptr);
+      RenderTextCore(TextRenderMode::Draw, c.x, c.y, 0, 1, 1, c.text.c_str(), colour, &expected_, &clip, 1, font, edge,
+                     -1, c.vertical, nullptr);
       return;
     }
     MEMIMG image{};
@@ -128,10 +128,9 @@ protected:
     SetBrightColor(c.bright >> 16, c.bright >> 8 & 0xFF, c.bright & 0xFF);
     const IntRect area = GraphicsState.drawArea;
     const uint32_t colour = Pack(c.colour), edge = Pack(c.edge);
-    const int result =
-        c.scaleX == 0
-            ? ApiDrawTextWithFont(c.x, c.y, c.text.c_str(), colour, font, edge, c.vertical)
-            : ApiDrawTextWithFontScaled(c.x, c.y, c.scaleX, c.scaleY, c.text.c_str(), colour, font, edge, c.vertical);
+    const int result = c.scaleX == 0 ? ApiDrawTextWithFont(c.x, c.y, c.text.c_str(), colour, font, edge, c.vertical)
+                                     : ApiDrawTextWithFontScaled(c.x, c.y, c.scaleX, c.scaleY, c.text.c_str(), colour,
+                                                                 font, edge, c.vertical);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(GraphicsState.brightColor, c.bright);
     EXPECT_EQ(std::memcmp(&GraphicsState.drawArea, &area, sizeof(area)), 0);
@@ -177,6 +176,7 @@ TEST_P(TextPaths, FontsTakingTurnsOnASharedDrawingScreenEqualTheRenderer) {
     TextCase text;
     int size;  // a new font of this size and the case's kind, 0: the kind's font so far
   };
+  // clang-format off
   const Turn turns[] = {
       {{"plain, blend 128, two lines' worth", kPlain, 1, 128, 0xFFFFFF, 0xFFFF00, 0, 0, 0, 0, 45, 60, wide}, 16},
       {{"edged, scaled 3 over the plain text's place", kEdged, 0, 255, 0xFFFFFF, 0x40A0FF, 0x800000, 3, 3, 0, 50, 90,
@@ -193,6 +193,7 @@ TEST_P(TextPaths, FontsTakingTurnsOnASharedDrawingScreenEqualTheRenderer) {
       {{"antialiased, larger, scaled 1.5", kSmooth, 0, 255, 0xC0E0FF, 0xFFFF40, 0, 1.5, 1.5, 0, 100, 120, kKanji + "Ag"},
        40},
   };
+  // clang-format on
   ChangeDrawArea(40, 30, 611, 457);
   int fonts[kFontKinds] = {-1, -1, -1, -1};
   std::vector<int> made;
@@ -232,7 +233,8 @@ TEST_P(TextPaths, FontsTakingTurnsOnASharedDrawingScreenEqualTheRenderer) {
   SetBlendModeAndParam(0, 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TextPaths, ::testing::Values(kDrawModes[0], kDrawModes[1], kDrawModes[2], kDrawModes[3]),
+INSTANTIATE_TEST_SUITE_P(Modes, TextPaths,
+                         ::testing::Values(kDrawModes[0], kDrawModes[1], kDrawModes[2], kDrawModes[3]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The on-screen console's text reaches the frame in DirectDraw mode too,
@@ -269,8 +271,7 @@ TEST_F(DrawTest, TextThatCannotBeReadiedDrawsNothing) {
   ASSERT_NE(record, nullptr);
   const int screen = record->drawScreen;
   record->drawScreen = -1;  // as if its surface could not be made
-  EXPECT_EQ(ApiDrawTextWithFontScaled(100, 100, 2, 2, kKanji.c_str(), PackScreenColor(255, 255, 255), font, 0, 0),
-            -1);
+  EXPECT_EQ(ApiDrawTextWithFontScaled(100, 100, 2, 2, kKanji.c_str(), PackScreenColor(255, 255, 255), font, 0, 0), -1);
   record->drawScreen = screen;
   EXPECT_EQ(GraphicsState.brightColor, 0x0A141Eu);
   EXPECT_EQ(BackScreenChanges(), 0);

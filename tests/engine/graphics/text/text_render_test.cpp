@@ -120,6 +120,7 @@ TEST_F(TextRender, TheMeasuredWidthIsTheDrawnAdvance) {
     int font;
     int vertical;
   };
+  // clang-format off
   const Case cases[] = {
       {"Latin", "Ab", "cd", plain, 0},
       {"half-width katakana", "\xB1\xB2", "\xB3", plain, 0},
@@ -133,6 +134,7 @@ TEST_F(TextRender, TheMeasuredWidthIsTheDrawnAdvance) {
       {"vertical", kKanjiPair, "\x82\xA0" "A", plain, 1},
       {"vertical edged", kKanjiPair, "\x82\xA0" "A", smooth, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string whole = c.head + c.tail;
@@ -280,6 +282,7 @@ TEST_F(TextRender, TextBytesBecomeCharacterCodes) {
     int length, charSet;
     std::vector<uint16_t> codes;
   };
+  // clang-format off
   const Case cases[] = {
       {"Latin and katakana", "A\xB1", -1, 1, {0x41, 0xB1}},
       {"double-byte, little-endian", kKanjiPair, -1, 1, {0xBF8A, 0x9A8E}},
@@ -288,6 +291,7 @@ TEST_F(TextRender, TextBytesBecomeCharacterCodes) {
       {"a length past the text", "AB", 10, 1, {0x41, 0x42}},
       {"Korean set: any high byte leads", "\xB1\xA1" "A", -1, 2, {0xA1B1, 0x41}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<uint16_t> codes;
     ReadTextCodes(c.text.c_str(), c.length, c.charSet, &codes);

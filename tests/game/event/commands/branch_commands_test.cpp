@@ -77,6 +77,7 @@ TEST_F(Branches, TextConditionsCompareAndSearchAtCharacterStarts) {
     int32_t op;
     bool holds;
   };
+  // clang-format off
   const Row rows[] = {
       {"abc", "abc", 0, true},   {"abc", "ab", 1, true},  {"abc", "", 2, true},
       {"", "", 2, true},         {"xabc", "bc", 2, true}, {"abc", "d", 2, false},
@@ -87,6 +88,7 @@ TEST_F(Branches, TextConditionsCompareAndSearchAtCharacterStarts) {
       {"\x83\x41", "\x83\x41", 2, true},
       {"abc", "abc", 3, false},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SetText(3000001, row.left);
     SetText(3000002, row.right);
@@ -141,17 +143,17 @@ TEST_F(Branches, CountedLoopsRunTheirPassesAndBreakAndContinue) {
 }
 
 TEST_F(Branches, ABreakLeavesOnlyTheInnermostLoop) {
-  const CommandList list = {LoopCount(3),          // outer
-                            Inc(kOther, 1),        //
-                            LoopStart(1),          // inner, endless
-                            Inc(kHits, 2),         //
+  const CommandList list = {LoopCount(3),                           // outer
+                            Inc(kOther, 1),                         //
+                            LoopStart(1),                           // inner, endless
+                            Inc(kHits, 2),                          //
                             BranchOnVariables({{kHits, 0, 5}}, 2),  // always: kHits != 0
-                            CaseMarker(1, 2),      //
-                            LoopBreak(3),          //
-                            BranchEnd(2),          //
-                            LoopEnd(1),            //
-                            TimesTen(1),           //
-                            LoopEnd(0),            //
+                            CaseMarker(1, 2),                       //
+                            LoopBreak(3),                           //
+                            BranchEnd(2),                           //
+                            LoopEnd(1),                             //
+                            TimesTen(1),                            //
+                            LoopEnd(0),                             //
                             Cmd({kCmdBlank})};
   SetVar(kTrace, 1);
   RunToEnd(list);
@@ -170,15 +172,15 @@ TEST_F(Branches, JumpsToLabels) {
   // Into a counted loop: it is entered with the count its start gives.
   SetVar(kHits, 0);
   SetVar(2000009, 2);
-  RunToEnd({JumpTo("in"), LoopCount(2000009), Inc(kOther, 1), Label("in", 1), Inc(kHits, 1), LoopEnd(),
-            Cmd({kCmdBlank})});
+  RunToEnd(
+      {JumpTo("in"), LoopCount(2000009), Inc(kOther, 1), Label("in", 1), Inc(kHits, 1), LoopEnd(), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 2) << "the rest of the first pass and one more";
 
   // Two labels of the name: the one nearer the top wins, wherever the jump is.
   SetVar(kHits, 0);
   SetVar(kOther, 0);
-  RunToEnd({Label("x"), Inc(kHits, 0), BranchOnVariables({{kHits, 2, 4}}), CaseMarker(1), JumpTo("x", 1),
-            BranchEnd(), Label("x"), Inc(kOther, 0), Cmd({kCmdBlank})});
+  RunToEnd({Label("x"), Inc(kHits, 0), BranchOnVariables({{kHits, 2, 4}}), CaseMarker(1), JumpTo("x", 1), BranchEnd(),
+            Label("x"), Inc(kOther, 0), Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 2) << "back to the top once";
   EXPECT_EQ(Var(kOther), 1);
 }
@@ -186,8 +188,8 @@ TEST_F(Branches, JumpsToLabels) {
 TEST_F(Branches, AJumpToAMissingLabelChangesNothing) {
   SetVar(kHits, 0);
   SetVar(kOther, 0);
-  RunToEnd({LoopCount(2), LoopCount(2, 1), Inc(kHits, 2), JumpTo("nowhere", 2), LoopEnd(1), Inc(kOther, 1),
-            LoopEnd(), Cmd({kCmdBlank})});
+  RunToEnd({LoopCount(2), LoopCount(2, 1), Inc(kHits, 2), JumpTo("nowhere", 2), LoopEnd(1), Inc(kOther, 1), LoopEnd(),
+            Cmd({kCmdBlank})});
   EXPECT_EQ(Var(kHits), 4) << "both loops keep their passes";
   EXPECT_EQ(Var(kOther), 2);
 }
@@ -239,7 +241,8 @@ TEST_F(Branches, IndentsOutsideTheLevelsReadNoOutcomeAndWriteNone) {
     SetVar(kTrace, 0);
     SetVar(kHits, 0);
     const auto body = static_cast<int8_t>(indent + 1);
-    const CommandList list = Join({{BranchOnVariables({{kV1, 0, 2}}, indent)}, Case(1, indent),
+    const CommandList list = Join({{BranchOnVariables({{kV1, 0, 2}}, indent)},
+                                   Case(1, indent),
                                    {CaseMarker(0, indent), Inc(kHits, body), BranchEnd(indent)}});
     EventInterpreter& main = Run(list);
     EXPECT_EQ(Var(kTrace), 0) << int{indent} << ": the outcome 1 is not kept";

@@ -85,9 +85,9 @@ TEST_F(Calls, RelativeTargetsAreHeldToTheCommonEvents) {
   };
   // Ten common events, 0-9; variable 2,000,009 holds the largest target.
   SetVar(2000009, 2147483647);
-  for (const Case& c : {Case{2, 600100, 2}, Case{2, 600101, 3}, Case{2, 600099, 1}, Case{2, 600095, 0},
-                        Case{2, 600250, 9}, Case{-1, 600100, 0}, Case{-1, 2000009, 9}, Case{5, 500004, 4},
-                        Case{5, 599999, 99999}}) {
+  for (const Case& c :
+       {Case{2, 600100, 2}, Case{2, 600101, 3}, Case{2, 600099, 1}, Case{2, 600095, 0}, Case{2, 600250, 9},
+        Case{-1, 600100, 0}, Case{-1, 2000009, 9}, Case{5, 500004, 4}, Case{5, 599999, 99999}}) {
     TheSystemState->reservedCommonEvent = -5;
     const CommandList list = {Reserve(c.target)};
     EventInterpreter parallel;
@@ -110,6 +110,7 @@ TEST_F(Calls, MissingTargetsAreReportedInTestPlayOnly) {
   EventInterpreter& in = Run(list);
   EXPECT_FALSE(IsInterpreterRunning(in));
   // "存在しないコモンEv10を呼び出そうとしました", "存在しないマップEv3,ページ3を...", "...Ev4,ページ1..."
+  // clang-format off
   const std::vector<std::string> details = {
       "\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x83R\x83\x82\x83\x93" "Ev10\x82\xF0\x8C\xC4\x82\xD1\x8Fo\x82\xBB\x82\xA4"
       "\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
@@ -117,6 +118,7 @@ TEST_F(Calls, MissingTargetsAreReportedInTestPlayOnly) {
       "\x82\xBB\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
       "\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x83}\x83" "b\x83vEv4,\x83y\x81[\x83W1\x82\xF0\x8C\xC4\x82\xD1\x8Fo"
       "\x82\xBB\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD"};
+  // clang-format on
   std::vector<std::string> shown;
   for (const auto& banner : banner_.Banners()) shown.push_back(banner.lines[1]);
   EXPECT_EQ(shown, details) << "a relative call from outside a common event calls 0, which exists";
@@ -150,8 +152,8 @@ TEST_F(Calls, CallsDeeperThanAHundredEndTheProcessWithExitCode1) {
     const char* what;
     EventCommand call;
   };
-  for (const Case& c : {Case{"a common event calling itself", Call(500005)},
-                        Case{"a page calling itself", CallPage(3, 0)}}) {
+  for (const Case& c :
+       {Case{"a common event calling itself", Call(500005)}, Case{"a page calling itself", CallPage(3, 0)}}) {
     const CommandList list = {c.call};
     EventInterpreter& in = BeginMain(list);
     int code = 0;
@@ -209,6 +211,7 @@ TEST_F(Calls, AReservedMapEventIsMarkedStartedWhenItsPageExists) {
     EventCommand reservation;
     uint8_t three, six;  // the events' started marks afterwards
   };
+  // clang-format off
   const Case cases[] = {
       {"event 3, page 0", Reserve(3, 0), 1, 0},
       {"event 3 has no page 1", Reserve(3, 1), 0, 0},
@@ -217,6 +220,7 @@ TEST_F(Calls, AReservedMapEventIsMarkedStartedWhenItsPageExists) {
       {"no event 7", Reserve(7, 0), 0, 0},
       {"-1 names no map event when reserving", Reserve(-1, 0), 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TheMapState->eventCharacters.clear();

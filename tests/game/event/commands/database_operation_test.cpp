@@ -98,10 +98,12 @@ TEST_F(DatabaseOperation, ResetsPutRowsBackToTheirInitialValues) {
   EXPECT_TRUE(BannerLines().empty()) << "a row past the end: nothing";
   Do(Db(9, 1, -2, 0, 0));
   // "DB初期化:初期化しようとしたタイプ番号9がありません"
-  EXPECT_EQ(BannerLines(),
-            std::vector<std::string>{"DB\x8F\x89\x8A\xFA\x89\xBB:\x8F\x89\x8A\xFA\x89\xBB\x82\xB5\x82\xE6\x82\xA4\x82\xC6"
-                                     "\x82\xB5\x82\xBD\x83^\x83" "C\x83v\x94\xD4\x8D\x86" "9\x82\xAA\x82\xA0\x82\xE8"
-                                     "\x82\xDC\x82\xB9\x82\xF1"});
+  EXPECT_EQ(BannerLines(), std::vector<std::string>{
+                               "DB\x8F\x89\x8A\xFA\x89\xBB:\x8F\x89\x8A\xFA\x89\xBB\x82\xB5\x82\xE6\x82\xA4\x82\xC6"
+                               "\x82\xB5\x82\xBD\x83^\x83"
+                               "C\x83v\x94\xD4\x8D\x86"
+                               "9\x82\xAA\x82\xA0\x82\xE8"
+                               "\x82\xDC\x82\xB9\x82\xF1"});
 }
 
 TEST_F(DatabaseOperation, ReadsFromEachDatabaseAndCounts) {

@@ -43,6 +43,7 @@ TEST_F(EndingCommands, WhatEndsAndWhatRunsInTheSameFrame) {
     int32_t eraseThis, eraseOther;
     int32_t after[2], reserved[2];  // the variables after the first and the second frame
   };
+  // clang-format off
   const Case cases[] = {
       {"172 ends; the reserved event begins (and ends) in the same frame", Cmd({kCmdEndEvent}), kSceneGame, false,
        -1, -1, {0, 0}, {1, 1}},
@@ -57,6 +58,7 @@ TEST_F(EndingCommands, WhatEndsAndWhatRunsInTheSameFrame) {
       {"174 goes back to the start block at once", Cmd({kCmdToTitle}), kSceneStartBlock, false, -1, -1, {0}, {0}},
       {"175 ends the game at once", Cmd({kCmdEndGame}), kSceneQuit, false, -1, -1, {0}, {0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TheSystemState->sceneNumber = kSceneGame;

@@ -67,6 +67,7 @@ TEST_F(TileCommands, FillsRecomputeTheCornersOfTheirBorderAndTheRingAroundIt) {
     std::vector<int32_t> command;  // layer, x, y, width, height, chip
     Grid after;
   };
+  // clang-format off
   const Case cases[] = {
       {"3 x 3 of autotile chip 2: the border coded, the centre full; in the ring autotile 3 joins, autotile 5 at "
        "the map's corner sees the edges as its own, the empty autotile stays; a stale cell outside the ring stays",
@@ -135,6 +136,7 @@ TEST_F(TileCommands, FillsRecomputeTheCornersOfTheirBorderAndTheRingAroundIt) {
         {304444, 304444, 304444, 304444, 304444, 304444},
         {304444, 304444, 304444, 304444, 304444, 304444}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SetLayer(0, c.before);
     const std::vector<int32_t>& a = c.command;
@@ -161,8 +163,8 @@ TEST_F(TileCommands, AFillOutsideTheMapOrTilesetChangesNothing) {
       {"no width", 1, 1, 1, 0, 2, 8},
       {"a negative height", 1, 1, 1, 2, INT32_MIN, 8},
   };
-  const Grid before = {{1, 2, 3, 2, 1, 0}, {0, 1, 2, 3, 2, 1}, {1, 0, 1, 2, 3, 2}, {2, 1, 0, 1, 2, 3},
-                       {3, 2, 1, 0, 1, 2}};
+  const Grid before = {
+      {1, 2, 3, 2, 1, 0}, {0, 1, 2, 3, 2, 1}, {1, 0, 1, 2, 3, 2}, {2, 1, 0, 1, 2, 3}, {3, 2, 1, 0, 1, 2}};
   for (const Case& c : cases) {
     SetLayer(0, before);
     Rewrite(c.layer, c.x, c.y, c.width, c.height, c.chip);
@@ -218,6 +220,7 @@ TEST_F(ChipCommands, FlagsChangeOneByOneAndComeBackTogetherAndTheFrameIsToldEach
     int32_t chip, value;
     std::vector<uint32_t> flags;
   };
+  // clang-format off
   const Case cases[] = {
       {"chip 8 gets flags", 8, 0x0F, {0, 0, 0, 0, 0, 0, 0, 0, 0x0F, 0x10}},
       {"the chip through a variable; the flags as stored", kVariable, kVariable, {0, 0, 0, 0, 0, 0, 0, 0, 0x0F, 2000005}},
@@ -226,6 +229,7 @@ TEST_F(ChipCommands, FlagsChangeOneByOneAndComeBackTogetherAndTheFrameIsToldEach
       {"nor a negative one", -1, 1, {0x40, 0, 0, 0, 0, 0, 0, 0, 0x0F, 2000005}},
       {"every flag back as the map's tileset gave it", -1000000, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0x100, 0x10}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ClearMarks();
     Run({Cmd({kCmdChipFlag, c.chip, c.value})});

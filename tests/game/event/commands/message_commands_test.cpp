@@ -146,6 +146,7 @@ TEST_F(MessageCommands, KeyInputSamplesOrWaits) {
     int32_t value;
   };
   const auto none = [](InputState&) {};
+  // clang-format off
   const Case cases[] = {
       {"sampling, nothing held", 0x1F, none, 0},
       {"sampling, decide held", 0x10, [](InputState& in) { in.gameButtons[kDecide] = 1; }, 10},
@@ -163,6 +164,7 @@ TEST_F(MessageCommands, KeyInputSamplesOrWaits) {
       {"waiting, down on a repeat tick", 0x84,
        [](InputState& in) { in.directionsHeld[kDown] = 1, in.direction4Repeat = 2; }, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     input = InputState{};

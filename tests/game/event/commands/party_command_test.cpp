@@ -17,11 +17,13 @@ constexpr int32_t kLeave = 0, kInsert = 1, kReplace = 2, kRemove = 3, kParty = 4
 
 // "キャラ操作エラー：「0」人目以下の値が指定されました"
 const std::string kBelowOne =
-    "\x83L\x83\x83\x83\x89\x91\x80\x8D\xEC\x83G\x83\x89\x81[\x81" "F\x81u0\x81v\x90l\x96\xDA\x88\xC8\x89\xBA\x82\xCC"
+    "\x83L\x83\x83\x83\x89\x91\x80\x8D\xEC\x83G\x83\x89\x81[\x81"
+    "F\x81u0\x81v\x90l\x96\xDA\x88\xC8\x89\xBA\x82\xCC"
     "\x92l\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD";
 // "キャラ操作エラー：「7」人目以上の値が指定されました"
 const std::string kAboveSix =
-    "\x83L\x83\x83\x83\x89\x91\x80\x8D\xEC\x83G\x83\x89\x81[\x81" "F\x81u7\x81v\x90l\x96\xDA\x88\xC8\x8F\xE3\x82\xCC"
+    "\x83L\x83\x83\x83\x89\x91\x80\x8D\xEC\x83G\x83\x89\x81[\x81"
+    "F\x81u7\x81v\x90l\x96\xDA\x88\xC8\x8F\xE3\x82\xCC"
     "\x92l\x82\xAA\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD";
 
 using Names = std::vector<std::string>;
@@ -66,6 +68,7 @@ TEST_F(PartyCommand, OperationsOnTheSixNames) {
     std::string banner;
   };
   const Names six = {"A", "B", "C", "D", "E", "F"};
+  // clang-format off
   const Case cases[] = {
       {"member 3 leaves", six, Party(kLeave, 3), {"A", "B", "", "D", "E", "F"}, ""},
       {"insert at 1 moves the hero's name to member 2; member 6's is dropped", six, Party(kInsert, 1, "X"),
@@ -88,6 +91,7 @@ TEST_F(PartyCommand, OperationsOnTheSixNames) {
       {"operation 5 does nothing", six, Party(5, 1, "X"), six, ""},
       {"operation 15 does nothing", six, Party(15, 1, "X"), six, ""},
   };
+  // clang-format on
   SetVar(kVar, 3);
   SetVar(kVar + 1, -1);
   for (const Case& c : cases) {
@@ -207,10 +211,12 @@ TEST_F(PartyCommand, AShortFollowerListIsNeverIndexedPast) {
   MainInterpreter& main = *TheMainInterpreter;
   KeepFollowers(2);
   SetMembers({"A", "B", "C"});
+  // clang-format off
   const EventCommand commands[] = {
       Party(kLeave, 6), Party(kReplace, 5, "X"), Party(kInsert, 1, "X"), Party(kRemove, 0, "Z"),
       Party(kParty | 0x00), Party(kParty | 0x50), Party(kParty | 0x60), Party(kParty | 0x70), Party(kParty | 0x10),
   };
+  // clang-format on
   for (const EventCommand& command : commands) RunCommand(command);
   EXPECT_EQ(main.partyTexts, (Names{"X", "A", "B", "", "", ""}));
   EXPECT_EQ(Members(), (Names{"", "", ""}));

@@ -79,6 +79,7 @@ struct CommandCase {
 };
 
 TEST_F(PictureCommand, CommandsToPictures) {
+  // clang-format off
   const std::vector<CommandCase> cases = {
       {"a show with a range from 10 down to 5 shows 5 to 10 alike",
        {Picture150(kShow | kRange, With(ShowInts(10, 7, 8), {kNeutral, 0, 5}))},
@@ -195,6 +196,7 @@ TEST_F(PictureCommand, CommandsToPictures) {
        },
        {{kVar1, INT_MAX - 1}, {kVar2, INT_MAX}}},
   };
+  // clang-format on
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.name);
     ClearPictureList(List(), true);

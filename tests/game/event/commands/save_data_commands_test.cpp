@@ -34,9 +34,7 @@ public:
   std::string textAnswer;
 
 private:
-  static std::string Args(int32_t slot, const std::string& name) {
-    return std::to_string(slot) + " [" + name + "]";
-  }
+  static std::string Args(int32_t slot, const std::string& name) { return std::to_string(slot) + " [" + name + "]"; }
   static void Note(const std::string& call) { current_->calls.push_back(call); }
   static bool Save(int32_t slot, bool copyLive, const std::string& name) {
     Note("save " + Args(slot, name) + (copyLive ? " live" : ""));
@@ -128,8 +126,8 @@ TEST_F(SaveDataCommands, Int2ChoosesTheSlotOrTheFile) {
     RunThrough(Cmd({kCmdReadSaveValue, kVar + 5, c.chooser, 2000009}));
     RunThrough(Cmd({kCmdWriteSaveValue, 7, c.chooser, 2000009}));
     EXPECT_EQ(Slots().calls, (std::vector<std::string>{"save " + c.slotAndName220 + " live",
-                                                      "read number 2000009 of " + c.slotAndName221,
-                                                      "write 7 to 2000009 of " + c.slotAndName221}));
+                                                       "read number 2000009 of " + c.slotAndName221,
+                                                       "write 7 to 2000009 of " + c.slotAndName221}));
   }
 }
 
@@ -214,6 +212,7 @@ TEST_F(SaveDataCommands, SingleValuesByDestinationSourceAndId) {
     int32_t number;    // kVar afterwards
     std::string text;  // kText afterwards
   };
+  // clang-format off
   const Case cases[] = {
       {"221 into a number", {kCmdReadSaveValue, kVar, 5, 2000010}, "read number 2000010 of 5 []", 77, "old"},
       {"221 into a text", {kCmdReadSaveValue, kText, 5, 3000010}, "read text 3000010 of 5 []", 9, "from the save"},
@@ -227,6 +226,7 @@ TEST_F(SaveDataCommands, SingleValuesByDestinationSourceAndId) {
       {"222 of a text", {kCmdWriteSaveValue, kText, 5, 3000010}, "write 'old' to 3000010 of 5 []", 9, "old"},
       {"222: indirect ID", {kCmdWriteSaveValue, kText, 5, kIdVar, 3}, "write 'old' to 2000020 of 5 []", 9, "old"},
   };
+  // clang-format on
   Slots().intAnswer = 77;
   Slots().textAnswer = "from the save";
   for (const Case& c : cases) {

@@ -54,9 +54,12 @@ TEST_F(ScreenCommands, SoundsArePlayedLoadedAndReleasedByKindAndNumber) {
     EventCommand command;
     std::vector<SoundRequest> calls;
   } cases[] = {
-      {"music with its fade and start", Sound(SoundSetting(0, 0, 12), {30, 0, 1500}), {R{SoundEntry::kPlay, 0, 12, 30, 1500}}},
+      {"music with its fade and start",
+       Sound(SoundSetting(0, 0, 12), {30, 0, 1500}),
+       {R{SoundEntry::kPlay, 0, 12, 30, 1500}}},
       {"a start only with a fifth int", Sound(SoundSetting(0, 1, 3), {7, 0}), {R{SoundEntry::kPlay, 1, 3, 7, 0}}},
-      {"the fade and start read through variables", Sound(SoundSetting(0, 2, 5), {kVar, 0, kVar2}),
+      {"the fade and start read through variables",
+       Sound(SoundSetting(0, 2, 5), {kVar, 0, kVar2}),
        {R{SoundEntry::kPlay, 2, 5, 20, -4}}},
       {"65535 stops the kind", Sound(SoundSetting(0, 0, 65535), {0, 0, 0}), {R{SoundEntry::kPlay, 0, 65535, 0, 0}}},
       {"the number from a variable", Sound(SoundSetting(0, 2, 99, 1), {0, kVar}), {R{SoundEntry::kPlay, 2, 20, 0, 0}}},
@@ -186,6 +189,7 @@ TEST_F(ScreenCommands, WaitsShakesScrollsAndEffects) {
       EXPECT_EQ(map.mapScroll.remainingY, y);
     };
   };
+  // clang-format off
   const Case cases[] = {
       {"wait", Cmd({kCmdWait, 30}), [] { EXPECT_EQ(TheMainInterpreter->waitTicks, 29) << "its first frame counts"; },
        false},
@@ -234,6 +238,7 @@ TEST_F(ScreenCommands, WaitsShakesScrollsAndEffects) {
          EXPECT_EQ(map.zoom.totalFrames, 10);
        }},
   };
+  // clang-format on
   for (const Case& test : cases) {
     SetVar(kVar, -5);
     SetVar(kVar2, INT_MAX);

@@ -187,6 +187,7 @@ TEST_F(StringOperation, TextFilesAreReadAsTextMode) {
   struct Case {
     std::string bytes, text;
   };
+  // clang-format off
   const Case cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
       {"a\nb", "a\nb"},
@@ -196,6 +197,7 @@ TEST_F(StringOperation, TextFilesAreReadAsTextMode) {
       {kSo + "\r\n" + kA, kSo + "\n" + kA},
       {"", ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     folder_.Write("in.txt", c.bytes);
     EXPECT_EQ(Apply(Strings(Op(5) | kLiteral, 0, "in.txt")), c.text) << c.bytes;
@@ -245,8 +247,8 @@ TEST_F(StringOperation, FolderListings) {
   struct Case {
     std::string folder, names;
   };
-  for (const Case& c : {Case{"list", "A\nb.txt"}, Case{"LIST\\a", "inner.txt"}, Case{"empty", ""},
-                        Case{"missing", ""}, Case{"file.txt", ""}}) {
+  for (const Case& c : {Case{"list", "A\nb.txt"}, Case{"LIST\\a", "inner.txt"}, Case{"empty", ""}, Case{"missing", ""},
+                        Case{"file.txt", ""}}) {
     EXPECT_EQ(Apply(Strings(Op(7) | kLiteral, 0, c.folder)), c.names) << c.folder;
   }
 }
@@ -305,8 +307,8 @@ TEST_F(StringOperation, KeyboardEntryCompletedAndCancelled) {
     std::string typed, target;
     int32_t result;  // system variable 39
   };
-  for (const Case& c : {Case{1, 1, "a\\b", "olda\\\\b", 0}, Case{0, 1, kSo, kSo, 0},
-                        Case{1, 2, "gone", "old", -1}, Case{0, 2, "gone", "", -1}}) {
+  for (const Case& c : {Case{1, 1, "a\\b", "olda\\\\b", 0}, Case{0, 1, kSo, kSo, 0}, Case{1, 2, "gone", "old", -1},
+                        Case{0, 2, "gone", "", -1}}) {
     SetText(kTarget, "old");
     FakeEntry::state = 0;
     FakeEntry::typed = c.typed;

@@ -193,6 +193,7 @@ TEST(VariableArithmetic, DatabaseOperatorsWrapInThirtyTwoBits) {
     int32_t op, current, v, result;
     bool writes = true;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 1, 2, 2},
       {1, 2000000000, 2000000000, -294967296},
@@ -206,6 +207,7 @@ TEST(VariableArithmetic, DatabaseOperatorsWrapInThirtyTwoBits) {
       {7, -1, -5, -5},
       {8, 1, 1, 0, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     int32_t result = 0;
     EXPECT_EQ(ApplyDatabaseOperator(c.op, c.current, c.v, &result), c.writes) << c.op;

@@ -88,6 +88,7 @@ TEST_F(VariableOperationPlus, CharacterValues) {
   struct Case {
     int32_t target, code, value;
   };
+  // clang-format off
   const Case cases[] = {
       {-2, 0, 3},  {-2, 1, 0},  {-2, 2, 7},  {-2, 3, -1},   {-3, 2, 100}, {3, 4, 6},   {3, 5, 4},
       {-1, 5, 4},  {3, 8, 9},   {8, 10, 8},  {-2, 10, -2},  {3, 12, 0},   {-8, 0, -1}, {4, 0, -1},
@@ -97,6 +98,7 @@ TEST_F(VariableOperationPlus, CharacterValues) {
       {3, 9, 7},                   // the tag under the event
       {3, 11, 1},  {-2, 11, 1},  {-3, 11, 0},  // on the screen; the follower is far right
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(Read(Plus(kCharacter, c.target, c.code)), c.value) << c.target << " code " << c.code;
   }
@@ -116,6 +118,7 @@ TEST_F(VariableOperationPlus, MapPositionValues) {
   struct Case {
     int32_t flags, x, y, value;
   };
+  // clang-format off
   const Case cases[] = {
       {kMapPosition | At(0), 2, 3, 5},                    // tiles: the tag under tile (2, 3)
       {kMapPosition | At(0) | kHalfTiles, 2, 3, 6},       // half tiles: the tag under tile (1, 2)
@@ -131,6 +134,7 @@ TEST_F(VariableOperationPlus, MapPositionValues) {
       {kMapPosition | At(4), 3, 0, 8 + kWall},
       {kMapPosition | At(5), 2, 3, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(Read(Plus(c.flags, c.x, c.y)), c.value) << std::hex << c.flags << std::dec << " " << c.x << "," << c.y;
   }

@@ -31,6 +31,7 @@ TEST_F(CharacterTick, WalkingSpeeds) {
     bool party;
     int frameStep, chip, ticks;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 4, false, 1, 32, 64}, {1, 4, false, 1, 32, 32},        {2, 4, false, 1, 32, 16},
       {3, 4, false, 1, 32, 8},  {4, 4, false, 1, 32, 4},         {5, 4, false, 1, 32, 2},
@@ -39,6 +40,7 @@ TEST_F(CharacterTick, WalkingSpeeds) {
       {40, 4, false, 1, 32, 1}, {INT16_MAX, 4, false, 60, 32, 1}, {-3, 4, false, 1, 32, -1},
       {2, 0, false, 1, 32, -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "speed " << c.speed << " factor " << int{c.eventFactor} << " party " << c.party
                                     << " step " << c.frameStep << " chip " << c.chip);

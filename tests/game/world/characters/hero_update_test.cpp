@@ -79,6 +79,7 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
     std::function<void()> setup;
     int32_t x, y;
   };
+  // clang-format off
   const Case cases[] = {
       {"nothing", nullptr, 11, 10},
       {"an open window", [] { TheSystemState->windowBusy = 1; }, 10, 10},
@@ -109,6 +110,7 @@ TEST_F(HeroFrame, WhatHoldsTheHero) {
        10, 11},
       {"another direction setting", [this] { SetSetting(kSettingMoveDirections, 6); }, 10, 10},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoadPlainMap(20, 15);
@@ -194,8 +196,8 @@ TEST_F(HeroFrame, FollowersWalkInTheHerosFootsteps) {
     EXPECT_EQ(hero.stepHistory, std::vector<int32_t>(100, 0));
     WalkSteps(hero, 6);
     EXPECT_EQ(hero.x, 16);
-    EXPECT_EQ(FollowerXs(), spacing == 1 ? (std::vector<int32_t>{15, 14, 13, 12, 11})
-                                         : (std::vector<int32_t>{14, 12, 10, 10, 10}));
+    EXPECT_EQ(FollowerXs(),
+              spacing == 1 ? (std::vector<int32_t>{15, 14, 13, 12, 11}) : (std::vector<int32_t>{14, 12, 10, 10, 10}));
     EXPECT_EQ(hero.stepHistory.size(), 100u);
     EXPECT_EQ(hero.stepHistory[0], 6);
     for (const Character& follower : hero.followers) {

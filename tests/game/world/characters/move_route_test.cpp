@@ -66,6 +66,7 @@ TEST_F(MoveRoutes, EveryCommandOnce) {
   };
   const auto flagOff = [](uint8_t EventCharacter::*field) { return [field](EventCharacter& e) { e.*field = 0; }; };
   const auto flagOn = [](uint8_t EventCharacter::*field) { return [field](EventCharacter& e) { e.*field = 1; }; };
+  // clang-format off
   const Case cases[] = {
       {"0 steps down", Step(0), true, After::kAdvance, at(8, 9)},
       {"0 blocked: turned, retried", Step(0), true, After::kRetry, at(8, 8), wallBelow},
@@ -178,6 +179,7 @@ TEST_F(MoveRoutes, EveryCommandOnce) {
       {"56 nothing", Step(56), true, After::kRunOn, at(8, 8)},
       {"255 nothing", Step(255), false, After::kRunOn, at(8, 8)},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoadPlainMap(10, 8, {TestEvent(1, 4, 4, true, 4), TestEvent(2, 6, 6, true, 0)});
@@ -237,7 +239,8 @@ TEST_F(MoveRoutes, ArgumentsNameTheMovingCharactersOwnValues) {
   // "[動作指定]ではコモンセルフ変数を利用できません。"
   EXPECT_EQ(banner_.Banners()[0].lines[0],
             "[\x93\xAE\x8D\xEC\x8Ew\x92\xE8]\x82\xC5\x82\xCD\x83R\x83\x82\x83\x93\x83Z\x83\x8B\x83t\x95\xCF\x90\x94"
-            "\x82\xF0\x97\x98\x97p\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B");
+            "\x82\xF0\x97\x98\x97p\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+            "B");
   EXPECT_EQ(banner_.Banners()[0].lines[1], FormatErrorLocation());
   EXPECT_EQ(banner_.Banners()[0].lines[2], "");
 }

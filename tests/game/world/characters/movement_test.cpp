@@ -32,6 +32,7 @@ TEST_F(Movement, OneStepInEachSituation) {
     wall(3, 1);
     wall(3, 2);
   };
+  // clang-format off
   const Case cases[] = {
       {"a free step down", Mover::kHero, 4, 4, 2, 4, 5, nullptr},
       {"a free diagonal", Mover::kHero, 4, 4, 3, 5, 5, nullptr},
@@ -112,6 +113,7 @@ TEST_F(Movement, OneStepInEachSituation) {
       {"loop: an event on row 0 blocks the last row", Mover::kHero, 4, 11, 2, 4, 11,
        [&] { Stand(*withGraphic, 4, 0); }, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoadPlainMap(8, 6, {TestEvent(1, 7, 5, true), TestEvent(2, 6, 5, false)}, c.loop);
@@ -119,9 +121,9 @@ TEST_F(Movement, OneStepInEachSituation) {
     withGraphic = &Event(0);
     without = &Event(1);
     Stand(*TheHero, 14, 0);
-    Character* mover = c.mover == Mover::kHero ? static_cast<Character*>(&*TheHero)
+    Character* mover = c.mover == Mover::kHero               ? static_cast<Character*>(&*TheHero)
                        : c.mover == Mover::kEventWithGraphic ? withGraphic
-                                                              : without;
+                                                             : without;
     Stand(*mover, c.x, c.y);
     if (c.setup) c.setup();
     StepCharacter(*mover, c.d, true);
@@ -174,6 +176,7 @@ TEST_F(Movement, FacingAndTurning) {
     void (*turn)(Character&);
     int16_t to;
   };
+  // clang-format off
   const Case cases[] = {
       {false, 6, FaceDownLeft, 4},  {false, 8, FaceDownLeft, 2},     {false, 6, FaceUpLeft, 4},
       {false, 2, FaceUpLeft, 8},    {false, 4, FaceUpRight, 6},      {false, 2, FaceUpRight, 8},
@@ -182,6 +185,7 @@ TEST_F(Movement, FacingAndTurning) {
       {true, 4, TurnCounterclockwise, 1}, {false, 2, TurnClockwise, 4}, {false, 6, TurnClockwise, 2},
       {false, 2, TurnCounterclockwise, 6}, {false, 3, TurnClockwise, 3},
   };
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.eighths << " from " << k.from << " to " << k.to);
     c.eightDirectionSheet = k.eighths;
@@ -214,6 +218,7 @@ TEST_F(Movement, FacingAndSteppingTowardAndAwayFromTheHero) {
   };
   // 10 x 8 tiles: 20 x 16 half tiles. Ties of the four-way rule take one
   // random bit, which these cases avoid.
+  // clang-format off
   const Case cases[] = {
       {0, 8, 10, 8, 4, 8, 4, 6, 9, 8, 11, 8},    // hero to the left
       {0, 8, 10, 8, 14, 5, 9, 4, 11, 7, 9, 8},   // up-right, within 3:1: diagonal
@@ -223,6 +228,7 @@ TEST_F(Movement, FacingAndSteppingTowardAndAwayFromTheHero) {
       {1, 8, 2, 8, 18, 8, 4, 6, 1, 8, 3, 8},     // round the edge: 4 half tiles to the left
       {2, 4, 6, 1, 6, 15, 8, 2, 6, 0, 6, 2},     // round the top
   };
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " hero " << k.heroX << "," << k.heroY);
     LoadPlainMap(10, 8, {}, k.loop);

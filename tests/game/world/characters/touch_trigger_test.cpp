@@ -49,6 +49,7 @@ TEST_F(TouchTriggers, WhichEventsStart) {
   const auto counterAt = [this](int32_t tx, int32_t ty) {
     return [this, tx, ty](EventCharacter&) { SetTile(2, tx, ty, kCounter); };
   };
+  // clang-format off
   const Case cases[] = {
       // Arrival: underfoot events of kinds 3 and 4 at the hero's position.
       {"underfoot kind 3 on the hero", false, 3, 8, 8, here(kArrival), true},
@@ -128,6 +129,7 @@ TEST_F(TouchTriggers, WhichEventsStart) {
       {"the main interpreter runs: at the hero", true, 4, 8, 7, heroAhead(8, 8), false,
        [this](EventCharacter&) { RunMainInterpreter(true); }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoadPlainMap(10, 8, {TestEvent(1, 0, 0, c.graphic, c.trigger)});

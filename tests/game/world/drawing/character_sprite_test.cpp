@@ -22,14 +22,21 @@ TEST(SheetLayout, KindsAndColumnsByName) {
     bool eight;
     SheetLayout layout;
   } cases[] = {
-      {"a.png", 3, true, {kPlainSheet, 6}},          {"a.png", 3, false, {kPlainSheet, 3}},
-      {"aT.png", 3, true, {kStandingSheet, 8}},      {"aT.png", 3, false, {kStandingSheet, 4}},
-      {"aT.PNG", 5, false, {kStandingSheet, 6}},     {"aTX.png", 3, true, {kStandingWalkingSheet, 12}},
-      {"aTX.PNG", 3, false, {kStandingWalkingSheet, 6}}, {"aTX.png", 5, true, {kStandingWalkingSheet, 20}},
-      {"a$.png", 3, false, {kSingleImage, 1}},       {"aTX$.png", 3, true, {kSingleImage, 1}},
-      {"a$.PNG", 5, true, {kSingleImage, 1}},        {"a.bmp", 3, true, {kPlainSheet, 6}},
+      {"a.png", 3, true, {kPlainSheet, 6}},
+      {"a.png", 3, false, {kPlainSheet, 3}},
+      {"aT.png", 3, true, {kStandingSheet, 8}},
+      {"aT.png", 3, false, {kStandingSheet, 4}},
+      {"aT.PNG", 5, false, {kStandingSheet, 6}},
+      {"aTX.png", 3, true, {kStandingWalkingSheet, 12}},
+      {"aTX.PNG", 3, false, {kStandingWalkingSheet, 6}},
+      {"aTX.png", 5, true, {kStandingWalkingSheet, 20}},
+      {"a$.png", 3, false, {kSingleImage, 1}},
+      {"aTX$.png", 3, true, {kSingleImage, 1}},
+      {"a$.PNG", 5, true, {kSingleImage, 1}},
+      {"a.bmp", 3, true, {kPlainSheet, 6}},
       // "ãT.png": the T is the second byte of a double-byte character.
-      {"\x83T.png", 3, true, {kPlainSheet, 6}},      {"x\x83T.pngT.PNG", 3, true, {kStandingSheet, 8}},
+      {"\x83T.png", 3, true, {kPlainSheet, 6}},
+      {"x\x83T.pngT.PNG", 3, true, {kStandingSheet, 8}},
   };
   for (const auto& c : cases) EXPECT_EQ(SheetLayoutOf(c.name, c.patterns, c.eight), c.layout) << c.name;
 }
@@ -82,12 +89,12 @@ TEST_F(Sprites, TheCellOfEachSheetKind) {
     bool moving;
     int column, row;
   } cases[] = {
-      {"Chara\\plain.png", false, 2, 1, false, 1, 0},  {"Chara\\plain.png", false, 4, 2, false, 2, 1},
-      {"Chara\\plain.png", false, 8, 0, true, 0, 3},   {"Chara\\plain.png", false, 1, 0, false, 0, 0},
-      {"Chara\\eight.png", true, 6, 1, false, 1, 2},   {"Chara\\eight.png", true, 3, 0, false, 3, 1},
-      {"Chara\\eight.png", true, 9, 2, false, 5, 3},   {"Chara\\eight.png", true, 7, 1, false, 4, 2},
-      {"Chara\\walkT.png", false, 2, 2, false, 0, 0},  {"Chara\\walkT.png", false, 2, 2, true, 3, 0},
-      {"Chara\\walkT.png", false, 6, 0, true, 1, 2},   {"Chara\\walkTX.png", false, 4, 1, false, 1, 1},
+      {"Chara\\plain.png", false, 2, 1, false, 1, 0}, {"Chara\\plain.png", false, 4, 2, false, 2, 1},
+      {"Chara\\plain.png", false, 8, 0, true, 0, 3},  {"Chara\\plain.png", false, 1, 0, false, 0, 0},
+      {"Chara\\eight.png", true, 6, 1, false, 1, 2},  {"Chara\\eight.png", true, 3, 0, false, 3, 1},
+      {"Chara\\eight.png", true, 9, 2, false, 5, 3},  {"Chara\\eight.png", true, 7, 1, false, 4, 2},
+      {"Chara\\walkT.png", false, 2, 2, false, 0, 0}, {"Chara\\walkT.png", false, 2, 2, true, 3, 0},
+      {"Chara\\walkT.png", false, 6, 0, true, 1, 2},  {"Chara\\walkTX.png", false, 4, 1, false, 1, 1},
       {"Chara\\walkTX.png", false, 4, 1, true, 4, 1},
   };
   for (const auto& c : cases) {
@@ -97,9 +104,9 @@ TEST_F(Sprites, TheCellOfEachSheetKind) {
     character_.moving = c.moving ? 1 : 0;
     character_.wasMoving = 0;
     Show(c.name);
-    const int seed = std::string(c.name).find("TX") != std::string::npos ? 3
+    const int seed = std::string(c.name).find("TX") != std::string::npos  ? 3
                      : std::string(c.name).find('T') != std::string::npos ? 2
-                     : c.eight                                             ? 1
+                     : c.eight                                            ? 1
                                                                           : 0;
     EXPECT_EQ(Pixel(80, 72), SheetCell(c.column, c.row, seed)) << c.name << " d" << c.direction << " p" << c.pattern;
     EXPECT_EQ(Pixel(80 - 17, 72), 0x808080u) << c.name;  // 32 wide about x = 80
@@ -152,9 +159,10 @@ TEST_F(Sprites, ACharacterInABushShowsItsLowerStripAtAThirdOfItsOpacity) {
   }
   std::vector<std::string> calls;
   for (const RecordedDrawCall& call : recorder.Calls()) calls.push_back(call.Text());
-  EXPECT_EQ(calls, (std::vector<std::string>{"blend 1,85", "part 64,80,32,32,32,16", "blend 1,255", "part 64,48,32,0,32,32",
-                                             "blend 1,85", "part 64,80,32,32,32,16", "blend 1,255",
-                                             "part 64,48,32,0,32,32"}));  // the sprite's first draw, then ours
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"blend 1,85", "part 64,80,32,32,32,16", "blend 1,255", "part 64,48,32,0,32,32",
+                                      "blend 1,85", "part 64,80,32,32,32,16", "blend 1,255",
+                                      "part 64,48,32,0,32,32"}));  // the sprite's first draw, then ours
   // Jumping, it is drawn whole.
   character_.jumpCounter = 4;
   character_.jumpHalfLength = 2;
@@ -174,9 +182,9 @@ TEST_F(Sprites, TheShadowShrinksAsTheCharacterRises) {
     int32_t height;
     std::string shadow;
   } cases[] = {
-      {true, 0, "stretched 68,88,92,96"},   // X +- 12, ground - 8 .. ground
-      {true, 16, "stretched 72,90,88,94"},  // lift 16: inset 4 across, 2 down
-      {true, 200, "stretched 77,94,83,90"}, // held at 4/5 of 12 across and 12/2 down (upside down)
+      {true, 0, "stretched 68,88,92,96"},    // X +- 12, ground - 8 .. ground
+      {true, 16, "stretched 72,90,88,94"},   // lift 16: inset 4 across, 2 down
+      {true, 200, "stretched 77,94,83,90"},  // held at 4/5 of 12 across and 12/2 down (upside down)
       {false, 0, ""},
   };
   for (const auto& c : cases) {
@@ -189,7 +197,8 @@ TEST_F(Sprites, TheShadowShrinksAsTheCharacterRises) {
     const std::string first = draws.empty() ? "" : draws.front().Text();
     if (c.on) {
       EXPECT_EQ(first, c.shadow) << c.height;
-      EXPECT_EQ(draws.front().graph(), GraphicCell(*TheGraphicCache, sprite_.shadowImageIndex, 1 * 3 + 2)) << "row 1, pattern 2";
+      EXPECT_EQ(draws.front().graph(), GraphicCell(*TheGraphicCache, sprite_.shadowImageIndex, 1 * 3 + 2))
+          << "row 1, pattern 2";
     } else {
       EXPECT_EQ(sprite_.shadowImageIndex, -1);
       EXPECT_EQ(draws.size(), 2u);  // the body, twice

@@ -16,9 +16,9 @@ TEST(DrawRowPhase, EachCaseOfTheScrollsPhase) {
     int32_t scroll, chip;
     DrawRowPhase phase;
   } cases[] = {
-      {64, 32, {32, 2}},  {32, 16, {0, 0}},   {70, 32, {26, 1}},  {80, 32, {16, 1}}, {84, 32, {12, 0}},
-      {28, 16, {4, 0}},   {90, 32, {38, 2}},  {-20, 32, {20, 1}}, {-3, 16, {3, 0}},  {-12, 16, {12, 1}},
-      {-5, 32, {37, 2}},  {-10, 32, {42, 3}}, {-64, 32, {32, 2}},
+      {64, 32, {32, 2}}, {32, 16, {0, 0}},   {70, 32, {26, 1}},  {80, 32, {16, 1}}, {84, 32, {12, 0}},
+      {28, 16, {4, 0}},  {90, 32, {38, 2}},  {-20, 32, {20, 1}}, {-3, 16, {3, 0}},  {-12, 16, {12, 1}},
+      {-5, 32, {37, 2}}, {-10, 32, {42, 3}}, {-64, 32, {32, 2}},
   };
   for (const auto& c : cases) EXPECT_EQ(RowPhaseOf(c.scroll, c.chip), c.phase) << c.scroll << " C" << c.chip;
 }
@@ -70,12 +70,12 @@ TEST_F(DrawRows, TheLevelsAndTheTileRowsBetweenTheCharacters) {
   std::vector<Character> events(6, Walker(0, 0));
   events[0].passThrough = 1;
   Ground(events[0], 100);
-  Ground(events[1], 64);       // standing on row 1: before the tiles of row 1
+  Ground(events[1], 64);  // standing on row 1: before the tiles of row 1
   Ground(events[2], 32);
   events[2].drawnOnTop = 1;
-  Ground(events[3], -8);       // a row above the screen: bucket 0
-  Ground(events[4], -16);      // two rows above: not drawn
-  Ground(events[5], 72);       // 8 pixels below row 1 (d = 8 at scroll 0): after its tiles
+  Ground(events[3], -8);   // a row above the screen: bucket 0
+  Ground(events[4], -16);  // two rows above: not drawn
+  Ground(events[5], 72);   // 8 pixels below row 1 (d = 8 at scroll 0): after its tiles
   Hero& hero = TheHeroNow();
   Ground(hero, 96);
   Ground(hero.followers[0], 96);
@@ -98,8 +98,8 @@ TEST_F(DrawRows, CharactersAgainstTheLevelRowsInEveryPhase) {
   const struct {
     int32_t chip, scroll, d;
   } cases[] = {
-      {32, 64, 8},  {16, 32, 8},  {32, 70, 6},  {32, 80, 16}, {32, 84, 12}, {16, 28, 4},
-      {32, 90, 2},  {32, -20, 12}, {16, -3, 5}, {16, -12, 4}, {32, -5, 3},  {32, -10, 6},
+      {32, 64, 8}, {16, 32, 8},   {32, 70, 6}, {32, 80, 16}, {32, 84, 12}, {16, 28, 4},
+      {32, 90, 2}, {32, -20, 12}, {16, -3, 5}, {16, -12, 4}, {32, -5, 3},  {32, -10, 6},
   };
   for (const auto& c : cases) {
     ChipSize = c.chip;
@@ -124,7 +124,9 @@ class DrawOrder : public MapDrawingTest {
 protected:
   // A sheet of 3 x 4 cells of 32 x 48, each its own colour, for the hero.
   void GiveHeroASheet() {
-    PutPicture("Chara\\tall.bmp", CellPicture(3, 4, 32, 48, [](int c, int r, int) { return 0x400000u + c * 0x30 + r * 0x3000 + 1; }, 0));
+    PutPicture("Chara\\tall.bmp",
+               CellPicture(
+                   3, 4, 32, 48, [](int c, int r, int) { return 0x400000u + c * 0x30 + r * 0x3000 + 1; }, 0));
     TheHeroNow().graphicName = "Chara\\tall.bmp";
     TheHeroNow().eightDirectionSheet = 0;
   }
@@ -143,8 +145,8 @@ TEST_F(DrawOrder, TheHeroAgainstChipsOfEachPass) {
     int32_t tx, ty;
     uint32_t topOfRowFive;
   } cases[] = {
-      {4, 5, ChipColour(kLevelChip)}, {4, 6, 0}, {6, 5, ChipColour(kAboveChip)}, {6, 6, ChipColour(kAboveChip)},
-      {8, 5, 0}, {8, 6, 0},
+      {4, 5, ChipColour(kLevelChip)}, {4, 6, 0}, {6, 5, ChipColour(kAboveChip)},
+      {6, 6, ChipColour(kAboveChip)}, {8, 5, 0}, {8, 6, 0},
   };
   for (const auto& c : cases) {
     Stand(TheHeroNow(), 2 * c.tx, 2 * c.ty);

@@ -42,7 +42,8 @@ RgbaPicture CellPicture(int columns, int rows, int cellWidth, int cellHeight,
   picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
-      picture.pixels[static_cast<size_t>(y) * picture.width + x] = 0xFF000000 | colour(x / cellWidth, y / cellHeight, seed);
+      picture.pixels[static_cast<size_t>(y) * picture.width + x] =
+          0xFF000000 | colour(x / cellWidth, y / cellHeight, seed);
   return picture;
 }
 
@@ -52,7 +53,8 @@ void MapDrawingTest::SetUp() {
   ASSERT_TRUE(screen_->Started());
   TheGameInfo->settings[kSettingPatterns] = 3;
   PutPicture("Tiles\\chips.bmp", CellPicture(8, 2, kChip, kChip, ChipCell, 0));
-  PutPicture("Tiles\\auto0.bmp", CellPicture(2 * kAutotileFrames, 2 * kAutotileRows, kChip / 2, kChip / 2, QuarterCell, 0));
+  PutPicture("Tiles\\auto0.bmp",
+             CellPicture(2 * kAutotileFrames, 2 * kAutotileRows, kChip / 2, kChip / 2, QuarterCell, 0));
   PutPicture("Tiles\\auto1.bmp", CellPicture(2, 4, kChip / 2, kChip / 2, QuarterCell, 1));
 }
 

@@ -18,11 +18,11 @@
 // Plain chips of the drawing tileset (chip index = number + 8), by the
 // pass they are drawn in.
 enum DrawChip : int32_t {
-  kGround = 0,      // below the characters
-  kLevelChip = 1,   // 0x100: the characters' level
-  kAboveChip = 2,   // 0x10: above the characters
-  kBushChip = 3,    // 0x40
-  kGroundB = 4,     // below, another colour
+  kGround = 0,     // below the characters
+  kLevelChip = 1,  // 0x100: the characters' level
+  kAboveChip = 2,  // 0x10: above the characters
+  kBushChip = 3,   // 0x40
+  kGroundB = 4,    // below, another colour
 };
 // Autotile images: 2 (image 0) below, 3 (image 1) above; image 0 has 3
 // frames and 5 digit rows, image 1 one frame and 2 digit rows.

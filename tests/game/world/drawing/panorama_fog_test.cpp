@@ -9,7 +9,9 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
 
-uint32_t PanoramaPixel(int x, int y, int) { return 0x010101u | static_cast<uint32_t>(x) << 18 | static_cast<uint32_t>(y) << 10; }
+uint32_t PanoramaPixel(int x, int y, int) {
+  return 0x010101u | static_cast<uint32_t>(x) << 18 | static_cast<uint32_t>(y) << 10;
+}
 
 class PanoramaFog : public MapDrawingTest {
 protected:
@@ -37,16 +39,16 @@ TEST_F(PanoramaFog, OffsetsOverFrames) {
     int32_t drawX, drawY;
   } cases[] = {
       {false, 1, 3, -5, 0, 0, 0, 0, 10, 30, 384 - 50},
-      {false, 2, 3, -5, 0, 0, 0, 0, 10, 60, 384 - 100},   // twice as far at 30 frames a second
-      {true, 2, 3, -5, 0, 0, 0, 0, 10, 10, 384 - 20},     // the fog half as far (3/2, -5/2)
+      {false, 2, 3, -5, 0, 0, 0, 0, 10, 60, 384 - 100},  // twice as far at 30 frames a second
+      {true, 2, 3, -5, 0, 0, 0, 0, 10, 10, 384 - 20},    // the fog half as far (3/2, -5/2)
       {true, 1, 3, -5, 0, 0, 0, 0, 10, 30, 384 - 50},
-      {false, 1, -1000, 0, 0, 0, 0, 0, 1, 512 - 1000 % 512, 0},  // never negative
+      {false, 1, -1000, 0, 0, 0, 0, 0, 1, 512 - 1000 % 512, 0},    // never negative
       {false, 1, 0, 0, 1, 400, 100, 0, 1, 1024 - 800, 384 - 200},  // with the map: 100 px left
-      {false, 1, 0, 0, 2, 400, 100, 0, 1, 512 - 400, 384 - 100},  // at half its speed
+      {false, 1, 0, 0, 2, 400, 100, 0, 1, 512 - 400, 384 - 100},   // at half its speed
       {true, 1, 0, 0, 2, 400, 100, 0, 1, 512 - 400, 384 - 100},
-      {false, 1, 0, 0, 0, 400, 100, 0, 1, 0, 0},                  // ratio 0: not at all
+      {false, 1, 0, 0, 0, 400, 100, 0, 1, 0, 0},  // ratio 0: not at all
       {false, 1, 0, 0, -1, 400, 100, 0, 1, 800 - 512, 200},
-      {false, 1, 8, 0, 0, 0, 0, 3, 1, 8 + 3, 0},                   // the shake as eighth pixels
+      {false, 1, 8, 0, 0, 0, 0, 3, 1, 8 + 3, 0},  // the shake as eighth pixels
       {true, 1, 8, 0, 0, 0, 0, -5, 1, 8 - 5, 0},
   };
   for (const auto& c : cases) {
@@ -77,7 +79,7 @@ TEST_F(PanoramaFog, TheImageShiftedAndWrappedInFourPieces) {
   SetImageRow(0, "Pano\\view.bmp", 0, 0, 0);
   TheMainInterpreter->panoramaNumber = 0;
   part_.panorama = PanoramaLayer();
-  DrawPanorama(part_.panorama);  // loads the layer
+  DrawPanorama(part_.panorama);       // loads the layer
   part_.panorama.drawX = 8 * 20 + 5;  // 20 whole pixels
   part_.panorama.drawY = 8 * 10;
   screen_->Fill(0x808080);
@@ -103,8 +105,8 @@ TEST_F(PanoramaFog, TheFogsBlendAndOpacity) {
   const struct {
     int32_t kind, opacity;
     std::string blend;
-  } cases[] = {{-1, 128, "blend 1,128"}, {0, 300, "blend 1,255"}, {1, -5, "blend 2,0"}, {2, 90, "blend 3,90"},
-               {3, 90, "blend 4,90"},    {9, 90, "blend 4,90"}};
+  } cases[] = {{-1, 128, "blend 1,128"}, {0, 300, "blend 1,255"}, {1, -5, "blend 2,0"},
+               {2, 90, "blend 3,90"},    {3, 90, "blend 4,90"},   {9, 90, "blend 4,90"}};
   for (const auto& c : cases) {
     TheMainInterpreter->fogValue4 = c.kind;
     TheMainInterpreter->fogOpacity = c.opacity;
@@ -156,8 +158,10 @@ TEST_F(PanoramaFog, NumbersWithoutAnImage) {
   ASSERT_EQ(banner_.Banners().size(), 1u);
   // "遠景画像0番に変更されましたが、画像がありません！"
   EXPECT_EQ(banner_.Banners()[0].lines[0],
-            "\x89\x93\x8Ci\x89\xE6\x91\x9C" "0\x94\xD4\x82\xC9\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x82"
-            "\xAA\x81" "A\x89\xE6\x91\x9C\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I");
+            "\x89\x93\x8Ci\x89\xE6\x91\x9C"
+            "0\x94\xD4\x82\xC9\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x82"
+            "\xAA\x81"
+            "A\x89\xE6\x91\x9C\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I");
   EXPECT_EQ(banner_.Banners()[0].lines[1], "Pano\\gone.bmp");
   EXPECT_EQ(hooks_.MessageBoxes().size(), 1u);  // the cache's own report of the file
 }

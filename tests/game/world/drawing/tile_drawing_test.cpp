@@ -13,6 +13,7 @@ struct QuarterCase {
 };
 
 TEST(AutotileQuarters, DigitsPickTheirRowAndTheFramePicksTheColumn) {
+  // clang-format off
   const QuarterCase cases[] = {
       // F = 3, f = 2: rows of 4F = 12 quarter cells per digit value.
       {201342, 3, 2, {2 * 2 + 12 * 1 + 1, 2 * 2 + 12 * 3 + 2, 2 * 2 + 6 * 9 + 1, 2 * 2 + 6 * 5 + 2}},
@@ -21,6 +22,7 @@ TEST(AutotileQuarters, DigitsPickTheirRowAndTheFramePicksTheColumn) {
       {809999, 2, 1, {75, 76, 79, 80}}, // every digit 9
       {899999, 2, 1, {795, 76, 79, 80}},  // the top-left digit takes the thousands: 99
   };
+  // clang-format on
   for (const QuarterCase& c : cases) {
     EXPECT_EQ(AutotileQuarterCells(c.tile, c.frames, c.frame), c.cells) << c.tile << " f" << c.frame;
   }
@@ -32,7 +34,7 @@ TEST_F(TileDrawing, PlainChipsAndAutotileQuartersShowAtTheirCells) {
   LoadDrawMap(20, 15);
   SetTile(0, 3, 2, kGroundB);
   SetTile(0, 5, 4, 201342);
-  SetTile(1, 6, 4, 300110);   // above the characters: pass 2
+  SetTile(1, 6, 4, 300110);  // above the characters: pass 2
   BuildPart();
   DrawFrame();
   EXPECT_EQ(Pixel(3 * kChip + 5, 2 * kChip + 5), ChipColour(kGroundB));
@@ -57,8 +59,7 @@ TEST_F(TileDrawing, AnAutotileOfThreeFramesAnimatesWithPeriodSixty) {
   for (const auto& f : frames) {
     TheMapState->frameCounter = f.counter;
     DrawFrame();
-    EXPECT_EQ(QuarterAt(1, 1, 0, 0), QuarterCellColour(0, AutotileQuarterCells(200000, 3, f.frame)[0]))
-        << f.counter;
+    EXPECT_EQ(QuarterAt(1, 1, 0, 0), QuarterCellColour(0, AutotileQuarterCells(200000, 3, f.frame)[0])) << f.counter;
   }
 }
 
@@ -105,11 +106,11 @@ TEST_F(TileDrawing, RowsOutsideAMapThatDoesNotLoopWrapButColumnsDoNot) {
 // left out, not read from the cache.
 TEST_F(TileDrawing, CellsTheImagesLackAreNotDrawn) {
   LoadDrawMap(20, 15);
-  SetTile(0, 1, 1, 16);        // the base image holds 16 chips (0-15)
+  SetTile(0, 1, 1, 16);  // the base image holds 16 chips (0-15)
   SetTile(0, 2, 1, 5000);
-  SetTile(0, 3, 1, 301100);    // image 1 holds digit rows 0 and 1
+  SetTile(0, 3, 1, 301100);  // image 1 holds digit rows 0 and 1
   SetTile(0, 4, 1, 302000);
-  SetTile(0, 5, 1, 400000);    // image 2 is not named by the tileset
+  SetTile(0, 5, 1, 400000);  // image 2 is not named by the tileset
   BuildPart();
   DrawFrame();
   EXPECT_EQ(Pixel(1 * kChip + 3, kChip + 3), kBlack);
@@ -131,8 +132,9 @@ TEST_F(TileDrawing, ANegativeTileEndsTheGameAfterItsMessage) {
       },
       ProcessExit);
   // "タイル番号が異常です=>-7 位置(Layer2 X:3 Y:4)", caption "Error!", OK and Cancel.
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"\x83^\x83" "C\x83\x8B\x94\xD4\x8D\x86\x82\xAA\x88\xD9\x8F\xED\x82\xC5"
-                                             "\x82\xB7=>-7 \x88\xCA\x92u(Layer2 X:3 Y:4) | Error! | 1"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"\x83^\x83"
+                                              "C\x83\x8B\x94\xD4\x8D\x86\x82\xAA\x88\xD9\x8F\xED\x82\xC5"
+                                              "\x82\xB7=>-7 \x88\xCA\x92u(Layer2 X:3 Y:4) | Error! | 1"});
 }
 
 TEST_F(TileDrawing, AtDisplayScaleTwoEveryChipIsStretched) {
@@ -168,7 +170,8 @@ TEST_F(TileDrawing, ATilesetWhoseAutotileImageChangesLoadsTheImagesAgain) {
   BuildPart();
   DrawFrame();
   EXPECT_EQ(QuarterAt(1, 1, 0, 0), QuarterCellColour(1, 1));
-  PutPicture("Tiles\\other.bmp", CellPicture(2, 2, kChip / 2, kChip / 2, [](int, int, int) { return 0x123456u; }, 0));
+  PutPicture("Tiles\\other.bmp", CellPicture(
+                                     2, 2, kChip / 2, kChip / 2, [](int, int, int) { return 0x123456u; }, 0));
   TheMapState->autotileImageNames[1] = "Tiles\\other.bmp";
   DrawFrame();
   EXPECT_EQ(QuarterAt(1, 1, 0, 0), 0x123456u);
