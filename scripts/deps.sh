@@ -18,6 +18,7 @@ KARU_BUILD_PACKAGES=(
   libibus-1.0-dev ibus dbus-daemon  # the IME over an IBus bus; tests start a private bus and daemon
   libcurl4-openssl-dev ca-certificates  # downloads over HTTP and HTTPS
   libssl-dev  # tests: the local HTTPS server and its self-signed certificate
+  clang-format  # tests: every source file follows the tree's .clang-format
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # movies; tests write theirs with libavcodec
 )
 
