@@ -18,6 +18,12 @@ namespace {
 
 bool PlainOp(DWORD op) { return op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE; }
 bool PlainArg(DWORD arg) { return arg == D3DTA_TEXTURE || arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; }
+// The arguments the operation reads are plain: SELECTARG1 reads only its
+// first, SELECTARG2 only its second (a stage set up for another draw may
+// leave any argument in the slot it does not read).
+bool PlainArgs(DWORD op, DWORD arg1, DWORD arg2) {
+  return (op == D3DTOP_SELECTARG2 || PlainArg(arg1)) && (op == D3DTOP_SELECTARG1 || PlainArg(arg2));
+}
 
 int64_t FloorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
@@ -27,7 +33,7 @@ bool FastRasterLoopApplies(const RasterState& state, DWORD fvf) {
   const RasterStage& s = state.stages[0];
   return (fvf == kRasterColorVertex || fvf == kRasterTexturedVertex) && state.shadeMode == D3DSHADE_FLAT &&
          state.stages[1].colorOp == D3DTOP_DISABLE && PlainOp(s.colorOp) && PlainOp(s.alphaOp) &&
-         PlainArg(s.colorArg1) && PlainArg(s.colorArg2) && PlainArg(s.alphaArg1) && PlainArg(s.alphaArg2);
+         PlainArgs(s.colorOp, s.colorArg1, s.colorArg2) && PlainArgs(s.alphaOp, s.alphaArg1, s.alphaArg2);
 }
 
 void RasterEdgeSteps(const RasterTriangle& t, int64_t stepEdge[3]) {

@@ -209,7 +209,13 @@ TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
   } cases[] = {
       {"Gouraud", [](RasterState& s) { s.shadeMode = D3DSHADE_GOURAUD; }, kRasterTexturedVertex},
       {"second stage", [](RasterState& s) { s.stages[1].colorOp = D3DTOP_SELECTARG1; }, kRasterTexturedVertex},
-      {"factor", [](RasterState& s) { s.stages[0].colorArg2 = D3DTA_TFACTOR; }, kRasterTexturedVertex},
+      {"factor",
+       [](RasterState& s) {
+         s.stages[0].colorOp = D3DTOP_MODULATE;
+         s.stages[0].colorArg2 = D3DTA_TFACTOR;
+       },
+       kRasterTexturedVertex},
+      {"factor selected", [](RasterState& s) { s.stages[0].alphaArg1 = D3DTA_TFACTOR; }, kRasterTexturedVertex},
       {"complement", [](RasterState& s) { s.stages[0].colorArg1 |= D3DTA_COMPLEMENT; }, kRasterTexturedVertex},
       {"add", [](RasterState& s) { s.stages[0].alphaOp = D3DTOP_ADD; }, kRasterTexturedVertex},
       {"two sets", [](RasterState&) {}, kRasterTwoTextureVertex},
@@ -218,6 +224,45 @@ TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
     RasterState state = plain;
     c.change(state);
     EXPECT_FALSE(FastRasterLoopApplies(state, c.fvf)) << c.name;
+  }
+}
+
+// An argument outside the loop's set in the slot the operation does not read
+// (as a blend-graph draw leaves the texture factor in stage 0's second alpha
+// argument) keeps the loop, which draws what the reference draws.
+TEST(D3DRasterLoops, AnArgumentTheOperationDoesNotReadKeepsTheLoop) {
+  RasterImage texels(3, 2, RasterFormat::kA8R8G8B8);
+  for (int i = 0; i < 6; ++i) texels.Set(i % 3, i / 3, 0x40102030u * static_cast<uint32_t>(i + 1));
+  RasterTexture texture{texels.surface};
+  struct Case {
+    const char* name;
+    DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  } cases[] = {
+      {"factor after the selected alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1,
+       D3DTA_TEXTURE, D3DTA_TFACTOR},
+      {"specular before the selected colour", D3DTOP_SELECTARG2, D3DTA_SPECULAR, D3DTA_TEXTURE, D3DTOP_MODULATE,
+       D3DTA_TEXTURE, D3DTA_DIFFUSE},
+      {"complement after the selected colour", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT | D3DTA_COMPLEMENT,
+       D3DTOP_SELECTARG2, D3DTA_TFACTOR, D3DTA_DIFFUSE},
+  };
+  for (const Case& c : cases) {
+    RasterState state = PlainRasterState(8, 8, &texture);
+    RasterStage& stage = state.stages[0];
+    stage.colorOp = c.colorOp;
+    stage.colorArg1 = c.colorArg1;
+    stage.colorArg2 = c.colorArg2;
+    stage.alphaOp = c.alphaOp;
+    stage.alphaArg1 = c.alphaArg1;
+    stage.alphaArg2 = c.alphaArg2;
+    state.textureFactor = 0x80FF00FFu;
+    state.alphaBlendEnable = true;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    EXPECT_TRUE(FastRasterLoopApplies(state, kRasterTexturedVertex)) << c.name;
+    RasterVertices vertices(kRasterTexturedVertex);
+    vertices.Quad(0, 0, 3, 2, 0xC0608040u).Quad(2.5f, 1.5f, 8.5f, 5.5f, 0x7F336699u);
+    EXPECT_GT(CompareLoopsWithReference(state, vertices, RasterFormat::kX8R8G8B8, 8, 8, 0x123456, 0, c.name), 0)
+        << c.name;
   }
 }
 
