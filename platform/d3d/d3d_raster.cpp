@@ -81,20 +81,7 @@ PixelInputs Interpolate(const RasterContext& dc, const RasterVertex* const v[3],
                         const RasterVertex& first, double* z) {
   PixelInputs in{};
   in.sum = e[0] + e[1] + e[2];
-  double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
-  double sum = static_cast<double>(in.sum);
-  if (dc.flat) {
-    in.diffuse = JoinRasterColor(first.diffuse);
-    in.specular = JoinRasterColor(first.specular);
-  } else {
-    double diffuse[4], specular[4];
-    for (int c = 0; c < 4; ++c) {
-      diffuse[c] = (v[0]->diffuse[c] * w[0] + v[1]->diffuse[c] * w[1] + v[2]->diffuse[c] * w[2]) / sum;
-      specular[c] = (v[0]->specular[c] * w[0] + v[1]->specular[c] * w[1] + v[2]->specular[c] * w[2]) / sum;
-    }
-    in.diffuse = JoinRasterColor(diffuse);
-    in.specular = JoinRasterColor(specular);
-  }
+  InterpolateRasterColors(dc, v, e, first, &in.diffuse, &in.specular);
   in.hasTexCoords = dc.textured;
   if (dc.textured) {
     for (int i = 0; i < 3; ++i) {
@@ -102,7 +89,7 @@ PixelInputs Interpolate(const RasterContext& dc, const RasterVertex* const v[3],
       in.weight[i] = e[i];
     }
   }
-  *z = (v[0]->z * w[0] + v[1]->z * w[1] + v[2]->z * w[2]) / sum;
+  *z = InterpolateRasterDepth(v, e);
   return in;
 }
 
@@ -140,6 +127,8 @@ void FillTriangle(const RasterContext& dc, const RasterVertex& a, const RasterVe
   if (!SetUpRasterTriangle(dc, a, b, c, &t)) return;
   if (dc.fast) {
     FillRasterTriangleFast(dc, t, first);
+  } else if (dc.general) {
+    FillRasterTriangleGeneral(dc, t, first);
   } else {
     FillTriangleReference(dc, t, first);
   }
@@ -324,6 +313,29 @@ void DrawSequence(const RasterContext& dc, D3DPRIMITIVETYPE type, DWORD fvf, DWO
 
 }  // namespace
 
+void InterpolateRasterColors(const RasterContext& dc, const RasterVertex* const v[3], const int64_t e[3],
+                             const RasterVertex& first, uint32_t* diffuse, uint32_t* specular) {
+  if (dc.flat) {
+    *diffuse = JoinRasterColor(first.diffuse);
+    *specular = JoinRasterColor(first.specular);
+    return;
+  }
+  const double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
+  const double sum = static_cast<double>(e[0] + e[1] + e[2]);
+  double diffuseChannels[4], specularChannels[4];
+  for (int c = 0; c < 4; ++c) {
+    diffuseChannels[c] = (v[0]->diffuse[c] * w[0] + v[1]->diffuse[c] * w[1] + v[2]->diffuse[c] * w[2]) / sum;
+    specularChannels[c] = (v[0]->specular[c] * w[0] + v[1]->specular[c] * w[1] + v[2]->specular[c] * w[2]) / sum;
+  }
+  *diffuse = JoinRasterColor(diffuseChannels);
+  *specular = JoinRasterColor(specularChannels);
+}
+
+double InterpolateRasterDepth(const RasterVertex* const v[3], const int64_t e[3]) {
+  const double w[3] = {static_cast<double>(e[0]), static_cast<double>(e[1]), static_cast<double>(e[2])};
+  return (v[0]->z * w[0] + v[1]->z * w[1] + v[2]->z * w[2]) / static_cast<double>(e[0] + e[1] + e[2]);
+}
+
 uint32_t JoinRasterColor(const double* channels) {
   uint32_t argb = 0;
   for (int c = 0; c < 4; ++c) {
@@ -391,7 +403,8 @@ HRESULT DrawPrimitive(const RasterState& state, const RasterTarget& target, D3DP
                    fvf != kRasterColorVertex,
                    state.shadeMode == D3DSHADE_FLAT,
                    allowFast && FastRasterLoopApplies(state, fvf),
-                   &rows};
+                   &rows,
+                   allowFast};
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   size_t size = static_cast<size_t>(RasterVertexSize(fvf));
   DrawSequence(dc, type, fvf, count, [&](DWORD i) { return base + i * size; });
@@ -424,7 +437,8 @@ HRESULT RasterDrawIndexedPrimitive(const RasterState& state, const RasterTarget&
                    fvf != kRasterColorVertex,
                    state.shadeMode == D3DSHADE_FLAT,
                    FastRasterLoopApplies(state, fvf),
-                   &rows};
+                   &rows,
+                   true};
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   size_t size = static_cast<size_t>(RasterVertexSize(fvf));
   DrawSequence(dc, type, fvf, indexCount, [&](DWORD i) { return base + indices[i] * size; });

@@ -18,41 +18,14 @@ namespace {
 
 bool PlainOp(DWORD op) { return op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE; }
 bool PlainArg(DWORD arg) { return arg == D3DTA_TEXTURE || arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; }
+// The arguments the operation reads are plain: SELECTARG1 reads only its
+// first, SELECTARG2 only its second (a stage set up for another draw may
+// leave any argument in the slot it does not read).
+bool PlainArgs(DWORD op, DWORD arg1, DWORD arg2) {
+  return (op == D3DTOP_SELECTARG2 || PlainArg(arg1)) && (op == D3DTOP_SELECTARG1 || PlainArg(arg2));
+}
 
-// A texel position along a row: value = quotient + remainder / divisor, with
-// 0 <= remainder < divisor, stepped by a fixed amount per pixel.
-struct SteppedPosition {
-  int64_t quotient, remainder, stepQuotient, stepRemainder, divisor;
-  void Start(__int128 numerator, __int128 step, int64_t sum) {
-    divisor = sum;
-    Split(numerator, &quotient, &remainder);
-    Split(step, &stepQuotient, &stepRemainder);
-  }
-  void Advance() {
-    quotient += stepQuotient;
-    remainder += stepRemainder;
-    if (remainder >= divisor) {
-      remainder -= divisor;
-      ++quotient;
-    }
-  }
-
-private:
-  void Split(__int128 value, int64_t* q, int64_t* r) const {
-    // The same floor division in 64 bits where the value fits, as it does for
-    // every draw of a usual size: 128-bit division is slow.
-    if (value >= INT64_MIN && value <= INT64_MAX) {
-      int64_t narrow = static_cast<int64_t>(value);
-      *q = narrow / divisor - (narrow % divisor != 0 && narrow < 0);
-      *r = narrow - *q * divisor;
-      return;
-    }
-    __int128 whole = value / divisor;
-    if (value % divisor != 0 && value < 0) --whole;
-    *q = static_cast<int64_t>(whole);
-    *r = static_cast<int64_t>(value - whole * divisor);
-  }
-};
+int64_t FloorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 }  // namespace
 
@@ -60,16 +33,16 @@ bool FastRasterLoopApplies(const RasterState& state, DWORD fvf) {
   const RasterStage& s = state.stages[0];
   return (fvf == kRasterColorVertex || fvf == kRasterTexturedVertex) && state.shadeMode == D3DSHADE_FLAT &&
          state.stages[1].colorOp == D3DTOP_DISABLE && PlainOp(s.colorOp) && PlainOp(s.alphaOp) &&
-         PlainArg(s.colorArg1) && PlainArg(s.colorArg2) && PlainArg(s.alphaArg1) && PlainArg(s.alphaArg2);
+         PlainArgs(s.colorOp, s.colorArg1, s.colorArg2) && PlainArgs(s.alphaOp, s.alphaArg1, s.alphaArg2);
 }
 
-namespace {
+void RasterEdgeSteps(const RasterTriangle& t, int64_t stepEdge[3]) {
+  // Per pixel to the right, edge k changes by -(dy of the edge) x 256.
+  for (int k = 0; k < 3; ++k) stepEdge[k] = -(t.p[(k + 2) % 3].y - t.p[(k + 1) % 3].y) * 256;
+}
 
-int64_t FloorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
-// The pixels of row y inside the triangle, narrowed from [*first, *last]:
-// edge k covers x when its value there reaches 0 (an owned edge) or 1.
-bool CoveredSpan(const RasterTriangle& t, const int64_t stepEdge[3], int64_t y, int64_t* first, int64_t* last) {
+// Edge k covers x when its value there reaches 0 (an owned edge) or 1.
+bool RasterCoveredSpan(const RasterTriangle& t, const int64_t stepEdge[3], int64_t y, int64_t* first, int64_t* last) {
   int64_t left = *first;
   for (int k = 0; k < 3; ++k) {
     int64_t start = RasterEdge(t, k, left, y), need = t.owns[k] ? 0 : 1, step = stepEdge[k];
@@ -84,6 +57,23 @@ bool CoveredSpan(const RasterTriangle& t, const int64_t stepEdge[3], int64_t y, 
   }
   return *first <= *last;
 }
+
+SteppedPosition StartRasterPosition(const RasterTriangle& t, const int64_t vertexPos[3], const int64_t e[3],
+                                    const int64_t stepEdge[3], bool onePixel) {
+  __int128 numerator = 0, step = 0;
+  for (int i = 0; i < 3; ++i) {
+    numerator += static_cast<__int128>(vertexPos[i]) * e[i];
+    step += static_cast<__int128>(vertexPos[i]) * stepEdge[i];
+  }
+  // Between two covered pixels the step is at most the texture's span; a
+  // one-pixel span of a sliver may have a step beyond 64 bits, which its only
+  // pixel never takes.
+  SteppedPosition position;
+  position.Start(numerator, onePixel ? 0 : step, t.area);
+  return position;
+}
+
+namespace {
 
 // Pixels a pass of the bilinear rows takes (a multiple of the lanes').
 constexpr int64_t kBilinearChunk = 256;
@@ -174,9 +164,8 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
   bool blendPair = SourceAlphaBlendPair(state);
   bool addPair = state.destBlend == D3DBLEND_ONE;
 
-  // Per pixel to the right, edge k changes by -(dy of the edge) x 256.
   int64_t stepEdge[3];
-  for (int k = 0; k < 3; ++k) stepEdge[k] = -(t.p[(k + 2) % 3].y - t.p[(k + 1) % 3].y) * 256;
+  RasterEdgeSteps(t, stepEdge);
   int64_t vertexPos[2][3] = {};
   int size[2] = {};
   // Rows of a clamped bilinear texture (its positions within 32 bits, two
@@ -224,21 +213,12 @@ void FillRows(const RasterContext& dc, const RasterTriangle& t, const RasterVert
   };
   for (int64_t y = t.top; y <= t.bottom; ++y) {
     int64_t first_ = t.left, last = t.right;
-    if (!CoveredSpan(t, stepEdge, y, &first_, &last)) continue;
+    if (!RasterCoveredSpan(t, stepEdge, y, &first_, &last)) continue;
     int64_t e[3] = {RasterEdge(t, 0, first_, y), RasterEdge(t, 1, first_, y), RasterEdge(t, 2, first_, y)};
     SteppedPosition pos[2];
     if constexpr (kTextured) {
-      for (int axis = 0; axis < 2; ++axis) {
-        __int128 numerator = 0, step = 0;
-        for (int i = 0; i < 3; ++i) {
-          numerator += static_cast<__int128>(vertexPos[axis][i]) * e[i];
-          step += static_cast<__int128>(vertexPos[axis][i]) * stepEdge[i];
-        }
-        // Between two covered pixels the step is at most the texture's span;
-        // a one-pixel span of a sliver may have a step beyond 64 bits, which
-        // its only pixel never takes.
-        pos[axis].Start(numerator, first_ < last ? step : 0, t.area);
-      }
+      for (int axis = 0; axis < 2; ++axis)
+        pos[axis] = StartRasterPosition(t, vertexPos[axis], e, stepEdge, first_ == last);
     }
     uint8_t* targetRow = color.pixels + static_cast<size_t>(y) * color.pitch;
     if constexpr (kTextured) {

@@ -31,10 +31,19 @@ struct RasterContext {
   // The straight rows chosen for the batch, kept from one rectangle to the
   // next (null: chosen for each).
   RasterRowChoice* rows = nullptr;
+  // Triangles outside the specialised loop's set take the general loop
+  // (false: the reference walk).
+  bool general = false;
 };
 
 // Channels rounded to the nearest integer (halves up), clamped to 0..255.
 uint32_t JoinRasterColor(const double* channels);
+
+// The diffuse and specular colours at a point given by the three edge values
+// e (the flat colours from first), and the depth there.
+void InterpolateRasterColors(const RasterContext& dc, const RasterVertex* const v[3], const int64_t e[3],
+                             const RasterVertex& first, uint32_t* diffuse, uint32_t* specular);
+double InterpolateRasterDepth(const RasterVertex* const v[3], const int64_t e[3]);
 
 struct RasterFixedPoint {
   int64_t x, y;  // in 1/256 pixel
@@ -59,6 +68,58 @@ bool SetUpRasterTriangle(const RasterContext& dc, const RasterVertex& a, const R
                          RasterTriangle* t);
 // The edge function of edge k at a pixel centre (x, y): positive inside.
 int64_t RasterEdge(const RasterTriangle& t, int k, int64_t x, int64_t y);
+
+// A texel position along a row: value = quotient + remainder / divisor, with
+// 0 <= remainder < divisor, stepped by a fixed amount per pixel.
+struct SteppedPosition {
+  int64_t quotient, remainder, stepQuotient, stepRemainder, divisor;
+  void Start(__int128 numerator, __int128 step, int64_t sum) {
+    divisor = sum;
+    Split(numerator, &quotient, &remainder);
+    Split(step, &stepQuotient, &stepRemainder);
+  }
+  void Advance() {
+    quotient += stepQuotient;
+    remainder += stepRemainder;
+    if (remainder >= divisor) {
+      remainder -= divisor;
+      ++quotient;
+    }
+  }
+
+private:
+  void Split(__int128 value, int64_t* q, int64_t* r) const {
+    // The same floor division in 64 bits where the value fits, as it does for
+    // every draw of a usual size: 128-bit division is slow.
+    if (value >= INT64_MIN && value <= INT64_MAX) {
+      int64_t narrow = static_cast<int64_t>(value);
+      *q = narrow / divisor - (narrow % divisor != 0 && narrow < 0);
+      *r = narrow - *q * divisor;
+      return;
+    }
+    __int128 whole = value / divisor;
+    if (value % divisor != 0 && value < 0) --whole;
+    *q = static_cast<int64_t>(whole);
+    *r = static_cast<int64_t>(value - whole * divisor);
+  }
+};
+
+// How each edge function changes per pixel to the right.
+void RasterEdgeSteps(const RasterTriangle& t, int64_t stepEdge[3]);
+// The pixels of row y inside the triangle, narrowed from [*first, *last];
+// false when none is.
+bool RasterCoveredSpan(const RasterTriangle& t, const int64_t stepEdge[3], int64_t y, int64_t* first, int64_t* last);
+// The texel position along a row of the set's coordinate whose vertex
+// positions (VertexTexelPosition) are vertexPos, from the edge values e at
+// pixel first; step 0 for a row of one pixel, whose step a sliver may push
+// beyond 64 bits.
+SteppedPosition StartRasterPosition(const RasterTriangle& t, const int64_t vertexPos[3], const int64_t e[3],
+                                    const int64_t stepEdge[3], bool onePixel);
+
+// The general loop, for every other state: the reference walk's pixels, each row's
+// covered span found at once, the edge values and the texel positions
+// stepped along it.
+void FillRasterTriangleGeneral(const RasterContext& dc, const RasterTriangle& t, const RasterVertex& first);
 
 // The specialised loop: flat shading, stage 0 alone (point or bilinear
 // sampling) with its arguments TEXTURE, DIFFUSE or CURRENT under SELECTARG1,

@@ -96,28 +96,40 @@ TexelSample SampleTexture(const RasterStage& stage, bool colorKeyEnable, int64_t
 }
 
 bool CombineStages(const RasterState& state, const PixelInputs& in, uint32_t* argb) {
-  uint32_t current = in.diffuse;
+  if (!in.hasTexCoords) return CombineStagesAt(state, in.diffuse, in.specular, nullptr, argb);
+  int64_t positions[4][2] = {};
+  for (int i = 0; i < 4; ++i) {
+    const RasterStage& stage = state.stages[i];
+    if (stage.colorOp == D3DTOP_DISABLE) break;
+    if (!stage.texture) continue;
+    const int set = stage.texCoordIndex == 1 ? 1 : 0;
+    positions[i][0] = TexelPosition(in, set, 0, stage.texture->surface.width);
+    positions[i][1] = TexelPosition(in, set, 1, stage.texture->surface.height);
+  }
+  return CombineStagesAt(state, in.diffuse, in.specular, positions, argb);
+}
+
+bool CombineStagesAt(const RasterState& state, uint32_t diffuse, uint32_t specular, const int64_t (*positions)[2],
+                     uint32_t* argb) {
+  uint32_t current = diffuse;
   for (int i = 0; i < 4; ++i) {
     const RasterStage& stage = state.stages[i];
     if (stage.colorOp == D3DTOP_DISABLE) break;
     // Without a texture, or without coordinates to read it by, TEXTURE reads
     // the diffuse colour.
-    uint32_t texel = in.diffuse;
-    if (stage.texture && in.hasTexCoords) {
-      int set = stage.texCoordIndex == 1 ? 1 : 0;
-      const RasterSurface& s = stage.texture->surface;
-      TexelSample sample = SampleTexture(stage, state.colorKeyEnable, TexelPosition(in, set, 0, s.width),
-                                         TexelPosition(in, set, 1, s.height));
+    uint32_t texel = diffuse;
+    if (stage.texture && positions) {
+      TexelSample sample = SampleTexture(stage, state.colorKeyEnable, positions[i][0], positions[i][1]);
       if (sample.keyed) return false;
       texel = sample.argb;
     }
     auto source = [&](DWORD arg) {
       switch (arg & D3DTA_SELECTMASK) {
-        case D3DTA_DIFFUSE: return Modify(in.diffuse, arg);
+        case D3DTA_DIFFUSE: return Modify(diffuse, arg);
         case D3DTA_CURRENT: return Modify(current, arg);
         case D3DTA_TEXTURE: return Modify(texel, arg);
         case D3DTA_TFACTOR: return Modify(state.textureFactor, arg);
-        case D3DTA_SPECULAR: return Modify(in.specular, arg);
+        case D3DTA_SPECULAR: return Modify(specular, arg);
         default: return Modify(current, arg);
       }
     };
@@ -197,9 +209,6 @@ void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int
 }
 
 void WritePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, uint32_t source) {
-  if (!PassAlphaTest(state, source) || !PassDepth(state, target, x, y, z)) return;
-  const RasterSurface& color = target.color;
-  uint32_t out = source;
-  if (state.alphaBlendEnable) out = BlendPixel(state, source, WidenPixel(color.format, ReadSurfacePixel(color, x, y)));
-  WriteSurfacePixel(color, x, y, PackPixel(color.format, out));
+  WritePixelBlendedBy(state, target, x, y, z, source,
+                      [&](uint32_t s, uint32_t dest) { return BlendPixel(state, s, dest); });
 }

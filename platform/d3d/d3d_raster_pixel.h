@@ -126,6 +126,10 @@ int64_t TexelPosition(const PixelInputs& in, int set, int axis, int size);
 // Runs the stages from stage 0 until the first whose colour operation is
 // DISABLE. Returns false when a colour key removes the pixel.
 bool CombineStages(const RasterState& state, const PixelInputs& in, uint32_t* argb);
+// The same chain where the colours and each textured stage's texel position
+// (positions[stage] = {tu, tv}) are known; null positions: no coordinates.
+bool CombineStagesAt(const RasterState& state, uint32_t diffuse, uint32_t specular, const int64_t (*positions)[2],
+                     uint32_t* argb);
 
 bool CompareRaster(DWORD func, uint32_t value, uint32_t reference);
 inline bool PassAlphaTest(const RasterState& state, uint32_t argb) {
@@ -142,5 +146,16 @@ uint32_t BlendPixel(const RasterState& state, uint32_t source, uint32_t dest);
 // Alpha test, depth test and write, blend and colour write of one covered
 // pixel whose stages gave source; z is the interpolated depth.
 void WritePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, uint32_t source);
+// The same with the blend of source over the target's pixel given:
+// blend(source, dest) gives what BlendPixel gives.
+template <typename Blend>
+void WritePixelBlendedBy(const RasterState& state, const RasterTarget& target, int x, int y, double z, uint32_t source,
+                         const Blend& blend) {
+  if (!PassAlphaTest(state, source) || !PassDepth(state, target, x, y, z)) return;
+  const RasterSurface& color = target.color;
+  uint32_t out = source;
+  if (state.alphaBlendEnable) out = blend(source, WidenPixel(color.format, ReadSurfacePixel(color, x, y)));
+  WriteSurfacePixel(color, x, y, PackPixel(color.format, out));
+}
 // The stage chain, then WritePixel.
 void ShadePixel(const RasterState& state, const RasterTarget& target, int x, int y, double z, const PixelInputs& in);

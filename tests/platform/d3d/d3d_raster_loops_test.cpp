@@ -74,6 +74,82 @@ TEST(D3DRasterLoops, TheSteppedLoopDrawsWhatTheReferenceDraws) {
   EXPECT_GT(drawnPixels, 2000) << "the cases draw";
 }
 
+// States outside the specialised loop's set (up to four stages of any
+// operation and argument, each with a texture of its own or none, either
+// coordinate set, flat or Gouraud shading, a texture factor, the specular
+// colour) take the general loop, which draws what the reference draws.
+TEST(D3DRasterLoops, TheGeneralLoopDrawsWhatTheReferenceDrawsForEveryOtherState) {
+  const RasterFormat formats[] = {RasterFormat::kR5G6B5,   RasterFormat::kX1R5G5B5, RasterFormat::kA1R5G5B5,
+                                  RasterFormat::kA4R4G4B4, RasterFormat::kX8R8G8B8, RasterFormat::kA8R8G8B8};
+  const DWORD ops[] = {D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, D3DTOP_MODULATE2X,
+                       D3DTOP_MODULATE4X, D3DTOP_ADD,        D3DTOP_SUBTRACT, D3DTOP_DISABLE};
+  const DWORD args[] = {D3DTA_TEXTURE,
+                        D3DTA_DIFFUSE,
+                        D3DTA_CURRENT,
+                        D3DTA_TFACTOR,
+                        D3DTA_SPECULAR,
+                        D3DTA_CURRENT | D3DTA_COMPLEMENT,
+                        D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE};
+  const DWORD addresses[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP};
+  const DWORD fvfs[] = {kRasterColorVertex, kRasterTexturedVertex, kRasterTwoTextureVertex};
+  const float quarter = 1.5707963267948966f;
+  int drawnPixels = 0;
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    std::mt19937 rng(seed);
+    int width = Between(rng, 1, 14), height = Between(rng, 1, 14);
+    std::unique_ptr<RasterImage> images[4];
+    RasterTexture textures[4];
+    RasterState state = RandomPlainRasterState(rng, width, height, nullptr);
+    state.shadeMode = rng() % 2 ? D3DSHADE_FLAT : D3DSHADE_GOURAUD;
+    state.textureFactor = static_cast<uint32_t>(rng());
+    const int stages = Between(rng, 1, 4);
+    for (int i = 0; i < stages; ++i) {
+      RasterStage& stage = state.stages[i];
+      stage.colorOp = Pick(rng, ops);
+      if (i == 0 && stage.colorOp == D3DTOP_DISABLE) stage.colorOp = D3DTOP_ADD;
+      stage.alphaOp = Pick(rng, ops);
+      stage.colorArg1 = Pick(rng, args);
+      stage.colorArg2 = Pick(rng, args);
+      stage.alphaArg1 = Pick(rng, args);
+      stage.alphaArg2 = Pick(rng, args);
+      stage.texCoordIndex = static_cast<DWORD>(Between(rng, 0, 2));
+      stage.address = Pick(rng, addresses);
+      if (rng() % 3 == 0) stage.magFilter = D3DTFG_LINEAR;
+      stage.texture = nullptr;
+      if (rng() % 4 == 0) continue;
+      images[i] = std::make_unique<RasterImage>(Between(rng, 1, 9), Between(rng, 1, 9), Pick(rng, formats));
+      for (int y = 0; y < images[i]->surface.height; ++y)
+        for (int x = 0; x < images[i]->surface.width; ++x) images[i]->Set(x, y, static_cast<uint32_t>(rng()));
+      textures[i] = {images[i]->surface, rng() % 2 == 0, images[i]->At(0, 0), images[i]->At(0, 0) + rng() % 3};
+      stage.texture = &textures[i];
+    }
+    const DWORD fvf = Pick(rng, fvfs);
+
+    RasterVertices vertices(fvf);
+    for (int n = Between(rng, 1, 3); n > 0; --n) {
+      const float turns[] = {0.0f, quarter, std::nextafter(quarter, 0.0f), 0.3f, 2.1f};
+      const float scales[] = {0.5f, 1.0f, 1.0f, 1.5f, 3.0f};
+      const int w = Between(rng, 1, 9), h = Between(rng, 1, 9);
+      const float cx = Between(rng, 0, 2 * width) * 0.5f, cy = Between(rng, 0, 2 * height) * 0.5f;
+      const float angle = Pick(rng, turns), scale = Pick(rng, scales);
+      const float cosA = std::cos(angle), sinA = std::sin(angle);
+      // Each corner its own colour, so Gouraud shading shows; the second
+      // set runs the other way round the quad.
+      auto corner = [&](int px, int py) {
+        const float hx = (px - w * 0.5f) * scale, ky = (py - h * 0.5f) * scale;
+        vertices.Add(cx + hx * cosA - ky * sinA, cy + hx * sinA + ky * cosA, static_cast<uint32_t>(rng()),
+                     static_cast<float>(px), static_cast<float>(py), static_cast<float>(rng() % 1000) / 999.0f,
+                     1.0f - static_cast<float>(px) / 2, 1.0f - static_cast<float>(py) / 3);
+      };
+      for (const auto [px, py] : {std::pair{0, 0}, {w, 0}, {0, h}, {w, h}, {0, h}, {w, 0}}) corner(px, py);
+    }
+    const int drawn = CompareSeededCaseWithReference(rng, seed, state, vertices, Pick(rng, formats), width, height);
+    ASSERT_GE(drawn, 0);
+    drawnPixels += drawn;
+  }
+  EXPECT_GT(drawnPixels, 600) << "the cases draw";
+}
+
 // Triangles reaching far beyond the guard band and slivers with far texture
 // coordinates: the stepped loop still draws what the reference draws.
 TEST(D3DRasterLoops, FarAndSliverTrianglesMatchTheReference) {
@@ -120,7 +196,7 @@ TEST(D3DRasterLoops, FarAndSliverTrianglesMatchTheReference) {
   for (const Case& c : cases) EXPECT_TRUE(drawn.count(c.name)) << c.name << " covers no pixel";
 }
 
-// A state outside the loop's set is drawn by the reference walk.
+// A state outside the specialised loop's set is left to the general loop.
 TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
   RasterImage texels(2, 2, RasterFormat::kA8R8G8B8);
   RasterTexture texture{texels.surface};
@@ -133,7 +209,13 @@ TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
   } cases[] = {
       {"Gouraud", [](RasterState& s) { s.shadeMode = D3DSHADE_GOURAUD; }, kRasterTexturedVertex},
       {"second stage", [](RasterState& s) { s.stages[1].colorOp = D3DTOP_SELECTARG1; }, kRasterTexturedVertex},
-      {"factor", [](RasterState& s) { s.stages[0].colorArg2 = D3DTA_TFACTOR; }, kRasterTexturedVertex},
+      {"factor",
+       [](RasterState& s) {
+         s.stages[0].colorOp = D3DTOP_MODULATE;
+         s.stages[0].colorArg2 = D3DTA_TFACTOR;
+       },
+       kRasterTexturedVertex},
+      {"factor selected", [](RasterState& s) { s.stages[0].alphaArg1 = D3DTA_TFACTOR; }, kRasterTexturedVertex},
       {"complement", [](RasterState& s) { s.stages[0].colorArg1 |= D3DTA_COMPLEMENT; }, kRasterTexturedVertex},
       {"add", [](RasterState& s) { s.stages[0].alphaOp = D3DTOP_ADD; }, kRasterTexturedVertex},
       {"two sets", [](RasterState&) {}, kRasterTwoTextureVertex},
@@ -142,6 +224,45 @@ TEST(D3DRasterLoops, OnlyTheLoopsStatesTakeIt) {
     RasterState state = plain;
     c.change(state);
     EXPECT_FALSE(FastRasterLoopApplies(state, c.fvf)) << c.name;
+  }
+}
+
+// An argument outside the loop's set in the slot the operation does not read
+// (as a blend-graph draw leaves the texture factor in stage 0's second alpha
+// argument) keeps the loop, which draws what the reference draws.
+TEST(D3DRasterLoops, AnArgumentTheOperationDoesNotReadKeepsTheLoop) {
+  RasterImage texels(3, 2, RasterFormat::kA8R8G8B8);
+  for (int i = 0; i < 6; ++i) texels.Set(i % 3, i / 3, 0x40102030u * static_cast<uint32_t>(i + 1));
+  RasterTexture texture{texels.surface};
+  struct Case {
+    const char* name;
+    DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  } cases[] = {
+      {"factor after the selected alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1,
+       D3DTA_TEXTURE, D3DTA_TFACTOR},
+      {"specular before the selected colour", D3DTOP_SELECTARG2, D3DTA_SPECULAR, D3DTA_TEXTURE, D3DTOP_MODULATE,
+       D3DTA_TEXTURE, D3DTA_DIFFUSE},
+      {"complement after the selected colour", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT | D3DTA_COMPLEMENT,
+       D3DTOP_SELECTARG2, D3DTA_TFACTOR, D3DTA_DIFFUSE},
+  };
+  for (const Case& c : cases) {
+    RasterState state = PlainRasterState(8, 8, &texture);
+    RasterStage& stage = state.stages[0];
+    stage.colorOp = c.colorOp;
+    stage.colorArg1 = c.colorArg1;
+    stage.colorArg2 = c.colorArg2;
+    stage.alphaOp = c.alphaOp;
+    stage.alphaArg1 = c.alphaArg1;
+    stage.alphaArg2 = c.alphaArg2;
+    state.textureFactor = 0x80FF00FFu;
+    state.alphaBlendEnable = true;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    EXPECT_TRUE(FastRasterLoopApplies(state, kRasterTexturedVertex)) << c.name;
+    RasterVertices vertices(kRasterTexturedVertex);
+    vertices.Quad(0, 0, 3, 2, 0xC0608040u).Quad(2.5f, 1.5f, 8.5f, 5.5f, 0x7F336699u);
+    EXPECT_GT(CompareLoopsWithReference(state, vertices, RasterFormat::kX8R8G8B8, 8, 8, 0x123456, 0, c.name), 0)
+        << c.name;
   }
 }
 
