@@ -4,9 +4,9 @@
 // walk, but each row's covered pixels are found at once, and the edge values
 // and every textured stage's texel position are stepped along the row in
 // exact integers instead of being worked out again at each pixel.
-#include "platform/d3d_raster_internal.h"
-#include "platform/d3d_raster_pixel.h"
-#include "platform/d3d_raster_row.h"
+#include "platform/d3d/d3d_raster_internal.h"
+#include "platform/d3d/d3d_raster_pixel.h"
+#include "platform/d3d/d3d_raster_row.h"
 
 #include <cstdint>
 
