@@ -3,9 +3,11 @@
 // program.
 #pragma once
 
-#include <jerror.h>
-#include <jpeglib.h>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
+
+#include <jpeglib.h>
+
+#include <jerror.h>  // its macros reach into jpeglib.h's structures
 
 #include <csetjmp>
 

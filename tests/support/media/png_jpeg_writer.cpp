@@ -1,9 +1,10 @@
 // PNG and JPEG files through libpng and libjpeg (errors throw).
 #include "tests/support/media/image_writers.h"
 
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+
 #include <jpeglib.h>
 #include <png.h>
-#include <cstdio>
 
 #include <cstdlib>
 #include <stdexcept>
