@@ -2,6 +2,7 @@
 
 #include "engine/core/api.h"
 #include "game/data/files/data_file_io.h"
+#include "game/data/files/data_scramble.h"
 #include "game/data/files/event_record_file.h"
 #include "game/data/records/game_text.h"
 #include "platform/hooks.h"

@@ -231,6 +231,7 @@ int MovieDecoder::Width() const { return state_->width; }
 int MovieDecoder::Height() const { return state_->height; }
 MovieTime MovieDecoder::TimePerFrame() const { return state_->timePerFrame; }
 MovieTime MovieDecoder::Duration() const { return state_->duration; }
+bool MovieDecoder::HasAudio() const { return state_->audioIndex >= 0; }
 
 bool MovieDecoder::Start(const DDPIXELFORMAT& format) {
   State& s = *state_;

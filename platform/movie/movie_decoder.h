@@ -56,6 +56,7 @@ public:
   int Height() const;
   MovieTime TimePerFrame() const;
   MovieTime Duration() const;  // 0 when the file does not say
+  bool HasAudio() const;       // the file holds a sound stream the decoder plays
 
   // The frames' pixel format (16-bit 5-6-5 or 32-bit 8-8-8 RGB masks); starts
   // the worker. False for any other format.
