@@ -55,9 +55,10 @@ std::string IntToText(int32_t value) { return std::to_string(value); }
 void ShowDebugMessageBox(const char* text, int a, int b) {
   char message[1024];
   snprintf(message, sizeof message, "%s %d %d", text ? text : "", a, b);
+  // "デバッグ"
   MessageBoxA(nullptr, message,
               "\x83"
               "f\x83o\x83"
               "b\x83O",
-              MB_OK);  // "デバッグ"
+              MB_OK);
 }
