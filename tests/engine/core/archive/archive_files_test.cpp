@@ -47,7 +47,7 @@ TEST_F(ArchiveFiles, EveryVersionReadsStoredAndCompressedEntriesBeforePlainFiles
       EXPECT_EQ(ReadAll("Data\\Map\\Town\\Big.mps"), big) << what;
       EXPECT_EQ(ReadAll("Data\\Map\\Town\\Big.mps", 1), big) << what << " asynchronous";
       EXPECT_EQ(ReadAll("Data\\Empty.txt"), "") << what;
-      EXPECT_EQ(ReadAll(folder_.PathOf("Data/Map/Town/Big.mps").c_str()), big) << what << " absolute";
+      EXPECT_EQ(ReadAll(DiskPathToSjis(folder_.PathOf("Data/Map/Town/Big.mps")).c_str()), big) << what << " absolute";
       // Missing from an existing archive: no fall-back to the plain file.
       folder_.Write("Data/Only/Plain.txt", "plain");
       EXPECT_EQ(ReadAll("Data\\Only\\Plain.txt"), "<open failed>") << what;
