@@ -5,7 +5,6 @@
 // cannot see it. Entries whose type no other entry shares cannot be swapped
 // unseen: the build refuses.
 #include "game/core/frame_steps.h"
-#include "engine/core/api.h"
 #include "game/core/frame_step_services.h"
 #include "game/core/game_scene.h"
 #include "game/data/download/downloader.h"
@@ -18,10 +17,8 @@
 #include "game/display/picture_list.h"
 #include "game/display/screen_effects.h"
 #include "game/display/text_entry_field.h"
-#include "game/event/interpreter_frame.h"
 #include "game/world/characters/hero.h"
 #include "game/world/drawing/world_draw_calls.h"
-#include "game/world/map_sounds.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
 #include "tests/support/game_files/game_state_fixture.h"
@@ -51,6 +48,14 @@ int RecordDrawAtPoint(int x, int y, int graph, int transparent) {
   return WorldDrawSeam.Real().drawAtPoint(x, y, graph, transparent);
 }
 
+// The game sounds asked to play, by kind, each passed on.
+std::vector<int32_t> soundsPlayed;
+
+void RecordGameSound(int32_t kind, int32_t number, int32_t ticks, int32_t startMs) {
+  soundsPlayed.push_back(kind);
+  SoundRequestSeam.Real().playGameSound(kind, number, ticks, startMs);
+}
+
 bool Drew(const std::string& draw) { return std::find(draws.begin(), draws.end(), draw) != draws.end(); }
 
 // An entry of the table, the game readied for its service, and the mark the
@@ -72,9 +77,13 @@ protected:
     recording.fillBox = RecordFillBox;
     recording.drawAtPoint = RecordDrawAtPoint;
     drawing_.emplace(WorldDrawSeam, recording);
+    SoundRequests sounds = SoundRequestSeam.Get();
+    sounds.playGameSound = RecordGameSound;
+    sounds_.emplace(SoundRequestSeam, sounds);
   }
   void TearDown() override {
     scene_.reset();
+    sounds_.reset();
     drawing_.reset();
     GameState::TearDown();
   }
@@ -90,9 +99,12 @@ protected:
       TheSystemState->sceneNumber = kSceneGame;
       scene_.emplace();
       draws.clear();
+      soundsPlayed.clear();
       mark.ready();
       if constexpr (std::is_invocable_v<Entry, GameScene&>) {
         (FrameStepsSeam.Real().*mark.entry)(*scene_);
+      } else if constexpr (std::is_invocable_v<Entry, int>) {
+        (FrameStepsSeam.Real().*mark.entry)(0);
       } else {
         (FrameStepsSeam.Real().*mark.entry)();
       }
@@ -101,6 +113,7 @@ protected:
   }
 
   std::optional<Seam<WorldDrawCalls>::Override> drawing_;
+  std::optional<Seam<SoundRequests>::Override> sounds_;
   std::optional<GameScene> scene_;  // made again for each entry, on its game
 };
 
@@ -162,6 +175,10 @@ TEST_F(FrameStepsOnAGame, EveryRealEntryLeavesTheMarkOfItsOwnService) {
        [] { return TheGraphicCache->slots.empty(); }},
       {"sampleInput", &FrameSteps::sampleInput, [] { TheInputState->directionsHeld[0] = 1; },
        [] { return TheInputState->directionsHeld[0] == 0; }},
+      // The demo game's start map names its music.
+      {"playMapSounds", &FrameSteps::playMapSounds, [] {}, [] { return !soundsPlayed.empty(); }},
+      {"runMainInterpreter", &FrameSteps::runMainInterpreter, [] { TheMainInterpreter->commandsThisFrame = 50; },
+       [] { return TheMainInterpreter->commandsThisFrame != 50; }},
   };
   ExpectMarks(plain);
 
@@ -194,48 +211,38 @@ TEST_F(FrameStepsOnAGame, EveryRealEntryLeavesTheMarkOfItsOwnService) {
        [this] { return scene_->mapPart.panorama.accumulatedX != 0 || scene_->mapPart.panorama.accumulatedY != 0; }},
       {"drawMap", &FrameSteps::drawMap, [this] { scene_->pixelScrollX = 37; },
        [this] { return scene_->mapPart.tileRenderer.pixelScrollX == 37; }},
+      {"drawMessageWindow", &FrameSteps::drawMessageWindow,
+       [this] { scene_->messageWindow.textState.sourceText = "a"; },
+       [this] { return scene_->messageWindow.textState.laidOutText == "a"; }},
+      {"drawChoiceWindow", &FrameSteps::drawChoiceWindow,
+       [this] {
+         scene_->choiceWindow.active = true;
+         scene_->choiceWindow.textState.sourceText = "a";
+       },
+       [this] { return scene_->choiceWindow.textState.laidOutText == "a"; }},
   };
   ExpectMarks(onScene);
-}
 
-// The entries whose mark a built game state without the library cannot
-// show: each compared with its binding.
-template <typename Entry>
-struct Wiring {
-  const char* name;
-  Entry FrameSteps::*entry;
-  Entry service;
-};
-
-template <typename Entry, size_t count>
-void ExpectWiring(const Wiring<Entry> (&wirings)[count]) {
-  const FrameSteps& real = FrameStepsSeam.Real();
-  for (const Wiring<Entry>& w : wirings) EXPECT_EQ(real.*w.entry, w.service) << w.name;
-}
-
-TEST(FrameSteps, TheOtherRealEntriesReachTheirOwnServices) {
-  using Plain = void (*)();
-  const Wiring<Plain> plain[] = {
-      {"playMapSounds", &FrameSteps::playMapSounds, OnObject<PlayMapSounds, TheMapState>},
-      {"runMainInterpreter", &FrameSteps::runMainInterpreter, OnObject<RunInterpreterFrame, TheMainInterpreter>},
-      {"drawTextEntryField", &FrameSteps::drawTextEntryField, OnObject<DrawTextEntryField, TheMainInterpreter>},
-      {"passBegins", &FrameSteps::passBegins, NothingAtPassStart},
-  };
-  ExpectWiring(plain);
-
-  using OnScene = void (*)(GameScene&);
-  const Wiring<OnScene> onScene[] = {
-      {"drawMessageWindow", &FrameSteps::drawMessageWindow, OnScenePart<DrawMessageWindow, &GameScene::messageWindow>},
-      {"drawChoiceWindow", &FrameSteps::drawChoiceWindow, OnScenePart<DrawChoiceWindow, &GameScene::choiceWindow>},
-  };
-  ExpectWiring(onScene);
-
+  // Called with 0: the picture layer of numbers 0-99,999.
   using WithInt = void (*)(int);
-  const Wiring<WithInt> withInt[] = {
-      {"chooseDrawFilter", &FrameSteps::chooseDrawFilter, ResultDropped<ApiChooseDrawFilter>},
-      {"drawPictureLayer", &FrameSteps::drawPictureLayer, OnObject<DrawPictureLayer, ThePictureList>},
+  const std::vector<Mark<WithInt>> withInt = {
+      {"drawPictureLayer", &FrameSteps::drawPictureLayer,
+       [] {
+         Picture& picture = FindOrInsertPicture(*ThePictureList, 1);
+         picture.hidden = false;
+         picture.total = 0;
+       },
+       [] { return FindPicture(*ThePictureList, 1)->total == 1; }},
   };
-  ExpectWiring(withInt);
+  ExpectMarks(withInt);
+}
+
+// The text entry field draws through the library alone, which a built game
+// state does not run: its entry is compared with its binding. passBegins
+// and chooseDrawFilter leave no mark here either, but each other entry of
+// their types has a row above, so a swap with either is seen from there.
+TEST(FrameSteps, TheTextEntryFieldEntryReachesItsOwnService) {
+  EXPECT_EQ(FrameStepsSeam.Real().drawTextEntryField, (OnObject<DrawTextEntryField, TheMainInterpreter>));
 }
 
 }  // namespace
