@@ -1,7 +1,6 @@
 // How the real frame steps (frame_steps.h) reach the game's services: each
 // entry is a service bound to what it works on (a game-wide object, a part
-// of the game scene, fixed arguments), written the same way in the real
-// table and in the test that checks every entry reaches its own service.
+// of the game scene, fixed arguments).
 #pragma once
 
 #include "game/core/game_scene.h"
