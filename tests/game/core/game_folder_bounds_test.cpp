@@ -179,8 +179,7 @@ TEST_F(GameFolderBounds, WritesStayInsideTheGameFolderAndReadsGoWhereTheNameLead
     // The failures the commands have for a file they cannot make: the text
     // file's banner, the download's temporary-file banner (and no request
     // to the server); the saves fail quietly, as for a full disk.
-    std::vector<std::string> shown;
-    for (size_t i = banners; i < banner_.Banners().size(); ++i) shown.push_back(BannerLines()[i]);
+    const std::vector<std::string> shown = BannerLines(banners);
     std::vector<std::string> failures = {kTextFileFailed};
     if (downloads) failures.push_back(kDownloadTempFileFailed);
     EXPECT_EQ(shown, inside ? std::vector<std::string>() : failures);

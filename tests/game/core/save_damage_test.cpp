@@ -90,10 +90,10 @@ protected:
     *TheSaveSlotManager = SaveSlotManager(*TheCommonEventList);
     size_t shown = banner_.Banners().size();
     outcome.slotResult = LoadGameSlot(3, false, false, kSaveData);
-    for (size_t i = shown; i < banner_.Banners().size(); ++i) outcome.slotBanners.push_back(BannerLines()[i]);
+    outcome.slotBanners = BannerLines(shown);
     shown = banner_.Banners().size();
     outcome.liveResult = LoadGameSlot(3, true, false, kSaveData);
-    for (size_t i = shown; i < banner_.Banners().size(); ++i) outcome.liveBanners.push_back(BannerLines()[i]);
+    outcome.liveBanners = BannerLines(shown);
     if (!outcome.liveResult) {
       EXPECT_EQ(LiveFields(), live) << "the running game was touched";
       EXPECT_EQ(TheSystemState->restartFlag, 0);

@@ -34,10 +34,11 @@ protected:
   }
   void TearDown() override { TearDownGameState(); }
 
-  // The first lines of the banners shown so far.
-  std::vector<std::string> BannerLines() const {
+  // The first lines of the banners shown so far, past the first `from`.
+  std::vector<std::string> BannerLines(size_t from = 0) const {
     std::vector<std::string> lines;
-    for (const auto& b : banner_.Banners()) lines.push_back(b.lines[0]);
+    const auto& banners = banner_.Banners();
+    for (size_t i = from; i < banners.size(); ++i) lines.push_back(banners[i].lines[0]);
     return lines;
   }
 

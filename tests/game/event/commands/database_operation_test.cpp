@@ -172,7 +172,7 @@ TEST_F(DatabaseOperation, MismatchesAndNegativeNumbersShowTheirBannersAndWriteNo
     SetDbTextItem(*TheVariableDatabase, 2, 1, 2, "cell");
     Do(c.command);
     std::vector<std::string> shown;
-    for (size_t i = before; i < BannerLines().size(); ++i) shown.push_back(ErrorName(BannerLines()[i]));
+    for (const std::string& line : BannerLines(before)) shown.push_back(ErrorName(line));
     EXPECT_EQ(shown, c.banners) << c.command.ints[1] << " " << c.command.ints[4];
     EXPECT_EQ(Cell(1, 0), 5);
     EXPECT_EQ(TextCell(1), "cell");
