@@ -108,25 +108,46 @@ void RunInterpreterFrame(EventInterpreter& interpreter) {
 
 bool DispatchCommands(EventInterpreter& interpreter) {
   const CommandTable& table = TheCommandTable();
+  const CommandList* list = RunningCommandList(interpreter);
+  if (!list) return true;
+  // The loop ends' memo holds for this run only: the count moves on at its
+  // start and again before it ends, so a memo is never used by a later run
+  // (the list may have changed since) nor by a handler called outside one.
+  // It moves on before a returning handler runs, which may end the
+  // interpreter's life.
+  uint64_t& run = interpreter.loopStartMemo.dispatchRun;
+  ++run;
+  // Runs-on handlers never change the running list nor replace it (only a
+  // returning handler may, and its result ends the run): its commands and
+  // their count are read once.
+  const EventCommand* const commands = list->data();
+  const size_t count = list->size();
   for (bool first = true;; first = false) {
     if (!first) {
       ++interpreter.line;
       ErrorLocationLine = interpreter.line;
       // The command at the line has not run: the interpreter stays on it
       // and runs it after the wait.
-      if (CountCommand(interpreter)) return false;
+      if (CountCommand(interpreter)) {
+        ++run;
+        return false;
+      }
     }
-    const CommandList* list = RunningCommandList(interpreter);
-    if (!list) return true;
-    if (interpreter.line < 0 || static_cast<size_t>(interpreter.line) >= list->size()) {
+    // A negative line compares as a large one.
+    const size_t line = static_cast<uint32_t>(interpreter.line);
+    if (line >= count) {
+      ++run;
       EndEvent(interpreter);
       return true;
     }
     // The handler is handed its command where it lies: its ints are not
     // copied, nor is the command looked up again.
-    const EventCommand& command = (*list)[static_cast<size_t>(interpreter.line)];
+    const EventCommand& command = commands[line];
     const CommandEntry& entry = table.Find(command.ints.empty() ? kCmdBlank : command.ints[0]);
-    if (entry.kind == CommandKind::kReturns) return entry.handler(interpreter, command);
+    if (entry.kind == CommandKind::kReturns) {
+      ++run;
+      return entry.handler(interpreter, command);
+    }
     if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter, command);
   }
 }

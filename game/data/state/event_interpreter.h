@@ -20,6 +20,19 @@
 
 struct EventInterpreter;
 
+// Where a loop end went back to, remembered for one run of the dispatcher
+// (the list cannot change while its commands run on), so that the later
+// passes of a loop do not search for its start again. Not saved; a copy
+// keeps nothing usable (its next run is a new one), and the memo never makes
+// two records differ.
+struct LoopStartMemo {
+  uint64_t dispatchRun = 0;  // the dispatcher's runs on this record so far
+  uint64_t madeInRun = 0;    // the run the memo was made in; 0 none
+  int32_t loopEnd = 0;       // the loop end's line
+  int32_t loopStart = 0;     // the line it went back to
+  bool operator==(const LoopStartMemo&) const { return true; }
+};
+
 // The fields of the record; EventInterpreter adds what its lifetime means to
 // the windows.
 struct EventInterpreterFields {
@@ -46,6 +59,7 @@ struct EventInterpreterFields {
   std::vector<CommonEvent> autoStartCommons;  // main interpreter only
   std::vector<int32_t> loopIndents;
   std::vector<int32_t> loopCounters;
+  LoopStartMemo loopStartMemo;
   int32_t keyboardKeyMemory = 0;
   int32_t padButtonMemory = 0;
   int32_t textEntryHandle = 0;

@@ -55,6 +55,21 @@ void BackToLoopStart(EventInterpreter& interpreter, int32_t indent) {
   PopLoop(interpreter);
 }
 
+// BackToLoopStart from a loop end, which goes back to the same line on each
+// pass: the line found is remembered for the rest of the dispatcher's run
+// (a continue's indent is the open loop's, not its own: it searches).
+void LoopEndBackToStart(EventInterpreter& interpreter, int32_t indent) {
+  LoopStartMemo& memo = interpreter.loopStartMemo;
+  if (memo.madeInRun == memo.dispatchRun && memo.loopEnd == interpreter.line) {
+    interpreter.line = memo.loopStart;
+    return;
+  }
+  const int32_t loopEnd = interpreter.line;
+  BackToLoopStart(interpreter, indent);
+  if (interpreter.line == loopEnd) return;  // no start: the loop was closed
+  memo = {memo.dispatchRun, memo.dispatchRun, loopEnd, interpreter.line};
+}
+
 void LoopBreak(EventInterpreter& interpreter) {
   if (interpreter.loopIndents.empty()) return;
   const int32_t indent = interpreter.loopIndents.back();
@@ -199,7 +214,7 @@ bool CmdLoopEnd(EventInterpreter& interpreter, const EventCommand& command) {
     return true;
   }
   CountPass(interpreter);
-  BackToLoopStart(interpreter, args.Indent());
+  LoopEndBackToStart(interpreter, args.Indent());
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Branches, loops and labels, through the dispatcher: the outcome of
 // branches and the cases entered, counted, endless and nested loops with
-// their breaks and continues, and jumps to labels into and out of loops.
+// their breaks and continues, loop ends in a list changed between frames,
+// and jumps to labels into and out of loops.
+#include "game/event/local_variables.h"
 #include "tests/game/event/event_test.h"
 
 #include <limits>
@@ -160,6 +162,64 @@ TEST_F(Branches, ABreakLeavesOnlyTheInnermostLoop) {
   EXPECT_EQ(Var(kOther), 3);
   EXPECT_EQ(Var(kHits), 3) << "one pass of the inner loop per outer pass";
   EXPECT_EQ(Var(kTrace), 1000);
+}
+
+TEST_F(Branches, NestedLoopEndsEachGoBackToTheirOwnStart) {
+  // Both loop ends are reached again and again in one frame.
+  SetVar(kTrace, 0);
+  RunToEnd({LoopCount(3), TimesTen(1), Variable(kTrace, 0, 1, kPlainA | kPlainB | Assign(1), 1),     // trace x 10 + 1
+            LoopCount(2, 1), TimesTen(2), Variable(kTrace, 0, 2, kPlainA | kPlainB | Assign(1), 2),  // x 10 + 2
+            LoopEnd(1), LoopEnd(0), Cmd({kCmdBlank})});
+  EXPECT_EQ(Var(kTrace), 122122122);
+}
+
+namespace {
+
+// A command of the test's own that holds the interpreter until the next
+// frame each time it is reached.
+constexpr int32_t kPauseOnce = 996, kPaused = 2000005;
+bool PauseOnce(EventInterpreter& interpreter, const EventCommand&) {
+  const bool pausedBefore = GetLocalIntVariable(interpreter, kPaused) != 0;
+  SetLocalIntVariable(interpreter, kPaused, pausedBefore ? 0 : 1);
+  return pausedBefore;
+}
+
+}  // namespace
+
+TEST_F(Branches, ALoopEndFindsItsStartAnewInAListChangedBetweenFrames) {
+  ScopedCommand pause(kPauseOnce, CommandKind::kReturns, PauseOnce);
+  struct Row {
+    const char* what;
+    size_t line;          // the command changed after the first frame with a pass
+    EventCommand change;  // what it becomes
+    int32_t hits, other;
+  };
+  const Row rows[] = {
+      {"nothing changed", 1, LoopCount(kV1), 4, 0},
+      // The loop end now goes back to the count and runs the passes left
+      // without it.
+      {"the count moved to the loop's indent", 3, Inc(kHits, 0), 2, 0},
+      // The loop end now goes back to the list's first command: the command
+      // in the start's place runs on every pass.
+      {"the start replaced by a command of the body", 1, Inc(kOther, 1), 4, 2},
+  };
+  for (const Row& row : rows) {
+    SetVar(kV1, 4);
+    SetVar(kHits, 0);
+    SetVar(kOther, 0);
+    SetVar(kPaused, 0);
+    CommandList list = {Cmd({kCmdBlank}), LoopCount(kV1), Cmd({kPauseOnce}, {}, 1),
+                        Inc(kHits, 1),    LoopEnd(),      Cmd({kCmdBlank})};
+    EventInterpreter& main = BeginMain(list);
+    RunFrames(main, 2);  // the first pass, and the loop end back to the pause of the second
+    ASSERT_EQ(Var(kHits), 1) << row.what;
+    ASSERT_EQ(main.line, 2) << row.what;
+    list[row.line] = row.change;
+    RunFrames(main, 20);
+    EXPECT_FALSE(IsInterpreterRunning(main)) << row.what;
+    EXPECT_EQ(Var(kHits), row.hits) << row.what;
+    EXPECT_EQ(Var(kOther), row.other) << row.what;
+  }
 }
 
 TEST_F(Branches, JumpsToLabels) {
