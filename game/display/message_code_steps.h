@@ -4,6 +4,7 @@
 
 #include "game/display/message_codes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +21,16 @@ void TakeNumberLine(VariableStore& store, std::string& text);
 // Every variable code replaced by its value, form after form; values are
 // searched again for their own and later forms.
 void ExpandVariableCodes(VariableStore& store, std::string& text, const MessageCodeContext& context);
+// The forms of the variable codes, in the order they are replaced (the
+// three database forms together); "?" matches one digit.
+inline constexpr std::string_view kVariableForms[] = {"\\v[",   "\\v?[",  "\\self[", "\\cself[",
+                                                      "\\udb[", "\\cdb[", "\\sdb[",  "\\s["};
+// The bytes that follow the backslash of some form.
+inline constexpr std::array<bool, 256> kFormSecondBytes = [] {
+  std::array<bool, 256> seconds{};
+  for (std::string_view form : kVariableForms) seconds[static_cast<uint8_t>(form[1])] = true;
+  return seconds;
+}();
 // Whether a variable code's form starts at `at` (characters or not).
 bool StartsVariableCode(std::string_view text, size_t at);
 

@@ -6,7 +6,10 @@
 #include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
 
+#include <immintrin.h>
 #include <algorithm>
+#include <array>
+#include <bit>
 
 using namespace message_code;
 
@@ -91,7 +94,43 @@ void ConvertLiteralBackslashesAndDropReturns(std::string& text) {
   text.resize(out);
 }
 
-bool ExpandsToItself(std::string_view text) {
+namespace {
+
+bool ExpandsToItselfAvx2Allowed = true;
+
+// What a byte next to a backslash tells: a lead byte, or the byte that some
+// variable form has right after its backslash.
+constexpr uint8_t kLeadKind = 1, kFormSecondKind = 2;
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int b = 0; b < 256; ++b) {
+    kinds[b] =
+        (IsSjisLeadByte(static_cast<unsigned char>(b)) ? kLeadKind : 0) | (kFormSecondBytes[b] ? kFormSecondKind : 0);
+  }
+  return kinds;
+}();
+
+// A backslash changes nothing when it is a trail byte that starts no
+// variable code (those are found wherever they stand). Where codes are in
+// the text already, their parameter bytes hide where characters start: the
+// callers answer "no" for texts that hold both.
+bool BackslashStaysByWalk(std::string_view text, size_t at) {
+  return !StartsVariableCode(text, at) && IsTrailByteAt(text, at) == TrailByte::kYes;
+}
+
+// The same, most backslashes told from the bytes around them alone: one
+// lead byte right before them (after a byte that is none) and a next byte
+// that follows no form's backslash.
+inline bool BackslashStays(std::string_view text, size_t at) {
+  if (at >= 2 && at + 1 < text.size()) {
+    const auto kind = [&](size_t i) { return kByteKinds[static_cast<uint8_t>(text[i])]; };
+    if ((kind(at - 1) & ~kind(at - 2) & kLeadKind) != 0 && (kind(at + 1) & kFormSecondKind) == 0) return true;
+  }
+  return BackslashStaysByWalk(text, at);
+}
+
+// The check by byte searches, each a library search over the whole text.
+bool ExpandsToItselfBySearches(std::string_view text) {
   // A few bytes are looked at one by one (cheaper than the searches below).
   constexpr size_t kFewBytes = 16;
   const auto changes = [](char c) { return c == '\\' || c == '<' || c == '\r'; };
@@ -99,14 +138,75 @@ bool ExpandsToItself(std::string_view text) {
   if (Holds(text, '\r') || Holds(text, '<')) return false;
   size_t at = text.find('\\');
   if (at == std::string_view::npos) return true;
-  // A backslash changes nothing when it is a trail byte that starts no
-  // variable code (those are found wherever they stand); where codes are in
-  // the text already, their parameter bytes hide where characters start.
   if (Holds(text, kStart)) return false;
   for (; at != std::string_view::npos; at = text.find('\\', at + 1)) {
-    if (StartsVariableCode(text, at) || IsTrailByteAt(text, at) != TrailByte::kYes) return false;
+    if (!BackslashStays(text, at)) return false;
   }
   return true;
+}
+
+// The same check in one pass, 64 bytes a step in two 32-byte vectors. A step
+// without any of the four bytes that matter (backslash, "<", carriage
+// return, code start) costs a few instructions: the last three are found
+// by one table lookup on each byte's low four bits (theirs differ; bytes
+// from 0x80 look up nothing), the backslash, whose low bits are those of
+// "<", by a compare. The last step ends at the text's end, its bytes that
+// the step before looked at already left out of the backslashes.
+[[gnu::target("avx2")]] bool ExpandsToItselfAvx2(std::string_view text) {
+  constexpr size_t kVector = 32, kStep = 2 * kVector;
+  if (text.size() < kStep) return ExpandsToItselfBySearches(text);
+  // Each entry is the one byte with its low bits that matters, or a byte
+  // with other low bits.
+  const __m256i others = _mm256_setr_epi8(-1, kStart, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '<', '\r', 0, 0,  //
+                                          -1, kStart, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '<', '\r', 0, 0);
+  const __m256i backslash = _mm256_set1_epi8('\\'), open = _mm256_set1_epi8('<');
+  const __m256i carriageReturn = _mm256_set1_epi8('\r');
+  const char* bytes = text.data();
+  const size_t last = text.size() - kStep;
+  bool sawStart = false, sawBackslash = false;
+  uint64_t fresh = ~uint64_t{0};
+  for (size_t at = 0;;) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + kVector));
+    const __m256i firstBackslashes = _mm256_cmpeq_epi8(first, backslash);
+    const __m256i secondBackslashes = _mm256_cmpeq_epi8(second, backslash);
+    const __m256i firstOthers = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(others, first), first);
+    const __m256i secondOthers = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(others, second), second);
+    const __m256i anyOther = _mm256_or_si256(firstOthers, secondOthers);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(firstBackslashes, secondBackslashes), anyOther);
+    if (!_mm256_testz_si256(any, any)) {
+      if (!_mm256_testz_si256(anyOther, anyOther)) {
+        const __m256i changes = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(first, open), _mm256_cmpeq_epi8(first, carriageReturn)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(second, open), _mm256_cmpeq_epi8(second, carriageReturn)));
+        if (!_mm256_testz_si256(changes, changes)) return false;
+        sawStart = true;
+      }
+      uint64_t found = static_cast<uint32_t>(_mm256_movemask_epi8(firstBackslashes)) |
+                       uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(secondBackslashes))} << kVector;
+      found &= fresh;
+      sawBackslash = sawBackslash || found != 0;
+      for (; found != 0; found &= found - 1) {
+        if (!BackslashStays(text, at + static_cast<size_t>(std::countr_zero(found)))) return false;
+      }
+    }
+    if (at == last) break;
+    at += kStep;
+    if (at > last) {
+      fresh = ~uint64_t{0} << (at - last);
+      at = last;
+    }
+  }
+  return !(sawStart && sawBackslash);
+}
+
+}  // namespace
+
+void AllowExpandsToItselfAvx2(bool allowed) { ExpandsToItselfAvx2Allowed = allowed; }
+
+bool ExpandsToItself(std::string_view text) {
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  return hasAvx2 && ExpandsToItselfAvx2Allowed ? ExpandsToItselfAvx2(text) : ExpandsToItselfBySearches(text);
 }
 
 std::string ExpandMessageCodes(VariableStore& store, std::string text, const MessageCodeContext& context,

@@ -46,6 +46,9 @@ std::string ExpandMessageCodes(VariableStore& store, std::string text, const Mes
 // the trail byte of a double-byte character, starting no variable code.
 // Such a text needs no expansion.
 bool ExpandsToItself(std::string_view text);
+// Lets tests run the check without AVX2 on a processor with it (allowed =
+// false) and switch back. Allowed by default.
+void AllowExpandsToItselfAvx2(bool allowed);
 
 // The parameterless internal codes written back as their backslash forms
 // ("\\", "\E", "\N", "\>", "\<", "\.", "\!", "\^"); codes with parameters

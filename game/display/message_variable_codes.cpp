@@ -12,11 +12,6 @@
 
 namespace {
 
-// The forms of the variable codes, in the order they are replaced (the
-// three database forms together); "?" matches one digit.
-constexpr std::string_view kVariableForms[] = {"\\v[",   "\\v?[",  "\\self[", "\\cself[",
-                                               "\\udb[", "\\cdb[", "\\sdb[",  "\\s["};
-
 // Whether the form stands at `at`, whole before the text's end.
 template <typename Text>
 bool FormAt(const Text& text, size_t at, std::string_view form) {
@@ -188,13 +183,6 @@ private:
 };
 
 }  // namespace
-
-// The bytes that follow the backslash of some form.
-constexpr std::array<bool, 256> kFormSecondBytes = [] {
-  std::array<bool, 256> seconds{};
-  for (std::string_view form : kVariableForms) seconds[static_cast<uint8_t>(form[1])] = true;
-  return seconds;
-}();
 
 bool StartsVariableCode(std::string_view text, size_t at) {
   // Most backslashes are told apart by the byte after them.

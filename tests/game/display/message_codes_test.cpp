@@ -5,11 +5,15 @@
 #include "game/display/message_codes.h"
 #include "game/data/records/game_text.h"
 #include "game/data/screen/error_banner.h"
+#include "game/display/message_code_form.h"
+#include "game/display/message_code_steps.h"
 #include "tests/support/game_files/game_state_fixture.h"
 
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -306,6 +310,111 @@ TEST_F(MessageCodes, ATextSaidToExpandToItselfDoes) {
     ASSERT_EQ(Expand(text), text) << "said to expand to itself";
   }
   EXPECT_GT(itself, 1000) << "the texts drawn reach the case they test";
+}
+
+namespace {
+
+// The check walked from the text's start, a character at a time: "<" or a
+// carriage return changes a text; a backslash does where it starts a
+// character, in a text with a code start, after more than kMaxLeadRun lead
+// bytes (too far to pair them up) or where a variable code starts.
+bool ExpandsToItselfByWalk(std::string_view text) {
+  if (text.find_first_of("<\r") != std::string_view::npos) return false;
+  if (text.find('\\') == std::string_view::npos) return true;
+  if (text.find('\x01') != std::string_view::npos) return false;
+  for (size_t i = 0; i < text.size(); i += message_code::UnitLength(text, i)) {
+    if (text[i] == '\\') return false;
+    const size_t trail = i + 1;
+    if (message_code::UnitLength(text, i) == 1 || text[trail] != '\\') continue;
+    size_t leads = 0;
+    while (leads < trail && IsSjisLeadByte(static_cast<unsigned char>(text[trail - leads - 1]))) ++leads;
+    if (leads > message_code::kMaxLeadRun || StartsVariableCode(text, trail)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Texts of up to a few hundred bytes, taken in steps of 32 and 64 bytes
+// where the processor has AVX2 and without them: every code, as typed and
+// on a trail byte, and the bytes that change a text, placed across the
+// steps' bounds and at the very end, between single-byte letters (the
+// answer given), double-byte characters cut anywhere, and long runs of
+// lead bytes. Each answer is the walk's.
+TEST(ExpandsToItselfCheck, AgreesWithAWalkFromTheTextStartInEveryStep) {
+  // Every code, and whether it is a variable code (found on trail bytes too).
+  // clang-format off
+  const struct {
+    std::string code;
+    bool variable;
+  } codes[] = {
+      {"\\c[1]", false},     {"\\font[1]", false},  {"\\f[9]", false},       {"\\m[9]", false},
+      {"\\E", false},        {"\\N", false},        {"\\-[1]", false},       {"\\r[a,b]", false},
+      {"\\>", false},        {"\\<", false},        {"\\sp[1]", false},      {"\\.", false},
+      {"\\!", false},        {"\\^", false},        {"\\space[1]", false},   {"\\i[1]", false},
+      {"\\v[5]", true},      {"\\v1[5]", true},     {"\\self[1]", true},     {"\\cself[1]", true},
+      {"\\udb[0:0:1]", true}, {"\\cdb[0:0:1]", true}, {"\\sdb[0:0:1]", true}, {"\\s[3]", true},
+  };
+  // clang-format on
+  struct Piece {
+    std::string bytes;
+    bool itself;  // between single-byte letters
+  };
+  std::vector<Piece> pieces = {
+      {kSo, true},
+      {kSo + kSo, true},
+      {"\\", false},
+      {"\\\\", false},
+      {kSo + "\\", false},    // a backslash that starts a character after a trail-byte one
+      {"\x83\x83\\", false},  // a pair of lead bytes: the backslash starts a character
+      {"\x83\x83\x83\\", true},
+      {kSo + "s", true},  // bytes that follow a form's backslash, starting none
+      {kSo + "sel", true},
+      {kSo + "v1", true},
+      {"<", false},
+      {"\r", false},
+      {"\x01\x05", true},  // a code already in the internal form
+      {"\x01\x05" + kSo, false},
+      {"\x01\x05" + kKanji, true},
+      {std::string(64, '\x83') + "\x83\\", false},  // a lead run too long to pair up
+      {std::string(63, '\x83') + "\\", true},
+  };
+  for (const auto& [code, variable] : codes) {
+    pieces.push_back({code, false});
+    pieces.push_back({"\x83" + code, !variable && code != "\\<"});
+  }
+  // Texts of letters, of kana cut anywhere (its lead byte may stand right
+  // before a piece), of lead bytes.
+  const auto letters = [](size_t n) { return std::string(n, 'a'); };
+  const auto kana = [](size_t n) {
+    std::string text;
+    while (text.size() < n) text += "a\x82\xA9";
+    return text.substr(0, n);
+  };
+  const auto leads = [](size_t n) { return std::string(n, '\x83'); };
+  const std::function<std::string(size_t)> fills[] = {letters, kana, leads};
+  const size_t befores[] = {0, 1, 2, 31, 32, 33, 63, 64, 65, 96};
+  const size_t afters[] = {0, 1, 33, 70};
+
+  for (const bool avx2 : {true, false}) {
+    AllowExpandsToItselfAvx2(avx2);
+    for (const Piece& piece : pieces) {
+      for (size_t f = 0; f < std::size(fills); ++f) {
+        for (const size_t before : befores) {
+          for (const size_t after : afters) {
+            const std::string text = fills[f](before) + piece.bytes + fills[f](after);
+            const bool walked = ExpandsToItselfByWalk(text);
+            if (f == 0) {
+              ASSERT_EQ(walked, piece.itself) << piece.bytes << " at " << before;
+            }
+            ASSERT_EQ(ExpandsToItself(text), walked) << (avx2 ? "avx2 " : "plain ") << "fill " << f << ", " << before
+                                                     << " bytes, " << piece.bytes << ", " << after << " bytes";
+          }
+        }
+      }
+    }
+  }
+  AllowExpandsToItselfAvx2(true);
 }
 
 // A variable whose text holds its own code again: one call stops
