@@ -44,17 +44,40 @@ SaveHeaderCheck CheckSaveHeader(SaveBuffer& save, const std::string& gameTitle, 
 }
 
 bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion,
-                       MapData* mapRead) {
+                       MapData* mapRead, SaveBodyLayout* layout) {
+  SaveBodyLayout found;
   const bool live = target == SaveBodyTarget::kLiveGame;
   const bool mapOk =
       live && mapRead ? ReadMapState(parts.map, save, std::move(*mapRead)) : ReadMapState(parts.map, save, live);
   if (!mapOk) return false;
   if (!ReadMainInterpreterState(parts.main, save)) return false;
+  found.variables = save.cursor;
   if (!ReadVariables(parts.variables, save, live)) return false;
   parts.variables.interpreter = &parts.main;
+  found.hero = save.cursor;
   if (!ReadHero(parts.hero, save)) return false;
   if (!ReadPictureList(parts.pictures, save, live)) return false;
+  found.database = save.cursor;
   if (!ReadVariableDb(parts.database, save, projectVersion)) return false;
+  found.replay = save.cursor;
   if (!ReadReplayLog(parts.replay, save)) return false;
+  if (layout != nullptr) *layout = found;
+  return !save.overrun;
+}
+
+bool TakeCheckedGameStateBody(const GameStateParts& live, const GameStateParts& checked, SaveBuffer& save,
+                              const SaveBodyLayout& layout, MapData&& mapRead) {
+  if (!ReadMapState(live.map, save, std::move(mapRead))) return false;
+  if (!ReadMainInterpreterState(live.main, save)) return false;
+  save.cursor = layout.variables;
+  if (!RestoreSavedRandomState(save)) return false;
+  live.variables = std::move(checked.variables);
+  live.variables.interpreter = &live.main;
+  save.cursor = layout.hero;
+  if (!ReadHero(live.hero, save)) return false;
+  if (!ReadPictureList(live.pictures, save, true)) return false;
+  live.database = std::move(checked.database);
+  save.cursor = layout.replay;
+  if (!ReadReplayLog(live.replay, save)) return false;
   return !save.overrun;
 }

@@ -54,9 +54,10 @@ bool RefuseLoad(const char* why, int32_t slot, const std::string& name) {
 
 // Unscrambles the file and reads it into the snapshot: markers, title,
 // every record, the bytes after the body, the check byte of a scrambled
-// file. bodyStart receives where the body begins.
+// file. bodyStart receives where the body begins, layout where its records
+// begin.
 FileCheck ReadAndCheck(SaveBuffer& save, const std::string& path, GameStateSnapshot& snapshot, uint8_t projectVersion,
-                       int32_t& bodyStart, std::string& title) {
+                       int32_t& bodyStart, SaveBodyLayout& layout, std::string& title) {
   const DataFileHeaderLayout& header = kSaveHeaderLayout;
   if (!UnscrambleDataFile(path.c_str(), save, header)) return FileCheck::kDamaged;
   switch (CheckSaveHeader(save, TheGameInfo->Text(kTextTitle), title)) {
@@ -65,7 +66,9 @@ FileCheck ReadAndCheck(SaveBuffer& save, const std::string& path, GameStateSnaps
     case SaveHeaderCheck::kOk: break;
   }
   bodyStart = save.cursor;
-  if (!ReadGameStateBody(PartsOf(snapshot), save, SaveBodyTarget::kSlot, projectVersion)) return FileCheck::kDamaged;
+  if (!ReadGameStateBody(PartsOf(snapshot), save, SaveBodyTarget::kSlot, projectVersion, nullptr, &layout)) {
+    return FileCheck::kDamaged;
+  }
   if (static_cast<int64_t>(save.buffer.size()) - kMostBytesAfterBody > save.cursor) return FileCheck::kDamaged;
   if (save.ReadU8() != kSaveMarker || !DataFileIsWhole(save, header)) return FileCheck::kDamaged;
   return FileCheck::kPassed;
@@ -114,8 +117,9 @@ bool LoadGameSlot(int32_t slot, bool intoLive, bool replay, const std::string& n
   manager.slotCached[n] = false;
   const uint8_t projectVersion = TheVariableDatabase->version;
   int32_t bodyStart = 0;
+  SaveBodyLayout layout;
   std::string title;
-  switch (ReadAndCheck(save, path, snapshot, projectVersion, bodyStart, title)) {
+  switch (ReadAndCheck(save, path, snapshot, projectVersion, bodyStart, layout, title)) {
     case FileCheck::kDamaged: return ReportDamagedSave(manager, slot);
     case FileCheck::kOtherGame:
       ShowErrorBanner(kOtherGameLine1, FormatGameText(kOtherGameLine2, title.c_str()), "");
@@ -139,9 +143,9 @@ bool LoadGameSlot(int32_t slot, bool intoLive, bool replay, const std::string& n
   // such a save is refused as damaged before anything live changes.
   MapData savedMap;
   if (!ReadMapFileOfId(snapshot.map.mapId, savedMap)) return ReportDamagedSave(manager, slot);
-  ReplaceLiveGame(save, bodyStart, projectVersion, std::move(savedMap));
-  // The slot is read from its file again before its values are used, so it
-  // keeps what it read rather than taking a copy of the running game.
+  ReplaceLiveGame(save, bodyStart, layout, snapshot, projectVersion, std::move(savedMap));
+  // The running game took over part of what the slot read: the slot is read
+  // from its file again before its values are used.
   manager.slotCached[n] = false;
   TheMainInterpreter->lastLoadedSlot = slot;
   return true;

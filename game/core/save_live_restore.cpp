@@ -17,7 +17,8 @@
 
 #include <utility>
 
-void ReplaceLiveGame(SaveBuffer& save, int32_t bodyStart, uint8_t projectVersion, MapData&& savedMap) {
+void ReplaceLiveGame(SaveBuffer& save, int32_t bodyStart, const SaveBodyLayout& layout, GameStateSnapshot& checked,
+                     uint8_t projectVersion, MapData&& savedMap) {
   SaveSlotManager& manager = *TheSaveSlotManager;
   manager.replacedInterpreters.push_back(std::move(*TheMainInterpreter));
   manager.replacedMaps.push_back(std::move(*TheMapState));
@@ -43,7 +44,7 @@ void ReplaceLiveGame(SaveBuffer& save, int32_t bodyStart, uint8_t projectVersion
   save.overrun = false;
   const GameStateParts live{map,          main, *TheVariableStore, *TheHero, *ThePictureList, *TheVariableDatabase,
                             *TheReplayLog};
-  ReadGameStateBody(live, save, SaveBodyTarget::kLiveGame, projectVersion, &savedMap);
+  TakeCheckedGameStateBody(live, PartsOf(checked), save, layout, std::move(savedMap));
   TheVariableDatabase->version = projectVersion;
   map.pageRefresh = 1;
   TakePartyShadowNumber(*TheHero, main);

@@ -24,15 +24,22 @@ bool Size32(IO& io, List& list, size_t itemSize) {
   return true;
 }
 
+// The record's first value: the random state (not advanced by the writer),
+// restored by the reader when asked.
+template <class IO>
+void VisitRandomState(IO& io, bool restore) {
+  uint32_t seed = IO::kReads ? 0 : GameRandom(1);
+  io.Value(seed);
+  if constexpr (IO::kReads) {
+    if (restore && io.Ok()) GameRandom(2, seed);
+  }
+}
+
 }  // namespace
 
 template <class IO>
 void Visit(IO& io, VariableStore& store, bool restoreSeed) {
-  uint32_t seed = IO::kReads ? 0 : GameRandom(1);  // the random state, not advanced
-  io.Value(seed);
-  if constexpr (IO::kReads) {
-    if (restoreSeed && io.Ok()) GameRandom(2, seed);
-  }
+  VisitRandomState(io, restoreSeed);
   if (!Size32(io, store.selfVariables, 4)) return;
   for (auto& events : store.selfVariables) {
     if (!Size32(io, events, 1)) return;
@@ -61,4 +68,10 @@ void WriteVariables(const VariableStore& store, DataFileBuffer& save) { WriteSav
 
 bool ReadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed) {
   return ReadSaveRecord(store, save, restoreSeed);
+}
+
+bool RestoreSavedRandomState(DataFileBuffer& save) {
+  SaveRecordReader io(save, SaveVersion);
+  VisitRandomState(io, true);
+  return io.Ok();
 }

@@ -64,3 +64,7 @@ template <class IO>
 void Visit(IO& io, VariableStore& store, bool restoreSeed);
 void WriteVariables(const VariableStore& store, DataFileBuffer& save);
 bool ReadVariables(VariableStore& store, DataFileBuffer& save, bool restoreSeed);
+// Restores the random state that a variables record at the cursor starts
+// with, leaving the cursor just after it; false, the state untouched, when
+// it does not fit.
+bool RestoreSavedRandomState(DataFileBuffer& save);

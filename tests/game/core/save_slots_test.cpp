@@ -73,6 +73,27 @@ TEST_F(SaveGame, ALoadIntoTheGameReplacesEverySavedPartAndSavingAgainWritesTheSa
   EXPECT_EQ(again.substr(0, header + fields).substr(20), savedPlain.substr(0, header + fields).substr(20));
 }
 
+TEST_F(SaveGame, AfterALoadIntoTheGameTheSlotReadsAndWritesWhatItsFileHolds) {
+  ShapeLiveGame(5);
+  ASSERT_TRUE(SaveGameSlot(3, true, kSaveData));
+  ShapeLiveGame(9);
+  ASSERT_TRUE(LoadGameSlot(3, true, false, kSaveData));
+  ReleaseReplacedLiveParts();
+  ShapeLiveGame(9);  // the running game moves on; the slot does not follow it
+  EXPECT_EQ(ReadSlotIntVariable(3, 2000007, kSaveData), 5);
+  EXPECT_EQ(ReadSlotTextVariable(3, 3000002, kSaveData), "text 5");
+
+  ASSERT_TRUE(LoadGameSlot(3, true, false, kSaveData));
+  ReleaseReplacedLiveParts();
+  // A value written into the slot keeps every other value of its file.
+  WriteSlotIntVariable(3, 2000008, 77, kSaveData);
+  TheSaveSlotManager->slotCached[3] = false;
+  EXPECT_EQ(ReadSlotIntVariable(3, 2000008, kSaveData), 77);
+  EXPECT_EQ(ReadSlotIntVariable(3, 2000007, kSaveData), 5);
+  EXPECT_EQ(ReadSlotTextVariable(3, 3000002, kSaveData), "text 5");
+  EXPECT_EQ(ReadSlotIntVariable(3, 2100003, kSaveData), 6);
+}
+
 TEST_F(SaveGame, TheLinkReachesTheSlotsOnceTheGameStateIsBuilt) {
   ShapeLiveGame(5);
   const SaveSlotCalls& calls = SaveSlotLinks.Get();
