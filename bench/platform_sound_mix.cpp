@@ -66,7 +66,7 @@ void PlainSecond(std::vector<int16_t>& out) {
   static std::vector<int32_t> sum(size_t{kSecond} * 2);
   std::fill(sum.begin(), sum.end(), 0);
   for (const MixVoice& voice : TheVoices().start) {
-    const int16_t* s = voice.samples->words.data();
+    const int16_t* s = voice.samples->Words();
     const uint64_t end = uint64_t{voice.frames} << 32;
     uint64_t position = 0;
     for (int f = 0; f < kSecond; ++f) {

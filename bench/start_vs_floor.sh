@@ -33,8 +33,12 @@ trap 'rm -rf "$out"' EXIT
 mkdir "$out/games"
 export TMPDIR=$out/games
 
-# The value of a counter in a benchmark's console line.
-counter() { sed -n "s/.* $1=\([0-9.e+-]*\).*/\1/p" | head -n 1; }
+# The value of a counter in a benchmark's console line, which writes 1.2k
+# for 1200 and 5m for 0.005.
+counter() {
+  sed -n "s/.* $1=\([0-9.e+-]*[km]\{0,1\}\).*/\1/p" | head -n 1 |
+    awk '{ v = $1; f = 1; if (v ~ /k$/) f = 1000; if (v ~ /m$/) f = 0.001; sub(/[km]$/, "", v); print v * f }'
+}
 
 for ((r = 1; r <= rounds; ++r)); do
   "${pin[@]}" "${binaries[0]}" --benchmark_filter='^BM_StartFloor' 2>/dev/null | counter floor_ms >>"$out/floor"

@@ -293,7 +293,7 @@ HRESULT DirectDrawCreateEx(void* guid, IDirectDraw7** out);
 // images that exist before and across display objects. A texture
 // (DDSCAPS_TEXTURE) takes a format and a size that a Direct3D device of the
 // driver's list takes (platform/d3d/d3d.h): DDERR_INVALIDPIXELFORMAT or
-// DDERR_INVALIDPARAMS otherwise.
+// DDERR_INVALIDPARAMS otherwise. Its pixels start as zeros.
 HRESULT CreateOffscreenSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out);
 
 // The pixel-format block of an RGB format with the given bits and masks

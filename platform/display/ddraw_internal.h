@@ -3,8 +3,7 @@
 
 #include "platform/display/ddraw.h"
 #include "platform/display/pixel_layout.h"
-
-#include <vector>
+#include "platform/zeroed_bytes.h"
 
 struct SurfaceState;
 
@@ -15,7 +14,7 @@ struct SurfaceState;
 // only when they are read or partly written.
 struct ShownFrame {
   SurfaceState* source = nullptr;  // the surface shown, unchanged since the present
-  std::vector<uint8_t> held;       // its pixels as they were, once it changed
+  ZeroedBytes held;                // its pixels as they were, once it changed
   int width = 0, height = 0, pitch = 0;
   int scale = 0;  // 0: the primary shows its own pixels
 };
@@ -25,7 +24,7 @@ struct SurfaceState {
   DWORD caps = 0;
   int width = 0, height = 0, pitch = 0;
   DDPIXELFORMAT format{};
-  std::vector<uint8_t> pixels;
+  ZeroedBytes pixels;
   bool hasKey = false;
   DDCOLORKEY key{};
   int locks = 0;
@@ -45,7 +44,7 @@ struct SurfaceState {
   // kept for the next one. Any surface: the primary that shows its pixels,
   // and whether its rows were handed out for good (Memory), so never move.
   ShownFrame shown;
-  std::vector<uint8_t> spare;
+  ZeroedBytes spare;
   SurfaceState* shownBy = nullptr;
   bool pinned = false;
 };

@@ -29,11 +29,11 @@ PictureView FrameView(const SurfaceState& p) {
 // A buffer of n bytes for the primary's next picture or a source's next
 // pixels: the spare one where there is one. Whatever it held is about to be
 // written over.
-std::vector<uint8_t> TakeSpare(SurfaceState& p, size_t n) {
-  std::vector<uint8_t> buffer;
+ZeroedBytes TakeSpare(SurfaceState& p, size_t n) {
+  ZeroedBytes buffer;
   buffer.swap(p.spare);
   DetachPresentedFrame(buffer.data());
-  buffer.resize(n);
+  if (buffer.size() != n) buffer = ZeroedBytes(n);
   return buffer;
 }
 
@@ -73,7 +73,7 @@ bool ShowSurfaceOnPrimary(SurfaceState& p, const RECT& dest, SurfaceState& src, 
 void SettleShownSource(SurfaceState& s, bool mayTake) {
   SurfaceState* p = s.shownBy;
   if (!p) return;
-  std::vector<uint8_t> buffer = TakeSpare(*p, s.pixels.size());
+  ZeroedBytes buffer = TakeSpare(*p, s.pixels.size());
   Unlink(*p);
   if (mayTake) {
     // The shown pixels stay where they are (the keeper's view of them too).

@@ -6,6 +6,9 @@
 #include "platform/sound/sound_mixer.h"
 #include "platform/sound/sound_output.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -20,6 +23,7 @@ std::unique_ptr<MidiSynthesiser> StartSynthesiser(const std::string& soundFont) 
 }
 
 constexpr int32_t kSilentVolume = -2500;
+constexpr int kLoaderNice = 10;  // the loader thread's nice value
 
 struct PendingPlay {
   std::shared_ptr<const MidiSong> song;
@@ -93,6 +97,14 @@ DWORD LoadSynthesiser(void* argument) {
   return 0;
 }
 
+// The loader on a thread of its own runs at a lower priority (and so do the
+// threads the synthesiser's sample loading starts from it): where the
+// processor is short, the start-up and the first frames beside it come first.
+DWORD LoadSynthesiserBeside(void* argument) {
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLoaderNice);
+  return LoadSynthesiser(argument);
+}
+
 }  // namespace
 
 constinit Seam<MidiPlayerParts> MidiPlayerSeam{{.soundFont = DebianSoundFont, .startSynthesiser = StartSynthesiser}};
@@ -113,7 +125,7 @@ bool LoadMidiPlayer() {
   static const bool waitsAtExit = std::atexit(WaitForLoader) == 0;
   (void)waitsAtExit;
   LoaderJob* const handed = job.release();  // the loader owns it from here
-  Loader = CreateThread(LoadSynthesiser, handed, nullptr);
+  Loader = CreateThread(LoadSynthesiserBeside, handed, nullptr);
   if (!Loader) LoadSynthesiser(handed);  // no thread to spare: the load runs here
   return true;
 }

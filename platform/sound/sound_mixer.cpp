@@ -108,9 +108,9 @@ void MixVoiceInto(MixVoice& voice, int32_t* sum, int frames) {
   const SampleStore& store = *voice.samples;
   if (voice.bits == 16) {
     if (voice.channels == 2) {
-      MixRuns(voice, Stereo16{store.words.data()}, sum, frames);
+      MixRuns(voice, Stereo16{store.Words()}, sum, frames);
     } else {
-      MixRuns(voice, Mono16{store.words.data()}, sum, frames);
+      MixRuns(voice, Mono16{store.Words()}, sum, frames);
     }
   } else if (voice.channels == 2) {
     MixRuns(voice, Stereo8{store.Bytes()}, sum, frames);

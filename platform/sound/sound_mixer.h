@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "platform/zeroed_bytes.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,14 +23,16 @@ constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 constexpr int32_t kUnityGain = 65536;
 
-// Samples one or more voices play (a buffer and its duplicates). Held as
+// Samples one or more voices play (a buffer and its duplicates). Read as
 // 16-bit words so that 16-bit samples are read as what they are; 8-bit
 // samples are its bytes.
 struct SampleStore {
-  explicit SampleStore(size_t bytes) : words((bytes + 1) / 2), size(bytes) {}
-  uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(words.data()); }
-  const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(words.data()); }
-  std::vector<int16_t> words;
+  // Zeros, whose pages are touched only as the samples are written.
+  explicit SampleStore(size_t bytes) : block((bytes + 1) / 2 * 2), size(bytes) {}
+  uint8_t* Bytes() { return block.data(); }
+  const uint8_t* Bytes() const { return block.data(); }
+  const int16_t* Words() const { return reinterpret_cast<const int16_t*>(block.data()); }
+  ZeroedBytes block;
   size_t size;  // bytes
 };
 

@@ -9,6 +9,10 @@
 #include "engine/graphics/direct3d/render_state3d.h"
 #include "engine/graphics/display/display_device.h"
 
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
 // The address mode every stage starts with: the draw state's setting, whose
@@ -143,6 +147,18 @@ bool ChooseTextureFormats(IDirect3DDevice7* device) {
   return true;
 }
 
+// Direct3DState back to its empty value. A device record not in use is zero
+// already (deleting a device clears its record, and a device taking it clears it
+// again) and is left alone: its vertex arrays are most of the state, and
+// their pages stay untouched until a device uses them.
+void ResetDirect3DState() {
+  static_assert(std::is_trivially_copyable_v<Direct3DStateRecord> && std::is_standard_layout_v<Direct3DStateRecord>);
+  std::memset(&Direct3DState, 0, offsetof(Direct3DStateRecord, devices));
+  for (Device3DRecord& record : Direct3DState.devices) {
+    if (record.inUse) record = Device3DRecord{};
+  }
+}
+
 }  // namespace
 
 int QueryDirect3DObject() {
@@ -158,7 +174,7 @@ int QueryDirect3DObject() {
 int InitDirect3DSystem() {
   if (Direct3DState.object != nullptr) return -1;
   WriteLogText(kMsgD3DInitStart);
-  Direct3DState = Direct3DStateRecord{};
+  ResetDirect3DState();
   WriteLogText(kMsgD3DObjectGetting);
   if (QueryDirect3DObject() != 0) return -1;
   WriteLogText(kMsgD3DObjectGot);

@@ -122,9 +122,11 @@ struct Direct3DStateRecord {
   DDPIXELFORMAT zBufferFormat;
   int32_t captureMethods[2];  // last working capture method: [0] plain graphs, [1] alpha graphs
   int32_t ready;              // 1 from a successful start-up until the end
+  int32_t squareOnly;         // the device takes square textures only
+  int32_t sceneSuspended;     // 1 while the device's scene is suspended
+  // Last: the start-up's reset clears the fields above in one piece and a
+  // device record only while it is in use.
   Device3DRecord devices[kDevice3DRecords];
-  int32_t squareOnly;      // the device takes square textures only
-  int32_t sceneSuspended;  // 1 while the device's scene is suspended
 };
 
 extern Direct3DStateRecord Direct3DState;

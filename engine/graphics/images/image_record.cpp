@@ -158,8 +158,9 @@ int CreateImageSurfaces(int handle) {
   if (image->surface != nullptr || HasMemImgPixels(image->softImage)) return 0;
   int result;
   if (image->format.texture) {
+    // A new texture's pixels start as zeros, as a fill with 0 would leave
+    // them; not writing them keeps its untouched pages free.
     result = CreateTextureStore(image);
-    if (result == 0) FillDirectDrawSurface(image->surface, 0);
   } else if (image->softwareImage) {
     result = CreateSoftwareStore(image);
   } else {

@@ -69,6 +69,7 @@ struct FontRecord {
   int32_t cacheGraph;          // texture cache: glyph cells left, edge cells right with an edge; -1 none
   int32_t edgeGraph;           // the right half of the cache graph with an edge, -1 none
   int32_t textureCacheNeeded;  // 1: the cache graphs must be (re)made
+  int32_t textureFillPending;  // 1: the cache graphs are made but not yet filled
   ColorFormat textureFormat;   // the cache's texture format
   GraphImage staging;          // one cell (two side by side with an edge) on its way into the cache graph
 };

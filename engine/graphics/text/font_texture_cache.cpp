@@ -57,6 +57,15 @@ void StagedAlphas(const FontRecord& font, uint8_t value, int* glyph, int* edge) 
   }
 }
 
+// The cache graphs are filled white with alpha 0 before their first cell is
+// written or drawn, not when they are made: a font that draws nothing leaves
+// its texture's pages untouched.
+void FillCacheGraphsIfPending(FontRecord* font) {
+  if (!font->textureFillPending) return;
+  font->textureFillPending = 0;
+  FillGraphColor(font->cacheGraph, 255, 255, 255, 0);
+}
+
 }  // namespace
 
 bool FontTextureCacheAvailable() {
@@ -93,7 +102,10 @@ bool SetUpFontTextureCache(FontRecord* font, int handle) {
 }
 
 int CreateFontTextureGraphs(FontRecord* font, int handle) {
-  if (!font->textureCacheNeeded) return 0;
+  if (!font->textureCacheNeeded) {
+    FillCacheGraphsIfPending(font);
+    return 0;
+  }
   font->textureCacheNeeded = 0;
   // The graphs are 16-bit textures with alpha (antialiased) or alpha test,
   // whatever the game set for its own graphs.
@@ -125,7 +137,7 @@ int CreateFontTextureGraphs(FontRecord* font, int handle) {
     return -1;
   }
   SetGraphDeletedFlagPointer(font->cacheGraph, &font->textureCacheNeeded);
-  FillGraphColor(font->cacheGraph, 255, 255, 255, 0);
+  font->textureFillPending = 1;
   ClearGlyphCache(handle);
   return 0;
 }
@@ -146,6 +158,7 @@ void FreeFontTextureCache(FontRecord* font) {
 int UploadGlyphCell(FontRecord& font, int cell) {
   GraphRecord* graph = LookupGraph(font.cacheGraph);
   if (graph == nullptr || font.staging.pixels == nullptr) return -1;
+  FillCacheGraphsIfPending(&font);
   const int side = font.cellWidth;
   const bool edged = HasEdge(font);
   for (int y = 0; y < side; ++y) {

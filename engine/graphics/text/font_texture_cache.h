@@ -14,8 +14,10 @@ bool FontTextureCacheAvailable();
 // cells fit, at most 2024 cells), makes its graphs, the staged cell and the
 // staging image. False (with what was made freed) when any of them fails.
 bool SetUpFontTextureCache(FontRecord* font, int handle);
-// Makes the cache graphs when they are needed: white with alpha 0, the
-// glyph cache emptied. 0, -1 when a graph cannot be made.
+// Makes the cache graphs when they are needed: white with alpha 0 (filled
+// at the first call after the one that made them, or at the first cell
+// written, whichever comes first), the glyph cache emptied. 0, -1 when a
+// graph cannot be made.
 int CreateFontTextureGraphs(FontRecord* font, int handle);
 // Frees the graphs, the staged cell and the staging image.
 void FreeFontTextureCache(FontRecord* font);

@@ -155,6 +155,34 @@ TEST_F(FontTextureTest, TheCacheRefillsItsCellsWhenFull) {
   EXPECT_EQ(CellMismatches(textureFont, stripFont, codes[0]), 0);
 }
 
+// Cells no glyph has reached read white with alpha 0, in the glyph and the
+// edge half, once the cache is first used: by a glyph written into it or by
+// a draw's call for the cache, whichever comes first.
+TEST_F(FontTextureTest, UnwrittenCellsAreTransparentWhiteOnceTheCacheIsUsed) {
+  struct Case {
+    const char* name;
+    int (*use)(int font);
+  } cases[] = {
+      {"a glyph cached", [](int font) { return CacheTextGlyphs(font, "A", -1, nullptr, nullptr); }},
+      {"a draw's call for the cache", [](int font) { return CreateFontCacheSurfaces(font); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int font = MakeFont(24, 1, 1);
+    const FontRecord& record = *LookupFontRecord(font);
+    ASSERT_EQ(record.textureCache, 1);
+    ASSERT_EQ(c.use(font), 0);
+    int x, y;
+    GlyphCellOrigin(record, record.cellCount - 1, &x, &y);
+    for (const int half : {0, record.cacheWidth}) {
+      const Texel texel = CacheTexel(record, half + x + 1, y + 1);
+      EXPECT_EQ(texel.alpha, 0) << half;
+      EXPECT_TRUE(texel.white) << half;
+    }
+    FreeFontHandle(font);
+  }
+}
+
 // Without a texture cache available the font keeps the strip; freeing a
 // texture font frees its graphs.
 TEST_F(FontTextureTest, TheTextureCacheComesAndGoesWithItsFont) {
