@@ -95,7 +95,9 @@ run_group() {
       --gtest_filter="$(cat "$filter")") >>"$log" 2>&1
   rc=$?
   dealt=$(tr ':' '\n' <"$filter" | grep -c .)
-  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log")
+  # The last count: a case that starts its binary again (as a second process)
+  # prints the child's counts before it.
+  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -n 1)
   if [ "$rc" = 0 ] && [ "${ran:-0}" != "$dealt" ]; then
     echo "the group ran ${ran:-no} cases of the $dealt dealt to it" >>"$log"
     rc=1
