@@ -3,7 +3,7 @@
 // until first touched, so the rows of a surface that are never used (a
 // texture's padding, a buffer not yet drawn) take no clearing and no page
 // faults; a small one comes from calloc, whose freed memory the next block
-// reuses.
+// reuses. ZeroedArray holds elements of one type in such a block.
 #pragma once
 
 #include <sys/mman.h>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 class ZeroedBytes {
@@ -68,4 +69,42 @@ private:
 
   uint8_t* bytes_ = nullptr;
   size_t size_ = 0;
+};
+
+// Elements of T in a ZeroedBytes block, each starting as all-zero bytes (0
+// for numbers, null for pointers). T must be trivially constructible and
+// destructible, as no constructor or destructor is run for it, and need no
+// more alignment than calloc gives.
+template <typename T>
+class ZeroedArray {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+
+public:
+  ZeroedArray() = default;
+  // count zeroed elements; throws std::bad_alloc when there is no memory for
+  // them or their size does not fit in size_t.
+  explicit ZeroedArray(size_t count) : bytes_(BytesOf(count)) {}
+
+  T* data() { return reinterpret_cast<T*>(bytes_.data()); }
+  const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }
+  // The elements' bytes, for a caller that writes them as bytes.
+  uint8_t* bytes() { return bytes_.data(); }
+  const uint8_t* bytes() const { return bytes_.data(); }
+  size_t size() const { return bytes_.size() / sizeof(T); }
+  bool empty() const { return bytes_.empty(); }
+  T& operator[](size_t i) { return data()[i]; }
+  const T& operator[](size_t i) const { return data()[i]; }
+  T* begin() { return data(); }
+  T* end() { return data() + size(); }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size(); }
+
+private:
+  static size_t BytesOf(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return count * sizeof(T);
+  }
+
+  ZeroedBytes bytes_;
 };

@@ -129,6 +129,32 @@ void Queue(Picture& picture, std::string text, std::vector<int32_t> ints) {
 
 int32_t Relative(const PictureValues& values) { return values.relative ? 1 : 0; }
 
+// The values a delayed show or move holds from first on, in the order they
+// are queued: x, y, pattern, opacity, blend, frames, zoom X and Y, angle,
+// anchor (shows only), colour and the relative flag. Values the list lacks
+// read as 0; the delay has passed.
+PictureValues QueuedValues(const std::vector<int32_t>& ints, size_t first, bool withAnchor) {
+  size_t i = first;
+  auto next = [&ints, &i] {
+    const size_t at = i++;
+    return at < ints.size() ? ints[at] : 0;
+  };
+  // A braced list is evaluated from left to right.
+  return {.x = next(),
+          .y = next(),
+          .pattern = next(),
+          .opacity = next(),
+          .blend = next(),
+          .frames = next(),
+          .zoomX = next(),
+          .zoomY = next(),
+          .angle = next(),
+          .anchor = withAnchor ? next() : 0,
+          .colour = next(),
+          .delay = 0,
+          .relative = next() == 1};
+}
+
 }  // namespace
 
 void SetZoomsOfMode(PictureValues& values, int32_t zoom, int32_t mode) {
@@ -295,57 +321,13 @@ void RunDelayedPictureCommand(PictureList& list, Picture& picture, const Delayed
   const std::vector<int32_t>& n = command.ints;
   auto at = [&n](size_t i) { return i < n.size() ? n[i] : 0; };
   const int32_t kind = at(1);
-  PictureValues v;
   switch (kind) {
     case kFilePicture:
     case kWindowPicture:
-      v = {.x = at(4),
-           .y = at(5),
-           .pattern = at(6),
-           .opacity = at(7),
-           .blend = at(8),
-           .frames = at(9),
-           .zoomX = at(10),
-           .zoomY = at(11),
-           .angle = at(12),
-           .anchor = at(13),
-           .colour = at(14),
-           .delay = 0,
-           .relative = at(15) == 1};
-      SetPictureFromFile(list, picture, command.text, at(2), at(3), v, kind);
+      SetPictureFromFile(list, picture, command.text, at(2), at(3), QueuedValues(n, 4, true), kind);
       break;
-    case kDelayedText:
-      v = {.x = at(2),
-           .y = at(3),
-           .pattern = at(4),
-           .opacity = at(5),
-           .blend = at(6),
-           .frames = at(7),
-           .zoomX = at(8),
-           .zoomY = at(9),
-           .angle = at(10),
-           .anchor = at(11),
-           .colour = at(12),
-           .delay = 0,
-           .relative = at(13) == 1};
-      SetPictureFromText(list, picture, command.text, v);
-      break;
-    case kDelayedMove:
-      v = {.x = at(2),
-           .y = at(3),
-           .pattern = at(4),
-           .opacity = at(5),
-           .blend = at(6),
-           .frames = at(7),
-           .zoomX = at(8),
-           .zoomY = at(9),
-           .angle = at(10),
-           .anchor = 0,
-           .colour = at(11),
-           .delay = 0,
-           .relative = at(12) == 1};
-      SetPictureMove(picture, v);
-      break;
+    case kDelayedText: SetPictureFromText(list, picture, command.text, QueuedValues(n, 2, true)); break;
+    case kDelayedMove: SetPictureMove(picture, QueuedValues(n, 2, false)); break;
     case kDelayedErase: StartPictureErase(picture, at(2), 0, at(3)); break;
     default: break;
   }

@@ -28,12 +28,12 @@ constexpr int32_t kUnityGain = 65536;
 // samples are its bytes.
 struct SampleStore {
   // Zeros, whose pages are touched only as the samples are written.
-  explicit SampleStore(size_t bytes) : block((bytes + 1) / 2 * 2), size(bytes) {}
-  uint8_t* Bytes() { return block.data(); }
-  const uint8_t* Bytes() const { return block.data(); }
-  const int16_t* Words() const { return reinterpret_cast<const int16_t*>(block.data()); }
-  ZeroedBytes block;
-  size_t size;  // bytes
+  explicit SampleStore(size_t bytes) : words((bytes + 1) / 2), size(bytes) {}
+  uint8_t* Bytes() { return words.bytes(); }
+  const uint8_t* Bytes() const { return words.bytes(); }
+  const int16_t* Words() const { return words.data(); }
+  ZeroedArray<int16_t> words;  // an odd count of bytes ends in a padding byte
+  size_t size;                 // bytes
 };
 
 struct MixVoice {

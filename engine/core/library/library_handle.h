@@ -33,7 +33,7 @@ constexpr int LibraryHandleSlot(int handle) { return handle & 0xFFFF; }
 // check value each record was issued with, the live count, the high-water
 // mark (one past the highest slot that may be occupied) and the creation
 // counter. Records themselves belong to the type's own code. The slots are
-// zeroed memory fresh from the system (ZeroedBytes): the pages of a large
+// zeroed memory fresh from the system (ZeroedArray): the pages of a large
 // table that no record reaches are never written, and emptying the table
 // writes only the slots that were ever taken.
 class LibraryHandleSlots {
@@ -59,8 +59,8 @@ public:
     if (handle < 0 || LibraryHandleType(handle) != type_) return nullptr;
     const auto slot = static_cast<size_t>(LibraryHandleSlot(handle));
     if (slot >= static_cast<size_t>(capacity_)) return nullptr;
-    void* record = Records()[slot];
-    return record != nullptr && Checks()[slot] == LibraryHandleCheck(handle) ? record : nullptr;
+    void* record = records_[slot];
+    return record != nullptr && checks_[slot] == LibraryHandleCheck(handle) ? record : nullptr;
   }
   // The record in a slot (null when empty or out of range).
   void* At(int slot) const;
@@ -71,15 +71,10 @@ public:
   void Clear();
 
 private:
-  void** Records() { return reinterpret_cast<void**>(records_.data()); }
-  void* const* Records() const { return reinterpret_cast<void* const*>(records_.data()); }
-  int32_t* Checks() { return reinterpret_cast<int32_t*>(checks_.data()); }
-  const int32_t* Checks() const { return reinterpret_cast<const int32_t*>(checks_.data()); }
-
   int type_;
   int capacity_;
-  ZeroedBytes records_;
-  ZeroedBytes checks_;
+  ZeroedArray<void*> records_;
+  ZeroedArray<int32_t> checks_;
   int touched_ = 0;  // one past the highest slot taken since the table was made or emptied
   int count_ = 0;
   int highWater_ = 0;

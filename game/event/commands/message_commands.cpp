@@ -44,7 +44,7 @@ bool CmdShowMessage(EventInterpreter& interpreter, const EventCommand& command) 
   options.takeNumberLine = true;
   std::string text = ExpandMessageCodes(*TheVariableStore, args.Text(0), ContextOf(interpreter), options);
   // The window opens for a text; an empty one shows a space.
-  if (text.empty()) text = " ";
+  if (text.empty()) text.push_back(' ');
   HandOverMessageText(interpreter, text);
   SystemState& state = *TheSystemState;
   state.lastMessageText = text;

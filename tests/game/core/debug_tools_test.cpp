@@ -483,10 +483,10 @@ std::vector<std::string> Lines(const std::vector<PlacedText>& texts) {
 // from y 240, eight a line. Nothing outside test play or with F8 up.
 TEST_F(DebugTools, TheResourceOverlayListsWhatIsLoadedWhileF8IsHeld) {
   for (const char* file : {"Picture\\cells.png", "Picture\\frame.png"}) {
-    ThePictureImageCache->entries.push_back(PictureImageEntry{.fileName = file});
+    ThePictureImageCache->entries.emplace_back().fileName = file;
   }
   for (int32_t number : {-1, 1, 2, 3, 4, 5, 6, 7, 100000, 100001}) {
-    ThePictureList->pictures.push_back(Picture{.number = number});
+    ThePictureList->pictures.emplace_back().number = number;
   }
   CacheSound(kSoundBgs, 1, "BGS\\hum.wav");
   CacheSound(kSoundSe, 0, "SE\\decide.wav");

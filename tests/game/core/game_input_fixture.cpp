@@ -24,29 +24,23 @@ void ResetGameTools() {
 }  // namespace
 
 void GameInputTest::SetUp() {
-  MainWindowTest::SetUp();
+  InputDevicesTest::SetUp();
   InstallFileFunctionTable(nullptr);
   BuildGameState();
   GameFolder = folder_.Path() + "/";  // where the screenshots go
   ResetGameTools();
-  GetInputDevices() = InputDeviceRecord{};
-  OpenWindow();
   ASSERT_EQ(InitInputDevices(), 0);
 }
 
 void GameInputTest::TearDown() {
-  EndInputDevices();
-  for (int pad : pads_) UnplugVirtualPad(pad);
-  GetInputDevices() = InputDeviceRecord{};
   TearDownGameState();
   ResetGameTools();
-  MainWindowTest::TearDown();
+  InputDevicesTest::TearDown();
 }
 
 int GameInputTest::Plug(bool gameController) {
-  const int pad = PlugVirtualPad(gameController ? VirtualPadKind::kGameController : VirtualPadKind::kPlainJoystick);
-  EXPECT_GE(pad, 0);
-  pads_.push_back(pad);
+  const int pad =
+      InputDevicesTest::Plug(gameController ? VirtualPadKind::kGameController : VirtualPadKind::kPlainJoystick);
   Pump();  // the pump's joypad step gives it a slot
   return pad;
 }

@@ -179,8 +179,7 @@ TEST_F(GameInputTest, PadButtonsAndDirections) {
     Frame();
     EXPECT_EQ(HeldFlags(), 0);
   }
-  UnplugVirtualPad(controller);
-  pads_.clear();
+  Unplug(controller);
   Frame();
 
   const int joystick = Plug(false);

@@ -127,7 +127,8 @@ private:
   OverlayRuns MakeRuns() {
     OverlayRuns runs;
     FreshDemoGame(GetParam());
-    recorder = StepRecorder{.after = NoteLoaded};
+    recorder = StepRecorder{};
+    recorder.after = NoteLoaded;
     RecordFrameSteps(&recorder);
     runs.heldInTestPlay = Run("held-test", kTestPlay, true, std::string(kWalkUp) + kHoldF8);
     RecordFrameSteps(nullptr);

@@ -186,7 +186,9 @@ TEST_F(SaveDamage, ADamagedFileIsRefusedWithItsMessageAndTheGameGoesOn) {
     EXPECT_EQ(outcome.liveResult, loads);
     // A game loaded whole may show banners of its own (a string picture
     // measured without the game's fonts).
-    if (!loads) EXPECT_EQ(outcome.liveBanners, c.banners);
+    if (!loads) {
+      EXPECT_EQ(outcome.liveBanners, c.banners);
+    }
     EXPECT_EQ(TheSaveSlotManager->slotDamaged[3], !loads);
     if (!loads) {
       EXPECT_EQ(TheSaveSlotManager->snapshots[3].main.holdsSaveData, 0) << "a damaged slot is left empty";

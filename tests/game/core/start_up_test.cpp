@@ -188,7 +188,9 @@ TEST_F(StartUp, AStartRefusedBecauseAnotherGameIsOpenLeavesGameIniAsItWas) {
     EXPECT_NE(said.find("another game of this player is open"), std::string::npos) << said;
     EXPECT_NE(iniWhileTheLibraryStarts.find("Start=1\r\n"), std::string::npos) << iniWhileTheLibraryStarts;
     EXPECT_EQ(game_.Exists("Game.ini"), c.ini.has_value());
-    if (c.ini) EXPECT_EQ(game_.Read("Game.ini"), *c.ini);
+    if (c.ini) {
+      EXPECT_EQ(game_.Read("Game.ini"), *c.ini);
+    }
   }
   close(held);
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -213,6 +214,49 @@ TEST_F(PictureValuesTest, DelayedCommandsAndErases) {
   EXPECT_NE(FindPicture(List(), 2), nullptr);
   Updates(1);
   EXPECT_EQ(FindPicture(List(), 2), nullptr);
+}
+
+// What a show or move sets: each value's start and target, the anchor, the
+// tone and the transition's length.
+auto SetValues(const Picture& p) {
+  return std::tuple(p.x, p.y, p.pattern, p.opacity, p.blend, p.zoomX, p.zoomY, p.angle, p.anchor, p.colourStart,
+                    p.colourTarget, p.total);
+}
+
+// A delayed show, string show or move, once it runs, sets the picture as the
+// same command without the delay does: every value is queued and read back
+// in its own place.
+TEST_F(PictureValuesTest, ADelayedCommandRunsWithEveryValueItWasGiven) {
+  // clang-format off
+  const PictureValues given{.x = 11, .y = -12, .pattern = 2, .opacity = 77, .blend = 1, .frames = 4,
+                            .zoomX = 130, .zoomY = 90, .angle = 450, .anchor = 1,
+                            .colour = 60 << 16 | 140 << 8 | 100, .relative = true};
+  // clang-format on
+  struct Case {
+    const char* name;
+    std::function<void(PictureList&, int32_t, const PictureValues&)> command;
+  };
+  const Case cases[] = {
+      {"file show",
+       [](PictureList& l, int32_t n, const PictureValues& v) { ShowPicture(l, n, "Other.bmp", 2, 1, v, false); }},
+      {"string show", [](PictureList& l, int32_t n, const PictureValues& v) { ShowStringPicture(l, n, "Text", v); }},
+      {"move", [](PictureList& l, int32_t n, const PictureValues& v) { MovePicture(l, n, v); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int32_t number : {1, 2}) ShowPicture(List(), number, "Pic.bmp", 2, 1, At(3, 4, 0), false);
+    Updates(1);
+    c.command(List(), 1, given);
+    PictureValues delayed = given;
+    delayed.delay = 1;
+    c.command(List(), 2, delayed);
+    const auto undelayed = SetValues(*FindPicture(List(), 1));
+    Updates(1);
+    ASSERT_EQ(FindPicture(List(), 2)->delayed.size(), 1u);
+    Updates(1);
+    ASSERT_TRUE(FindPicture(List(), 2)->delayed.empty());
+    EXPECT_EQ(SetValues(*FindPicture(List(), 2)), undelayed);
+  }
 }
 
 TEST_F(PictureValuesTest, AFileThatCannotBeReadRemovesThePictureAtTheNextUpdate) {

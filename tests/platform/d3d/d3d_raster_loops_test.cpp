@@ -120,7 +120,8 @@ TEST(D3DRasterLoops, TheGeneralLoopDrawsWhatTheReferenceDrawsForEveryOtherState)
       images[i] = std::make_unique<RasterImage>(Between(rng, 1, 9), Between(rng, 1, 9), Pick(rng, formats));
       for (int y = 0; y < images[i]->surface.height; ++y)
         for (int x = 0; x < images[i]->surface.width; ++x) images[i]->Set(x, y, static_cast<uint32_t>(rng()));
-      textures[i] = {images[i]->surface, rng() % 2 == 0, images[i]->At(0, 0), images[i]->At(0, 0) + rng() % 3};
+      textures[i] = {images[i]->surface, rng() % 2 == 0, images[i]->At(0, 0),
+                     images[i]->At(0, 0) + static_cast<uint32_t>(rng() % 3)};
       stage.texture = &textures[i];
     }
     const DWORD fvf = Pick(rng, fvfs);
@@ -141,7 +142,7 @@ TEST(D3DRasterLoops, TheGeneralLoopDrawsWhatTheReferenceDrawsForEveryOtherState)
                      static_cast<float>(px), static_cast<float>(py), static_cast<float>(rng() % 1000) / 999.0f,
                      1.0f - static_cast<float>(px) / 2, 1.0f - static_cast<float>(py) / 3);
       };
-      for (const auto [px, py] : {std::pair{0, 0}, {w, 0}, {0, h}, {w, h}, {0, h}, {w, 0}}) corner(px, py);
+      for (const auto& [px, py] : {std::pair{0, 0}, {w, 0}, {0, h}, {w, h}, {0, h}, {w, 0}}) corner(px, py);
     }
     const int drawn = CompareSeededCaseWithReference(rng, seed, state, vertices, Pick(rng, formats), width, height);
     ASSERT_GE(drawn, 0);

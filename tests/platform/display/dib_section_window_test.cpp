@@ -24,12 +24,13 @@ uint32_t Pattern(int x, int y) { return static_cast<uint32_t>((x * 7 + y * 13) &
 // A top-down 32-bit DIB of the size.
 BITMAPINFO Header(int width, int height) {
   BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER),
-                                    .biWidth = width,
-                                    .biHeight = -height,
-                                    .biPlanes = 1,
-                                    .biBitCount = 32,
-                                    .biCompression = BI_RGB};
+  BITMAPINFOHEADER& header = info.bmiHeader;
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = -height;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
   return info;
 }
 
@@ -37,8 +38,10 @@ class DibSectionWindow : public testing::TestWithParam<int> {
 public:
   void SetUp() override {
     ResetPresentedFrames();
-    const WNDCLASSEXA windowClass{
-        .cbSize = sizeof(WNDCLASSEXA), .lpfnWndProc = DefWindowProcA, .lpszClassName = kClass};
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = kClass;
     RegisterClassExA(&windowClass);
   }
   void TearDown() override {

@@ -7,7 +7,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/sjis.h"
 #include "platform/window/window_injection.h"
-#include "tests/engine/core/window/window_fixture.h"
+#include "tests/engine/core/input/input_fixture.h"
 #include "tests/support/environment/fake_clock.h"
 #include "tests/support/environment/recording_hooks.h"
 #include "tests/support/temp_folder.h"
@@ -25,66 +25,10 @@
 
 namespace {
 
-// SDL's scancodes are the USB HID keyboard usages; the keys the tests press.
-enum Key {
-  kKeyA = 4,
-  kKeyC = 6,
-  kKeyX = 27,
-  kKeyZ = 29,
-  kKeyReturn = 40,
-  kKeyEscape = 41,
-  kKeySpace = 44,
-  kKeyEquals = 46,
-  kKeyLeftBracket = 47,
-  kKeyRightBracket = 48,
-  kKeyApostrophe = 52,
-  kKeyCapsLock = 57,
-  kKeyF5 = 62,
-  kKeyF12 = 69,
-  kKeyPrintScreen = 70,
-  kKeyInsert = 73,
-  kKeyRight = 79,
-  kKeyLeft = 80,
-  kKeyDown = 81,
-  kKeyUp = 82,
-  kKeyPadEnter = 88,
-  kKeyPad2 = 90,
-  kKeyPad4 = 92,
-  kKeyPad6 = 94,
-  kKeyPad8 = 96,
-  kKeyInternational1 = 135,
-  kKeyInternational3 = 137,
-  kKeyLeftShift = 225,
-  kKeyRightShift = 229,
-};
 enum MouseButton { kMouseLeft = 1, kMouseMiddle = 2, kMouseRight = 3 };
 
-class InputTest : public MainWindowTest {
+class InputTest : public InputDevicesTest {
 protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    GetInputDevices() = InputDeviceRecord{};
-    OpenWindow();
-  }
-  void TearDown() override {
-    EndInputDevices();
-    for (int pad : pads_) UnplugVirtualPad(pad);
-    FailDirectInputStart(false);
-    SetJoystickDeviceFolder(nullptr);
-    GetInputDevices() = InputDeviceRecord{};
-    MainWindowTest::TearDown();
-  }
-
-  int Plug(VirtualPadKind kind) {
-    const int pad = PlugVirtualPad(kind);
-    EXPECT_GE(pad, 0);
-    pads_.push_back(pad);
-    return pad;
-  }
-  void Unplug(int pad) {
-    EXPECT_TRUE(UnplugVirtualPad(pad));
-    std::erase(pads_, pad);
-  }
   // A key pressed or released and the event taken, as a frame's pump takes it.
   void Key(int scancode, bool down) {
     ASSERT_TRUE(InjectKey(Window(), scancode, down));
@@ -101,8 +45,6 @@ protected:
   }
   // The log holds the text, given in UTF-8.
   bool Logged(const char* utf8) const { return Log().find(Utf8ToSjis(utf8)) != std::string::npos; }
-
-  std::vector<int> pads_;
 };
 
 // SDL key -> DIK code, read through the engine: every key by its position,

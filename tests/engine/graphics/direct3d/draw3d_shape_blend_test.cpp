@@ -23,7 +23,9 @@ TEST(Draw3DShapeBlend, ABoxWeighsInByTheBlendParameterOnceWhateverWasDrawnBefore
       screen.Fill(0x000000);
       SetBrightColor(255, 255, 255);
       SetBlendModeAndParam(1, param);
-      if (graphFirst) ASSERT_EQ(DrawGraphAtPoint(100, 100, graph, 1), 0);
+      if (graphFirst) {
+        ASSERT_EQ(DrawGraphAtPoint(100, 100, graph, 1), 0);
+      }
       ASSERT_EQ(FillRectangle(10, 10, 20, 20, PackScreenColor(255, 255, 255)), 0);
       SetBlendModeAndParam(0, 0);
       const uint32_t rgb = screen.Rgb(15, 15);

@@ -138,7 +138,9 @@ TEST_P(FrontReadAfterPresent, TheWindowKeepsThePresentedFrame) {
     DrawPatternIntoBackScreen();
     ASSERT_EQ(PresentFrame(), 0);
   }
-  if (c.next != NextFrame::kNotErased) ASSERT_EQ(EraseDrawScreen(), 0);
+  if (c.next != NextFrame::kNotErased) {
+    ASSERT_EQ(EraseDrawScreen(), 0);
+  }
   ASSERT_EQ(DrawRectangleShape(0, 0, 100, 100, 0xFFFFFF, 1), 0);
 
   const PresentedFrame frame = LastPresentedFrame();

@@ -78,7 +78,9 @@ TEST_F(ScenarioCompilerMutation, MalformedScriptsCompileToWellFormedEvents) {
   for (const Case& c : cases) {
     const ScenarioEvent event = CompileBytes(c.bytes);
     ExpectWellFormed(event, c.what);
-    if (c.commandRows >= 0) EXPECT_EQ(event.CommandCount(), c.commandRows) << c.what;
+    if (c.commandRows >= 0) {
+      EXPECT_EQ(event.CommandCount(), c.commandRows) << c.what;
+    }
   }
 }
 

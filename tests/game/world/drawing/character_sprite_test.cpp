@@ -281,7 +281,9 @@ TEST_F(Sprites, TheFlashDarkensThenAddsItsColour) {
       if (call.kind == DrawCallKind::kBright) brights.push_back(call.Text());
     EXPECT_EQ(brights, c.brights) << c.r;
     EXPECT_EQ(recorder.Draws().size(), 2u);
-    if (c.r <= 0) EXPECT_EQ(Pixel(80, 72), c.pixel) << c.r;
+    if (c.r <= 0) {
+      EXPECT_EQ(Pixel(80, 72), c.pixel) << c.r;
+    }
   }
 }
 

@@ -111,8 +111,8 @@ TEST_F(DrawRows, CharactersAgainstTheLevelRowsInEveryPhase) {
     for (int32_t offset = -c.chip; offset <= c.chip; ++offset) {
       const bool before = HeroBeforeRow(bottom + offset, row);
       if (!before && d == -100) d = offset;
-      if (d != -100) EXPECT_FALSE(before) << "C" << c.chip << " scroll " << c.scroll << " offset " << offset;
-      if (d == -100) EXPECT_TRUE(before) << "C" << c.chip << " scroll " << c.scroll << " offset " << offset;
+      // Once the hero is not before the row, it is not for any larger offset.
+      EXPECT_EQ(before, d == -100) << "C" << c.chip << " scroll " << c.scroll << " offset " << offset;
     }
     EXPECT_EQ(d, c.d) << "C" << c.chip << " scroll " << c.scroll;
     EXPECT_GE(d, 1);
