@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <vector>
 
 namespace {
@@ -32,7 +31,7 @@ const Voices& TheVoices() {
     uint32_t seed = 12345;
     for (int i = 0; i < kVoices; ++i) {
       auto store = std::make_shared<SampleStore>(size_t{kSecond} * 4);
-      for (int16_t& word : std::span(reinterpret_cast<int16_t*>(store->Bytes()), store->size / 2)) {
+      for (int16_t& word : store->words) {
         seed = seed * 1664525u + 1013904223u;
         word = static_cast<int16_t>(static_cast<int32_t>(seed >> 16) % 16000 - 8000);
       }
