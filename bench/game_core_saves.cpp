@@ -325,7 +325,6 @@ void MeasureLoad() {
 
     // The steps of the same loads, alone, in their order.
     SaveBuffer file;
-    int32_t bodyStart = 0;
     SaveBodyLayout layout;
     double slotPart = 0;
     const auto timeSlotStep = [&](const std::string& step, const std::function<void()>& work) {
@@ -340,7 +339,6 @@ void MeasureLoad() {
     timeSlotStep("records", [&] {
       std::string title;
       CheckSaveHeader(file, TheGameInfo->Text(kTextTitle), title);
-      bodyStart = file.cursor;
       ReadGameStateBody(PartsOf(snapshot), file, SaveBodyTarget::kSlot, projectVersion, nullptr, &layout);
     });
     timeSlotStep("check", [&] {
@@ -353,8 +351,7 @@ void MeasureLoad() {
     least.Take("map", SecondsOf([&] {
                  if (!ReadMapFileOfId(snapshot.map.mapId, map)) running->SkipWithError("the saved map was not read");
                }));
-    least.Take("replace",
-               SecondsOf([&] { ReplaceLiveGame(file, bodyStart, layout, snapshot, projectVersion, std::move(map)); }));
+    least.Take("replace", SecondsOf([&] { ReplaceLiveGame(file, layout, snapshot, projectVersion, std::move(map)); }));
     ReleaseReplacedLiveParts();
     state.SetIterationTime(intoSlot + intoGame);
   }

@@ -142,6 +142,10 @@ int ApiWriteLogText(const char* text);
 int ApiOpenLibraryFile(const char* name, int asynchronous);
 // The size of the named file, -1 when it cannot be opened.
 int ApiGetFileSizeByName(const char* name);
+// The size of a file the caller opened, its read position kept: the size
+// its name gives, without finding the file again. -1 for a handle that is
+// not open.
+int ApiGetLibraryFileSize(int handle);
 // Reads size bytes as one block: 1 when the whole block was read, else 0.
 int ApiReadLibraryFile(void* buffer, size_t size, int handle);
 // The next line without its CR LF, NUL-terminated, at most size - 1 bytes

@@ -46,6 +46,7 @@ SaveHeaderCheck CheckSaveHeader(SaveBuffer& save, const std::string& gameTitle, 
 bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion,
                        MapData* mapRead, SaveBodyLayout* layout) {
   SaveBodyLayout found;
+  found.body = save.cursor;
   const bool live = target == SaveBodyTarget::kLiveGame;
   const bool mapOk =
       live && mapRead ? ReadMapState(parts.map, save, std::move(*mapRead)) : ReadMapState(parts.map, save, live);
@@ -67,6 +68,8 @@ bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTa
 
 bool TakeCheckedGameStateBody(const GameStateParts& live, const GameStateParts& checked, SaveBuffer& save,
                               const SaveBodyLayout& layout, MapData&& mapRead) {
+  save.cursor = layout.body;
+  save.overrun = false;
   if (!ReadMapState(live.map, save, std::move(mapRead))) return false;
   if (!ReadMainInterpreterState(live.main, save)) return false;
   save.cursor = layout.variables;

@@ -63,19 +63,19 @@ enum class SaveBodyTarget { kSlot, kLiveGame };
 // variable-database ".project", which is read again for the definitions.
 // Into the running game, mapRead may hold the saved map's file already read
 // (ReadMapFileOfId), which the map takes over instead of reading it again.
-// Where layout is given, it receives where the records after the main
-// interpreter's begin.
+// Where layout is given, it receives where the body and the records after
+// the main interpreter's begin.
 struct SaveBodyLayout {
-  int32_t variables = 0, hero = 0, database = 0, replay = 0;
+  int32_t body = 0, variables = 0, hero = 0, database = 0, replay = 0;
 };
 bool ReadGameStateBody(const GameStateParts& parts, SaveBuffer& save, SaveBodyTarget target, uint8_t projectVersion,
                        MapData* mapRead = nullptr, SaveBodyLayout* layout = nullptr);
-// Into the running game, from the cursor on, a body whose every record
-// already read into checked (whose read gave layout) with the same bytes:
-// as ReadGameStateBody into the running game with mapRead, but the two
-// largest records, the variables and the variable database (whose reading
-// touches nothing else), are moved from checked, left for a new read, in
-// their turn; the saved random state is still restored in the variables'
-// turn. False at the first record read again that is cut short.
+// Into the running game, from the body's start on, a body whose every
+// record already read into checked (whose read gave layout) with the same
+// bytes: as ReadGameStateBody into the running game with mapRead, but the
+// two largest records, the variables and the variable database (whose
+// reading touches nothing else), are moved from checked, left for a new
+// read, in their turn; the saved random state is still restored in the
+// variables' turn. False at the first record read again that is cut short.
 bool TakeCheckedGameStateBody(const GameStateParts& live, const GameStateParts& checked, SaveBuffer& save,
                               const SaveBodyLayout& layout, MapData&& mapRead);

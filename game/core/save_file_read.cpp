@@ -54,10 +54,9 @@ bool RefuseLoad(const char* why, int32_t slot, const std::string& name) {
 
 // Unscrambles the file and reads it into the snapshot: markers, title,
 // every record, the bytes after the body, the check byte of a scrambled
-// file. bodyStart receives where the body begins, layout where its records
-// begin.
+// file. layout receives where the body and its records begin.
 FileCheck ReadAndCheck(SaveBuffer& save, const std::string& path, GameStateSnapshot& snapshot, uint8_t projectVersion,
-                       int32_t& bodyStart, SaveBodyLayout& layout, std::string& title) {
+                       SaveBodyLayout& layout, std::string& title) {
   const DataFileHeaderLayout& header = kSaveHeaderLayout;
   if (!UnscrambleDataFile(path.c_str(), save, header)) return FileCheck::kDamaged;
   switch (CheckSaveHeader(save, TheGameInfo->Text(kTextTitle), title)) {
@@ -65,7 +64,6 @@ FileCheck ReadAndCheck(SaveBuffer& save, const std::string& path, GameStateSnaps
     case SaveHeaderCheck::kOtherGame: return FileCheck::kOtherGame;
     case SaveHeaderCheck::kOk: break;
   }
-  bodyStart = save.cursor;
   if (!ReadGameStateBody(PartsOf(snapshot), save, SaveBodyTarget::kSlot, projectVersion, nullptr, &layout)) {
     return FileCheck::kDamaged;
   }
@@ -116,10 +114,9 @@ bool LoadGameSlot(int32_t slot, bool intoLive, bool replay, const std::string& n
   GameStateSnapshot& snapshot = SnapshotOfSlot(manager, slot);
   manager.slotCached[n] = false;
   const uint8_t projectVersion = TheVariableDatabase->version;
-  int32_t bodyStart = 0;
   SaveBodyLayout layout;
   std::string title;
-  switch (ReadAndCheck(save, path, snapshot, projectVersion, bodyStart, layout, title)) {
+  switch (ReadAndCheck(save, path, snapshot, projectVersion, layout, title)) {
     case FileCheck::kDamaged: return ReportDamagedSave(manager, slot);
     case FileCheck::kOtherGame:
       ShowErrorBanner(kOtherGameLine1, FormatGameText(kOtherGameLine2, title.c_str()), "");
@@ -143,7 +140,7 @@ bool LoadGameSlot(int32_t slot, bool intoLive, bool replay, const std::string& n
   // such a save is refused as damaged before anything live changes.
   MapData savedMap;
   if (!ReadMapFileOfId(snapshot.map.mapId, savedMap)) return ReportDamagedSave(manager, slot);
-  ReplaceLiveGame(save, bodyStart, layout, snapshot, projectVersion, std::move(savedMap));
+  ReplaceLiveGame(save, layout, snapshot, projectVersion, std::move(savedMap));
   // The running game took over part of what the slot read: the slot is read
   // from its file again before its values are used.
   manager.slotCached[n] = false;

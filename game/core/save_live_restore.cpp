@@ -17,8 +17,8 @@
 
 #include <utility>
 
-void ReplaceLiveGame(SaveBuffer& save, int32_t bodyStart, const SaveBodyLayout& layout, GameStateSnapshot& checked,
-                     uint8_t projectVersion, MapData&& savedMap) {
+void ReplaceLiveGame(SaveBuffer& save, const SaveBodyLayout& layout, GameStateSnapshot& checked, uint8_t projectVersion,
+                     MapData&& savedMap) {
   SaveSlotManager& manager = *TheSaveSlotManager;
   manager.replacedInterpreters.push_back(std::move(*TheMainInterpreter));
   manager.replacedMaps.push_back(std::move(*TheMapState));
@@ -40,8 +40,6 @@ void ReplaceLiveGame(SaveBuffer& save, int32_t bodyStart, const SaveBodyLayout& 
   *TheVariableDatabase = Database();
 
   // The bytes passed every check when they were read into the slot.
-  save.cursor = bodyStart;
-  save.overrun = false;
   const GameStateParts live{map,          main, *TheVariableStore, *TheHero, *ThePictureList, *TheVariableDatabase,
                             *TheReplayLog};
   TakeCheckedGameStateBody(live, PartsOf(checked), save, layout, std::move(savedMap));

@@ -60,7 +60,7 @@ void ClearMapData(MapData& map) {
 class PieceReader {
 public:
   explicit PieceReader(const std::string& path)
-      : handle_(ApiOpenLibraryFile(path.c_str(), 0)), size_(handle_ ? ApiGetFileSizeByName(path.c_str()) : -1) {}
+      : handle_(ApiOpenLibraryFile(path.c_str(), 0)), size_(handle_ ? ApiGetLibraryFileSize(handle_) : -1) {}
   ~PieceReader() {
     if (handle_) ApiCloseLibraryFile(handle_);
   }

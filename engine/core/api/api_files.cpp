@@ -19,6 +19,11 @@ int ApiGetFileSizeByName(const char* name) {
   return size;
 }
 
+int ApiGetLibraryFileSize(int handle) {
+  ApiLockScope lock;
+  return QueryLibraryFileSize(handle);
+}
+
 int ApiReadLibraryFile(void* buffer, size_t size, int handle) {
   ApiLockScope lock;
   return static_cast<int>(ReadLibraryFile(buffer, size, 1, handle));

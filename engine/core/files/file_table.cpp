@@ -65,10 +65,13 @@ void RegisterArchiveAwareFileSet(const FileFunctionTable* set) {
   if (builtInInstalled) InstallFileFunctionTable(nullptr);
 }
 
-int IsLibraryFileAtEnd(int handle) {
+int QueryLibraryFileSize(int handle) {
   const int position = TellLibraryFile(handle);
+  if (position < 0) return -1;
   SeekLibraryFile(handle, 0, kSeekFromEnd);
-  const int end = TellLibraryFile(handle);
+  const int size = TellLibraryFile(handle);
   SeekLibraryFile(handle, position, kSeekFromStart);
-  return position == end ? 1 : 0;
+  return size;
 }
+
+int IsLibraryFileAtEnd(int handle) { return TellLibraryFile(handle) == QueryLibraryFileSize(handle) ? 1 : 0; }

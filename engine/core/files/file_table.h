@@ -70,6 +70,9 @@ int IsDefaultFileTableInstalled();
 // built-in set is replaced only when it is the one installed: a caller's own
 // table stays in place. Returns 0.
 int EnableArchiveAccess(int flag);
+// The size of an open file (its end's position), -1 for a handle that is not
+// open. Leaves the position as it was.
+int QueryLibraryFileSize(int handle);
 // 1 when the file's position is at its end, else 0. Leaves the position as it was.
 int IsLibraryFileAtEnd(int handle);
 

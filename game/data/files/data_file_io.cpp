@@ -7,7 +7,7 @@
 bool ReadWholeDataFile(const char* name, DataFileBuffer& file) {
   int handle = ApiOpenLibraryFile(name, 0);
   if (handle == 0) return false;
-  int size = ApiGetFileSizeByName(name);
+  int size = ApiGetLibraryFileSize(handle);
   bool ok = size >= 0;
   if (ok) {
     file.ResetForRead(static_cast<size_t>(size));

@@ -193,12 +193,29 @@ void XorPasses(uint8_t* buffer, int32_t start, int32_t end, const uint8_t* key, 
   }
 }
 
+// The 8-bit sum of n bytes, taken byte-wide so that it runs many bytes to
+// an add.
+[[gnu::always_inline]] inline uint8_t SumBytes(const uint8_t* bytes, int32_t n) {
+  uint8_t sum = 0;
+  for (int32_t p = 0; p < n; ++p) sum = static_cast<uint8_t>(sum + bytes[p]);
+  return sum;
+}
+
+uint8_t SumBytesPlain(const uint8_t* bytes, int32_t n) { return SumBytes(bytes, n); }
+
+// The same, 32 or 64 bytes to an add where the processor has them.
+[[gnu::target("avx2")]] uint8_t SumBytesAvx2(const uint8_t* bytes, int32_t n) { return SumBytes(bytes, n); }
+[[gnu::target("avx512f,avx512bw")]] uint8_t SumBytesAvx512(const uint8_t* bytes, int32_t n) {
+  return SumBytes(bytes, n);
+}
+
 }  // namespace
 
 uint8_t SumDataBytes(const uint8_t* bytes, int32_t start, int32_t end) {
-  uint8_t sum = 0;  // the sum modulo 256, taken byte-wide so that it runs many bytes to an add
-  for (int32_t p = start; p < end; ++p) sum = static_cast<uint8_t>(sum + bytes[p]);
-  return sum;
+  static const auto sumBytes = __builtin_cpu_supports("avx512bw") ? SumBytesAvx512
+                               : __builtin_cpu_supports("avx2")   ? SumBytesAvx2
+                                                                  : SumBytesPlain;
+  return end > start ? sumBytes(bytes + start, end - start) : 0;
 }
 
 void ReportDamagedDataFile(const char* name) {

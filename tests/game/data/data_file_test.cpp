@@ -66,6 +66,19 @@ TEST(ScrambleDataBuffer, UnscramblesWhatTheWriterScrambledAndChecksIt) {
   }
 }
 
+TEST(SumDataBytes, SumsAnyRangeModulo256) {
+  const std::vector<uint8_t> bytes = Bytes(RandomBody(4099, 11));
+  // Ranges around the widths the sum takes at a time, from unaligned starts.
+  for (int32_t start : {0, 1, 33}) {
+    for (int32_t length : {0, 1, 31, 32, 63, 64, 65, 129, 4000}) {
+      unsigned sum = 0;
+      for (int32_t i = start; i < start + length; ++i) sum += bytes[static_cast<size_t>(i)];
+      EXPECT_EQ(SumDataBytes(bytes.data(), start, start + length), sum & 0xFF) << start << " + " << length;
+    }
+  }
+  EXPECT_EQ(SumDataBytes(bytes.data(), 9, 3), 0) << "an empty range";
+}
+
 TEST(ScrambleDataBuffer, WriterModeStoresTheSumAndLeavesTheGeneratorAsDrawingWould) {
   const std::string body = RandomBody(1001, 7);
   std::vector<uint8_t> image = Bytes(body);

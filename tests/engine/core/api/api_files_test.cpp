@@ -23,13 +23,14 @@ TEST(ApiFiles, FileSizeByNameReleasesTheLockOnBothPaths) {
   EXPECT_TRUE(ApiLockIsFree());
 }
 
-TEST(ApiFiles, ReadsABlockWholeOrNotAtAll) {
+TEST(ApiFiles, ReadsABlockWholeOrNotAtAllAndGivesTheOpenFilesSize) {
   InstallFileFunctionTable(nullptr);
   TempFolder folder;
   const int file = ApiOpenLibraryFile(folder.Write("ten.bin", "0123456789").c_str(), 0);
   ASSERT_GT(file, 0);
   char buffer[16] = {};
   EXPECT_EQ(ApiReadLibraryFile(buffer, 6, file), 1);
+  EXPECT_EQ(ApiGetLibraryFileSize(file), 10);  // the position stays at 6
   EXPECT_EQ(ApiIsLibraryFileAtEnd(file), 0);
   EXPECT_EQ(ApiReadLibraryFile(buffer, 5, file), 0);  // only 4 remain
   EXPECT_NE(QueryLibraryFileEof(file), 0);
@@ -38,6 +39,7 @@ TEST(ApiFiles, ReadsABlockWholeOrNotAtAll) {
   EXPECT_EQ(std::string(buffer, 4), "6789");
   EXPECT_EQ(ApiIsLibraryFileAtEnd(file), 1);
   EXPECT_EQ(ApiCloseLibraryFile(file), 0);
+  EXPECT_EQ(ApiGetLibraryFileSize(file), -1);
   EXPECT_TRUE(ApiLockIsFree());
 }
 
