@@ -14,8 +14,26 @@ std::string ExpandCommandText(const EventInterpreter& interpreter, std::string t
   return ExpandMessageCodes(*TheVariableStore, std::move(text), context, options);
 }
 
+namespace {
+
+// Texts from this length on are remembered when they expand to themselves.
+constexpr size_t kRememberedLength = 64;
+// The last such text: a loop that appends one text again and again compares
+// it with this, many bytes a cycle, instead of checking it anew.
+thread_local std::string LastTextExpandingToItself;
+
+bool CommandTextExpandsToItself(std::string_view text) {
+  const bool remembered = text.size() >= kRememberedLength;
+  if (remembered && text == LastTextExpandingToItself) return true;
+  if (!ExpandsToItself(text)) return false;
+  if (remembered) LastTextExpandingToItself.assign(text);
+  return true;
+}
+
+}  // namespace
+
 std::string_view ExpandedCommandText(const EventInterpreter& interpreter, std::string_view text, std::string& held) {
-  if (ExpandsToItself(text)) return text;
+  if (CommandTextExpandsToItself(text)) return text;
   held = ExpandCommandText(interpreter, std::string(text), false);
   return held;
 }

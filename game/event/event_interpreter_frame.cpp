@@ -8,6 +8,7 @@
 #include "game/event/command_table.h"
 #include "game/event/commands/key_input.h"
 #include "game/event/commands/text_entry_finish.h"
+#include "game/event/commands/variable_operation.h"
 #include "game/event/event_flow.h"
 #include "game/event/game_queries.h"
 #include "game/event/interpreter_frame.h"
@@ -80,6 +81,29 @@ bool WaitHolds(EventInterpreter& interpreter) {
   return false;
 }
 
+// The loop ends' memo holds for one run of the dispatcher only: the run
+// count moves on as a run starts and again as it ends, so a memo is never
+// used by a later run (the list may have changed since) nor by a handler
+// called outside one. A run that ends in a returning handler ends before
+// the handler runs: it may end the interpreter's life.
+class DispatchRun {
+public:
+  explicit DispatchRun(EventInterpreter& interpreter) : run_(&interpreter.loopStartMemo.dispatchRun) { ++*run_; }
+  ~DispatchRun() {
+    if (run_) ++*run_;
+  }
+  DispatchRun(const DispatchRun&) = delete;
+  DispatchRun& operator=(const DispatchRun&) = delete;
+  // Ends the run now; nothing is touched later.
+  void End() {
+    ++*run_;
+    run_ = nullptr;
+  }
+
+private:
+  uint64_t* run_;
+};
+
 }  // namespace
 
 void RunInterpreterFrame(EventInterpreter& interpreter) {
@@ -110,13 +134,7 @@ bool DispatchCommands(EventInterpreter& interpreter) {
   const CommandTable& table = TheCommandTable();
   const CommandList* list = RunningCommandList(interpreter);
   if (!list) return true;
-  // The loop ends' memo holds for this run only: the count moves on at its
-  // start and again before it ends, so a memo is never used by a later run
-  // (the list may have changed since) nor by a handler called outside one.
-  // It moves on before a returning handler runs, which may end the
-  // interpreter's life.
-  uint64_t& run = interpreter.loopStartMemo.dispatchRun;
-  ++run;
+  DispatchRun run(interpreter);
   // Runs-on handlers never change the running list nor replace it (only a
   // returning handler may, and its result ends the run): its commands and
   // their count are read once.
@@ -128,15 +146,11 @@ bool DispatchCommands(EventInterpreter& interpreter) {
       ErrorLocationLine = interpreter.line;
       // The command at the line has not run: the interpreter stays on it
       // and runs it after the wait.
-      if (CountCommand(interpreter)) {
-        ++run;
-        return false;
-      }
+      if (CountCommand(interpreter)) return false;
     }
     // A negative line compares as a large one.
     const size_t line = static_cast<uint32_t>(interpreter.line);
     if (line >= count) {
-      ++run;
       EndEvent(interpreter);
       return true;
     }
@@ -145,9 +159,12 @@ bool DispatchCommands(EventInterpreter& interpreter) {
     const EventCommand& command = commands[line];
     const CommandEntry& entry = table.Find(command.ints.empty() ? kCmdBlank : command.ints[0]);
     if (entry.kind == CommandKind::kReturns) {
-      ++run;
+      run.End();
       return entry.handler(interpreter, command);
     }
-    if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter, command);
+    if (entry.kind != CommandKind::kRunsOn) continue;
+    // The variable operation's commonest form runs here, without a call.
+    if (entry.handler == CmdVariableOperation && RunVariableOperationShortPath(interpreter, command)) continue;
+    entry.handler(interpreter, command);
   }
 }

@@ -1,13 +1,11 @@
 // The variable operation: two operands under an operand operator, folded
 // into a target (or a range of targets, or a cell of the variable database)
 // under an assignment operator, in integer or real arithmetic, optionally
-// bounded to six digits; a text target takes a text instead. Runs on.
-//
-// Flag word (int 4): bit 0 six digits, 1 real arithmetic, 2 and 3 operands
-// A and B are plain numbers, 4 indirect target, 5 and 6 indirect operands,
-// bits 8-11 the assignment operator, 12-15 the operand operator, 16 range
-// (int 5 further targets). Target 1,100,000,000 names the variable-database
-// cell of type int 5, data int 6, content int 7.
+// bounded to six digits; a text target takes a text instead. Target
+// 1,100,000,000 names the variable-database cell of type int 5, data int 6,
+// content int 7. The flag word is described in the header.
+#include "game/event/commands/variable_operation.h"
+
 #include "game/data/records/event_command_codes.h"
 #include "game/data/records/game_text.h"
 #include "game/data/screen/error_banner.h"
@@ -38,9 +36,7 @@ constexpr char kNumberIntoTextLine1[] =
 constexpr char kNumberIntoTextLine2[] =
     "\x81@\x81@\x90\x94\x92l\x82\xF0\x8Ai\x94[\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
-// The bits of the flag word.
-constexpr int32_t kSixDigits = 0x1, kReal = 0x2, kPlainA = 0x4, kPlainB = 0x8, kIndirectTarget = 0x10,
-                  kIndirectA = 0x20, kIndirectB = 0x40, kRange = 0x10000;
+using namespace variable_operation;
 
 // The command's ints, taken apart once; ints 5-7 (the range's further
 // targets, or the database cell's type, data and content) only by the forms
@@ -147,28 +143,6 @@ constexpr int64_t kNothingWritten = INT64_MIN;
   return true;
 }
 
-// The pass on a single numeric variable named directly, the form event
-// loops run most: the variable's place is found once for the read of its
-// value and the write. Operand reads never move the numeric variables'
-// places (only writes grow their lists), so the place still holds when the
-// value is written; an absent place reads 0 and is made by the full write.
-[[gnu::always_inline]] inline void RunNumericPass(const EventInterpreter& interpreter, const VariableOperation& op) {
-  VariableStore& store = *TheVariableStore;
-  int32_t* place = FindNumericVariable(store, op.target);
-  store.mapOverride = -1;
-  const int32_t current = place ? *place : 0;
-  const int32_t a = Operand(interpreter, op.a, op.Has(kPlainA), op.Has(kIndirectA));
-  const int32_t b = Operand(interpreter, op.b, op.Has(kPlainB), op.Has(kIndirectB));
-  int32_t value = 0;
-  if (!Fold(op, current, a, b, &value)) return;
-  if (place) {
-    *place = value;
-    store.mapOverride = -1;
-  } else {
-    SetLocalIntVariable(interpreter, op.target, value);
-  }
-}
-
 // The passes of a range, or the pass on the variable-database cell.
 void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args, const VariableOperation& op) {
   const int32_t more = args.Int(5);
@@ -183,8 +157,8 @@ void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args
   }
 }
 
-// Every form but the single numeric target named directly: out of line,
-// so that the common form's values stay in registers.
+// Every form but the short path's: out of line, so that the short path's
+// values stay in registers.
 [[gnu::noinline]] void RunOtherForms(const EventInterpreter& interpreter, const EventCommand& command) {
   const CommandArguments args(command);
   const VariableOperation op(args);
@@ -195,18 +169,12 @@ void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args
   }
 }
 
+}  // namespace
+
 bool CmdVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
-  const VariableOperation op{CommandArguments(command)};
-  if (!op.Has(kRange | kIndirectTarget) &&
-      variable_ids::In(op.target, variable_ids::kNumericFirst, variable_ids::kNumericLast)) {
-    RunNumericPass(interpreter, op);
-  } else {
-    RunOtherForms(interpreter, command);
-  }
+  if (!RunVariableOperationShortPath(interpreter, command)) RunOtherForms(interpreter, command);
   return true;
 }
-
-}  // namespace
 
 void RegisterVariableOperation(CommandTable& table) {
   table.Register(kCmdVariableOperation, "CmdVariableOperation", CommandKind::kRunsOn, CmdVariableOperation);

@@ -158,6 +158,36 @@ TEST_F(StringOperation, EveryRangeOfTextsIsReadAndWrittenAlike) {
   EXPECT_TRUE(BannerLines().empty());
 }
 
+// A long text appended again and again is expanded by what it holds at each
+// append: one changed in its place, at its very end or in its middle, its
+// length kept, is expanded anew, and so is one that comes back unchanged.
+TEST_F(StringOperation, ALongTextAppendedAgainIsExpandedByWhatItHoldsNow) {
+  const std::string plain(100, 'a');
+  const auto endingIn = [&](const std::string& tail) { return plain.substr(tail.size()) + tail; };
+  const auto holding = [&](const std::string& middle) {
+    return plain.substr(0, 50) + middle + plain.substr(50 + middle.size());
+  };
+  SetVar(2000005, 7);
+  const struct {
+    const char* what;
+    std::string source, appended;
+  } steps[] = {
+      {"plain", plain, plain},
+      {"the same again", plain, plain},
+      {"a variable code at the end", endingIn("\\v[5]"), plain.substr(5) + "7"},
+      {"plain once more", plain, plain},
+      {"a code in the middle", holding("<C>"), plain.substr(0, 50) + "\x01\x14" + plain.substr(53)},
+      {"a carriage return in the middle", holding("\r"), plain.substr(0, 50) + plain.substr(51)},
+  };
+  std::string target;
+  SetText(kTarget, "");
+  for (const auto& step : steps) {
+    SetText(kSource, step.source);
+    target += step.appended;
+    EXPECT_EQ(Apply(Strings(Op(1) | kVariable)), target) << step.what;
+  }
+}
+
 // The piece is made in full before the target changes: a text appended to
 // itself, or a piece whose code reads the target, sees the target as it
 // was; the piece is expanded, never the target's old text.
