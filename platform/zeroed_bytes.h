@@ -11,14 +11,19 @@
 // one each 4 KB; first touches of fresh pages are most of the cost of a new
 // surface. The price is memory: the block's last huge page is taken whole
 // once anything in it is touched. Sparse blocks (tables used a few slots at a
-// time) keep small pages, which map in only the slots used.
+// time) keep small pages, which map in only the slots used. A freed dense
+// block is kept for the next dense block of its mapped size, which clears it
+// (platform/kept_dense_blocks.h).
 #pragma once
+
+#include "platform/kept_dense_blocks.h"
 
 #include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -29,19 +34,21 @@ class ZeroedBytes {
 public:
   ZeroedBytes() = default;
   // n zero bytes; throws std::bad_alloc when there is no memory for them.
-  explicit ZeroedBytes(size_t n, PageUse use = PageUse::Sparse) : size_(n), mapped_(MappedBytes(n, use)) {
-    bytes_ = Allocate(n, mapped_);
+  explicit ZeroedBytes(size_t n, PageUse use = PageUse::Sparse)
+      : size_(n), mapped_(MappedBytes(n, use)), dense_(use == PageUse::Dense) {
+    bytes_ = Allocate(n, mapped_, dense_);
   }
   ZeroedBytes(ZeroedBytes&& other) noexcept
       : bytes_(std::exchange(other.bytes_, nullptr)),
         size_(std::exchange(other.size_, 0)),
-        mapped_(std::exchange(other.mapped_, 0)) {}
+        mapped_(std::exchange(other.mapped_, 0)),
+        dense_(std::exchange(other.dense_, false)) {}
   ZeroedBytes& operator=(ZeroedBytes&& other) noexcept {
     ZeroedBytes taken(std::move(other));
     swap(taken);
     return *this;
   }
-  ~ZeroedBytes() { Release(bytes_, mapped_); }
+  ~ZeroedBytes() { Release(bytes_, mapped_, dense_); }
 
   uint8_t* data() { return bytes_; }
   const uint8_t* data() const { return bytes_; }
@@ -51,6 +58,7 @@ public:
     std::swap(bytes_, other.bytes_);
     std::swap(size_, other.size_);
     std::swap(mapped_, other.mapped_);
+    std::swap(dense_, other.dense_);
   }
   friend void swap(ZeroedBytes& a, ZeroedBytes& b) noexcept { a.swap(b); }
 
@@ -76,9 +84,11 @@ private:
     return n;
   }
 
-  static uint8_t* Allocate(size_t n, size_t mapped) {
+  static uint8_t* Allocate(size_t n, size_t mapped, bool dense) {
     void* p = nullptr;
-    if (mapped == 0) {
+    if (dense && mapped > 0 && (p = TakeKeptDenseBlock(mapped)) != nullptr) {
+      std::memset(p, 0, n);
+    } else if (mapped == 0) {
       if (n > 0) p = std::calloc(n, 1);
     } else if (mapped > n) {
       p = MapHugeAligned(mapped);
@@ -103,15 +113,16 @@ private:
     madvise(block, mapped, MADV_HUGEPAGE);
     return block;
   }
-  static void Release(uint8_t* p, size_t mapped) {
+  static void Release(uint8_t* p, size_t mapped, bool dense) {
     if (p == nullptr) return;
-    if (mapped > 0)
-      munmap(p, mapped);
-    else
+    if (mapped == 0)
       std::free(p);
+    else if (!dense || !KeepDenseBlock(p, mapped))
+      munmap(p, mapped);
   }
 
   uint8_t* bytes_ = nullptr;
   size_t size_ = 0;
   size_t mapped_ = 0;  // 0: from calloc
+  bool dense_ = false;
 };

@@ -1,8 +1,11 @@
 #include "platform/zeroed_bytes.h"
 
+#include "platform/kept_dense_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -44,6 +47,32 @@ TEST(ZeroedBytes, StartsAsZerosAndKeepsItsBytesThroughMovesAndSwaps) {
     EXPECT_EQ(other.data()[c.bytes - 1], 2);
     EXPECT_EQ(moved.data()[4999], 3);
   }
+}
+
+// A dense block made where one of its size was freed (and may be reused)
+// starts as zeros all the same.
+TEST(ZeroedBytes, DenseBlockAfterAFreedOneOfItsSizeStartsAsZeros) {
+  for (size_t bytes : {size_t{100 * 1024}, size_t{1228800}}) {
+    SCOPED_TRACE(bytes);
+    {
+      ZeroedBytes used(bytes, PageUse::Dense);
+      std::memset(used.data(), 0xFF, bytes);
+    }
+    ZeroedBytes fresh(bytes, PageUse::Dense);
+    EXPECT_TRUE(std::all_of(fresh.data(), fresh.data() + bytes, [](uint8_t b) { return b == 0; }));
+  }
+}
+
+// A kept block goes to one taker of its exact size; a block larger than all
+// the room there is is not kept. The sizes are ones no surface has.
+TEST(KeptDenseBlocks, AKeptBlockIsTakenOnceByItsOwnSizeOnly) {
+  constexpr size_t kOdd = 1234 * 4096 + 7;
+  static uint8_t block[1];
+  ASSERT_TRUE(KeepDenseBlock(block, kOdd));
+  EXPECT_EQ(TakeKeptDenseBlock(kOdd + 4096), nullptr);
+  EXPECT_EQ(TakeKeptDenseBlock(kOdd), block);
+  EXPECT_EQ(TakeKeptDenseBlock(kOdd), nullptr);
+  EXPECT_FALSE(KeepDenseBlock(block, size_t{33} * 1024 * 1024));
 }
 
 }  // namespace
