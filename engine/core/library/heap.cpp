@@ -118,7 +118,7 @@ bool FailureInjected() {
 // it, mapping in every page; a fresh block maps in only the pages something
 // is written into (a font's drawing screen: the text's box; its glyph
 // strip: the cells in use). Smaller blocks stay with calloc, whose freed
-// memory the next block reuses (decoded images, small graphs). Under the
+// memory the next block reuses (small graphs). Under the
 // address sanitizer every block stays with its allocator, which checks them
 // all.
 #if defined(__SANITIZE_ADDRESS__)
