@@ -18,9 +18,10 @@ struct KeptBlocks {
   size_t bytes = 0;
 };
 
+// Never destroyed: blocks freed by static destructors at exit still find it.
 KeptBlocks& TheKeptBlocks() {
-  static KeptBlocks kept;
-  return kept;
+  static KeptBlocks* kept = new KeptBlocks;
+  return *kept;
 }
 
 }  // namespace

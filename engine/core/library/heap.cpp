@@ -147,9 +147,10 @@ struct KeptBlock {
   size_t bytes = 0;  // what malloc says the block holds
 };
 
+// Never destroyed: blocks freed by static destructors at exit still find it.
 KeptBlock& TheKeptBlock() {
-  static KeptBlock kept;
-  return kept;
+  static KeptBlock* kept = new KeptBlock;
+  return *kept;
 }
 
 void* TakeKeptBlock(size_t bytes) {
