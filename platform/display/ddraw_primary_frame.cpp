@@ -33,7 +33,7 @@ ZeroedBytes TakeSpare(SurfaceState& p, size_t n) {
   ZeroedBytes buffer;
   buffer.swap(p.spare);
   DetachPresentedFrame(buffer.data());
-  if (buffer.size() != n) buffer = ZeroedBytes(n);
+  if (buffer.size() != n) buffer = ZeroedBytes(n, PageUse::Dense);
   return buffer;
 }
 

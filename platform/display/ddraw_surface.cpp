@@ -59,7 +59,7 @@ bool AllocateSurfacePixels(SurfaceState& s, int width, int height) {
   SettleShownSource(s, true);
   DropPrimaryPicture(s, false);
   DetachPresentedFrame(s.pixels.data());
-  s.pixels = ZeroedBytes(std::max<size_t>(static_cast<size_t>(s.pitch) * height, 1));
+  s.pixels = ZeroedBytes(std::max<size_t>(static_cast<size_t>(s.pitch) * height, 1), PageUse::Dense);
   return true;
 }
 

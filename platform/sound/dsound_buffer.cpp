@@ -55,7 +55,7 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWOR
   const DWORD second = bytes - first;
   if (second > 0 && (!region2 || !bytes2)) return DSERR_INVALIDPARAM;
   try {
-    s.staging.resize(bytes);
+    s.staging = ZeroedBytes(bytes, PageUse::Dense);
   } catch (const std::bad_alloc&) {
     return DSERR_OUTOFMEMORY;
   }

@@ -3,8 +3,7 @@
 
 #include "platform/sound/dsound.h"
 #include "platform/sound/sound_mixer.h"
-
-#include <vector>
+#include "platform/zeroed_bytes.h"
 
 struct SoundBufferState {
   ULONG references = 1;
@@ -17,11 +16,12 @@ struct SoundBufferState {
   MixVoice voice;
   // The lock in progress: the locked bytes are handed out as a copy and
   // written back at Unlock, so that the output never reads bytes a caller
-  // is writing.
+  // is writing. The copy is a dense block: the next lock of its size reuses
+  // its pages.
   bool locked = false;
   DWORD lockOffset = 0;
   DWORD lockFirst = 0;  // bytes of the first region; the second starts at 0
-  std::vector<uint8_t> staging;
+  ZeroedBytes staging;
 };
 
 // A format a secondary buffer can hold: PCM, 1 or 2 channels of 8 or 16

@@ -27,8 +27,9 @@ constexpr int32_t kUnityGain = 65536;
 // 16-bit words so that 16-bit samples are read as what they are; 8-bit
 // samples are its bytes.
 struct SampleStore {
-  // Zeros, whose pages are touched only as the samples are written.
-  explicit SampleStore(size_t bytes) : words((bytes + 1) / 2), size(bytes) {}
+  // Zeros, whose pages are touched only as the samples are written; a
+  // buffer is written whole as it is filled or streamed through.
+  explicit SampleStore(size_t bytes) : words((bytes + 1) / 2, PageUse::Dense), size(bytes) {}
   uint8_t* Bytes() { return words.bytes(); }
   const uint8_t* Bytes() const { return words.bytes(); }
   const int16_t* Words() const { return words.data(); }

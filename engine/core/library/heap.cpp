@@ -5,12 +5,16 @@
 #include "engine/core/network/ring_buffer.h"
 #include "platform/kernel/kernel.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -114,7 +118,7 @@ bool FailureInjected() {
 // it, mapping in every page; a fresh block maps in only the pages something
 // is written into (a font's drawing screen: the text's box; its glyph
 // strip: the cells in use). Smaller blocks stay with calloc, whose freed
-// memory the next block reuses (decoded images, small graphs). Under the
+// memory the next block reuses (small graphs). Under the
 // address sanitizer every block stays with its allocator, which checks them
 // all.
 #if defined(__SANITIZE_ADDRESS__)
@@ -123,16 +127,71 @@ constexpr size_t kFreshBlockBytes = SIZE_MAX;
 constexpr size_t kFreshBlockBytes = 256 * 1024;
 #endif
 
+// One freed large block that need not be zeroed, kept for the next such
+// block that fits it: decoded images come and go one after another, often
+// of one size, and malloc maps each of those fresh from the system (its
+// threshold for mapping follows the size of the last block it unmapped), so
+// each would take its page faults again. The kept block is one of 256 KB to
+// 16 MB, taken by a request of at least half its size. Under the address
+// sanitizer none is kept, so that it sees every use after free.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kKeptBlockMax = 0;
+#else
+constexpr size_t kKeptBlockMax = 16 * 1024 * 1024;
+#endif
+constexpr size_t kKeptBlockMin = 256 * 1024;
+
+struct KeptBlock {
+  std::mutex mutex;
+  void* raw = nullptr;
+  size_t bytes = 0;  // what malloc says the block holds
+};
+
+// Never destroyed: blocks freed by static destructors at exit still find it.
+KeptBlock& TheKeptBlock() {
+  static KeptBlock* kept = new KeptBlock;
+  return *kept;
+}
+
+void* TakeKeptBlock(size_t bytes) {
+  if (bytes < kKeptBlockMin || bytes > kKeptBlockMax) return nullptr;
+  KeptBlock& kept = TheKeptBlock();
+  std::lock_guard lock(kept.mutex);
+  if (kept.raw == nullptr || kept.bytes < bytes || kept.bytes / 2 > bytes) return nullptr;
+  kept.bytes = 0;
+  return std::exchange(kept.raw, nullptr);
+}
+
+// Keeps a block freed from malloc in place of the one kept before, which goes
+// back to malloc; false when the block is not of a size to keep.
+bool KeepBlock(void* raw) {
+  const size_t bytes = malloc_usable_size(raw);
+  if (bytes < kKeptBlockMin || bytes > kKeptBlockMax) return false;
+  KeptBlock& kept = TheKeptBlock();
+  void* old = nullptr;
+  {
+    std::lock_guard lock(kept.mutex);
+    old = std::exchange(kept.raw, raw);
+    kept.bytes = bytes;
+  }
+  std::free(old);
+  return true;
+}
+
 void* RawBlock(size_t bytes, bool zeroed) {
-  if (!zeroed) return std::malloc(bytes);
+  if (!zeroed) {
+    void* kept = TakeKeptBlock(bytes);
+    return kept != nullptr ? kept : std::malloc(bytes);
+  }
   return bytes >= kFreshBlockBytes ? VirtualAlloc(bytes) : std::calloc(1, bytes);
 }
 
 // A raw block of the given size (header included) back where it came from:
-// only one that may have been mapped fresh is looked for among the mappings,
-// every other goes straight back to malloc.
+// only one that may have been mapped fresh is looked for among the mappings;
+// a large one from malloc may be kept for the next, every other goes
+// straight back to malloc.
 void FreeRawBlock(void* raw, size_t bytes) {
-  if (bytes >= kFreshBlockBytes && VirtualFree(raw)) return;
+  if (bytes >= kFreshBlockBytes && (VirtualFree(raw) || KeepBlock(raw))) return;
   std::free(raw);
 }
 
