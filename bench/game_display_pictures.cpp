@@ -69,6 +69,10 @@ void IssueToEntries(const std::vector<RecordedDrawCall>& calls) {
       case DrawCallKind::kStretched: entries.drawStretched(a[0], a[1], a[2], a[3], a[4], a[5]); break;
       case DrawCallKind::kPart: entries.drawPart(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], 0); break;
       case DrawCallKind::kRotated: entries.drawRotated(a[0], a[1], c.reals[0], c.reals[1], a[2], a[3], a[4]); break;
+      // The picture layers draw none of these.
+      case DrawCallKind::kFillBox:
+      case DrawCallKind::kBlendGraph:
+      case DrawCallKind::kCopyScreen: break;
     }
   }
 }

@@ -38,7 +38,9 @@ protected:
     int size = ApiGetFileSizeByName(name);
     // An asynchronous open defers the decoding of a damaged entry, which the
     // size by name (opened synchronously) meets at once.
-    if (!asynchronous) EXPECT_EQ(ApiGetLibraryFileSize(handle), size) << name << ": the open file's size is the name's";
+    if (!asynchronous) {
+      EXPECT_EQ(ApiGetLibraryFileSize(handle), size) << name << ": the open file's size is the name's";
+    }
     std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
     bool ok = size >= 0 && (size == 0 || ApiReadLibraryFile(bytes.data(), bytes.size(), handle) != 0);
     if (ok && asynchronous && !WaitUntil([&] { return IsLibraryFileIdle(handle) != 0; })) {
