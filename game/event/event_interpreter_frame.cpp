@@ -8,7 +8,6 @@
 #include "game/event/command_table.h"
 #include "game/event/commands/key_input.h"
 #include "game/event/commands/text_entry_finish.h"
-#include "game/event/commands/variable_operation.h"
 #include "game/event/event_flow.h"
 #include "game/event/game_queries.h"
 #include "game/event/interpreter_frame.h"
@@ -162,9 +161,6 @@ bool DispatchCommands(EventInterpreter& interpreter) {
       run.End();
       return entry.handler(interpreter, command);
     }
-    if (entry.kind != CommandKind::kRunsOn) continue;
-    // The variable operation's commonest form runs here, without a call.
-    if (entry.handler == CmdVariableOperation && RunVariableOperationShortPath(interpreter, command)) continue;
-    entry.handler(interpreter, command);
+    if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter, command);
   }
 }

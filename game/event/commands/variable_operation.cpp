@@ -3,12 +3,18 @@
 // under an assignment operator, in integer or real arithmetic, optionally
 // bounded to six digits; a text target takes a text instead. Target
 // 1,100,000,000 names the variable-database cell of type int 5, data int 6,
-// content int 7. The flag word is described in the header.
-#include "game/event/commands/variable_operation.h"
-
+// content int 7.
+//
+// Flag word (int 4): bit 0 six digits, 1 real arithmetic, 2 and 3 operands
+// A and B are plain numbers, 4 indirect target, 5 and 6 indirect operands,
+// bits 8-11 the assignment operator, 12-15 the operand operator, 16 range
+// (int 5 further targets).
 #include "game/data/records/event_command_codes.h"
 #include "game/data/records/game_text.h"
 #include "game/data/screen/error_banner.h"
+#include "game/data/state/data_objects.h"
+#include "game/data/state/event_interpreter.h"
+#include "game/data/variables/variable_own_access.h"
 #include "game/data/variables/variable_store.h"
 #include "game/event/command_arguments.h"
 #include "game/event/command_families.h"
@@ -36,7 +42,11 @@ constexpr char kNumberIntoTextLine1[] =
 constexpr char kNumberIntoTextLine2[] =
     "\x81@\x81@\x90\x94\x92l\x82\xF0\x8Ai\x94[\x82\xB5\x82\xE6\x82\xA4\x82\xC6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
-using namespace variable_operation;
+// The bits of the flag word.
+constexpr int32_t kSixDigits = 0x1, kReal = 0x2, kPlainA = 0x4, kPlainB = 0x8, kIndirectTarget = 0x10,
+                  kIndirectA = 0x20, kIndirectB = 0x40, kRange = 0x10000;
+// The flags of every form the short path leaves to the handler.
+constexpr int32_t kOtherForms = kReal | kIndirectTarget | kIndirectA | kIndirectB | kRange;
 
 // The command's ints, taken apart once; ints 5-7 (the range's further
 // targets, or the database cell's type, data and content) only by the forms
@@ -157,6 +167,40 @@ void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args
   }
 }
 
+// The form event loops run most: one numeric variable named directly, its
+// operands numbers or variables read directly, in integer arithmetic. Runs
+// it and returns true; false, with nothing done, for every other form. The
+// variable's place is found once for the read of its value and the write:
+// operand reads never move the numeric variables' places (only writes grow
+// their lists), so the place still holds when the value is written; an
+// absent place reads 0 and is made by the full write.
+[[gnu::always_inline]] inline bool RunShortPath(const EventInterpreter& interpreter, const EventCommand& command) {
+  if (command.ints.size() < 5) return false;
+  const int32_t* ints = command.ints.data();
+  const int32_t target = ints[1], flags = ints[4];
+  if ((flags & kOtherForms) != 0 ||
+      !variable_ids::In(target, variable_ids::kNumericFirst, variable_ids::kNumericLast)) {
+    return false;
+  }
+  VariableStore& store = *TheVariableStore;
+  int32_t* place = FindNumericVariable(store, target);
+  store.mapOverride = -1;
+  const int32_t current = place ? *place : 0;
+  const int32_t a = flags & kPlainA ? ints[2] : GetLocalIntVariable(interpreter, ints[2]);
+  const int32_t b = flags & kPlainB ? ints[3] : GetLocalIntVariable(interpreter, ints[3]);
+  TheMapState->pageRefresh = 1;
+  int32_t value = 0;
+  if (!AssignInteger((flags >> 8) & 0xF, current, IntegerOperand((flags >> 12) & 0xF, a, b), &value)) return true;
+  value = ClampSixDigits((flags & kSixDigits) != 0, value);
+  if (place) {
+    *place = value;
+    store.mapOverride = -1;
+  } else {
+    SetLocalIntVariable(interpreter, target, value);
+  }
+  return true;
+}
+
 // Every form but the short path's: out of line, so that the short path's
 // values stay in registers.
 [[gnu::noinline]] void RunOtherForms(const EventInterpreter& interpreter, const EventCommand& command) {
@@ -169,12 +213,12 @@ void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args
   }
 }
 
-}  // namespace
-
 bool CmdVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
-  if (!RunVariableOperationShortPath(interpreter, command)) RunOtherForms(interpreter, command);
+  if (!RunShortPath(interpreter, command)) RunOtherForms(interpreter, command);
   return true;
 }
+
+}  // namespace
 
 void RegisterVariableOperation(CommandTable& table) {
   table.Register(kCmdVariableOperation, "CmdVariableOperation", CommandKind::kRunsOn, CmdVariableOperation);
