@@ -37,18 +37,25 @@ GameStateSnapshot& GameStateSnapshot::operator=(GameStateSnapshot&& other) noexc
   return *this;
 }
 
-SaveSlotManager::SaveSlotManager(const CommonEventList& commonEvents) {
-  snapshots.reserve(kFirstSnapshots);
-  snapshots.emplace_back(commonEvents);
-  while (snapshots.size() < kFirstSnapshots) snapshots.push_back(snapshots.front());
+SnapshotList::SnapshotList(const CommonEventList& commonEvents, size_t count)
+    : fresh_(std::make_unique<GameStateSnapshot>(commonEvents)), slots_(count) {}
+
+GameStateSnapshot& SnapshotList::operator[](size_t n) {
+  std::unique_ptr<GameStateSnapshot>& slot = slots_[n];
+  if (!slot) slot = std::make_unique<GameStateSnapshot>(*fresh_);
+  return *slot;
 }
+
+void SnapshotList::GrowTo(size_t count, const GameStateSnapshot& fresh) {
+  slots_.reserve(count);
+  while (slots_.size() < count) slots_.push_back(std::make_unique<GameStateSnapshot>(fresh));
+}
+
+SaveSlotManager::SaveSlotManager(const CommonEventList& commonEvents) : snapshots(commonEvents, kFirstSnapshots) {}
 
 GameStateSnapshot& SnapshotOfSlot(SaveSlotManager& manager, int32_t slot) {
   const size_t index = static_cast<size_t>(slot);
-  if (manager.snapshots.size() <= index) {
-    const GameStateSnapshot fresh(*TheCommonEventList);
-    manager.snapshots.resize(index + 1, fresh);
-  }
+  if (manager.snapshots.size() <= index) manager.snapshots.GrowTo(index + 1, GameStateSnapshot(*TheCommonEventList));
   return manager.snapshots[index];
 }
 

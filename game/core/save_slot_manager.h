@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct CommonEventList;
@@ -56,11 +57,50 @@ private:
 constexpr int32_t kSaveSlotCount = 1000;
 inline bool IsSaveSlotNumber(int32_t slot) { return slot >= 0 && slot < kSaveSlotCount; }
 
+// The snapshots of the slots, slot n at index n. The slots a manager starts
+// with share one fresh snapshot until each is first reached for writing (the
+// non-const operator[]), which gives the slot its own copy of it: a start
+// builds one fresh snapshot instead of copying it into every slot. A const
+// read of a slot not copied yet sees the shared one, which holds what its copy
+// would. A snapshot stays at its address while the list grows.
+class SnapshotList {
+public:
+  SnapshotList(const CommonEventList& commonEvents, size_t count);
+
+  size_t size() const { return slots_.size(); }
+  GameStateSnapshot& operator[](size_t n);
+  const GameStateSnapshot& operator[](size_t n) const { return slots_[n] ? *slots_[n] : *fresh_; }
+  // Grows the list to count slots, each new one its own copy of fresh.
+  void GrowTo(size_t count, const GameStateSnapshot& fresh);
+
+  // Walks the slots in order, as the const operator[] reads them.
+  class ConstIterator {
+  public:
+    ConstIterator(const SnapshotList& list, size_t n) : list_(&list), n_(n) {}
+    const GameStateSnapshot& operator*() const { return (*list_)[n_]; }
+    ConstIterator& operator++() {
+      ++n_;
+      return *this;
+    }
+    bool operator==(const ConstIterator&) const = default;
+
+  private:
+    const SnapshotList* list_;
+    size_t n_;
+  };
+  ConstIterator begin() const { return {*this, 0}; }
+  ConstIterator end() const { return {*this, size()}; }
+
+private:
+  std::unique_ptr<GameStateSnapshot> fresh_;               // shared by the slots not copied yet
+  std::vector<std::unique_ptr<GameStateSnapshot>> slots_;  // null: not copied yet
+};
+
 struct SaveSlotManager {
   // 20 fresh snapshots, every flag clear.
   explicit SaveSlotManager(const CommonEventList& commonEvents);
 
-  std::vector<GameStateSnapshot> snapshots;
+  SnapshotList snapshots;
   // Slot n (1 or more) holds the contents of its file; slot 0: a read of
   // the named file went through.
   std::array<bool, kSaveSlotCount> slotCached{};

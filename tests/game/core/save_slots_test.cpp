@@ -254,6 +254,43 @@ TEST_F(SaveGame, SnapshotsKeepTheirOwnLinkAndShareNothing) {
   EXPECT_FALSE(TheSaveSlotManager->snapshots[3].pictures.pictures.empty());
 }
 
+// The slots a manager starts with share one fresh snapshot until written: a
+// write through one slot reaches no other slot, whether that one was reached
+// for writing before the write, after it, or only read.
+TEST_F(SaveGame, AWriteIntoOneStartingSlotLeavesEveryOtherFresh) {
+  SaveSlotManager manager(*TheCommonEventList);
+  const GameStateSnapshot fresh(*TheCommonEventList);
+  GameStateSnapshot& before = manager.snapshots[4];
+  GameStateSnapshot& written = manager.snapshots[3];
+  WriteIntVariable(written.variables, 2000007, 99, &written.database);
+  WriteIntVariable(written.variables, 15000203, 98, &written.database);      // common 2, number slot 3
+  WriteTextVariable(written.variables, 15000205, "own", &written.database);  // common 2, text 0
+  written.main.holdsSaveData = 1;
+  GameStateSnapshot& after = manager.snapshots[5];
+  const SaveSlotManager& read = manager;
+
+  ASSERT_EQ(read.snapshots.size(), 20u);
+  EXPECT_EQ(&read.snapshots[3], &written);
+  EXPECT_EQ(written.variables.commonSelfNumbers[2][3], 98);
+  EXPECT_EQ(written.variables.commonSelfTexts[2][0], "own");
+  EXPECT_EQ(ReadIntVariable(written.variables, 2000007, &written.database), 99);
+  size_t n = 0;
+  for (const GameStateSnapshot& slot : read.snapshots) {
+    if (n != 3) {
+      EXPECT_EQ(slot.main.holdsSaveData, 0) << n;
+      EXPECT_EQ(slot.variables.numericGroups, fresh.variables.numericGroups) << n;
+      EXPECT_EQ(slot.variables.commonSelfNumbers, fresh.variables.commonSelfNumbers) << n;
+      EXPECT_EQ(slot.variables.commonSelfTexts, fresh.variables.commonSelfTexts) << n;
+      EXPECT_EQ(slot.variables.interpreter, &slot.main) << n;
+    }
+    ++n;
+  }
+  EXPECT_EQ(n, 20u);
+  EXPECT_NE(&before, &after);
+  EXPECT_EQ(&read.snapshots[4], &before);
+  EXPECT_EQ(&read.snapshots[5], &after);
+}
+
 // A slot takes the six live parts, its store linked to its own interpreter.
 // Its replay log stays the one its file held: a replay reads the file again
 // and plays back its log, and a save writes the live log.
