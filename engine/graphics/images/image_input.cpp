@@ -1,6 +1,7 @@
 #include "engine/graphics/images/image_input.h"
 
 #include "engine/core/library/heap.h"
+#include "platform/zeroed_bytes.h"
 
 #include <climits>
 #include <cstring>
@@ -40,7 +41,10 @@ bool AllocImagePixels(GraphImage* image, int64_t width, int64_t height, int64_t 
   const size_t bytes = static_cast<size_t>(pitch * height);
   auto* pixels = static_cast<uint8_t*>(AllocMemory(bytes, __FILE__, __LINE__));
   if (pixels == nullptr) return false;
-  if (fill == PixelFill::Zeroed) std::memset(pixels, 0, bytes);
+  if (fill == PixelFill::Zeroed)
+    std::memset(pixels, 0, bytes);
+  else
+    MapInForWriting(pixels, bytes);
   image->width = static_cast<int32_t>(width);
   image->height = static_cast<int32_t>(height);
   image->pitch = static_cast<int32_t>(pitch);
