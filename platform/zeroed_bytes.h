@@ -31,6 +31,18 @@
 // How a block's pages will be written: a few here and there, or nearly all.
 enum class PageUse { Sparse, Dense };
 
+// Maps in at once the pages of bytes that are about to be written whole (a
+// decoded image, the rows of a texture upload): one system call takes less
+// than a page fault for each fresh page. Pages already mapped in and their
+// contents stay as they are; where the system cannot map pages in ahead
+// they fault in as they are written.
+inline void MapInForWriting(void* start, size_t bytes) {
+  constexpr size_t kPage = 4096;
+  if (bytes < 4 * kPage) return;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~uintptr_t{kPage - 1};
+  madvise(reinterpret_cast<void*>(first), reinterpret_cast<uintptr_t>(start) + bytes - first, MADV_POPULATE_WRITE);
+}
+
 class ZeroedBytes {
 public:
   ZeroedBytes() = default;

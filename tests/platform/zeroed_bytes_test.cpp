@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,26 @@ TEST(ZeroedBytes, DenseBlockAfterAFreedOneOfItsSizeStartsAsZeros) {
     }
     ZeroedBytes fresh(bytes, PageUse::Dense);
     EXPECT_TRUE(std::all_of(fresh.data(), fresh.data() + bytes, [](uint8_t b) { return b == 0; }));
+  }
+}
+
+// Mapping in pages ahead changes no byte: not those of the range (written
+// ones and fresh zeros alike), nor those that share its first and last
+// pages, whether the range is page-aligned or not.
+TEST(ZeroedBytes, MappingInForWritingKeepsEveryByte) {
+  struct Range {
+    size_t offset, bytes;
+  };
+  // clang-format off
+  const Range ranges[] = {{0, 600 * 1024}, {4096, 64 * 1024}, {3, 100 * 1024 + 5}, {70001, 8 * 4096 - 1}, {5, 100}};
+  // clang-format on
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(r.offset);
+    ZeroedBytes block(600 * 1024, PageUse::Sparse);
+    std::vector<uint8_t> expected(block.size(), 0);
+    for (size_t i = 0; i < block.size(); i += 4096 * 3 + 7) expected[i] = block.data()[i] = static_cast<uint8_t>(i | 1);
+    MapInForWriting(block.data() + r.offset, r.bytes);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block.data()));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/graphics/images/image_record.h"
 #include "engine/graphics/surfaces/pixel_convert.h"
 #include "engine/graphics/surfaces/surface_store.h"
+#include "platform/zeroed_bytes.h"
 
 #include <algorithm>
 #include <vector>
@@ -380,6 +381,11 @@ int UploadImageToTexture(const GraphImage& image, const GraphImage* alpha, const
   const ColorFormat* format;
   int result;
   if (LockImage(piece->image, &pitch, &pixels, 1, &lockRect, &format) != -1) {
+    // The rows are written whole but for the pitch's tail.
+    if (height > 0 && pitch > 0) {
+      MapInForWriting(pixels,
+                      static_cast<size_t>(height - 1) * pitch + static_cast<size_t>(width) * format->bytesPerPixel);
+    }
     result = ConvertIntoTexture(pixels, pitch, *format, *store, image, alpha, rect, alphaFromColour);
     UnlockImage(piece->image, &lockRect);
   } else {

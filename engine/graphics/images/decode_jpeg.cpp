@@ -11,6 +11,8 @@
 namespace {
 
 constexpr size_t kSourceBufferSize = 4096;
+// The marker that every JPEG stream starts with, after 0xFF.
+constexpr uint8_t kStartOfImage = 0xD8;
 // No JPEG of a real picture decodes to more than this many bytes per byte
 // of the file (a flat 4:2:0 baseline image needs about 500); a few hostile
 // bytes cannot size a huge image.
@@ -105,8 +107,10 @@ int ReadImage(JpegRead* r, const StreamOps* ops, void* context, int64_t left) {
     SetGreyPaletteColorFormat(&r->out.format);
   else
     SetRgb24ColorFormat(&r->out.format);
-  if (!AllocImagePixels(&r->out, r->info.image_width, r->info.image_height,
-                        int64_t{r->info.image_width} * components)) {
+  // Every scanline is read whole below, a truncated file's missing part
+  // included.
+  if (!AllocImagePixels(&r->out, r->info.image_width, r->info.image_height, int64_t{r->info.image_width} * components,
+                        PixelFill::WrittenWhole)) {
     return -1;
   }
   jpeg_start_decompress(&r->info);
@@ -118,6 +122,26 @@ int ReadImage(JpegRead* r, const StreamOps* ops, void* context, int64_t left) {
   return 0;
 }
 
+// libjpeg's first check of a stream: two bytes that are not the start of
+// image marker end the decode at once, with JERR_NO_SOI naming them. Such a
+// stream (every PNG and BMP file reaches this decoder first) is refused
+// here with that same message, without setting up libjpeg's decompressor.
+// False, with the stream back where it was, when the bytes may start a JPEG
+// or cannot be read (libjpeg reports those cases itself).
+bool RefusedBeforeStart(JpegRead* r, const StreamOps* ops, void* context) {
+  const int start = ops->tell(context);
+  uint8_t marker[2];
+  if (start < 0 || ops->read(marker, 1, 2, context) != 2 || (marker[0] == 0xFF && marker[1] == kStartOfImage)) {
+    ops->seek(context, start, 0);
+    return false;
+  }
+  r->errors.manager.msg_code = JERR_NO_SOI;
+  r->errors.manager.msg_parm.i[0] = marker[0];
+  r->errors.manager.msg_parm.i[1] = marker[1];
+  (*r->errors.manager.output_message)(reinterpret_cast<j_common_ptr>(&r->info));
+  return true;
+}
+
 }  // namespace
 
 int LoadJpegImage(const StreamOps* ops, void* context, GraphImage* image) {
@@ -126,6 +150,10 @@ int LoadJpegImage(const StreamOps* ops, void* context, GraphImage* image) {
   auto* r = static_cast<JpegRead*>(AllocZeroedMemory(sizeof(JpegRead), __FILE__, __LINE__));
   if (r == nullptr) return -1;
   r->info.err = InitJpegErrorJump(&r->errors);
+  if (left >= 2 && RefusedBeforeStart(r, ops, context)) {
+    FreeMemory(r);
+    return -1;
+  }
   const int result = ReadImage(r, ops, context, left);
   jpeg_destroy_decompress(&r->info);
   if (result != 0)

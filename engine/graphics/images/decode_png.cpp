@@ -97,7 +97,9 @@ int ReadImage(PngRead* r) {
   png_read_update_info(r->png, r->info);
   const size_t rowBytes = png_get_rowbytes(r->png, r->info);
   SetOutputFormat(r, colorType, expanded, rowBytes, static_cast<int>(width));
-  if (!AllocImagePixels(&r->out, width, height, static_cast<int64_t>(rowBytes))) return -1;
+  // png_read_image fills every row whole (an interlaced image over its
+  // passes) or fails.
+  if (!AllocImagePixels(&r->out, width, height, static_cast<int64_t>(rowBytes), PixelFill::WrittenWhole)) return -1;
   r->rows = static_cast<png_bytep*>(AllocMemory(sizeof(png_bytep) * height, __FILE__, __LINE__));
   if (r->rows == nullptr) return -1;
   for (png_uint_32 y = 0; y < height; ++y) r->rows[y] = r->out.pixels + static_cast<size_t>(y) * rowBytes;

@@ -1,6 +1,7 @@
 #include "engine/graphics/images/image_input.h"
 
 #include "engine/core/library/heap.h"
+#include "platform/zeroed_bytes.h"
 
 #include <climits>
 #include <cstring>
@@ -30,17 +31,20 @@ bool ImageInput::ReadRest(std::vector<uint8_t>* bytes) const {
   return Read(bytes->data(), bytes->size());
 }
 
-bool AllocImagePixels(GraphImage* image, int64_t width, int64_t height, int64_t pitch) {
+bool AllocImagePixels(GraphImage* image, int64_t width, int64_t height, int64_t pitch, PixelFill fill) {
   if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX) return false;
   if (pitch < width * image->format.bytesPerPixel || pitch > INT_MAX) return false;
   if (pitch * height > INT_MAX) return false;
   // Not fresh zero pages: the decoder writes every row anyway, and a block
   // freed before (the last decoded image, often of this size) is reused
-  // without page faults; it is cleared here.
+  // without page faults; it is cleared here where the decoder leaves gaps.
   const size_t bytes = static_cast<size_t>(pitch * height);
   auto* pixels = static_cast<uint8_t*>(AllocMemory(bytes, __FILE__, __LINE__));
   if (pixels == nullptr) return false;
-  std::memset(pixels, 0, bytes);
+  if (fill == PixelFill::Zeroed)
+    std::memset(pixels, 0, bytes);
+  else
+    MapInForWriting(pixels, bytes);
   image->width = static_cast<int32_t>(width);
   image->height = static_cast<int32_t>(height);
   image->pitch = static_cast<int32_t>(pitch);

@@ -36,11 +36,19 @@ private:
 inline uint32_t Le16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 inline uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 
+// What a decoder leaves of a new pixel block: gaps (run-length data that
+// skips pixels, rows shorter than the pitch), which must read as zeros, or
+// nothing, as it writes every byte before it succeeds (a failed decode frees
+// the block unread).
+enum class PixelFill { Zeroed, WrittenWhole };
+
 // Sets width, height and pitch and allocates height * pitch bytes from the
-// tracked heap, zeroed. Refuses (false, image untouched) a width or height
-// below 1, a pitch shorter than width * bytesPerPixel of the image's format,
-// and blocks whose size does not fit an int.
-bool AllocImagePixels(GraphImage* image, int64_t width, int64_t height, int64_t pitch);
+// tracked heap, zeroed unless the decoder writes them all. Refuses (false,
+// image untouched) a width or height below 1, a pitch shorter than width *
+// bytesPerPixel of the image's format, and blocks whose size does not fit an
+// int.
+bool AllocImagePixels(GraphImage* image, int64_t width, int64_t height, int64_t pitch,
+                      PixelFill fill = PixelFill::Zeroed);
 // Row length of a pixel row of the bit count, rounded up to a multiple of
 // four bytes; -1 when it does not fit an int.
 int64_t PaddedRowBytes(int64_t width, int bitsPerPixel);

@@ -177,7 +177,7 @@ uint32_t RgbOf565(uint32_t v) { return (v & 0xF800u) << 8 | (v & 0x7E0u) << 5 | 
 // every 16-bit software screen presented on a 32-bit desktop. Green and blue
 // fill the low half of each result, red the high one; the unpacks work
 // within 128-bit halves, hence the quarter order 0 2 1 3 of the load.
-__attribute__((target("avx2"))) int Avx2Rows565ToRgb32(const uint8_t* src, uint8_t* dst, int width) {
+__attribute__((target("avx2"))) int Avx2Rows565ToRgb32(const uint8_t* src, uint8_t* dst, int width, uint32_t) {
   const __m256i red = _mm256_set1_epi16(static_cast<short>(0xF800));
   const __m256i green = _mm256_set1_epi16(0x7E0), blue = _mm256_set1_epi16(0x1F);
   int x = 0;
@@ -203,7 +203,7 @@ bool HasAvx2() {
 // and red of each pixel into one 16-bit lane (green low) and blue into
 // another; pixels 0-4 come from the first 16 bytes, 5-7 from the 16 bytes at
 // 8, so a step reads exactly its 24 bytes.
-__attribute__((target("ssse3"))) int Ssse3RowsRgb24To565(const uint8_t* src, uint8_t* dst, int width) {
+__attribute__((target("ssse3"))) int Ssse3RowsRgb24To565(const uint8_t* src, uint8_t* dst, int width, uint32_t) {
   constexpr char kNone = static_cast<char>(0x80);
   const __m128i greenRedLow = _mm_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, kNone, kNone, kNone, kNone, kNone, kNone);
   const __m128i greenRedHigh =
@@ -227,14 +227,42 @@ __attribute__((target("ssse3"))) int Ssse3RowsRgb24To565(const uint8_t* src, uin
   return x;
 }
 
+// Eight pixels a step where the processor has SSSE3: the conversion of
+// every decoded 24-bit image into a 32-bit texture or graph. The shuffles
+// spread each pixel's three bytes over a 32-bit lane with a zero top byte,
+// pixels 0-3 from the 16 bytes at 0 and 4-7 from the 16 bytes at 8, so a
+// step reads exactly its 24 bytes. Every pixel takes alpha 0xFF, keyed ones
+// all but those of the key's colour, which keep 0.
+template <bool Keyed>
+__attribute__((target("ssse3"))) int Ssse3RowsRgb24ToArgb32(const uint8_t* src, uint8_t* dst, int width, uint32_t key) {
+  constexpr char kNone = static_cast<char>(0x80);
+  const __m128i first = _mm_setr_epi8(0, 1, 2, kNone, 3, 4, 5, kNone, 6, 7, 8, kNone, 9, 10, 11, kNone);
+  const __m128i second = _mm_setr_epi8(4, 5, 6, kNone, 7, 8, 9, kNone, 10, 11, 12, kNone, 13, 14, 15, kNone);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+  const auto withAlpha = [&](__m128i v) {
+    if constexpr (Keyed) return _mm_or_si128(v, _mm_andnot_si128(_mm_cmpeq_epi32(v, keys), alpha));
+    return _mm_or_si128(v, alpha);
+  };
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), withAlpha(_mm_shuffle_epi8(low, first)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x + 16), withAlpha(_mm_shuffle_epi8(high, second)));
+  }
+  return x;
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
 }
 #endif
 
-// A step of several pixels at the start of a row; it returns how many it did.
-using RowSteps = int (*)(const uint8_t* src, uint8_t* dst, int width);
+// A step of several pixels at the start of a row, given the job's
+// transparent colour; it returns how many it did.
+using RowSteps = int (*)(const uint8_t* src, uint8_t* dst, int width, uint32_t key);
 
 // Each row through the steps, its last pixels one by one; every pixel one by
 // one where the processor has no steps (null).
@@ -247,7 +275,7 @@ void ConvertInSteps(const ConvertJob& job, RowSteps steps, Op op) {
   for (int y = 0; y < job.height; ++y) {
     const uint8_t* s = job.src + static_cast<intptr_t>(y) * job.srcPitch;
     uint8_t* d = job.dst + static_cast<intptr_t>(y) * job.dstPitch;
-    for (int x = steps(s, d, job.width); x < job.width; ++x)
+    for (int x = steps(s, d, job.width, job.transparentColor); x < job.width; ++x)
       Store<DstBytes>(d + DstBytes * x, op(Load<SrcBytes>(s + SrcBytes * x)));
   }
 }
@@ -256,9 +284,17 @@ void ConvertInSteps(const ConvertJob& job, RowSteps steps, Op op) {
 #ifdef KARU_X86
 RowSteps StepsOf565ToRgb32() { return HasAvx2() ? Avx2Rows565ToRgb32 : nullptr; }
 RowSteps StepsOfRgb24To565() { return HasSsse3() ? Ssse3RowsRgb24To565 : nullptr; }
+template <bool Keyed>
+RowSteps StepsOfRgb24ToArgb32() {
+  return HasSsse3() ? Ssse3RowsRgb24ToArgb32<Keyed> : nullptr;
+}
 #else
 RowSteps StepsOf565ToRgb32() { return nullptr; }
 RowSteps StepsOfRgb24To565() { return nullptr; }
+template <bool Keyed>
+RowSteps StepsOfRgb24ToArgb32() {
+  return nullptr;
+}
 #endif
 
 }  // namespace
@@ -269,7 +305,9 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
   uint32_t table[256];
   switch (loop) {
     case DedicatedLoop::kNone: break;
-    case DedicatedLoop::kRgb24ToRgb32: EachPixel<3, 4>(job, [](uint32_t v) { return v | 0xFF000000u; }); break;
+    case DedicatedLoop::kRgb24ToRgb32:
+      ConvertInSteps<3, 4>(job, StepsOfRgb24ToArgb32<false>(), [](uint32_t v) { return v | 0xFF000000u; });
+      break;
     case DedicatedLoop::kRgb24To565: ConvertInSteps<3, 2>(job, StepsOfRgb24To565(), To565); break;
     case DedicatedLoop::kRgb24To555: EachPixel<3, 2>(job, [](uint32_t v) { return To555(v) | 0x8000u; }); break;
     case DedicatedLoop::kPaletteToRgb32:
@@ -292,7 +330,8 @@ void RunDedicatedLoop(DedicatedLoop loop, const ConvertJob& job) {
     case DedicatedLoop::k565To555: EachPixel<2, 2>(job, Drop565Green); break;
     case DedicatedLoop::k565ToRgb24: EachPixel<2, 3>(job, RgbOf565); break;
     case DedicatedLoop::kRgb24ToArgb32Keyed:
-      EachPixel<3, 4>(job, [key](uint32_t v) { return v == key ? v : v | 0xFF000000u; });
+      ConvertInSteps<3, 4>(job, StepsOfRgb24ToArgb32<true>(),
+                           [key](uint32_t v) { return v == key ? v : v | 0xFF000000u; });
       break;
     case DedicatedLoop::kRgb24To1555Keyed: {
       const uint32_t key555 = To555(key);

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstring>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -313,6 +318,65 @@ TEST(ImageDamage, TgaColourMapPastEntry255KeepsTheEntriesThatFit) {
   DecodeBytes(DecodeTgaImage, TgaFile(p, {.depth = 24, .mapFirst = 200}), &d);
   ASSERT_EQ(d.result, 0);
   EXPECT_TRUE(ShowsPicture(d.image, ExpandIndexed(p), {}));
+}
+
+// The message libjpeg itself ends a header read of the bytes with, through
+// its own memory source.
+std::string LibjpegHeaderError(const std::string& bytes) {
+  struct Catch {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char text[JMSG_LENGTH_MAX];
+  };
+  static jpeg_decompress_struct info;
+  static Catch caught;
+  info = jpeg_decompress_struct{};
+  caught = Catch{};
+  info.err = jpeg_std_error(&caught.manager);
+  caught.manager.error_exit = [](j_common_ptr common) {
+    (*common->err->format_message)(common, caught.text);
+    std::longjmp(caught.jump, 1);
+  };
+  if (setjmp(caught.jump) == 0) {
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+  }
+  jpeg_destroy_decompress(&info);
+  return caught.text;
+}
+
+// A stream that is no JPEG (the other image files reach the JPEG decoder
+// on their way to their own) is refused with the one message libjpeg gives
+// for its first two bytes, and nothing else is logged.
+TEST(ImageDamage, JpegRefusesOtherFilesWithLibjpegsOwnMessage) {
+  // clang-format off
+  const std::string streams[] = {
+      PngFile(kRgb, {.kind = PngKind::kRgb}),
+      BmpFile(kRgb, 24, false),
+      std::string("\xFF\x00", 2),
+      std::string("\x00\xD8", 2),
+      std::string("\xD8\xFF\xD8", 3),
+      "GIF89a",
+  };
+  // clang-format on
+  for (const std::string& bytes : streams) {
+    SCOPED_TRACE(bytes.substr(0, 4));
+    const std::string message = LibjpegHeaderError(bytes);
+    ASSERT_FALSE(message.empty());
+    TempFolder folder;
+    LogRecord& log = GetSystemRecord().log;
+    log = LogRecord{};
+    log.folder = folder.Path();
+    CreateLogFile();
+    DecodedImage d;
+    DecodeBytes(LoadJpegImage, bytes, &d);
+    log = LogRecord{};
+    EXPECT_EQ(d.result, -1);
+    const std::string text = folder.Read("Log.txt");
+    EXPECT_NE(text.find(message + "\r\n"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  }
 }
 
 TEST(ImageDamage, JpegMessagesGoToTheLog) {

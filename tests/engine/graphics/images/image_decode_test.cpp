@@ -4,12 +4,14 @@
 #include "tests/engine/graphics/images/decoded_image.h"
 
 #include "engine/core/files/file_table.h"
+#include "engine/core/library/heap.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -228,6 +230,46 @@ TEST(ImageDecoders, PngEveryColourTypeAndDepth) {
     }
   }
   ExpectCases(cases);
+}
+
+// The PNG decoder leaves its pixel block uncleared, as it writes every byte
+// of it: the whole block, the grey-and-alpha image's unused alpha byte
+// included, holds the file's pixels, however the rows come (interlaced or
+// not, packed or not) and whatever the memory held before (a freed block
+// of the size filled with a marker; the address sanitizer fills fresh
+// blocks with its own).
+TEST(ImageDecoders, PngWritesEveryByteOfItsBlock) {
+  const RgbaPicture greyAlpha = SamplePicture(kWidth, kHeight, 120, true, true);
+  const RgbaPicture rgba = SamplePicture(kWidth, kHeight, 121, true);
+  const IndexedPicture indexed = SampleIndexed(kWidth, kHeight, 2, 122);
+  std::string greyAlphaBytes, bgraBytes, indexBytes;
+  for (uint32_t c : greyAlpha.pixels) greyAlphaBytes += {char(c & 0xFF), char(c >> 24)};
+  for (uint32_t c : rgba.pixels) bgraBytes += {char(c), char(c >> 8), char(c >> 16), char(c >> 24)};
+  for (uint8_t i : indexed.indices) indexBytes += char(i);
+  struct Block {
+    std::string name, file, bytes;
+  };
+  std::vector<Block> blocks;
+  for (bool interlaced : {false, true}) {
+    const std::string how = interlaced ? " interlaced" : "";
+    blocks.push_back({"grey and alpha" + how,
+                      PngFile(greyAlpha, {.kind = PngKind::kGreyAlpha, .interlaced = interlaced}), greyAlphaBytes});
+    blocks.push_back({"RGBA" + how, PngFile(rgba, {.kind = PngKind::kRgba, .interlaced = interlaced}), bgraBytes});
+    blocks.push_back({"palette 1-bit" + how,
+                      PngFile(indexed, {.kind = PngKind::kPalette, .depth = 1, .interlaced = interlaced}), indexBytes});
+  }
+  for (const Block& b : blocks) {
+    SCOPED_TRACE(b.name);
+    void* used = AllocMemory(b.bytes.size(), __FILE__, __LINE__);
+    ASSERT_NE(used, nullptr);
+    std::memset(used, 0xA5, b.bytes.size());
+    FreeMemory(used);
+    DecodedImage d;
+    DecodeBytes(LoadPngImage, b.file, &d);
+    ASSERT_EQ(d.result, 0);
+    ASSERT_EQ(size_t(d.image.pitch) * d.image.height, b.bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.image.pixels), b.bytes.size()), b.bytes);
+  }
 }
 
 TEST(ImageDecoders, PngColourKeyBecomesAlpha) {

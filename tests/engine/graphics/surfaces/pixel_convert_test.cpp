@@ -151,33 +151,39 @@ TEST(ConvertPixelRect, DedicatedLoopsFollowTheirRules) {
 }
 
 // The loops that take several pixels a step (5:6:5 to 32-bit, 24-bit to
-// 5:6:5) at every row length up to 40, from an odd source column to an odd
-// destination column: rows end in each of their wide and one-pixel steps,
-// and nothing outside the rectangle is written.
+// 5:6:5, 24-bit to 32-bit with and without a key) at every row length up to
+// 40, from an odd source column to an odd destination column: rows end in
+// each of their wide and one-pixel steps, and nothing outside the rectangle
+// is written. A keyed row's key is the colour of its middle pixel.
 TEST(ConvertPixelRect, WideLoopsAtEveryRowLength) {
   struct Case {
     const char* name;
     ColorFormat src, dst;
-    std::function<uint32_t(uint32_t)> rule;
+    int transparentToAlpha;
+    std::function<uint32_t(uint32_t, uint32_t)> rule;
   };
   // clang-format off
   const Case cases[] = {
-      {"565 to rgb32", Format565(), FormatXrgb32(),
-       [](uint32_t v) { return R5(v) << 19 | G6(v) << 10 | B5(v) << 3; }},
-      {"rgb24 to 565", FormatRgb24(), Format565(), [](uint32_t v) { return Rgb565(v); }},
+      {"565 to rgb32", Format565(), FormatXrgb32(), 0,
+       [](uint32_t v, uint32_t) { return R5(v) << 19 | G6(v) << 10 | B5(v) << 3; }},
+      {"rgb24 to 565", FormatRgb24(), Format565(), 0, [](uint32_t v, uint32_t) { return Rgb565(v); }},
+      {"rgb24 to rgb32", FormatRgb24(), FormatXrgb32(), 0, [](uint32_t v, uint32_t) { return v | 0xFF000000u; }},
+      {"rgb24 to argb32 keyed", FormatRgb24(), FormatArgb32(), 1,
+       [](uint32_t v, uint32_t key) { return v == key ? v : v | 0xFF000000u; }},
   };
   // clang-format on
   for (const Case& c : cases) {
     for (int width = 1; width <= 40; ++width) {
       const PixelBuffer src = RandomBuffer(c.src, width + 3, 2, static_cast<uint32_t>(width));
+      const uint32_t key = src.Get(3 + width / 2, 1) & 0xFFFFFF;
       PixelBuffer dst = GuardedBuffer(c.dst, width + 4, 2);
       const IntRect rect = {3, 0, 3 + width, 2};
       ASSERT_EQ(ConvertPixelRect(dst.Data(), dst.pitch, dst.format, src.Data(), src.pitch, src.format, nullptr, 0,
-                                 nullptr, 1, 0, rect, 0, 0, 0, 0, 0, 0, 0),
+                                 nullptr, 1, 0, rect, 0, c.transparentToAlpha, key, 0, 0, 0, 0),
                 0);
       PixelBuffer expected = GuardedBuffer(c.dst, width + 4, 2);
       for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < width; ++x) expected.Set(1 + x, y, c.rule(src.Get(3 + x, y)));
+        for (int x = 0; x < width; ++x) expected.Set(1 + x, y, c.rule(src.Get(3 + x, y), key));
       EXPECT_EQ(dst.bytes, expected.bytes) << c.name << ", width " << width;
     }
   }
