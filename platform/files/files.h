@@ -11,6 +11,7 @@
 
 #include "platform/win_types.h"
 
+#include <memory>
 #include <string>
 
 // CreateFileA access, share and creation values.
@@ -110,6 +111,33 @@ DWORD GetTempFileNameA(const char* path, const char* prefix, DWORD unique, std::
 std::string ResolveWindowsPath(const char* name);
 // Forgets every cached folder listing (after a change made outside this layer).
 void FlushPathCache();
+
+// While one lives on a thread, the names opened there remember the disk folder
+// each of their leading folders resolved to and the listings read, and a
+// later name that begins with the same folders starts from there: a run of
+// opens along one path (a file tried beside every folder of it) looks each
+// folder up and checks each listing once instead of once an open. A
+// remembered folder counts as taken from the cache unchecked: a call that
+// finds it gone resolves the name again with every folder checked. Meant for
+// the few opens of one operation (a file that appears meanwhile may be
+// missed); what it remembers goes with it. Scopes nest, the innermost
+// remembering.
+class FolderWalkMemo {
+public:
+  FolderWalkMemo();
+  ~FolderWalkMemo();
+  FolderWalkMemo(const FolderWalkMemo&) = delete;
+  FolderWalkMemo& operator=(const FolderWalkMemo&) = delete;
+
+  struct Remembered;  // kept by the path resolver
+  Remembered& remembered() { return *remembered_; }
+  // The scope that remembers for this thread, or null.
+  static FolderWalkMemo* Active();
+
+private:
+  FolderWalkMemo* outer_;
+  std::unique_ptr<Remembered> remembered_;
+};
 
 // True when what the name names, resolved as the functions above resolve it
 // (from the current folder; "..", doubled separators and letter case as

@@ -113,6 +113,44 @@ bool FindUnlisted(const std::string& folder, std::string_view sjis, std::string&
   return false;
 }
 
+thread_local FolderWalkMemo* activeWalkMemo = nullptr;
+
+// Appends a component to a memo key: where it came from, its text, an end
+// mark (no Shift-JIS or disk name holds a zero byte).
+void AppendKeyPart(std::string& key, const Component& c) {
+  key += c.onDisk ? 'd' : 'w';
+  key += c.text;
+  key += '\0';
+}
+
+}  // namespace
+
+struct FolderWalkMemo::Remembered {
+  // Disk paths of leading folders by their key (AppendKeyPart).
+  std::unordered_map<std::string, std::string, FolderListing::Hash, std::equal_to<>> folders;
+  // Listings by disk path, as the folder cache gave them.
+  std::unordered_map<std::string, FolderListingPtr, FolderListing::Hash, std::equal_to<>> listings;
+};
+
+FolderWalkMemo::FolderWalkMemo() : outer_(activeWalkMemo), remembered_(std::make_unique<Remembered>()) {
+  activeWalkMemo = this;
+}
+
+FolderWalkMemo::~FolderWalkMemo() { activeWalkMemo = outer_; }
+
+FolderWalkMemo* FolderWalkMemo::Active() { return activeWalkMemo; }
+
+namespace {
+
+// The folder cache's listing of a folder, read once a walk memo.
+FolderListingPtr KeptFolderListing(FolderWalkMemo::Remembered& kept, const std::string& disk) {
+  const auto it = kept.listings.find(disk);
+  if (it != kept.listings.end()) return it->second;
+  FolderListingPtr listing = GetFolderListing(disk);
+  if (listing) kept.listings.emplace(disk, listing);
+  return listing;
+}
+
 }  // namespace
 
 std::string NewDiskName(std::string_view sjis) {
@@ -201,7 +239,30 @@ bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, Missi
   auto again = [&] { return out.unchecked && ResolvePath(name, out, Freshness::CheckEveryFolder, missing); };
   std::string disk = "/";
   bool beyondDisk = false;  // a folder on the way does not exist: the rest are new names
-  for (size_t i = 0; i < components.size(); ++i) {
+  // Within a walk memo the lookups start at the deepest leading folder it
+  // holds, and each listing is checked once.
+  FolderWalkMemo* memo = FolderWalkMemo::Active();
+  FolderWalkMemo::Remembered* kept =
+      memo && freshness == Freshness::TrustExactHits && missing == MissingFolders::Fail ? &memo->remembered() : nullptr;
+  std::string key;
+  std::vector<size_t> keyEnds;  // the key of components [0, i] is key[0, keyEnds[i])
+  size_t start = 0;
+  if (kept) {
+    out.unchecked = true;  // what it holds may have changed since
+    for (const Component& c : components) {
+      AppendKeyPart(key, c);
+      keyEnds.push_back(key.size());
+    }
+    for (size_t folders = components.empty() ? 0 : components.size() - 1; folders > 0; --folders) {
+      const auto found = kept->folders.find(std::string_view(key).substr(0, keyEnds[folders - 1]));
+      if (found != kept->folders.end()) {
+        disk = found->second;
+        start = folders;
+        break;
+      }
+    }
+  }
+  for (size_t i = start; i < components.size(); ++i) {
     const Component& c = components[i];
     const bool last = i + 1 == components.size();
     std::string diskName;
@@ -217,7 +278,7 @@ bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, Missi
     } else if (trusted) {
       diskName = c.text;
       out.unchecked = true;
-    } else if (FolderListingPtr listing = GetFolderListing(disk)) {
+    } else if (FolderListingPtr listing = kept ? KeptFolderListing(*kept, disk) : GetFolderListing(disk)) {
       const FolderEntry* entry = FindComponent(*listing, c.text);
       if (entry) diskName = entry->diskName;
       found = entry != nullptr;
@@ -240,6 +301,7 @@ bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, Missi
       out.exists = found;
     }
     disk = JoinDiskPath(disk, diskName);
+    if (kept && !last && !beyondDisk) kept->folders.emplace(std::string_view(key).substr(0, keyEnds[i]), disk);
   }
   if (components.empty()) out.exists = true;
   out.disk = std::move(disk);

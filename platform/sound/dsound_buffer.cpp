@@ -7,6 +7,18 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+// Locks from this size on take their copy in a block of at least half a
+// huge page, which is mapped in whole huge pages and kept when freed
+// (platform/kept_dense_blocks.h): a stream's refills and primings then reuse
+// pages already mapped in instead of faulting in fresh small pages each
+// time, a first touch that costs far more than the copy.
+constexpr DWORD kDenseCopyFrom = 64 * 1024;
+constexpr size_t kDenseCopyBytes = 512 * 1024;
+
+}  // namespace
+
 bool IsPlayableFormat(const WAVEFORMATEX& format) {
   return format.wFormatTag == WAVE_FORMAT_PCM && (format.nChannels == 1 || format.nChannels == 2) &&
          (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) && format.nSamplesPerSec >= DSBFREQUENCY_MIN &&
@@ -55,7 +67,7 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWOR
   const DWORD second = bytes - first;
   if (second > 0 && (!region2 || !bytes2)) return DSERR_INVALIDPARAM;
   try {
-    s.staging = ZeroedBytes(bytes, PageUse::Dense);
+    s.staging = ZeroedBytes(bytes >= kDenseCopyFrom ? std::max<size_t>(bytes, kDenseCopyBytes) : bytes, PageUse::Dense);
   } catch (const std::bad_alloc&) {
     return DSERR_OUTOFMEMORY;
   }
@@ -65,6 +77,7 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWOR
   s.locked = true;
   s.lockOffset = offset;
   s.lockFirst = first;
+  s.lockBytes = bytes;
   *region1 = s.staging.data();
   *bytes1 = first;
   if (region2) *region2 = second > 0 ? s.staging.data() + first : nullptr;
@@ -77,7 +90,7 @@ HRESULT IDirectSoundBuffer::Unlock(void* region1, DWORD bytes1, void* region2, D
   const auto lock = LockSoundMixer();
   if (!s.locked) return DSERR_INVALIDCALL;
   uint8_t* staging = s.staging.data();
-  const DWORD second = static_cast<DWORD>(s.staging.size()) - s.lockFirst;
+  const DWORD second = s.lockBytes - s.lockFirst;
   if (region1 != staging || (region2 && (second == 0 || region2 != staging + s.lockFirst))) {
     return DSERR_INVALIDPARAM;
   }

@@ -17,10 +17,11 @@ struct SoundBufferState {
   // The lock in progress: the locked bytes are handed out as a copy and
   // written back at Unlock, so that the output never reads bytes a caller
   // is writing. The copy is a dense block: the next lock of its size reuses
-  // its pages.
+  // its pages. It may be larger than the lock.
   bool locked = false;
   DWORD lockOffset = 0;
   DWORD lockFirst = 0;  // bytes of the first region; the second starts at 0
+  DWORD lockBytes = 0;  // both regions
   ZeroedBytes staging;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/files/file_table.h"
 #include "engine/core/files/plain_files.h"
 #include "engine/core/routines/text_routines.h"
+#include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/sjis.h"
 
@@ -187,6 +188,8 @@ int ResolveArchivePath(const char* name, std::string* innerPath) {
   else if (absolute.size() >= 2 && absolute[1] == ':')
     at = 2;
   while (at < absolute.size() && IsSeparator(absolute[at])) ++at;
+  // Each try resolves the same leading folders: they are looked up once.
+  const FolderWalkMemo walk;
   for (size_t i = at; i < absolute.size(); ++i) {
     auto c = static_cast<unsigned char>(absolute[i]);
     if (IsSjisLeadByte(c) && i + 1 < absolute.size()) {

@@ -157,6 +157,49 @@ TEST_F(PathResolver, ExactNamesTakenFromTheCacheAreLookedUpAgainWhenGone) {
   EXPECT_EQ(GetFileAttributesA("Save\\Moved.txt"), INVALID_FILE_ATTRIBUTES);
 }
 
+// A walk memo serves a run of opens along one path (a file tried beside every
+// folder of it) with what the first lookups found: each name resolves as it
+// would without it, a remembered folder that has gone is looked up again,
+// and a file that appears is found once the memo has gone.
+TEST_F(PathResolver, AWalkMemoResolvesEveryNameAsWithoutIt) {
+  WriteDisk("Game/Data/Map/Town/a.txt", "town");
+  WriteDisk("Game/Data/Map.QZA", "beside map");
+  WriteDisk("Game/" + kPictureUtf8 + "/b.txt", "utf8 folder");
+  const std::string absolute = CurrentFolderName() + "\\GAME\\DATA\\MAP\\TOWN\\A.TXT";
+  const struct {
+    std::string name;
+    std::optional<std::string> content;
+  } cases[] = {
+      {"GAME.QZA", std::nullopt},
+      {"GAME\\DATA.QZA", std::nullopt},
+      {"GAME\\DATA\\MAP.QZA", "beside map"},
+      {"GAME\\DATA\\MAP\\TOWN.QZA", std::nullopt},
+      {"game\\data\\map\\town\\A.TXT", "town"},
+      {"Game\\Data\\Map\\Town\\a.txt", "town"},
+      {"Game\\Data\\..\\Data\\Map\\.\\Town\\a.txt", "town"},
+      {absolute, "town"},
+      {"GAME\\MISSING\\TOWN\\A.TXT", std::nullopt},
+      {"GAME\\DATA\\MAP\\TOWN\\A.TXT\\B", std::nullopt},
+      {"Game\\" + kPictureSjis + "\\B.TXT", "utf8 folder"},
+  };
+  for (bool cold : {true, false}) {
+    if (cold) FlushPathCache();
+    const FolderWalkMemo memo;
+    for (const auto& c : cases) EXPECT_EQ(ReadAll(c.name.c_str()), c.content) << c.name << (cold ? " (cold)" : "");
+  }
+  {
+    const FolderWalkMemo memo;
+    ASSERT_EQ(ReadAll("GAME\\DATA\\MAP\\TOWN\\A.TXT"), "town");
+    std::filesystem::remove_all(Disk("Game/Data/Map"));
+    WriteDisk("Game/Data/MAP/Town/a.txt", "moved");
+    EXPECT_EQ(ReadAll("GAME\\DATA\\MAP\\TOWN\\A.TXT"), "moved");
+    EXPECT_EQ(ReadAll("GAME\\DATA.QZA"), std::nullopt);
+  }
+  WriteDisk("Game/Data.QZA", "beside data");
+  const FolderWalkMemo memo;
+  EXPECT_EQ(ReadAll("GAME\\DATA.QZA"), "beside data");
+}
+
 TEST_F(PathResolver, ReadsFolderThatCannotBeListedByExactName) {
   WriteDisk("Locked/Inner.txt", "inner");
   ASSERT_EQ(chmod(root_.c_str(), 0711), 0);

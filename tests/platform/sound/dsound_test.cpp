@@ -307,6 +307,48 @@ TEST_F(HeadlessSoundTest, LockHandsOutTwoRegionsAcrossTheEndAndWritesLandAtUnloc
   EXPECT_EQ(kept[499].first, 1111);
 }
 
+// Locks of 64 KB and more take a copy larger than the lock: each hands out
+// exactly the locked bytes, writes back only those, and takes a second
+// region back only where the lock has one.
+TEST_F(HeadlessSoundTest, LargeLocksHandOutAndWriteBackExactlyTheLockedBytes) {
+  constexpr DWORD kSize = 300000;
+  std::vector<uint8_t> expected(kSize);
+  for (DWORD i = 0; i < kSize; ++i) expected[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  IDirectSoundBuffer* buffer = Make(Pcm(1, 16, 44100), expected);
+  const struct {
+    DWORD offset, bytes, firstBytes;
+  } locks[] = {{0, kSize, kSize}, {250000, 100000, 50000}, {1000, 70000, 70000}, {299998, 65538, 2}, {4, 600, 600}};
+  uint8_t mark = 1;
+  for (const auto& l : locks) {
+    SCOPED_TRACE(l.offset);
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD firstBytes = 0, secondBytes = 0;
+    ASSERT_EQ(buffer->Lock(l.offset, l.bytes, &first, &firstBytes, &second, &secondBytes, 0), DS_OK);
+    ASSERT_EQ(firstBytes, l.firstBytes);
+    ASSERT_EQ(secondBytes, l.bytes - l.firstBytes);
+    EXPECT_EQ(std::memcmp(first, expected.data() + l.offset, firstBytes), 0);
+    if (secondBytes > 0) {
+      EXPECT_EQ(std::memcmp(second, expected.data(), secondBytes), 0);
+    } else {
+      EXPECT_EQ(second, nullptr);
+      EXPECT_EQ(buffer->Unlock(first, firstBytes, static_cast<uint8_t*>(first) + firstBytes, 4), DSERR_INVALIDPARAM);
+    }
+    std::memset(first, mark, firstBytes);
+    if (second) std::memset(second, mark, secondBytes);
+    std::fill_n(expected.begin() + l.offset, firstBytes, mark);
+    std::fill_n(expected.begin(), secondBytes, mark);
+    ASSERT_EQ(buffer->Unlock(first, firstBytes, second, secondBytes), DS_OK);
+    ++mark;
+  }
+  void* whole = nullptr;
+  DWORD wholeBytes = 0;
+  ASSERT_EQ(buffer->Lock(0, 0, &whole, &wholeBytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+  ASSERT_EQ(wholeBytes, kSize);
+  EXPECT_EQ(std::memcmp(whole, expected.data(), kSize), 0);
+  ASSERT_EQ(buffer->Unlock(whole, 0, nullptr, 0), DS_OK);
+}
+
 TEST_F(HeadlessSoundTest, DuplicatesShareSamplesButNotTheirCursors) {
   IDirectSoundBuffer* original = Make16(1, std::vector<int16_t>(1000, 100));
   ASSERT_EQ(original->SetVolume(-600), DS_OK);

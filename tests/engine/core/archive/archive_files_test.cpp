@@ -78,6 +78,18 @@ TEST_F(ArchiveFiles, AGameOverAThousandBytesDeepReadsItsArchive) {
   ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
 }
 
+// Each open looks for archives afresh: one written beside a folder of a file
+// already read plainly takes over at the next open.
+TEST_F(ArchiveFiles, AnArchiveWrittenBesideAFolderIsFoundAtTheNextOpen) {
+  folder_.Write("Data/Map/Town/a.txt", "plain file");
+  ASSERT_EQ(ReadAll("Data\\Map\\Town\\a.txt"), "plain file");
+  ArchiveWriter writer({.version = 3, .keyString = kKey});
+  writer.AddFile("Town\\a.txt", "from the archive", false);
+  folder_.Write("Data/Map.karu", writer.Build());
+  EXPECT_EQ(ReadAll("Data\\Map\\Town\\a.txt"), "from the archive");
+  EXPECT_EQ(ReadAll("DATA\\map\\town\\A.TXT"), "from the archive");
+}
+
 TEST_F(ArchiveFiles, ReadSeekTellAndEndOfFileInsideAnEntry) {
   for (bool compress : {false, true}) {
     SetUp();
