@@ -20,6 +20,9 @@ TEST_F(StartBlackening, TheWindowShowsBlackWhateverItShowedBefore) {
   std::vector<Case> cases;
   for (const DrawMode& mode : kDrawModes) cases.push_back({mode, false});
   cases.push_back({kDrawModes[0], true});
+  // The library's own start: graphs as textures, the front screen emulated.
+  cases.push_back({{"Direct3DWindow32", DrawPath::Direct3D, true, 32}, true});
+  cases.push_back({{"Direct3DFullScreen16", DrawPath::Direct3D, false, 16}, true});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode.name) + (c.emulatedFront ? ", emulated front screen" : ""));
     ASSERT_EQ(Start(c.mode.path, c.mode.window, c.mode.bits, c.emulatedFront), 0);
@@ -28,9 +31,10 @@ TEST_F(StartBlackening, TheWindowShowsBlackWhateverItShowedBefore) {
     ASSERT_EQ(PresentedMismatches(), 0);
     ResetPresentedFrames();
 
+    const int graphsBefore = CountGraphs();  // those the started device holds already
     BlackenScreensAtStart();
     EXPECT_EQ(GraphicsState.drawScreen, kFrontScreen);
-    EXPECT_EQ(CountGraphs(), 0) << "the black graphs are freed";
+    EXPECT_EQ(CountGraphs(), graphsBefore) << "the black graphs are freed";
     // Leaving the front screen shows its hidden copy once more, where there
     // is one.
     SelectDrawScreen(kBackScreen);
