@@ -35,16 +35,18 @@ bool AllocImagePixels(GraphImage* image, int64_t width, int64_t height, int64_t 
   if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX) return false;
   if (pitch < width * image->format.bytesPerPixel || pitch > INT_MAX) return false;
   if (pitch * height > INT_MAX) return false;
-  // Not fresh zero pages: the decoder writes every row anyway, and a block
-  // freed before (the last decoded image, often of this size) is reused
-  // without page faults; it is cleared here where the decoder leaves gaps.
+  // Not fresh zero pages: a block freed before (the last decoded image,
+  // often of this size) is reused without page faults. A decoder that leaves
+  // gaps gets it cleared; one that writes it whole gets its pages mapped in
+  // at once.
   const size_t bytes = static_cast<size_t>(pitch * height);
   auto* pixels = static_cast<uint8_t*>(AllocMemory(bytes, __FILE__, __LINE__));
   if (pixels == nullptr) return false;
-  if (fill == PixelFill::Zeroed)
+  if (fill == PixelFill::Zeroed) {
     std::memset(pixels, 0, bytes);
-  else
+  } else {
     MapInForWriting(pixels, bytes);
+  }
   image->width = static_cast<int32_t>(width);
   image->height = static_cast<int32_t>(height);
   image->pitch = static_cast<int32_t>(pitch);
