@@ -96,7 +96,7 @@ void LoopContinue(EventInterpreter& interpreter) {
 // left below right, bit 1 equal, bit 2 above): the operator picks its bit
 // with no jump on the operator. 6 tests the bits of right in left.
 bool Holds(int32_t op, int32_t left, int32_t right) {
-  constexpr uint8_t kHoldingOrders[] = {0b100, 0b110, 0b010, 0b011, 0b001, 0b101};
+  static constexpr uint8_t kHoldingOrders[] = {0b100, 0b110, 0b010, 0b011, 0b001, 0b101};
   if (op == 6) return (left & right) == right;
   const int order = int{left >= right} + int{left > right};
   return static_cast<uint32_t>(op) < std::size(kHoldingOrders) && ((kHoldingOrders[op] >> order) & 1) != 0;
@@ -122,29 +122,30 @@ bool TextsHold(int32_t op, const std::string& left, const std::string& right) {
   }
 }
 
-// The outcome of a branch on variables: the number of the first condition
-// that holds, 0 for none. Read(id, &value) reads an operand; false when it
-// cannot, which ends the walk with false.
-template <class Read>
-[[gnu::always_inline]] inline bool VariablesOutcome(const CommandArguments& args, Read read, int32_t* outcome) {
-  const int32_t conditions = args.Int(1) & 0xF;
+// The outcome of a branch on variables: the number of the first of the
+// conditions that holds, 0 for none. Int(n) gives int n of the command;
+// Read(id, &value) reads an operand, false when it cannot, which ends the
+// walk with false.
+template <class Int, class Read>
+[[gnu::always_inline]] inline bool VariablesOutcome(int32_t conditions, Int arg, Read read, int32_t* outcome) {
   *outcome = 0;
   for (int32_t i = 0; i < conditions && *outcome == 0; ++i) {
     const size_t at = 2 + 3 * static_cast<size_t>(i);
-    const int32_t settings = args.Int(at + 2);
-    int32_t left = 0, right = args.Int(at + 1);
-    if (!read(args.Int(at), &left) || (!(settings & 0x10) && !read(right, &right))) return false;
+    const int32_t settings = arg(at + 2);
+    int32_t left = 0, right = arg(at + 1);
+    if (!read(arg(at), &left) || (!(settings & 0x10) && !read(right, &right))) return false;
     if (Holds(settings & 0xF, left, right)) *outcome = i + 1;
   }
   return true;
 }
 
-// A branch whose operands are not all numbers and numeric variables.
+// A branch whose operands are not all numbers and numeric variables, or
+// whose ints end before its last condition's (they read 0).
 [[gnu::noinline]] bool BranchOnOtherVariables(EventInterpreter& interpreter, const EventCommand& command) {
   const CommandArguments args(command);
   int32_t outcome = 0;
   VariablesOutcome(
-      args,
+      args.Int(1) & 0xF, [&args](size_t n) { return args.Int(n); },
       [&interpreter](int32_t id, int32_t* value) {
         *value = GetLocalIntVariable(interpreter, id);
         return true;
@@ -154,15 +155,22 @@ template <class Read>
   return true;
 }
 
-// Branches on numbers and numeric variables, which loops run most, are
-// decided without calling out (no stack frame); a walk that meets another
-// operand has changed nothing but the store's override, which the full
-// walk's first read clears again, and starts over on the full path.
+// Branches whose every int is stored and whose operands are numbers and
+// numeric variables, which loops run most, are decided without calling out
+// (no stack frame). A walk that meets another operand has changed nothing
+// but the store's override, which the full walk's first read clears again,
+// and starts over on the full path.
 bool CmdBranchOnVariables(EventInterpreter& interpreter, const EventCommand& command) {
-  const CommandArguments args(command);
+  const int32_t* ints = command.ints.data();
+  const size_t count = command.ints.size();
+  const int32_t conditions = count > 1 ? ints[1] & 0xF : 0;
   int32_t outcome = 0;
-  if (!VariablesOutcome(args, GetLocalIntVariableInline, &outcome)) return BranchOnOtherVariables(interpreter, command);
-  SetBranchResult(interpreter, args.Indent(), outcome);
+  if (count < 2 + 3 * static_cast<size_t>(conditions) ||
+      !VariablesOutcome(
+          conditions, [ints](size_t n) { return ints[n]; }, GetLocalIntVariableInline, &outcome)) {
+    return BranchOnOtherVariables(interpreter, command);
+  }
+  SetBranchResult(interpreter, command.indent, outcome);
   return true;
 }
 
