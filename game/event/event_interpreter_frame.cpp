@@ -156,11 +156,13 @@ bool DispatchCommands(EventInterpreter& interpreter) {
     // The handler is handed its command where it lies: its ints are not
     // copied, nor is the command looked up again.
     const EventCommand& command = commands[line];
+    // Runs-on handlers, the most, are told apart first.
     const CommandEntry& entry = table.Find(command.ints.empty() ? kCmdBlank : command.ints[0]);
-    if (entry.kind == CommandKind::kReturns) {
+    if (entry.kind == CommandKind::kRunsOn) {
+      entry.handler(interpreter, command);
+    } else if (entry.kind == CommandKind::kReturns) {
       run.End();
       return entry.handler(interpreter, command);
     }
-    if (entry.kind == CommandKind::kRunsOn) entry.handler(interpreter, command);
   }
 }

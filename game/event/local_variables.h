@@ -19,14 +19,27 @@
 int32_t GetLocalIntVariableOfOtherRanges(const EventInterpreter& interpreter, int32_t id);
 void SetLocalIntVariableOfOtherRanges(const EventInterpreter& interpreter, int32_t id, int32_t value);
 
-// An ID below 1,000,000 is a number: it is returned without reading anything.
-// The numeric variables, which commands use most, are read and written here
-// on the store's short path; the other ranges of the store's own (self and
-// common self variables) take it after the translation.
-inline int32_t GetLocalIntVariable(const EventInterpreter& interpreter, int32_t id) {
+// The reads GetLocalIntVariable makes without calling out: an ID below
+// 1,000,000 is a number, returned without reading anything; a numeric
+// variable is read on the store's short path. False, with nothing read nor
+// changed, for every other ID. Commands run most with such IDs: a handler's
+// path that calls nothing needs no stack frame.
+inline bool GetLocalIntVariableInline(int32_t id, int32_t* value) {
   using namespace variable_ids;
-  if (id < kSelfFirst) return id;
-  if (In(id, kNumericFirst, kNumericLast)) return TakeNumericVariable(*TheVariableStore, id);
+  if (id < kSelfFirst) {
+    *value = id;
+    return true;
+  }
+  if (!In(id, kNumericFirst, kNumericLast)) return false;
+  *value = TakeNumericVariable(*TheVariableStore, id);
+  return true;
+}
+
+// The other ranges of the store's own (self and common self variables) take
+// its short path after the translation.
+inline int32_t GetLocalIntVariable(const EventInterpreter& interpreter, int32_t id) {
+  int32_t value = 0;
+  if (GetLocalIntVariableInline(id, &value)) return value;
   return GetLocalIntVariableOfOtherRanges(interpreter, id);
 }
 inline void SetLocalIntVariable(const EventInterpreter& interpreter, int32_t id, int32_t value) {

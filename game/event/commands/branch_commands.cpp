@@ -16,6 +16,7 @@
 #include "game/event/local_variables.h"
 #include "game/event/sjis_walk.h"
 
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -91,17 +92,14 @@ void LoopContinue(EventInterpreter& interpreter) {
   BackToLoopStart(interpreter, interpreter.loopIndents.back());
 }
 
+// The comparison operators 0-5 hold under the orders of their bits (bit 0
+// left below right, bit 1 equal, bit 2 above): the operator picks its bit
+// with no jump on the operator. 6 tests the bits of right in left.
 bool Holds(int32_t op, int32_t left, int32_t right) {
-  switch (op) {
-    case 0: return left > right;
-    case 1: return left >= right;
-    case 2: return left == right;
-    case 3: return left <= right;
-    case 4: return left < right;
-    case 5: return left != right;
-    case 6: return (left & right) == right;
-    default: return false;
-  }
+  static constexpr uint8_t kHoldingOrders[] = {0b100, 0b110, 0b010, 0b011, 0b001, 0b101};
+  if (op == 6) return (left & right) == right;
+  const int order = int{left >= right} + int{left > right};
+  return static_cast<uint32_t>(op) < std::size(kHoldingOrders) && ((kHoldingOrders[op] >> order) & 1) != 0;
 }
 
 // Whether the needle occurs in the text starting at a character's first
@@ -124,18 +122,55 @@ bool TextsHold(int32_t op, const std::string& left, const std::string& right) {
   }
 }
 
-bool CmdBranchOnVariables(EventInterpreter& interpreter, const EventCommand& command) {
-  const CommandArguments args(command);
-  const int32_t conditions = args.Int(1) & 0xF;
-  int32_t outcome = 0;
-  for (int32_t i = 0; i < conditions && outcome == 0; ++i) {
+// The outcome of a branch on variables: the number of the first of the
+// conditions that holds, 0 for none. Int(n) gives int n of the command;
+// Read(id, &value) reads an operand, false when it cannot, which ends the
+// walk with false.
+template <class Int, class Read>
+[[gnu::always_inline]] inline bool VariablesOutcome(int32_t conditions, Int arg, Read read, int32_t* outcome) {
+  *outcome = 0;
+  for (int32_t i = 0; i < conditions && *outcome == 0; ++i) {
     const size_t at = 2 + 3 * static_cast<size_t>(i);
-    const int32_t left = GetLocalIntVariable(interpreter, args.Int(at));
-    const int32_t settings = args.Int(at + 2);
-    const int32_t right = settings & 0x10 ? args.Int(at + 1) : GetLocalIntVariable(interpreter, args.Int(at + 1));
-    if (Holds(settings & 0xF, left, right)) outcome = i + 1;
+    const int32_t settings = arg(at + 2);
+    int32_t left = 0, right = arg(at + 1);
+    if (!read(arg(at), &left) || (!(settings & 0x10) && !read(right, &right))) return false;
+    if (Holds(settings & 0xF, left, right)) *outcome = i + 1;
   }
+  return true;
+}
+
+// A branch whose operands are not all numbers and numeric variables, or
+// whose ints end before its last condition's (they read 0).
+[[gnu::noinline]] bool BranchOnOtherVariables(EventInterpreter& interpreter, const EventCommand& command) {
+  const CommandArguments args(command);
+  int32_t outcome = 0;
+  VariablesOutcome(
+      args.Int(1) & 0xF, [&args](size_t n) { return args.Int(n); },
+      [&interpreter](int32_t id, int32_t* value) {
+        *value = GetLocalIntVariable(interpreter, id);
+        return true;
+      },
+      &outcome);
   SetBranchResult(interpreter, args.Indent(), outcome);
+  return true;
+}
+
+// Branches whose every int is stored and whose operands are numbers and
+// numeric variables, which loops run most, are decided without calling out
+// (no stack frame). A walk that meets another operand has changed nothing
+// but the store's override, which the full walk's first read clears again,
+// and starts over on the full path.
+bool CmdBranchOnVariables(EventInterpreter& interpreter, const EventCommand& command) {
+  const int32_t* ints = command.ints.data();
+  const size_t count = command.ints.size();
+  const int32_t conditions = count > 1 ? ints[1] & 0xF : 0;
+  int32_t outcome = 0;
+  if (count < 2 + 3 * static_cast<size_t>(conditions) ||
+      !VariablesOutcome(
+          conditions, [ints](size_t n) { return ints[n]; }, GetLocalIntVariableInline, &outcome)) {
+    return BranchOnOtherVariables(interpreter, command);
+  }
+  SetBranchResult(interpreter, command.indent, outcome);
   return true;
 }
 

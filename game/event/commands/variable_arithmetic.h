@@ -38,27 +38,41 @@ int32_t TruncateReal(double value);
 // 6 and 7-15 as 0.
 // A random number between A and B, both included.
 int32_t RandomBetween(int32_t a, int32_t b);
-inline int32_t IntegerOperand(int32_t op, int32_t a, int32_t b) {
+constexpr int32_t kRandomOperand = 6;
+// Every operator but the random one, which gives 0 here: they call nothing.
+// The sum, which most commands take, is tested before the switch: a plain
+// conditional branch predicts better than the switch's table jump.
+inline int32_t ArithmeticOperand(int32_t op, int32_t a, int32_t b) {
+  if (op == 0) return ClampTwoBillion(int64_t{a} + b);
   switch (op) {
-    case 0: return ClampTwoBillion(int64_t{a} + b);
     case 1: return ClampTwoBillion(int64_t{a} - b);
     case 2: return ClampTwoBillion(int64_t{a} * b);
     case 3: return DivideInt32(a, b);
     case 4: return RemainderInt32(a, b);
     case 5: return a & b;
-    case 6: return RandomBetween(a, b);
     default: return 0;
   }
+}
+inline int32_t IntegerOperand(int32_t op, int32_t a, int32_t b) {
+  return op == kRandomOperand ? RandomBetween(a, b) : ArithmeticOperand(op, a, b);
 }
 double RealOperand(int32_t op, int32_t a, int32_t b);
 
 // The assignment operators, folding r (or x) into the current value:
 // 0 set, 1 add, 2 subtract, 3 multiply, 4 divide, 5 remainder, 6 at least,
 // 7 at most, 8 absolute value. False for 9-15: nothing is written.
+// Set and add, which most commands take, are tested before the switch (as
+// the sum above).
 inline bool AssignInteger(int32_t op, int32_t current, int32_t r, int32_t* result) {
+  if (op == 0) {
+    *result = r;
+    return true;
+  }
+  if (op == 1) {
+    *result = ClampTwoBillion(int64_t{current} + r);
+    return true;
+  }
   switch (op) {
-    case 0: *result = r; return true;
-    case 1: *result = ClampTwoBillion(int64_t{current} + r); return true;
     case 2: *result = ClampTwoBillion(int64_t{current} - r); return true;
     case 3: *result = ClampTwoBillion(int64_t{current} * r); return true;
     case 4: *result = DivideInt32(current, r); return true;

@@ -167,14 +167,16 @@ void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args
   }
 }
 
-// The form event loops run most: one numeric variable named directly, its
-// operands numbers or variables read directly, in integer arithmetic. Runs
-// it and returns true; false, with nothing done, for every other form. The
-// variable's place is found once for the read of its value and the write:
-// operand reads never move the numeric variables' places (only writes grow
-// their lists), so the place still holds when the value is written; an
-// absent place reads 0 and is made by the full write.
-[[gnu::always_inline]] inline bool RunShortPath(const EventInterpreter& interpreter, const EventCommand& command) {
+// The form event loops run most: one numeric variable named directly that
+// exists already, its operands numbers or numeric variables read directly,
+// in integer arithmetic with any operand operator but the random one. Runs
+// it and returns true; false, with nothing written but the store's override
+// cleared (as the full path's first read clears it), for every other form.
+// It calls nothing, so it needs no stack frame: every other form is run by
+// RunOtherForms. The variable's place is found once for the read of its
+// value and the write: operand reads never move the numeric variables'
+// places (only writes grow their lists).
+[[gnu::always_inline]] inline bool RunShortPath(const EventCommand& command) {
   if (command.ints.size() < 5) return false;
   const int32_t* ints = command.ints.data();
   const int32_t target = ints[1], flags = ints[4];
@@ -182,28 +184,30 @@ void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args
       !variable_ids::In(target, variable_ids::kNumericFirst, variable_ids::kNumericLast)) {
     return false;
   }
+  const int32_t operandOperator = (flags >> 12) & 0xF;
+  if (operandOperator == kRandomOperand) return false;
   VariableStore& store = *TheVariableStore;
   int32_t* place = FindNumericVariable(store, target);
+  if (!place) return false;
+  int32_t a = ints[2], b = ints[3];
+  // Every read of a numeric variable clears the store's override: the
+  // target's read is the first.
   store.mapOverride = -1;
-  const int32_t current = place ? *place : 0;
-  const int32_t a = flags & kPlainA ? ints[2] : GetLocalIntVariable(interpreter, ints[2]);
-  const int32_t b = flags & kPlainB ? ints[3] : GetLocalIntVariable(interpreter, ints[3]);
+  if ((!(flags & kPlainA) && !GetLocalIntVariableInline(a, &a)) ||
+      (!(flags & kPlainB) && !GetLocalIntVariableInline(b, &b))) {
+    return false;
+  }
   TheMapState->pageRefresh = 1;
   int32_t value = 0;
-  if (!AssignInteger((flags >> 8) & 0xF, current, IntegerOperand((flags >> 12) & 0xF, a, b), &value)) return true;
-  value = ClampSixDigits((flags & kSixDigits) != 0, value);
-  if (place) {
-    *place = value;
-    store.mapOverride = -1;
-  } else {
-    SetLocalIntVariable(interpreter, target, value);
-  }
+  if (!AssignInteger((flags >> 8) & 0xF, *place, ArithmeticOperand(operandOperator, a, b), &value)) return true;
+  *place = ClampSixDigits((flags & kSixDigits) != 0, value);
   return true;
 }
 
-// Every form but the short path's: out of line, so that the short path's
-// values stay in registers.
-[[gnu::noinline]] void RunOtherForms(const EventInterpreter& interpreter, const EventCommand& command) {
+// Every form but the short path's, out of line. Reads and writes in the
+// order of the short path: the target's value, operand A, operand B, the
+// pages marked for a refresh, the write.
+[[gnu::noinline]] bool RunOtherForms(const EventInterpreter& interpreter, const EventCommand& command) {
   const CommandArguments args(command);
   const VariableOperation op(args);
   if (op.Has(kRange) || op.target == kVariableDbCell) {
@@ -211,11 +215,12 @@ void RunPasses(const EventInterpreter& interpreter, const CommandArguments& args
   } else {
     RunPass(interpreter, op, op.target);
   }
+  return true;
 }
 
 bool CmdVariableOperation(EventInterpreter& interpreter, const EventCommand& command) {
-  if (!RunShortPath(interpreter, command)) RunOtherForms(interpreter, command);
-  return true;
+  if (RunShortPath(command)) return true;
+  return RunOtherForms(interpreter, command);
 }
 
 }  // namespace

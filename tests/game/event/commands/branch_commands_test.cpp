@@ -73,6 +73,52 @@ TEST_F(Branches, TheFirstConditionThatHoldsChoosesTheOnlyCaseThatRuns) {
   }
 }
 
+TEST_F(Branches, EachOperatorHoldsUnderItsOwnOrdersOfLeftAndRight) {
+  struct Row {
+    int32_t op;
+    bool belowHolds, equalHolds, aboveHolds;  // left 2, 3 and 4 against right 3
+  };
+  // clang-format off
+  const Row rows[] = {
+      {0, false, false, true},  {1, false, true, true},  {2, false, true, false}, {3, true, true, false},
+      {4, true, false, false},  {5, true, false, true},  {7, false, false, false},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    const bool expected[] = {row.belowHolds, row.equalHolds, row.aboveHolds};
+    for (int32_t left = 2; left <= 4; ++left) {
+      SetVar(kV1, left);
+      SetVar(kTrace, 0);
+      RunToEnd(Join({{BranchOnVariables({{kV1, 3, row.op}})}, Case(1, 0), {BranchEnd()}}));
+      EXPECT_EQ(Var(kTrace), expected[left - 2] ? 1 : 0) << left << " op " << row.op << " 3";
+    }
+  }
+}
+
+TEST_F(Branches, ConditionsReadEveryRangeAndShortCommandsReadZero) {
+  MakeType(*TheVariableDatabase, 2, {1000, 1001}, 3);
+  SetVar(1102000101, 700);  // type 2, data 1, content 1
+  SetVar(kV1, 3);
+  SetVar(kOther, 700);
+  struct Row {
+    const char* what;
+    EventCommand branch;
+    int32_t trace;
+  };
+  const Row rows[] = {
+      {"a database cell after a variable", BranchOnVariables({{kV1, 5, 0}, {1102000101, 700, 2}}), 2},
+      {"a database cell on the right", BranchOnVariables({{kOther, 1102000101, 2, false}}), 1},
+      {"a variable not kept yet reads 0", BranchOnVariables({{2900001, 0, 2}}), 1},
+      {"a right side and settings cut off read 0: v1 > 0", Cmd({kCmdBranchOnVariables, 2, kV1, 3, 5, kV1}), 2},
+      {"a left side cut off reads 0", Cmd({kCmdBranchOnVariables, 1}), 0},
+  };
+  for (const Row& row : rows) {
+    SetVar(kTrace, 0);
+    RunToEnd(Join({{row.branch}, Case(1, 0), Case(2, 0), {BranchEnd()}}));
+    EXPECT_EQ(Var(kTrace), row.trace) << row.what;
+  }
+}
+
 TEST_F(Branches, TextConditionsCompareAndSearchAtCharacterStarts) {
   struct Row {
     std::string left, right;

@@ -102,6 +102,35 @@ TEST_F(VariableOperation, OperandForms) {
   }
 }
 
+TEST_F(VariableOperation, TargetsAndOperandsOfEveryPlaceGiveTheSameValues) {
+  MakeType(*TheVariableDatabase, 2, {1000, 1001}, 3);
+  SetVar(1102000101, 700);  // type 2, data 1, content 1
+  SetVar(2000003, 30);
+  SetVar(kTarget, 4);
+  struct Case {
+    const char* what;
+    int32_t target, a, b, flags;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"a target not kept yet is made by the write", 2900001, 2000003, 2, kPlainB | Assign(0), 32},
+      {"a target not kept yet takes a sum", 2900002, 2000003, 2, kPlainB | Assign(1), 32},
+      {"an operand not kept yet reads 0", kTarget, 2800007, 5, kPlainB | Assign(1), 9},
+      {"operand B from the database after A from a variable", kTarget, 2000003, 1102000101, Assign(0), 730},
+      {"operand A from the database", kTarget, 1102000101, 1, kPlainB | Operand(1) | Assign(2), -695},
+      {"a random number between equal bounds", kTarget, 9, 9, kPlainA | kPlainB | Operand(6) | Assign(1), 13},
+      {"a remainder of a variable", kTarget, 2000003, 7, kPlainB | Operand(4) | Assign(3), 8},
+  };
+  for (const Case& c : cases) {
+    SetVar(kTarget, 4);
+    TheMapState->pageRefresh = 0;
+    refreshFlagSeen = -1;
+    Run({Variable(c.target, c.a, c.b, c.flags), Cmd({kSeeRefreshFlag})});
+    EXPECT_EQ(Var(c.target), c.value) << c.what;
+    EXPECT_EQ(refreshFlagSeen, 1) << c.what;
+  }
+}
+
 TEST_F(VariableOperation, ARangeRaisesItsTargetsInOrderAndReadsItsOwnWrites) {
   for (int32_t i = 3; i <= 7; ++i) SetVar(2000000 + i, i * 10);
   // Operand B is target 2000005: the passes after its own read the value it got.
