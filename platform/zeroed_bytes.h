@@ -75,26 +75,6 @@ public:
   }
   friend void swap(ZeroedBytes& a, ZeroedBytes& b) noexcept { a.swap(b); }
 
-  static constexpr size_t kHugePage = 2 * 1024 * 1024;
-  // Whether large dense blocks are mapped from the system (and kept when
-  // freed), not taken from calloc.
-  static constexpr bool MapsDenseBlocks() { return kMappedFrom != SIZE_MAX; }
-  // Fresh pages of `mapped` bytes (whole huge pages) at a huge page's
-  // boundary, advised to be backed by huge pages; the system falls back to
-  // small pages where it has none or does not do huge pages. Null when there
-  // is no memory for them.
-  static void* MapHugeAligned(size_t mapped) {
-    void* raw = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
-    if (aligned > start) munmap(raw, aligned - start);
-    munmap(reinterpret_cast<void*>(aligned + mapped), kHugePage - (aligned - start));
-    void* block = reinterpret_cast<void*>(aligned);
-    madvise(block, mapped, MADV_HUGEPAGE);
-    return block;
-  }
-
 private:
   // Under the address sanitizer every block comes from calloc, whose blocks
   // it checks.
@@ -105,6 +85,7 @@ private:
 #endif
   // Dense blocks from half a huge page on take whole huge pages: below that
   // the rounding would waste more than the faults cost.
+  static constexpr size_t kHugePage = 2 * 1024 * 1024;
   static constexpr size_t kHugeFrom = kHugePage / 4;
 
   // The bytes mapped for a block of n: 0 for a calloc block, n rounded up to
@@ -118,8 +99,8 @@ private:
 
   static uint8_t* Allocate(size_t n, size_t mapped, bool dense) {
     void* p = nullptr;
-    if (dense && mapped > 0 && (p = TakeZeroedDenseBlock(mapped, n)) != nullptr) {
-      // A kept block, cleared unless it is known to hold only zeros.
+    if (dense && mapped > 0 && (p = TakeKeptDenseBlock(mapped)) != nullptr) {
+      std::memset(p, 0, n);
     } else if (mapped == 0) {
       if (n > 0) p = std::calloc(n, 1);
     } else if (mapped > n) {
@@ -130,6 +111,20 @@ private:
     }
     if (p == nullptr && n > 0) throw std::bad_alloc();
     return static_cast<uint8_t*>(p);
+  }
+  // mapped bytes (whole huge pages) at a huge page's boundary, advised to be
+  // backed by huge pages; the system falls back to small pages where it has
+  // none or does not do huge pages.
+  static void* MapHugeAligned(size_t mapped) {
+    void* raw = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
+    if (aligned > start) munmap(raw, aligned - start);
+    munmap(reinterpret_cast<void*>(aligned + mapped), kHugePage - (aligned - start));
+    void* block = reinterpret_cast<void*>(aligned);
+    madvise(block, mapped, MADV_HUGEPAGE);
+    return block;
   }
   static void Release(uint8_t* p, size_t mapped, bool dense) {
     if (p == nullptr) return;

@@ -18,10 +18,8 @@
 #include "engine/core/routines/text_routines.h"
 #include "engine/core/sound/sound_device.h"
 #include "engine/core/window/main_window.h"
-#include "platform/dense_block_warm_up.h"
 #include "platform/hooks.h"
 #include "platform/kernel/kernel.h"
-#include "platform/zeroed_bytes.h"
 
 #include <cstdarg>
 
@@ -30,11 +28,6 @@ namespace {
 constexpr int kNewestWindowsFamilyCode = 264;
 constexpr int kBackScreen = -2;
 constexpr int kFrontScreen = -4;
-// The blocks of one huge page a start takes before its first frame: the
-// screen surfaces of a screen up to 800 x 600 (front, back, the front's copy,
-// two work surfaces, the depth buffer), the fonts' and the first images'
-// textures, the screen buffers and the first sound buffers.
-constexpr int kStartDenseBlocks = 12;
 
 SystemRecord& Record() { return GetSystemRecord(); }
 const LibraryGraphics& Graphics() { return LibraryGraphicsLinks.Get(); }
@@ -76,15 +69,10 @@ int InitLibrary() {
   const LibrarySettings& settings = record.settings;
   record.run.starting = 1;
   record.run.doubleStartRefused = 0;
-  // The surfaces' memory is mapped in on a worker while the log, the window,
-  // the input and the sound start.
-  if (!settings.noGraphics && ZeroedBytes::MapsDenseBlocks())
-    StartDenseBlockWarmUp(ZeroedBytes::kHugePage, kStartDenseBlocks);
   Run(Graphics().chooseDrawModeBeforeStart);
   StartFilesAndLog();
   if (ColourDepthUnsupported()) {
     WriteLogText(kLogNo24BitColor);
-    EndDenseBlockWarmUp();
     record.run.starting = 0;
     return -1;
   }
@@ -139,7 +127,6 @@ int EndLibrary() {
   ChangeLibraryDirectory(record.log.folder.c_str());
   CloseAllArchives();
   DumpMemoryList();
-  EndDenseBlockWarmUp();
   return 0;
 }
 
