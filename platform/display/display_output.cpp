@@ -3,6 +3,7 @@
 #include "platform/display/rgb565_rows.h"
 #include "platform/display/surface_copy.h"
 #include "platform/window/window_internal.h"
+#include "platform/zeroed_bytes.h"
 
 #include <SDL.h>
 
@@ -129,9 +130,17 @@ void ShowInWindow(SDL_Window* window, const PictureView& picture) {
 }
 
 // The kept picture's rows copied out of the presented pixels, without gaps.
+// A buffer that grows takes fresh pages: they are mapped in with one call
+// before its growth is cleared and the rows written over it, a page fault
+// each otherwise.
 void CopyViewedRows(std::vector<uint8_t>* out) {
   const size_t rowBytes = g_kept.RowBytes();
-  out->resize(rowBytes * g_kept.height);
+  const size_t bytes = rowBytes * g_kept.height;
+  if (out->capacity() < bytes) {
+    out->reserve(bytes);
+    MapInForWriting(out->data(), bytes);
+  }
+  out->resize(bytes);
   for (int y = 0; y < g_kept.height; ++y)
     std::memcpy(out->data() + rowBytes * y, g_kept.view + static_cast<ptrdiff_t>(y) * g_kept.pitch, rowBytes);
 }
