@@ -86,8 +86,12 @@ TEST_F(FolderCache, ChangeRightAfterARacyReadIsSeen) {
       change.make(folder_);
       const FolderListingPtr after = GetFolderListing(folder_.Path());
       ASSERT_NE(after, nullptr);
-      if (change.present) EXPECT_TRUE(Lists(after, change.present));
-      if (change.absent) EXPECT_FALSE(Lists(after, change.absent));
+      if (change.present) {
+        EXPECT_TRUE(Lists(after, change.present));
+      }
+      if (change.absent) {
+        EXPECT_FALSE(Lists(after, change.absent));
+      }
     }
   }
 }
