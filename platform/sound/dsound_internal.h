@@ -23,8 +23,8 @@ struct SoundBufferState {
   bool locked = false;
   bool lentLock = false;
   DWORD lockOffset = 0;
-  DWORD lockFirst = 0;  // bytes of the first region; the second starts at 0
-  DWORD lockBytes = 0;  // both regions
+  DWORD lockFirst = 0;         // bytes of the first region; the second starts at 0
+  DWORD lockBytes = 0;         // both regions
   uint8_t* region1 = nullptr;  // the regions handed out
   uint8_t* region2 = nullptr;
   ZeroedBytes staging;
