@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 
-// A folder cache listing younger than 50 ms after its folder's last change
-// is not trusted (platform/files/folder_cache.cpp).
+// A folder cache listing read within a clock tick (or the stamp's unit) of
+// its folder's last change is not trusted (platform/files/folder_cache.cpp).
 inline constexpr auto kFolderSettles = std::chrono::milliseconds(100);
 
 inline void BenchHeadless() {

@@ -12,7 +12,7 @@
 # in /var/tmp (else under build/), not into the shared temporary folder,
 # whose listing other programs change all the time: the player's path
 # lookups (and its search for archives in every folder of a path) read a
-# folder's listing again while it changed in the last 50 ms, as the folders
+# folder's listing again while it changed in the last clock tick, as the folders
 # above a game rarely do.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -12,13 +12,23 @@
 
 namespace {
 
-// A listing younger than this after the folder's last change is read again
-// on its next use: file systems stamp times from a coarse clock.
-constexpr int64_t kRacyNanoseconds = 50'000'000;
 // More folders than this and the cache starts afresh.
 constexpr size_t kMaxCachedFolders = 4096;
 
-int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+constexpr int64_t kSecond = 1'000'000'000;
+
+int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * kSecond + t.tv_nsec; }
+
+int64_t CoarseNow() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return Nanoseconds(now);
+}
+
+int64_t CoarseTick() {
+  timespec tick;
+  return clock_getres(CLOCK_REALTIME_COARSE, &tick) == 0 ? std::max<int64_t>(Nanoseconds(tick), 1) : kSecond / 100;
+}
 
 struct FolderStamp {
   dev_t device = 0;
@@ -30,7 +40,7 @@ struct FolderStamp {
 
 bool ReadStamp(const std::string& folder, FolderStamp& stamp) {
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (FolderTimesSeam->statFolder(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   stamp = {st.st_dev, st.st_ino, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
   return true;
 }
@@ -86,13 +96,34 @@ std::shared_ptr<FolderListing> ReadListing(const std::string& folder) {
   return listing;
 }
 
-bool IsRecent(const FolderStamp& stamp) {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return Nanoseconds(now) - std::max(stamp.modified, stamp.changed) < kRacyNanoseconds;
+// The coarsest power of ten, up to a second, that a time stamp is a whole
+// multiple of: a file system stamps no finer than the times it gives. Whole
+// seconds are taken as two, as some file systems count them.
+int64_t StampUnit(int64_t stamp) {
+  if (stamp % kSecond == 0) return 2 * kSecond;
+  int64_t unit = 1;
+  while (stamp % (unit * 10) == 0) unit *= 10;
+  return unit;
+}
+
+// The one trust rule. `before` is the coarse clock read before the stamp and
+// the listing were: a change after it is stamped from that clock at or after
+// `before`, cut to the file system's unit. Stamps older than `before` by a
+// tick of the clock and by their unit cannot come back, so a later change
+// shows in the stamp. A stamp ahead of our clock (another machine's, or a
+// clock stepped back) is never trusted.
+bool IsTrusted(const FolderStamp& stamp, int64_t before) {
+  const int64_t margin = std::max({FolderTimesSeam->coarseTick(), StampUnit(stamp.modified), StampUnit(stamp.changed)});
+  return before - std::max(stamp.modified, stamp.changed) >= margin;
 }
 
 }  // namespace
+
+constinit Seam<FolderTimes> FolderTimesSeam{{
+    .coarseNow = CoarseNow,
+    .coarseTick = CoarseTick,
+    .statFolder = stat,
+}};
 
 const FolderEntry* FolderListing::FindDiskName(std::string_view diskName) const {
   auto it = byDiskName.find(diskName);
@@ -105,6 +136,7 @@ const FolderEntry* FolderListing::FindKey(std::string_view key) const {
 }
 
 FolderListingPtr GetFolderListing(const std::string& folder) {
+  const int64_t before = FolderTimesSeam->coarseNow();
   FolderStamp stamp;
   if (!ReadStamp(folder, stamp)) return nullptr;
   Cache& cache = TheCache();
@@ -119,7 +151,7 @@ FolderListingPtr GetFolderListing(const std::string& folder) {
   // newer stamp on the next use.
   FolderListingPtr listing = ReadListing(folder);
   if (!listing) return nullptr;
-  const bool trusted = !IsRecent(stamp);
+  const bool trusted = IsTrusted(stamp, before);
   std::lock_guard lock(cache.mutex);
   if (cache.folders.size() >= kMaxCachedFolders) cache.folders.clear();
   cache.folders[folder] = CachedFolder{stamp, trusted, listing};

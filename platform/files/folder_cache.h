@@ -1,12 +1,15 @@
 // Cached listings of folders on disk, shared by every thread.
 //
 // A listing is read once and reused while the folder's identity and change
-// times (stat) are unchanged. A listing read within a moment of the folder's
-// last change is not trusted (a later change could carry the same time
-// stamp) and is read again on its next use. Changes made through this layer
-// forget the listings they touch; FlushPathCache forgets all.
+// times (stat) are unchanged. A listing is trusted only when any change after
+// its read must carry other times than the ones it was read with; else it is
+// read again on its next use. Changes made through this layer forget the
+// listings they touch; FlushPathCache forgets all.
 #pragma once
 
+#include "platform/seam.h"
+
+#include <sys/stat.h>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +41,15 @@ struct FolderListing {
 };
 
 using FolderListingPtr = std::shared_ptr<const FolderListing>;
+
+// The clock and the folder stamps the trust rule reads; tests give stamps and
+// times of their own to put a change in the same tick as a listing's read.
+struct FolderTimes {
+  int64_t (*coarseNow)();   // the real-time clock file systems stamp from, in ns
+  int64_t (*coarseTick)();  // its resolution, in ns
+  int (*statFolder)(const char* path, struct stat* st);
+};
+extern constinit Seam<FolderTimes> FolderTimesSeam;
 
 // The listing of a folder given by its disk path; null when it cannot be read.
 FolderListingPtr GetFolderListing(const std::string& diskFolder);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,53 @@ namespace {
 // time, a first touch that costs far more than the copy.
 constexpr DWORD kDenseCopyFrom = 64 * 1024;
 constexpr size_t kDenseCopyBytes = 512 * 1024;
+
+uint8_t SilenceOf(const WAVEFORMATEX& format) { return format.wBitsPerSample == 8 ? 0x80 : 0; }
+
+// A store that holds only silence, that no voice plays and that no other
+// buffer shares can be lent to a lock: nothing reads it before the lock
+// ends, and the copy in and out (and the fresh pages of the copy) are saved.
+bool CanLendStore(const SoundBufferState& s) {
+  const SampleStore& store = *s.voice.samples;
+  return store.silent && !store.lent && !s.voice.playing && s.voice.samples.use_count() == 1;
+}
+
+// A voice is about to read a store that a lock is writing into: the lock
+// keeps the block it writes into, and the store takes a fresh block of the
+// silence it held before the lock. The lock's end copies its bytes in, as
+// from a copy. With the mixer locked; throws std::bad_alloc.
+void TakeBackLentStore(SampleStore& store, uint8_t silence) {
+  if (!store.lent || !store.lentBlock.empty()) return;
+  ZeroedArray<int16_t> fresh(store.words.size(), PageUse::Dense);
+  if (silence != 0) std::fill_n(fresh.bytes(), store.size, silence);
+  store.lentBlock = std::exchange(store.words, std::move(fresh));
+}
+
+// Ends the lock in progress, the bytes declared written taken into the
+// store: from the copy, or, written in place, the rest of the locked bytes
+// put back to silence. With the mixer locked.
+void EndLock(SoundBufferState& s, DWORD written1, DWORD written2) {
+  SampleStore& store = *s.voice.samples;
+  uint8_t* bytes = store.Bytes();
+  const DWORD second = s.lockBytes - s.lockFirst;
+  if (s.lentLock && store.lentBlock.empty()) {
+    const uint8_t silence = SilenceOf(s.format);
+    std::fill(bytes + s.lockOffset + written1, bytes + s.lockOffset + s.lockFirst, silence);
+    std::fill(bytes + written2, bytes + second, silence);
+  } else {
+    std::memcpy(bytes + s.lockOffset, s.region1, written1);
+    if (written2 > 0) std::memcpy(bytes, s.region2, written2);
+  }
+  if (s.lentLock) {
+    store.lent = false;
+    store.lentBlock = {};
+  }
+  store.silent = false;
+  s.locked = false;
+  s.lentLock = false;
+  s.region1 = s.region2 = nullptr;
+  s.staging = {};
+}
 
 }  // namespace
 
@@ -31,6 +79,7 @@ IDirectSoundBuffer::IDirectSoundBuffer() : state_(std::make_unique<SoundBufferSt
 IDirectSoundBuffer::~IDirectSoundBuffer() {
   if (state_->primary) return;
   const auto lock = LockSoundMixer();
+  if (state_->locked) EndLock(*state_, 0, 0);
   TheSoundMixer().Detach(&state_->voice);
 }
 
@@ -66,21 +115,35 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWOR
   const DWORD first = std::min(bytes, s.size - offset);
   const DWORD second = bytes - first;
   if (second > 0 && (!region2 || !bytes2)) return DSERR_INVALIDPARAM;
+  SampleStore& store = *s.voice.samples;
   try {
-    s.staging = ZeroedBytes(bytes >= kDenseCopyFrom ? std::max<size_t>(bytes, kDenseCopyBytes) : bytes, PageUse::Dense);
+    TakeBackLentStore(store, SilenceOf(s.format));  // a duplicate's lock holds it
+    s.lentLock = CanLendStore(s);
+    if (!s.lentLock) {
+      s.staging =
+          ZeroedBytes(bytes >= kDenseCopyFrom ? std::max<size_t>(bytes, kDenseCopyBytes) : bytes, PageUse::Dense);
+    }
   } catch (const std::bad_alloc&) {
     return DSERR_OUTOFMEMORY;
   }
-  const uint8_t* store = s.voice.samples->Bytes();
-  std::memcpy(s.staging.data(), store + offset, first);
-  std::memcpy(s.staging.data() + first, store, second);
+  if (s.lentLock) {
+    store.lent = true;
+    s.region1 = store.Bytes() + offset;
+    s.region2 = store.Bytes();
+  } else {
+    std::memcpy(s.staging.data(), store.Bytes() + offset, first);
+    std::memcpy(s.staging.data() + first, store.Bytes(), second);
+    s.region1 = s.staging.data();
+    s.region2 = s.staging.data() + first;
+  }
+  if (second == 0) s.region2 = nullptr;
   s.locked = true;
   s.lockOffset = offset;
   s.lockFirst = first;
   s.lockBytes = bytes;
-  *region1 = s.staging.data();
+  *region1 = s.region1;
   *bytes1 = first;
-  if (region2) *region2 = second > 0 ? s.staging.data() + first : nullptr;
+  if (region2) *region2 = s.region2;
   if (bytes2) *bytes2 = second;
   return DS_OK;
 }
@@ -89,16 +152,8 @@ HRESULT IDirectSoundBuffer::Unlock(void* region1, DWORD bytes1, void* region2, D
   SoundBufferState& s = *state_;
   const auto lock = LockSoundMixer();
   if (!s.locked) return DSERR_INVALIDCALL;
-  uint8_t* staging = s.staging.data();
-  const DWORD second = s.lockBytes - s.lockFirst;
-  if (region1 != staging || (region2 && (second == 0 || region2 != staging + s.lockFirst))) {
-    return DSERR_INVALIDPARAM;
-  }
-  uint8_t* store = s.voice.samples->Bytes();
-  std::memcpy(store + s.lockOffset, staging, std::min(bytes1, s.lockFirst));
-  if (region2) std::memcpy(store, staging + s.lockFirst, std::min(bytes2, second));
-  s.locked = false;
-  s.staging = {};
+  if (region1 != s.region1 || (region2 && (!s.region2 || region2 != s.region2))) return DSERR_INVALIDPARAM;
+  EndLock(s, std::min(bytes1, s.lockFirst), region2 ? std::min(bytes2, s.lockBytes - s.lockFirst) : 0);
   return DS_OK;
 }
 
@@ -106,6 +161,11 @@ HRESULT IDirectSoundBuffer::Play(DWORD, DWORD, DWORD flags) {
   if (flags & ~DSBPLAY_LOOPING) return DSERR_INVALIDPARAM;
   const auto lock = LockSoundMixer();
   if (state_->primary) return DSERR_INVALIDCALL;
+  try {
+    TakeBackLentStore(*state_->voice.samples, SilenceOf(state_->format));
+  } catch (const std::bad_alloc&) {
+    return DSERR_OUTOFMEMORY;
+  }
   state_->voice.playing = true;
   state_->voice.looping = (flags & DSBPLAY_LOOPING) != 0;
   return DS_OK;

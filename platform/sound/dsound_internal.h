@@ -17,11 +17,16 @@ struct SoundBufferState {
   // The lock in progress: the locked bytes are handed out as a copy and
   // written back at Unlock, so that the output never reads bytes a caller
   // is writing. The copy is a dense block: the next lock of its size reuses
-  // its pages. It may be larger than the lock.
+  // its pages. It may be larger than the lock. A store that holds only
+  // silence and that nothing can play during the lock is lent instead: the
+  // caller writes into the store itself (lentLock).
   bool locked = false;
+  bool lentLock = false;
   DWORD lockOffset = 0;
-  DWORD lockFirst = 0;  // bytes of the first region; the second starts at 0
-  DWORD lockBytes = 0;  // both regions
+  DWORD lockFirst = 0;         // bytes of the first region; the second starts at 0
+  DWORD lockBytes = 0;         // both regions
+  uint8_t* region1 = nullptr;  // the regions handed out
+  uint8_t* region2 = nullptr;
   ZeroedBytes staging;
 };
 

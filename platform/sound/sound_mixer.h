@@ -35,6 +35,13 @@ struct SampleStore {
   const int16_t* Words() const { return words.data(); }
   ZeroedArray<int16_t> words;  // an odd count of bytes ends in a padding byte
   size_t size;                 // bytes
+  // Kept by the sound buffers' locks, with the mixer locked
+  // (platform/sound/dsound_buffer.cpp): every byte is still the silence it
+  // was made with; a lock in progress writes straight into words; the block
+  // such a lock writes into once a voice had to read the store meanwhile.
+  bool silent = true;
+  bool lent = false;
+  ZeroedArray<int16_t> lentBlock;
 };
 
 struct MixVoice {

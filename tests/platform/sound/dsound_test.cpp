@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -347,6 +348,107 @@ TEST_F(HeadlessSoundTest, LargeLocksHandOutAndWriteBackExactlyTheLockedBytes) {
   ASSERT_EQ(wholeBytes, kSize);
   EXPECT_EQ(std::memcmp(whole, expected.data(), kSize), 0);
   ASSERT_EQ(buffer->Unlock(whole, 0, nullptr, 0), DS_OK);
+}
+
+// A lock's bytes reach the output only at Unlock, and only those declared
+// written: whatever plays the buffer during the lock (itself, playing before
+// or started meanwhile, or a duplicate) hears what it held before, a
+// duplicate's own lock sees that too, and afterwards the output plays
+// exactly the declared bytes over what was there. In both sample sizes,
+// whose silences differ.
+TEST_F(HeadlessSoundTest, LockedBytesReachTheOutputOnlyAsDeclaredAtUnlock) {
+  constexpr DWORD kBytes = 2000;
+  constexpr uint8_t kWritten = 0x44, kDuplicateWrote = 0x22;
+  struct During {
+    const char* what;
+    bool playingBefore;
+    bool duplicateBefore;
+    std::function<void(IDirectSoundBuffer* buffer, IDirectSoundBuffer*& duplicate)> act;
+  } durings[] = {
+      {"nothing plays", false, false, [](IDirectSoundBuffer*, IDirectSoundBuffer*&) {}},
+      {"it starts playing", false, false,
+       [&](IDirectSoundBuffer* buffer, IDirectSoundBuffer*&) {
+         ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+       }},
+      {"it was playing", true, false, [](IDirectSoundBuffer*, IDirectSoundBuffer*&) {}},
+      {"an older duplicate starts", false, true,
+       [&](IDirectSoundBuffer*, IDirectSoundBuffer*& duplicate) {
+         ASSERT_EQ(duplicate->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+       }},
+      {"a new duplicate starts", false, false,
+       [&](IDirectSoundBuffer* buffer, IDirectSoundBuffer*& duplicate) {
+         duplicate = Duplicate(buffer);
+         ASSERT_EQ(duplicate->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+       }},
+      {"a new duplicate writes", false, false,
+       [&](IDirectSoundBuffer* buffer, IDirectSoundBuffer*& duplicate) {
+         duplicate = Duplicate(buffer);
+         void* first = nullptr;
+         DWORD firstBytes = 0;
+         ASSERT_EQ(duplicate->Lock(0, kBytes, &first, &firstBytes, nullptr, nullptr, 0), DS_OK);
+         EXPECT_EQ(std::count(static_cast<uint8_t*>(first), static_cast<uint8_t*>(first) + kBytes, kWritten), 0);
+         std::memset(first, kDuplicateWrote, kBytes);
+         ASSERT_EQ(duplicate->Unlock(first, kBytes, nullptr, 0), DS_OK);
+       }},
+  };
+  for (const int bits : {16, 8}) {
+    const uint8_t silence = bits == 8 ? 0x80 : 0;
+    for (const During& during : durings) {
+      for (const DWORD declared : {kBytes, kBytes / 2}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits, " + during.what + ", " + std::to_string(declared) + " declared");
+        WAVEFORMATEX format = Pcm(1, bits, 44100);
+        const DSBUFFERDESC desc{.dwSize = sizeof(DSBUFFERDESC),
+                                .dwFlags = kNormalFlags,
+                                .dwBufferBytes = kBytes,
+                                .dwReserved = 0,
+                                .lpwfxFormat = &format};
+        IDirectSoundBuffer* buffer = nullptr;
+        ASSERT_EQ(sound_->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+        buffers_.push_back(buffer);
+        IDirectSoundBuffer* duplicate = during.duplicateBefore ? Duplicate(buffer) : nullptr;
+        if (during.playingBefore) {
+          ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+        }
+        ResetKeptSoundOutput();
+        Run(100);
+
+        void* first = nullptr;
+        DWORD firstBytes = 0;
+        ASSERT_EQ(buffer->Lock(0, kBytes, &first, &firstBytes, nullptr, nullptr, 0), DS_OK);
+        ASSERT_EQ(firstBytes, kBytes);
+        auto* locked = static_cast<uint8_t*>(first);
+        EXPECT_EQ(std::count(locked, locked + kBytes, silence), kBytes);
+        std::memset(locked, kWritten, kBytes / 2);
+        during.act(buffer, duplicate);
+        Run(300);
+        std::memset(locked + kBytes / 2, kWritten, kBytes / 2);
+        Run(300);
+        for (const auto& frame : Kept()) ASSERT_EQ(frame, std::make_pair(0, 0)) << "heard during the lock";
+        ASSERT_EQ(buffer->Unlock(first, declared, nullptr, 0), DS_OK);
+
+        // What the output plays now, from the buffer's start.
+        for (IDirectSoundBuffer* playing : {buffer, duplicate}) {
+          if (playing) {
+            ASSERT_EQ(playing->Stop(), DS_OK);
+          }
+        }
+        ASSERT_EQ(buffer->SetCurrentPosition(0), DS_OK);
+        ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+        ResetKeptSoundOutput();
+        const DWORD frames = kBytes / (bits / 8);
+        Run(frames);
+        const auto kept = Kept();
+        ASSERT_EQ(kept.size(), frames);
+        const uint8_t after = std::string_view(during.what) == "a new duplicate writes" ? kDuplicateWrote : silence;
+        for (DWORD i = 0; i < frames; ++i) {
+          const uint8_t byte = i * (bits / 8) < declared ? kWritten : after;
+          const int value = bits == 8 ? (byte - 128) * 256 : static_cast<int16_t>(byte | byte << 8);
+          ASSERT_EQ(kept[i], std::make_pair(value, value)) << "frame " << i;
+        }
+        ASSERT_EQ(buffer->Stop(), DS_OK);
+      }
+    }
+  }
 }
 
 TEST_F(HeadlessSoundTest, DuplicatesShareSamplesButNotTheirCursors) {
