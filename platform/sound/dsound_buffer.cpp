@@ -18,8 +18,6 @@ namespace {
 constexpr DWORD kDenseCopyFrom = 64 * 1024;
 constexpr size_t kDenseCopyBytes = 512 * 1024;
 
-uint8_t SilenceOf(const WAVEFORMATEX& format) { return format.wBitsPerSample == 8 ? 0x80 : 0; }
-
 // A store that holds only silence, that no voice plays and that no other
 // buffer shares can be lent to a lock: nothing reads it before the lock
 // ends, and the copy in and out (and the fresh pages of the copy) are saved.
@@ -34,9 +32,7 @@ bool CanLendStore(const SoundBufferState& s) {
 // from a copy. With the mixer locked; throws std::bad_alloc.
 void TakeBackLentStore(SampleStore& store, uint8_t silence) {
   if (!store.lent || !store.lentBlock.empty()) return;
-  ZeroedArray<int16_t> fresh(store.words.size(), PageUse::Dense);
-  if (silence != 0) std::fill_n(fresh.bytes(), store.size, silence);
-  store.lentBlock = std::exchange(store.words, std::move(fresh));
+  store.lentBlock = std::exchange(store.words, SampleStore::SilentWords(store.size, silence));
 }
 
 // Ends the lock in progress, the bytes declared written taken into the

@@ -33,3 +33,6 @@ struct SoundBufferState {
 // A format a secondary buffer can hold: PCM, 1 or 2 channels of 8 or 16
 // bits, a rate the buffers accept, the block align of those.
 bool IsPlayableFormat(const WAVEFORMATEX& format);
+// The byte a buffer of the format holds as silence: 0x80 for 8-bit samples,
+// 0 for 16-bit ones.
+inline uint8_t SilenceOf(const WAVEFORMATEX& format) { return format.wBitsPerSample == 8 ? 0x80 : 0; }

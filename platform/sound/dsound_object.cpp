@@ -112,11 +112,10 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
   if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
   std::shared_ptr<SampleStore> samples;
   try {
-    samples = std::make_shared<SampleStore>(desc->dwBufferBytes);
+    samples = std::make_shared<SampleStore>(desc->dwBufferBytes, SilenceOf(format));
   } catch (const std::bad_alloc&) {
     return DSERR_OUTOFMEMORY;
   }
-  if (format.wBitsPerSample == 8) std::fill_n(samples->Bytes(), samples->size, uint8_t{0x80});
   auto* buffer = new IDirectSoundBuffer();
   SoundBufferState& s = *buffer->state_;
   s.flags = desc->dwFlags;

@@ -14,6 +14,7 @@
 #include "platform/win_types.h"
 #include "platform/zeroed_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,9 +28,16 @@ constexpr int32_t kUnityGain = 65536;
 // 16-bit words so that 16-bit samples are read as what they are; 8-bit
 // samples are its bytes.
 struct SampleStore {
-  // Zeros, whose pages are touched only as the samples are written; a
-  // buffer is written whole as it is filled or streamed through.
-  explicit SampleStore(size_t bytes) : words((bytes + 1) / 2, PageUse::Dense), size(bytes) {}
+  // Silence: each byte `silence` (0x80 for 8-bit samples), or zeros, whose
+  // pages are touched only as the samples are written; a buffer is written
+  // whole as it is filled or streamed through.
+  explicit SampleStore(size_t bytes, uint8_t silence = 0) : words(SilentWords(bytes, silence)), size(bytes) {}
+  // The words of a store of `bytes` bytes of silence; throws std::bad_alloc.
+  static ZeroedArray<int16_t> SilentWords(size_t bytes, uint8_t silence) {
+    ZeroedArray<int16_t> words((bytes + 1) / 2, PageUse::Dense);
+    if (silence != 0) std::fill_n(words.bytes(), bytes, silence);
+    return words;
+  }
   uint8_t* Bytes() { return words.bytes(); }
   const uint8_t* Bytes() const { return words.bytes(); }
   const int16_t* Words() const { return words.data(); }
