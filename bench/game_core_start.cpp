@@ -5,6 +5,10 @@
 //   a hidden 640 x 480 window, its renderer and streaming texture, one
 //   black frame presented; fontconfig and FreeType started, and the default
 //   font's face found and opened at 16 pixels. Counter: floor_ms.
+// - BM_StartFloorWithAssets: the floor, and the demo's images and music
+//   read and decoded straight through libpng and libvorbisfile, as any
+//   player of the game must before its first frame (bench/start_assets.h).
+//   Counter: floor_ms.
 // - BM_StartToFirstFrame: from the folder check to the first presented
 //   frame, each step's share of the real time: process set-up (game state,
 //   fonts), Game.dat and Game.ini, the library's start, the databases, the
@@ -31,6 +35,7 @@
 #include "bench/bench_folder.h"
 #include "bench/bench_headless.h"
 #include "bench/ratio_timing.h"
+#include "bench/start_assets.h"
 #include "engine/core/api.h"
 #include "game/core/draw_links.h"
 #include "game/core/frame_steps.h"
@@ -90,45 +95,66 @@ bool OpenDefaultFace(FT_Library library, FT_Face* face) {
   return opened;
 }
 
+// The floor's steps in real ms, with the game's assets decoded after them
+// when a folder is given; a negative value when a step failed.
+double StartFloorMs(const std::string* assetsOf) {
+  const double begin = NowMs();
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
+    return -1;
+  SDL_Window* window = SDL_CreateWindow("floor", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  SDL_Texture* texture =
+      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480) : nullptr;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  const bool fonts = FcInit() && FT_Init_FreeType(&library) == 0 && OpenDefaultFace(library, &face);
+  std::vector<std::vector<uint8_t>> assets;
+  const bool decoded = !assetsOf || DecodeGameAssets(*assetsOf, &assets) > 0;
+  if (texture) {
+    const std::vector<uint32_t> frame(640 * 480, 0);
+    SDL_UpdateTexture(texture, nullptr, frame.data(), 640 * 4);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+  }
+  const double end = NowMs();
+  if (face != nullptr) FT_Done_Face(face);
+  if (library != nullptr) FT_Done_FreeType(library);
+  FcFini();
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return texture && fonts && decoded ? end - begin : -1;
+}
+
 void BM_StartFloor(benchmark::State& state) {
   BenchHeadless();
   for (auto _ : state) {
-    const double begin = NowMs();
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
-      state.SkipWithError("SDL did not start");
-      return;
-    }
-    SDL_Window* window = SDL_CreateWindow("floor", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    SDL_Texture* texture =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480) : nullptr;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    const bool fonts = FcInit() && FT_Init_FreeType(&library) == 0 && OpenDefaultFace(library, &face);
-    if (texture) {
-      const std::vector<uint32_t> frame(640 * 480, 0);
-      SDL_UpdateTexture(texture, nullptr, frame.data(), 640 * 4);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-      SDL_RenderPresent(renderer);
-    }
-    const double end = NowMs();
-    if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
-    FcFini();
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!texture || !fonts) {
+    const double ms = StartFloorMs(nullptr);
+    if (ms < 0) {
       state.SkipWithError("no window, renderer or default face");
       return;
     }
-    state.counters["floor_ms"] = end - begin;
+    state.counters["floor_ms"] = ms;
   }
 }
 BENCHMARK(BM_StartFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StartFloorWithAssets(benchmark::State& state) {
+  BenchHeadless();
+  const std::string& folder = DemoFolder();
+  for (auto _ : state) {
+    const double ms = StartFloorMs(&folder);
+    if (ms < 0) {
+      state.SkipWithError("no window, renderer, default face or decoded assets");
+      return;
+    }
+    state.counters["floor_ms"] = ms;
+  }
+}
+BENCHMARK(BM_StartFloorWithAssets)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct StartMarks {
   std::vector<std::pair<std::string, double>> marks;  // step, real ms when reached

@@ -3,11 +3,12 @@
 # measured in a process of its own, so that neither finds the libraries
 # paged in or fontconfig started by the other:
 #   bench/start_vs_floor.sh [ROUNDS] [BINARY...]
-# Each round runs BM_StartFloor of the first binary, then BM_StartToFirstFrame
-# of every binary in turn (give an earlier build as a second binary to
-# compare before and after in one run). Pinned to two cores where taskset
-# exists. Prints the floor and each binary's start as min/median/max of the
-# rounds, its main thread's CPU time (median) and x_floor, the quotient of
+# Each round runs BM_StartFloor and BM_StartFloorWithAssets of the first
+# binary, then BM_StartToFirstFrame of every binary in turn (give an earlier
+# build as a second binary to compare before and after in one run; it needs
+# no floor of its own). Pinned to two cores where taskset exists. Prints
+# both floors and each binary's start as min/median/max of the rounds, its
+# main thread's CPU time (median), x_floor and x_assets, the quotients of
 # the medians. The demo folder is written into a folder of the script's own
 # in /var/tmp (else under build/), not into the shared temporary folder,
 # whose listing other programs change all the time: the player's path
@@ -41,7 +42,8 @@ counter() {
 }
 
 for ((r = 1; r <= rounds; ++r)); do
-  "${pin[@]}" "${binaries[0]}" --benchmark_filter='^BM_StartFloor' 2>/dev/null | counter floor_ms >>"$out/floor"
+  "${pin[@]}" "${binaries[0]}" --benchmark_filter='^BM_StartFloor/' 2>/dev/null | counter floor_ms >>"$out/floor"
+  "${pin[@]}" "${binaries[0]}" --benchmark_filter='^BM_StartFloorWithAssets' 2>/dev/null | counter floor_ms >>"$out/assets"
   for i in "${!binaries[@]}"; do
     line=$("${pin[@]}" "${binaries[$i]}" --benchmark_filter='^BM_StartToFirstFrame' 2>/dev/null | grep BM_)
     echo "$(counter total_ms <<<"$line") $(counter cpu_ms <<<"$line")" >>"$out/start$i"
@@ -55,9 +57,12 @@ stats() { sort -g -k"$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {
 
 read -r fmin fmed fmax <<<"$(stats "$out/floor" 1)"
 printf 'floor             %6.1f / %6.1f / %6.1f ms (min/median/max of %d rounds)\n' "$fmin" "$fmed" "$fmax" "$rounds"
+read -r amin amed amax <<<"$(stats "$out/assets" 1)"
+printf 'floor with assets %6.1f / %6.1f / %6.1f ms\n' "$amin" "$amed" "$amax"
 for i in "${!binaries[@]}"; do
   read -r smin smed smax <<<"$(stats "$out/start$i" 1)"
   read -r _ cmed _ <<<"$(stats "$out/start$i" 2)"
-  printf 'start %-11s %6.1f / %6.1f / %6.1f ms, cpu %5.1f ms, x_floor %.2f\n' "#$((i + 1))" "$smin" "$smed" "$smax" \
-    "$cmed" "$(awk -v s="$smed" -v f="$fmed" 'BEGIN { print s / f }')"
+  printf 'start %-11s %6.1f / %6.1f / %6.1f ms, cpu %5.1f ms, x_floor %.2f, x_assets %.2f\n' "#$((i + 1))" \
+    "$smin" "$smed" "$smax" "$cmed" "$(awk -v s="$smed" -v f="$fmed" 'BEGIN { print s / f }')" \
+    "$(awk -v s="$smed" -v f="$amed" 'BEGIN { print s / f }')"
 done
