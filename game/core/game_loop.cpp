@@ -7,6 +7,7 @@
 #include "game/core/game_frame.h"
 #include "game/core/game_scene.h"
 #include "game/data/input/input_state.h"
+#include "game/data/sound/midi_player.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
@@ -90,6 +91,7 @@ void RunGameLoop(GameScene& scene) {
   scene.threeFramePeriod = ThreeFramePeriodOf(FrameStep);
   std::fill(scene.durations, scene.durations + 3, scene.framePeriod);
   Pacing pacing;
+  bool firstPass = true;
   while (ApiProcessMessage() == 0) {
     FrameStepsSeam->passBegins();
     FrameStepsSeam->sampleInput();
@@ -101,6 +103,12 @@ void RunGameLoop(GameScene& scene) {
     }
     PushFrameStartTime(system);
     RunFrame(scene);
+    if (firstPass) {
+      // The first frame is shown: the MIDI synthesiser's load no longer
+      // competes with the start-up.
+      firstPass = false;
+      StartMidiSynthesiser();
+    }
     HandleDebugKeys(0);
     CountFrameRate(true);
     if (system.sceneNumber != kSceneGame) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -44,18 +45,26 @@ struct Player {
 
 Player* ThePlayer = nullptr;
 
-// The loader's thread, running while the synthesiser starts. Only the
-// thread that loads, plays and frees the player touches the handle; the
-// player outlives the loader (FreeMidiPlayer waits for it).
-HANDLE Loader = nullptr;
-
 struct LoaderJob {
   std::string soundFont;
   std::unique_ptr<MidiSynthesiser> (*start)(const std::string& soundFont);
 };
 
+// The synthesiser's load: held from the player's load until it is started,
+// then the loader's thread, running while the synthesiser starts. Both are
+// changed under the mutex, so that a wait from another thread starts the
+// load once; the player outlives the loader (FreeMidiPlayer waits for it).
+std::mutex LoaderMutex;
+std::unique_ptr<LoaderJob> HeldLoad;
+HANDLE Loader = nullptr;
+
+HANDLE CurrentLoader() {
+  const std::lock_guard lock(LoaderMutex);
+  return Loader;
+}
+
 void WaitForLoader() {
-  if (Loader) WaitForSingleObject(Loader, INFINITE);
+  if (HANDLE loader = CurrentLoader()) WaitForSingleObject(loader, INFINITE);
 }
 
 double TempoOfDepth(int32_t depth) {
@@ -124,10 +133,21 @@ bool LoadMidiPlayer() {
   // so that no thread of the player runs while the process's objects go.
   static const bool waitsAtExit = std::atexit(WaitForLoader) == 0;
   (void)waitsAtExit;
-  LoaderJob* const handed = job.release();  // the loader owns it from here
-  Loader = CreateThread(LoadSynthesiserBeside, handed, nullptr);
-  if (!Loader) LoadSynthesiser(handed);  // no thread to spare: the load runs here
+  const std::lock_guard lock(LoaderMutex);
+  HeldLoad = std::move(job);
   return true;
+}
+
+void StartMidiSynthesiserLoad() {
+  LoaderJob* handed = nullptr;
+  {
+    const std::lock_guard lock(LoaderMutex);
+    if (!HeldLoad) return;
+    handed = HeldLoad.release();  // the loader owns it from here
+    Loader = CreateThread(LoadSynthesiserBeside, handed, nullptr);
+    if (Loader) return;
+  }
+  LoadSynthesiser(handed);  // no thread to spare: the load runs here
 }
 
 bool MidiPlayerLoaded() {
@@ -136,6 +156,7 @@ bool MidiPlayerLoaded() {
 }
 
 bool WaitForMidiSynthesiser() {
+  StartMidiSynthesiserLoad();
   WaitForLoader();
   const auto lock = LockSoundMixer();
   return ThePlayer && ThePlayer->synth;
@@ -162,6 +183,7 @@ const char* MidiPlayerRefusal(const void* image, int32_t size) {
 }
 
 int MidiPlayerPlay(int, int32_t listNumber, int32_t startMs) {
+  StartMidiSynthesiserLoad();
   if (SoundOutputIsHeadless()) WaitForMidiSynthesiser();
   const auto lock = LockSoundMixer();
   if (!ThePlayer) return -1;
@@ -196,9 +218,11 @@ void MidiPlayerTempoDepth(int32_t depth) {
 }
 
 void FreeMidiPlayer() {
-  if (Loader) {
-    WaitForLoader();
-    CloseHandle(Loader);
+  WaitForLoader();
+  {
+    const std::lock_guard lock(LoaderMutex);
+    HeldLoad.reset();  // never started: the synthesiser is not needed
+    if (Loader) CloseHandle(Loader);
     Loader = nullptr;
   }
   std::unique_ptr<Player> ending;

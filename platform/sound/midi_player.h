@@ -3,13 +3,16 @@
 // one more voice (platform/sound/sound_mixer.h). The game loads it and calls its
 // entry points through its own forwarders.
 //
-// Loading checks the SoundFont and starts the synthesiser on a thread of
-// its own, so that nobody waits for the SoundFont's samples: songs are
-// registered, and the volume and the speed set, at once. A play asked for
-// before the synthesiser is there starts when it comes; on the headless
-// output, whose time is the clock's, the play waits for it instead, so a
-// song starts at the clock's time of the request whatever the loader's
-// speed.
+// Loading checks the SoundFont and holds the synthesiser's start until the
+// game has shown its first frame, or a play or a wait needs it; then the
+// synthesiser starts on a thread of its own, so that nobody waits for the
+// SoundFont's samples: songs are registered, and the volume and the speed
+// set, at once. (Started beside the game's start-up, the load's page
+// faults and threads slowed the start-up's own by a sixth.) A play asked
+// for before the synthesiser is there starts when it comes; on the
+// headless output, whose time is the clock's, the play waits for it
+// instead, so a song starts at the clock's time of the request whatever
+// the loader's speed.
 //
 // Songs are registered by list number and play looping from a start in
 // milliseconds; the master volume is the voice's gain and the speed depth
@@ -39,15 +42,20 @@ struct MidiPlayerParts {
 extern constinit Seam<MidiPlayerParts> MidiPlayerSeam;
 
 // The stand-in of loading the player: checks that the SoundFont reads as
-// one on the outside (platform/sound/midi_synthesiser.h), then starts the
-// synthesiser on its own thread and returns. True when the player is
-// loaded (also when it already was); false when the SoundFont is missing
-// or plainly no SoundFont. A SoundFont damaged within is found by the
-// loader: the player stays loaded, and plays fail (-1) from then on.
+// one on the outside (platform/sound/midi_synthesiser.h) and returns, the
+// synthesiser's start held. True when the player is loaded (also when it
+// already was); false when the SoundFont is missing or plainly no
+// SoundFont. A SoundFont damaged within is found by the loader: the player
+// stays loaded, and plays fail (-1) from then on.
 bool LoadMidiPlayer();
 bool MidiPlayerLoaded();
-// Waits until the synthesiser has started, or failed to; at once when the
-// player is not loading. True when it is there.
+// Starts the held synthesiser on the loader's thread and returns; nothing
+// when it is not held (started already, or no player). A play and a wait
+// start it too.
+void StartMidiSynthesiserLoad();
+// Starts the synthesiser when it is held, then waits until it has started,
+// or failed to; at once when the player is not loaded. True when it is
+// there. May be called from another thread than the player's.
 bool WaitForMidiSynthesiser();
 // The entry points. Each fails (-1) or does nothing while the player is
 // not loaded.
@@ -76,6 +84,6 @@ void MidiPlayerMasterVolume(int32_t volume);
 // (0 normal, 50 double, -100 half), kept between x 0.001 and x 1000. Applies
 // to what plays and to later songs.
 void MidiPlayerTempoDepth(int32_t depth);
-// Waits for the loader, then ends the synthesiser and forgets the songs,
-// the volume and the depth.
+// Waits for the loader (a synthesiser still held is never started), then
+// ends the synthesiser and forgets the songs, the volume and the depth.
 void FreeMidiPlayer();

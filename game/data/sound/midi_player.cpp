@@ -47,6 +47,8 @@ const char* MidiFileRefusal(const void* image, int32_t size) {
   return refusal ? refusal : "the MIDI player is not loaded";
 }
 
+void StartMidiSynthesiser() { StartMidiSynthesiserLoad(); }
+
 int PlayMidi(int flag, int32_t listNumber, int32_t startMs) { return MidiPlayerPlay(flag, listNumber, startMs); }
 
 void StopMidi() { MidiPlayerStop(); }

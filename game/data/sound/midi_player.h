@@ -18,6 +18,10 @@ int LoadMidiIntoList(const void* image, int32_t size, int flag, int32_t listNumb
 // Why LoadMidiIntoList refuses a file image, in a few English words for the
 // log; "the MIDI player is not loaded" when the image itself is a song.
 const char* MidiFileRefusal(const void* image, int32_t size);
+// Starts the player's synthesiser, which its load holds so that the
+// SoundFont's samples load beside the game's frames, not beside its
+// start-up; nothing when there is no player or it has started.
+void StartMidiSynthesiser();
 // Plays the song of a list number, looping, from startMs; the flag is 1.
 // -1 for no player or no song under the number.
 int PlayMidi(int flag, int32_t listNumber, int32_t startMs);

@@ -9,6 +9,8 @@
 #include "game/data/state/game_values.h"
 #include "game/data/state/system_state.h"
 #include "platform/kernel/kernel.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/midi_synthesiser.h"
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/step_recorder.h"
 #include "tests/support/game_files/game_dat_writer.h"
@@ -16,6 +18,7 @@
 #include "tools/demo_game/demo_game.h"
 #include "tools/demo_game/demo_sounds.h"
 
+#include <atomic>
 #include <functional>
 #include <set>
 
@@ -120,6 +123,28 @@ TEST_F(FrameLoop, ALateFrameSkipsTheNextDrawingNeverTwo) {
     EXPECT_TRUE(log_.drawn.count(12));
     EXPECT_EQ(DrawnUpTo(20), 19);
   }
+}
+
+// The MIDI synthesiser's start waits for the first frame: the start-up
+// only checks the SoundFont, so that the SoundFont's load does not compete
+// with it; the first pass's present lets the synthesiser start.
+std::atomic<int> presentedFrames;
+std::atomic<int> presentedAtSynthesiserStart;
+
+TEST_F(FrameLoop, TheMidiSynthesiserStartsOnceTheFirstFrameIsShown) {
+  presentedFrames = 0;
+  presentedAtSynthesiserStart = -1;
+  log_.change = [](int, const std::string& step) {
+    if (step == "presentFrame") ++presentedFrames;
+  };
+  MidiPlayerParts parts = MidiPlayerSeam.Get();
+  parts.startSynthesiser = [](const std::string&) -> std::unique_ptr<MidiSynthesiser> {
+    presentedAtSynthesiserStart = presentedFrames.load();
+    return nullptr;
+  };
+  const Seam<MidiPlayerParts>::Override recorded(MidiPlayerSeam, parts);
+  ASSERT_EQ(Play(3), 0);  // the shut-down waits for the loader
+  EXPECT_GE(presentedAtSynthesiserStart, 1);
 }
 
 // F12 goes back to the start block: the databases and common events are read

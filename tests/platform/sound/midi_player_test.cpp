@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -332,10 +333,10 @@ TEST(MidiSynthesiserTest, ASongItsReaderRefusesStopsAtOnce) {
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t sample) { return sample == 0; }));
 }
 
-// Loading returns at once: the synthesiser starts on a thread of its own
-// (held here until the test lets it go), songs are registered and the
-// volume and speed set meanwhile, and a play asked for before it came
-// starts when it comes (unless stopped first). With the output closed the
+// Loading returns at once and the play starts the synthesiser on a thread
+// of its own (held here until the test lets it go): songs are registered
+// and the volume and speed set meanwhile, and the play asked for before it
+// came starts when it comes (unless stopped first). With the output closed the
 // play does not wait; the output opened afterwards hears the song from its
 // start, at the speed set.
 TEST_F(MidiOutputTest, TheSynthesiserStartsBesideTheLoadAndAWaitingPlayStartsWhenItComes) {
@@ -359,6 +360,43 @@ TEST_F(MidiOutputTest, TheSynthesiserStartsBesideTheLoadAndAWaitingPlayStartsWhe
       EXPECT_NEAR(onset, 100, kOnsetSlackMs);
     }
     CloseSoundOutput();
+  }
+}
+
+// The load holds the synthesiser's start: a player loaded and freed never
+// starts one; a start, a play or a wait starts it, once.
+TEST(MidiPlayerLoadTest, TheSynthesiserStartsOnlyWhenStartedPlayedOrWaitedFor) {
+  const ScopedEnvironment driver{"SDL_AUDIODRIVER", "dummy"};
+  static std::atomic<int> starts;
+  MidiPlayerParts parts = MidiPlayerSeam.Get();
+  parts.startSynthesiser = [](const std::string&) -> std::unique_ptr<MidiSynthesiser> {
+    ++starts;
+    return nullptr;
+  };
+  const Seam<MidiPlayerParts>::Override counted(MidiPlayerSeam, parts);
+  const struct {
+    const char* what;
+    void (*step)();
+    int starts;
+  } cases[] = {
+      {"loaded and freed", [] {}, 0},
+      {"started twice",
+       [] {
+         StartMidiSynthesiserLoad();
+         StartMidiSynthesiserLoad();
+       },
+       1},
+      {"a play", [] { EXPECT_EQ(MidiPlayerPlay(1, 1, 0), 0); }, 1},
+      {"a wait", [] { EXPECT_FALSE(WaitForMidiSynthesiser()); }, 1},
+  };
+  const std::string song = MarkerSong(100, 1000);
+  for (const auto& c : cases) {
+    starts = 0;
+    ASSERT_TRUE(LoadMidiPlayer());
+    ASSERT_EQ(MidiPlayerReadList(song.data(), static_cast<int32_t>(song.size()), 1, 1), 0);
+    c.step();
+    FreeMidiPlayer();  // waits for a loader that was started
+    EXPECT_EQ(starts, c.starts) << c.what;
   }
 }
 
