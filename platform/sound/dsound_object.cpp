@@ -2,10 +2,11 @@
 #include "platform/sound/dsound_internal.h"
 #include "platform/sound/sound_output.h"
 
-#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
