@@ -6,8 +6,8 @@
 //   at once, every one setting the master volume as the sound manager's
 //   fade does, until the synthesiser has played the tune for half a second.
 //   Counters: device_ms, what SetMidiDevice takes (the start waits for it);
-//   ready_ms, from then until the synthesiser is there (the first frame's
-//   play starts its load); frame_ms, the
+//   ready_ms, from then until the synthesiser is there (the waiter's wait
+//   starts its load at once); frame_ms, the
 //   longest any frame's MIDI calls took, and x_frame, that against the
 //   16.7 ms of a 60 Hz frame (under 1: the first note stalls no frame by a
 //   frame's time).

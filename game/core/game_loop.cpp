@@ -103,17 +103,17 @@ void RunGameLoop(GameScene& scene) {
     }
     PushFrameStartTime(system);
     RunFrame(scene);
-    if (firstPass) {
-      // The first frame is shown: the MIDI synthesiser's load no longer
-      // competes with the start-up.
-      firstPass = false;
-      StartMidiSynthesiser();
-    }
     HandleDebugKeys(0);
     CountFrameRate(true);
     if (system.sceneNumber != kSceneGame) {
       ResetWindows(scene);
       return;
+    }
+    if (firstPass) {
+      // The start-up is over: the MIDI synthesiser's load no longer
+      // competes with it.
+      firstPass = false;
+      StartMidiSynthesiser();
     }
     scene.framePeriod = PassPeriod(scene);
     pacing.AfterFrame(scene);

@@ -218,10 +218,13 @@ void MidiPlayerTempoDepth(int32_t depth) {
 }
 
 void FreeMidiPlayer() {
-  WaitForLoader();
   {
     const std::lock_guard lock(LoaderMutex);
     HeldLoad.reset();  // never started: the synthesiser is not needed
+  }
+  WaitForLoader();
+  {
+    const std::lock_guard lock(LoaderMutex);
     if (Loader) CloseHandle(Loader);
     Loader = nullptr;
   }

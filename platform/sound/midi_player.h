@@ -4,12 +4,12 @@
 // entry points through its own forwarders.
 //
 // Loading checks the SoundFont and holds the synthesiser's start until the
-// game has shown its first frame, or a play or a wait needs it; then the
-// synthesiser starts on a thread of its own, so that nobody waits for the
-// SoundFont's samples: songs are registered, and the volume and the speed
-// set, at once. (Started beside the game's start-up, the load's page
-// faults and threads slowed the start-up's own by a sixth.) A play asked
-// for before the synthesiser is there starts when it comes; on the
+// game's frame loop has made its first pass, or a play or a wait needs it;
+// then the synthesiser starts on a thread of its own, so that nobody waits
+// for the SoundFont's samples: songs are registered, and the volume and
+// the speed set, at once. (Started beside the game's start-up, the load's
+// page faults and threads slowed the start-up's own by a sixth.) A play
+// asked for before the synthesiser is there starts when it comes; on the
 // headless output, whose time is the clock's, the play waits for it
 // instead, so a song starts at the clock's time of the request whatever
 // the loader's speed.
@@ -55,7 +55,8 @@ bool MidiPlayerLoaded();
 void StartMidiSynthesiserLoad();
 // Starts the synthesiser when it is held, then waits until it has started,
 // or failed to; at once when the player is not loaded. True when it is
-// there. May be called from another thread than the player's.
+// there. May be called from another thread than the player's, but not
+// while FreeMidiPlayer runs.
 bool WaitForMidiSynthesiser();
 // The entry points. Each fails (-1) or does nothing while the player is
 // not loaded.

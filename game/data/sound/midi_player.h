@@ -20,7 +20,8 @@ int LoadMidiIntoList(const void* image, int32_t size, int flag, int32_t listNumb
 const char* MidiFileRefusal(const void* image, int32_t size);
 // Starts the player's synthesiser, which its load holds so that the
 // SoundFont's samples load beside the game's frames, not beside its
-// start-up; nothing when there is no player or it has started.
+// start-up (the frame loop calls it after its first pass); nothing when
+// there is no player or it has started.
 void StartMidiSynthesiser();
 // Plays the song of a list number, looping, from startMs; the flag is 1.
 // -1 for no player or no song under the number.

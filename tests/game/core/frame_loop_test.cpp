@@ -125,13 +125,13 @@ TEST_F(FrameLoop, ALateFrameSkipsTheNextDrawingNeverTwo) {
   }
 }
 
-// The MIDI synthesiser's start waits for the first frame: the start-up
-// only checks the SoundFont, so that the SoundFont's load does not compete
-// with it; the first pass's present lets the synthesiser start.
+// The MIDI synthesiser's start waits for the frame loop's first pass: the
+// start-up only checks the SoundFont, so that the SoundFont's load does not
+// compete with it.
 std::atomic<int> presentedFrames;
 std::atomic<int> presentedAtSynthesiserStart;
 
-TEST_F(FrameLoop, TheMidiSynthesiserStartsOnceTheFirstFrameIsShown) {
+TEST_F(FrameLoop, TheMidiSynthesiserStartsAfterTheFirstPass) {
   presentedFrames = 0;
   presentedAtSynthesiserStart = -1;
   log_.change = [](int, const std::string& step) {
@@ -143,6 +143,7 @@ TEST_F(FrameLoop, TheMidiSynthesiserStartsOnceTheFirstFrameIsShown) {
     return nullptr;
   };
   const Seam<MidiPlayerParts>::Override recorded(MidiPlayerSeam, parts);
+  FreeMidiPlayer();       // loaded afresh by this run, with the recording start
   ASSERT_EQ(Play(3), 0);  // the shut-down waits for the loader
   EXPECT_GE(presentedAtSynthesiserStart, 1);
 }

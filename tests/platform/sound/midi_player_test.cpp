@@ -339,7 +339,7 @@ TEST(MidiSynthesiserTest, ASongItsReaderRefusesStopsAtOnce) {
 // came starts when it comes (unless stopped first). With the output closed the
 // play does not wait; the output opened afterwards hears the song from its
 // start, at the speed set.
-TEST_F(MidiOutputTest, TheSynthesiserStartsBesideTheLoadAndAWaitingPlayStartsWhenItComes) {
+TEST_F(MidiOutputTest, ThePlayStartsTheSynthesiserOnItsThreadAndWaitsInThePlayerForIt) {
   for (const bool stoppedFirst : {false, true}) {
     HeldSynthesiserStart held;
     ASSERT_TRUE(LoadMidiPlayer());
