@@ -109,8 +109,8 @@ double StartFloorMs(const std::string* assetsOf) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   const bool fonts = FcInit() && FT_Init_FreeType(&library) == 0 && OpenDefaultFace(library, &face);
-  std::vector<std::vector<uint8_t>> assets;
-  const bool decoded = !assetsOf || DecodeGameAssets(*assetsOf, &assets) > 0;
+  GameAssets assets;
+  const bool decoded = !assetsOf || DecodeGameAssets(*assetsOf, &assets);
   if (texture) {
     const std::vector<uint32_t> frame(640 * 480, 0);
     SDL_UpdateTexture(texture, nullptr, frame.data(), 640 * 4);
@@ -129,24 +129,11 @@ double StartFloorMs(const std::string* assetsOf) {
   return texture && fonts && decoded ? end - begin : -1;
 }
 
-void BM_StartFloor(benchmark::State& state) {
+// floor_ms of the floor, or of the floor with the assets of a game folder.
+void TimeStartFloor(benchmark::State& state, const std::string* assetsOf) {
   BenchHeadless();
   for (auto _ : state) {
-    const double ms = StartFloorMs(nullptr);
-    if (ms < 0) {
-      state.SkipWithError("no window, renderer or default face");
-      return;
-    }
-    state.counters["floor_ms"] = ms;
-  }
-}
-BENCHMARK(BM_StartFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_StartFloorWithAssets(benchmark::State& state) {
-  BenchHeadless();
-  const std::string& folder = DemoFolder();
-  for (auto _ : state) {
-    const double ms = StartFloorMs(&folder);
+    const double ms = StartFloorMs(assetsOf);
     if (ms < 0) {
       state.SkipWithError("no window, renderer, default face or decoded assets");
       return;
@@ -154,6 +141,11 @@ void BM_StartFloorWithAssets(benchmark::State& state) {
     state.counters["floor_ms"] = ms;
   }
 }
+
+void BM_StartFloor(benchmark::State& state) { TimeStartFloor(state, nullptr); }
+BENCHMARK(BM_StartFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StartFloorWithAssets(benchmark::State& state) { TimeStartFloor(state, &DemoFolder()); }
 BENCHMARK(BM_StartFloorWithAssets)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct StartMarks {

@@ -2,27 +2,25 @@
 // the libraries (bench/start_assets.h).
 #include "bench/start_assets.h"
 
+#include "tests/support/media/ogg_vorbis_fixture.h"
+
 #include <png.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <utility>
-#include <vector>
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct ByteReader {
-  const std::vector<uint8_t>* bytes;
+  const std::string* bytes;
   size_t at = 0;
 };
 
@@ -34,8 +32,11 @@ void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
 }
 
 // The image as 32-bit BGRA rows (the player's 32-bit layout), every format
-// expanded to 8-bit channels with opaque alpha where it has none.
-bool DecodePng(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* pixels) {
+// expanded to 8-bit channels with opaque alpha where it has none. libpng's
+// own read with its transforms: the simplified API (bench/graphics_decode.cpp)
+// took as long or longer over the demo's images, and the faster anchor is
+// the fairer one.
+bool DecodePng(const std::string& bytes, std::vector<uint8_t>* pixels) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -65,42 +66,9 @@ bool DecodePng(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* pixels) 
   return true;
 }
 
-struct OggMemory {
-  const std::vector<uint8_t>* bytes;
-  size_t at = 0;
-};
-
-size_t ReadOgg(void* out, size_t size, size_t count, void* source) {
-  auto* memory = static_cast<OggMemory*>(source);
-  const size_t n = std::min(size * count, memory->bytes->size() - memory->at);
-  std::memcpy(out, memory->bytes->data() + memory->at, n);
-  memory->at += n;
-  return n / (size ? size : 1);
-}
-
-bool DecodeOgg(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* samples) {
-  OggMemory memory{&bytes};
-  OggVorbis_File file;
-  const ov_callbacks callbacks{ReadOgg, nullptr, nullptr, nullptr};
-  if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) != 0) return false;
-  char chunk[4096];
-  int section = 0;
-  long got = 0;
-  while ((got = ov_read(&file, chunk, sizeof chunk, 0, 2, 1, &section)) != 0) {
-    if (got < 0) {
-      if (got == OV_HOLE) continue;
-      ov_clear(&file);
-      return false;
-    }
-    samples->insert(samples->end(), chunk, chunk + got);
-  }
-  ov_clear(&file);
-  return true;
-}
-
 }  // namespace
 
-int DecodeGameAssets(const std::string& gameFolder, std::vector<std::vector<uint8_t>>* decoded) {
+bool DecodeGameAssets(const std::string& gameFolder, GameAssets* assets) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(gameFolder) / "Data")) {
     const std::string extension = entry.path().extension().string();
@@ -109,13 +77,14 @@ int DecodeGameAssets(const std::string& gameFolder, std::vector<std::vector<uint
   }
   std::sort(files.begin(), files.end());
   for (const auto& path : files) {
-    std::vector<uint8_t> bytes = ReadFile(path);
-    std::vector<uint8_t>& out = decoded->emplace_back();
+    std::string bytes = ReadFile(path);
     if (path.extension() == ".wav") {
-      out = std::move(bytes);  // played as it lies
-    } else if (!(path.extension() == ".png" ? DecodePng(bytes, &out) : DecodeOgg(bytes, &out))) {
-      return -1;
+      assets->waves.push_back(std::move(bytes));
+    } else if (path.extension() == ".ogg") {
+      if (assets->sounds.emplace_back(ReferenceOggDecode(bytes)).empty()) return false;
+    } else if (!DecodePng(bytes, &assets->images.emplace_back())) {
+      return false;
     }
   }
-  return static_cast<int>(files.size());
+  return !files.empty();
 }

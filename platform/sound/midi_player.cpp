@@ -183,8 +183,11 @@ const char* MidiPlayerRefusal(const void* image, int32_t size) {
 }
 
 int MidiPlayerPlay(int, int32_t listNumber, int32_t startMs) {
-  StartMidiSynthesiserLoad();
-  if (SoundOutputIsHeadless()) WaitForMidiSynthesiser();
+  if (SoundOutputIsHeadless()) {
+    WaitForMidiSynthesiser();
+  } else {
+    StartMidiSynthesiserLoad();
+  }
   const auto lock = LockSoundMixer();
   if (!ThePlayer) return -1;
   Player& p = *ThePlayer;
