@@ -5,6 +5,7 @@
 // cannot see it. Entries whose type no other entry shares cannot be swapped
 // unseen: the build refuses.
 #include "game/core/frame_steps.h"
+#include "engine/core/input/input_devices.h"
 #include "game/core/frame_step_services.h"
 #include "game/core/game_scene.h"
 #include "game/data/download/downloader.h"
@@ -85,6 +86,7 @@ protected:
     scene_.reset();
     sounds_.reset();
     drawing_.reset();
+    EndInputDevices();  // the input entry set the devices up on its first read
     GameState::TearDown();
   }
 

@@ -8,6 +8,7 @@
 
 void InputDevicesTest::SetUp() {
   MainWindowTest::SetUp();
+  EndInputDevices();  // what an earlier case in this process left set up
   GetInputDevices() = InputDeviceRecord{};
   OpenWindow();
 }
