@@ -3,21 +3,15 @@
 #include "bench/start_assets.h"
 
 #include "tests/support/media/ogg_vorbis_fixture.h"
+#include "tools/headless_runner/frame_files.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct ByteReader {
   const std::string* bytes;
@@ -77,7 +71,7 @@ bool DecodeGameAssets(const std::string& gameFolder, GameAssets* assets) {
   }
   std::sort(files.begin(), files.end());
   for (const auto& path : files) {
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadWholeFile(path.string());
     if (path.extension() == ".wav") {
       assets->waves.push_back(std::move(bytes));
     } else if (path.extension() == ".ogg") {

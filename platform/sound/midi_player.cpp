@@ -183,11 +183,8 @@ const char* MidiPlayerRefusal(const void* image, int32_t size) {
 }
 
 int MidiPlayerPlay(int, int32_t listNumber, int32_t startMs) {
-  if (SoundOutputIsHeadless()) {
-    WaitForMidiSynthesiser();
-  } else {
-    StartMidiSynthesiserLoad();
-  }
+  StartMidiSynthesiserLoad();
+  if (SoundOutputIsHeadless()) WaitForLoader();
   const auto lock = LockSoundMixer();
   if (!ThePlayer) return -1;
   Player& p = *ThePlayer;
