@@ -198,19 +198,15 @@ const FolderEntry* FindComponent(const FolderListing& listing, std::string_view 
 
 bool IsMissingError(int error) { return error == ENOENT || error == ENOTDIR; }
 
-bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, MissingFolders missing) {
-  out = ResolvedPath{};
-  // No limit on the whole length: where a game lies is the user's choice,
-  // and the disk refuses what it cannot hold.
-  if (!name || name[0] == '\0') return false;
+namespace {
 
-  const SplitPath split = SplitWindowsPath(std::string_view(name));
-  out.trailingSeparator = split.trailingSeparator;
-  const std::shared_ptr<const FolderValue> current = CurrentFolderValue();
-
+// The components of a normalised name: a relative name after the current
+// folder's; an absolute name inside the current folder with its leading
+// components the folder's known disk names.
+std::vector<Component> NormalisedComponents(const SplitPath& split, const FolderValue& current) {
   std::vector<Component> components;
   if (!split.absolute) {
-    for (const std::string& part : current->diskComponents) components.push_back({part, true});
+    for (const std::string& part : current.diskComponents) components.push_back({part, true});
   }
   for (std::string_view part : split.components) {
     part = StripTrailingDotsAndSpaces(part);
@@ -221,76 +217,119 @@ bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, Missi
     }
     components.push_back({part, false});
   }
-  // An absolute name inside the current folder starts from its known disk path.
-  if (split.absolute && components.size() >= current->sjisComponents.size()) {
+  if (split.absolute && components.size() >= current.sjisComponents.size()) {
     bool inside = true;
-    for (size_t i = 0; inside && i < current->sjisComponents.size(); ++i) {
-      inside = components[i].text == current->sjisComponents[i];
+    for (size_t i = 0; inside && i < current.sjisComponents.size(); ++i) {
+      inside = components[i].text == current.sjisComponents[i];
     }
     if (inside) {
-      for (size_t i = 0; i < current->diskComponents.size(); ++i) {
-        components[i] = {current->diskComponents[i], true};
+      for (size_t i = 0; i < current.diskComponents.size(); ++i) {
+        components[i] = {current.diskComponents[i], true};
       }
+    }
+  }
+  return components;
+}
+
+enum class Lookup { kFound, kMissing, kNotAFolder };
+
+// The listings one walk reads, and which of them it takes without checking
+// the disk: with TrustExactHits an exact name in a trusted cached listing;
+// within a walk memo (for a walk that fails on missing folders) every
+// listing and leading folder the memo holds. A walk that took anything
+// unchecked is unchecked.
+class FolderReader {
+public:
+  FolderReader(Freshness freshness, MissingFolders missing, const std::vector<Component>& components)
+      : freshness_(freshness) {
+    FolderWalkMemo* memo = FolderWalkMemo::Active();
+    if (!memo || freshness != Freshness::TrustExactHits || missing != MissingFolders::Fail) return;
+    kept_ = &memo->remembered();
+    unchecked_ = true;  // what it holds may have changed since
+    for (const Component& c : components) {
+      AppendKeyPart(key_, c);
+      keyEnds_.push_back(key_.size());
     }
   }
 
-  // Resolution again with every folder checked, after a folder taken
-  // unchecked turned out to be gone.
-  auto again = [&] { return out.unchecked && ResolvePath(name, out, Freshness::CheckEveryFolder, missing); };
-  std::string disk = "/";
-  bool beyondDisk = false;  // a folder on the way does not exist: the rest are new names
-  // Within a walk memo the lookups start at the deepest leading folder it
-  // holds, and each listing is checked once.
-  FolderWalkMemo* memo = FolderWalkMemo::Active();
-  FolderWalkMemo::Remembered* kept =
-      memo && freshness == Freshness::TrustExactHits && missing == MissingFolders::Fail ? &memo->remembered() : nullptr;
-  std::string key;
-  std::vector<size_t> keyEnds;  // the key of components [0, i] is key[0, keyEnds[i])
-  size_t start = 0;
-  if (kept) {
-    out.unchecked = true;  // what it holds may have changed since
-    for (const Component& c : components) {
-      AppendKeyPart(key, c);
-      keyEnds.push_back(key.size());
-    }
-    for (size_t folders = components.empty() ? 0 : components.size() - 1; folders > 0; --folders) {
-      const auto found = kept->folders.find(std::string_view(key).substr(0, keyEnds[folders - 1]));
-      if (found != kept->folders.end()) {
+  bool Unchecked() const { return unchecked_; }
+
+  // The first component to look up: past the deepest leading folder the
+  // memo holds, whose disk path goes into disk.
+  size_t Start(std::string& disk) const {
+    if (!kept_) return 0;
+    for (size_t folders = keyEnds_.empty() ? 0 : keyEnds_.size() - 1; folders > 0; --folders) {
+      const auto found = kept_->folders.find(Key(folders - 1));
+      if (found != kept_->folders.end()) {
         disk = found->second;
-        start = folders;
-        break;
+        return folders;
       }
     }
+    return 0;
   }
-  for (size_t i = start; i < components.size(); ++i) {
+
+  // The disk name of the component in the folder.
+  Lookup Find(const std::string& folder, std::string_view sjis, std::string& diskName) {
+    if (freshness_ == Freshness::TrustExactHits) {
+      const FolderListingPtr cached = PeekFolderListing(folder);
+      if (cached && cached->FindDiskName(sjis)) {
+        diskName = sjis;
+        unchecked_ = true;
+        return Lookup::kFound;
+      }
+    }
+    if (const FolderListingPtr listing = kept_ ? KeptFolderListing(*kept_, folder) : GetFolderListing(folder)) {
+      const FolderEntry* entry = FindComponent(*listing, sjis);
+      if (!entry) return Lookup::kMissing;
+      diskName = entry->diskName;
+      return Lookup::kFound;
+    }
+    if (!IsFolder(folder)) return Lookup::kNotAFolder;
+    return FindUnlisted(folder, sjis, diskName) ? Lookup::kFound : Lookup::kMissing;
+  }
+
+  // Components [0, i] lead to the folder at disk.
+  void Remember(size_t i, const std::string& disk) {
+    if (kept_) kept_->folders.emplace(Key(i), disk);
+  }
+
+private:
+  std::string_view Key(size_t i) const { return std::string_view(key_).substr(0, keyEnds_[i]); }
+
+  Freshness freshness_;
+  FolderWalkMemo::Remembered* kept_ = nullptr;
+  bool unchecked_ = false;
+  std::string key_;
+  std::vector<size_t> keyEnds_;  // the key of components [0, i] is key_[0, keyEnds_[i])
+};
+
+// The walk along the path from the root, each component looked up in its
+// folder. False when a folder on the way does not exist (unless missing
+// folders are named), or is gone where it was taken unchecked.
+bool WalkPath(const std::vector<Component>& components, FolderReader& reader, MissingFolders missing,
+              ResolvedPath& out) {
+  out = ResolvedPath{};
+  std::string disk = "/";
+  bool beyondDisk = false;  // a folder on the way does not exist: the rest are new names
+  for (size_t i = reader.Start(disk); i < components.size(); ++i) {
     const Component& c = components[i];
     const bool last = i + 1 == components.size();
     std::string diskName;
-    bool found = true;
-    const FolderEntry* trusted = nullptr;
-    if (!beyondDisk && !c.onDisk && freshness == Freshness::TrustExactHits) {
-      if (FolderListingPtr cached = PeekFolderListing(disk)) trusted = cached->FindDiskName(c.text);
-    }
-    if (beyondDisk) {
-      found = false;
-    } else if (c.onDisk) {
+    bool found = false;
+    if (c.onDisk) {
       diskName = c.text;
-    } else if (trusted) {
-      diskName = c.text;
-      out.unchecked = true;
-    } else if (FolderListingPtr listing = kept ? KeptFolderListing(*kept, disk) : GetFolderListing(disk)) {
-      const FolderEntry* entry = FindComponent(*listing, c.text);
-      if (entry) diskName = entry->diskName;
-      found = entry != nullptr;
-    } else if (!IsFolder(disk)) {
-      // A folder taken unchecked may have gone: look again with every folder checked.
-      if (missing == MissingFolders::Fail || out.unchecked) return again();
-      found = false;  // a file on the way: what follows is named as if it were to be made
-    } else {
-      found = FindUnlisted(disk, c.text, diskName);
+      found = true;
+    } else if (!beyondDisk) {
+      switch (reader.Find(disk, c.text, diskName)) {
+        case Lookup::kFound: found = true; break;
+        case Lookup::kMissing: break;
+        case Lookup::kNotAFolder:
+          if (missing == MissingFolders::Fail || reader.Unchecked()) return false;
+          break;  // a file on the way: what follows is named as if it were to be made
+      }
     }
     if (!found) {
-      if (!last && missing == MissingFolders::Fail) return again();
+      if (!last && missing == MissingFolders::Fail) return false;
       beyondDisk = true;
       diskName = NewDiskName(c.text);
     }
@@ -301,11 +340,34 @@ bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, Missi
       out.exists = found;
     }
     disk = JoinDiskPath(disk, diskName);
-    if (kept && !last && !beyondDisk) kept->folders.emplace(std::string_view(key).substr(0, keyEnds[i]), disk);
+    if (!last && !beyondDisk) reader.Remember(i, disk);
   }
   if (components.empty()) out.exists = true;
   out.disk = std::move(disk);
+  out.unchecked = reader.Unchecked();
   return true;
+}
+
+}  // namespace
+
+bool ResolvePath(const char* name, ResolvedPath& out, Freshness freshness, MissingFolders missing) {
+  out = ResolvedPath{};
+  // No limit on the whole length: where a game lies is the user's choice,
+  // and the disk refuses what it cannot hold.
+  if (!name || name[0] == '\0') return false;
+  const SplitPath split = SplitWindowsPath(std::string_view(name));
+  const std::shared_ptr<const FolderValue> current = CurrentFolderValue();  // the components point into it
+  const std::vector<Component> components = NormalisedComponents(split, *current);
+  FolderReader reader(freshness, missing, components);
+  bool resolved = WalkPath(components, reader, missing, out);
+  if (!resolved && reader.Unchecked()) {
+    // Something taken unchecked turned out to be gone: the walk again with
+    // every folder checked.
+    FolderReader checked(Freshness::CheckEveryFolder, missing, components);
+    resolved = WalkPath(components, checked, missing, out);
+  }
+  out.trailingSeparator = split.trailingSeparator;
+  return resolved;
 }
 
 std::string ResolveWindowsPath(const char* name) {

@@ -40,15 +40,25 @@ TEST(OwnedRef, EachReferenceIsGivenBackOnceWhicheverWayItLeaves) {
     moved.Reset();  // the shared reference keeps it
     EXPECT_EQ(CountLiveSurfaces(), before + 1);
 
-    IDirectDrawSurface7* kept = shared.Get();
+    // The old one goes first, before the creating call runs: a reference
+    // held here shows that exactly one of its references was given back.
+    IDirectDrawSurface7* old = shared.Get();
+    old->AddRef();
+    IDirectDrawSurface7** slot = shared.Receive();
+    EXPECT_EQ(*slot, nullptr);
+    EXPECT_EQ(old->Release(), 0u);
+    EXPECT_EQ(CountLiveSurfaces(), before);
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     desc.dwWidth = desc.dwHeight = 2;
     desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    ASSERT_EQ(CreateOffscreenSurface(&desc, shared.Receive()), DD_OK);  // the old one goes first
-    EXPECT_NE(shared, kept);
+    ASSERT_EQ(CreateOffscreenSurface(&desc, slot), DD_OK);
     EXPECT_EQ(CountLiveSurfaces(), before + 1);
+    DDSURFACEDESC2 made{};
+    made.dwSize = sizeof(made);
+    ASSERT_EQ(shared->GetSurfaceDesc(&made), DD_OK);
+    EXPECT_EQ(made.dwWidth, 2u) << "the new surface is the one held";
 
     IDirectDrawSurface7* detached = shared.Detach();
     EXPECT_EQ(shared, nullptr);

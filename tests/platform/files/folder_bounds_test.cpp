@@ -57,4 +57,32 @@ TEST_F(FolderBounds, NamesAreJudgedWhereTheyLeadOnTheDisk) {
   EXPECT_FALSE(OnDisk("Episode/new.txt"));
 }
 
+// Disk names are case-sensitive: a sibling spelled in other letters is
+// another folder, judged by the letters the name resolves to. Where no
+// exact name is found, the resolver takes the first spelling in listing
+// order ("GAME" before "Game").
+TEST_F(FolderBounds, ASiblingSpelledInOtherLettersIsAnotherFolder) {
+  MakeDiskFolder("Game/Save");
+  if (!std::filesystem::create_directory(Disk("GAME"))) GTEST_SKIP() << "the disk folds letter case";
+  FlushPathCache();
+  const struct {
+    std::string name;
+    const char* folder;
+    bool inside;
+  } cases[] = {
+      {"GAME\\a.txt", "Game", false},            // the sibling by its exact name
+      {"Game\\..\\GAME\\a.txt", "Game", false},  // through the game folder
+      {"game\\a.txt", "Game", false},            // no exact name: the sibling comes first
+      {"Game\\a.txt", "Game", true},             // the folder by its exact name
+      {"GAME\\..\\Game\\a.txt", "Game", true},   // back from the sibling
+      {"Game\\SAVE\\a.txt", "Game", true},       // other letters below the folder
+      {"Game\\a.txt", "GAME", false},            // a game in GAME: Game is its sibling
+      {"game\\a.txt", "GAME", true},             // taken as the folder's own spelling
+      {"GAME\\a.txt", "GAME", true},             // the folder by its exact name
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LiesInsideFolder(c.name.c_str(), Reported(c.folder).c_str()), c.inside) << c.name << " in " << c.folder;
+  }
+}
+
 }  // namespace
