@@ -222,7 +222,10 @@ struct PieceLayout {
 // squares at the end of the list (those past the graph's edge left out).
 // The number of pieces, which may exceed kMaxGraphPieces.
 int LayOutPieces(const GraphRecord& graph, std::vector<PieceLayout>* pieces) {
-  const int single = graph.format.drawValid;
+  // A drawable graph is one render target and a blend draw reads only the
+  // blend graph's first piece: both take textures up to the device's largest,
+  // not the screen-sized ones.
+  const int single = graph.format.drawValid || graph.blendImageOption != 0 ? 1 : 0;
   const int columns = ComputeTexturePieceSizes(graph.width, nullptr, single);
   const int rows = ComputeTexturePieceSizes(graph.height, nullptr, single);
   if (static_cast<int64_t>(columns) * rows > kMaxGraphPieces) return columns * rows;

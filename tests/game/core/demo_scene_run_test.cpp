@@ -6,7 +6,8 @@
 // multiplied with the map, a mirrored and a turned one, a coded text's
 // glyphs, a window frame's nine cells, the map toned while layer-0 pictures
 // are not, the flash, the frozen screen, the hidden screen, the rule wipe
-// half way. A golden trace of picture values and frame hashes is kept here.
+// in every frame of it, where Direct3D's frames also meet the software
+// frames. A golden trace of picture values and frame hashes is kept here.
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/screen_pixels.h"
 #include "tests/support/media/png_reader.h"
@@ -15,6 +16,7 @@
 #include "tools/demo_game/demo_scene.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -52,8 +54,23 @@ enum SceneFrame : int {
   kHalfWay = 411,       // the wipe's border at 128 of 255
   kEnd = 425,           // the second map
 };
-constexpr int kCheckedFrames[] = {kShown,  kDelayed,  kTurning,   kToned,  kFlash,   kFlashLater, kBeforeFreeze,
-                                  kFrozen, kUnfrozen, kBeforeOut, kHidden, kHalfWay, kEnd};
+// The wipe: the screen-in runs in its first frame, and its last draws
+// nothing of the captured screen any more.
+constexpr int kWipeFirst = kHalfWay - kDemoSceneWipeFrames / 2 + 1;
+constexpr int kWipeLast = kWipeFirst + kDemoSceneWipeFrames - 1;
+// The border range the game wipes with.
+constexpr int kWipeRange = 64;
+
+// The frames checked: those above and every frame of the wipe.
+const std::set<int>& CheckedFrames() {
+  static const std::set<int> frames = [] {
+    std::set<int> all = {kShown,        kDelayed, kTurning,  kToned,     kFlash,  kFlashLater,
+                         kBeforeFreeze, kFrozen,  kUnfrozen, kBeforeOut, kHidden, kEnd};
+    for (int frame = kWipeFirst; frame <= kWipeLast; ++frame) all.insert(frame);
+    return all;
+  }();
+  return frames;
+}
 
 struct Shot {
   int width = 0, height = 0;
@@ -186,14 +203,15 @@ struct SceneRuns {
 class DemoSceneRun : public GameRunTest, public testing::WithParamInterface<DrawMode> {
 protected:
   // Both runs, made once per draw mode for all the tests of the file.
-  const SceneRuns& Runs() {
+  const SceneRuns& Runs() { return RunsIn(GetParam()); }
+  const SceneRuns& RunsIn(DrawMode mode) {
     static std::map<DrawMode, SceneRuns> runsByMode;
-    const auto made = runsByMode.find(GetParam());
+    const auto made = runsByMode.find(mode);
     if (made != runsByMode.end()) return made->second;
-    SceneRuns& runs = runsByMode[GetParam()];
-    runs.recorded = Run(true, "recorded");
+    SceneRuns& runs = runsByMode[mode];
+    runs.recorded = Run(mode, true, "recorded");
     runs.drawnIn = DrawnIn();
-    runs.played = Run(false, "played");
+    runs.played = Run(mode, false, "played");
     runs.drawnIn.insert(DrawnIn().begin(), DrawnIn().end());
     runs.banners = Banners();
     runs.boxes = Boxes();
@@ -202,21 +220,61 @@ protected:
   const Shot& Frame(int frame) { return Runs().played.frames.at(frame); }
 
 private:
-  SceneRun Run(bool record, const std::string& name) {
-    FreshDemoGame(GetParam());
+  SceneRun Run(DrawMode mode, bool record, const std::string& name) {
+    FreshDemoGame(mode);
     HeadlessOptions options = RecordOrPlayBack(record, kWalkUp, work_.PathOf("walk.log"), kFrames);
     options.variablesOut = work_.PathOf(name + ".txt");
     const auto png = [&](int frame) { return name + "-" + std::to_string(frame) + ".png"; };
-    for (int frame : kCheckedFrames) options.pngFrames[frame] = work_.PathOf(png(frame));
+    for (int frame : CheckedFrames()) options.pngFrames[frame] = work_.PathOf(png(frame));
     EXPECT_EQ(Play(options), 0);
     SceneRun run;
-    for (int frame : kCheckedFrames) run.frames[frame] = Decode(work_.Read(png(frame)));
+    for (int frame : CheckedFrames()) run.frames[frame] = Decode(work_.Read(png(frame)));
     run.variables = work_.Read(name + ".txt");
     return run;
   }
 
   TempFolder work_;
 };
+
+// The box about the party, which stands there on both maps.
+bool InPartyBox(int x, int y) { return x >= 288 && x < 384 && y >= 160 && y < 288; }
+
+// The second map at the end of the wipe, the party aside: floor inside a wall.
+std::optional<uint32_t> SecondMapAside(const MapPixels& map, int x, int y) {
+  if (InPartyBox(x, y)) return std::nullopt;
+  return map.Second(x, y);
+}
+
+// The wipe's border level in its frame: the captured screen's part left runs
+// down from 255 by a twentieth a frame, the border up.
+int WipeBorder(int frame) { return 255 - (kWipeLast - frame) * 255 / kDemoSceneWipeFrames; }
+
+// Where a column stands against the wipe's soft edge. Both drawing paths lay
+// the edge of range 64 over the 64 levels below five quarters of the border,
+// a level apart: the live screen below, the captured screen fading in over
+// them and whole above.
+enum class WipeSide { Live, Edge, Captured };
+WipeSide SideOf(int x, int border) {
+  constexpr int kMargin = 2;  // levels
+  const int top = border * 5 / 4, level = DemoRuleLevel(x);
+  if (level < top - kWipeRange - kMargin) return WipeSide::Live;
+  if (level > top + kMargin) return WipeSide::Captured;
+  return WipeSide::Edge;
+}
+
+// The largest difference in a channel between two frames over the columns
+// first..last, the text corner left out.
+int LargestDifference(const Shot& a, const Shot& b, int first, int last) {
+  int largest = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = first; x <= last; ++x) {
+      if (InTextCorner(x, y)) continue;
+      for (int shift : {16, 8, 0})
+        largest = std::max(largest, std::abs(Channel(a.At(x, y), shift) - Channel(b.At(x, y), shift)));
+    }
+  }
+  return largest;
+}
 
 // A cell of the demo's cells image, pattern 1-4.
 uint32_t CellPixel(int pattern, int x, int y) { return DemoCellPixel(pattern - 1, x, y); }
@@ -236,7 +294,7 @@ uint32_t FramePixel(int x, int y, int width, int height) {
 
 TEST_P(DemoSceneRun, TheScenePlayedBackFromItsLogGivesTheRecordedFramesAndVariables) {
   const SceneRuns& runs = Runs();
-  for (int frame : kCheckedFrames) {
+  for (int frame : CheckedFrames()) {
     SCOPED_TRACE(frame);
     ASSERT_EQ(runs.recorded.frames.at(frame).width, 640);
     EXPECT_EQ(Differing(runs.recorded.frames.at(frame), runs.played.frames.at(frame)), 0);
@@ -458,10 +516,7 @@ TEST_P(DemoSceneRun, OutHidesTheScreenAndInWipesToTheSecondMapThroughTheRuleGrap
   EXPECT_EQ(Differing(before, Frame(kHidden)), 0);
   // The end: the second map, floor inside a wall (the party aside).
   const MapPixels map;
-  const auto secondMap = [&](int x, int y) -> std::optional<uint32_t> {
-    if (x >= 288 && x < 384 && y >= 160 && y < 288) return std::nullopt;
-    return map.Second(x, y);
-  };
+  const auto secondMap = [&](int x, int y) { return SecondMapAside(map, x, y); };
   EXPECT_EQ(Mismatches(Frame(kEnd), 0, 0, 640, 480, secondMap, kStep), 0);
   // Half way (border level 128, range 64), the captured screen is gone where
   // the rule's level is well below the border and whole where it is well
@@ -482,6 +537,52 @@ TEST_P(DemoSceneRun, OutHidesTheScreenAndInWipesToTheSecondMapThroughTheRuleGrap
     mixed += !Near(half.At(320, y), before.At(320, y), kStep) && !Near(half.At(320, y), Frame(kEnd).At(320, y), kStep);
   }
   EXPECT_GT(mixed, 60);
+}
+
+TEST_P(DemoSceneRun, EveryFrameOfTheWipeShowsTheSecondMapBelowItsSoftEdgeAndTheScreenBeforeAbove) {
+  const Shot& before = Frame(kBeforeOut);
+  ASSERT_EQ(before.width, 640);
+  const MapPixels map;
+  for (int frame = kWipeFirst; frame <= kWipeLast; ++frame) {
+    const int border = WipeBorder(frame);
+    SCOPED_TRACE(testing::Message() << "frame " << frame << ", border " << border);
+    EXPECT_EQ(Mismatches(
+                  Frame(frame), 0, 0, 640, 480,
+                  [&](int x, int y) -> std::optional<uint32_t> {
+                    switch (SideOf(x, border)) {
+                      case WipeSide::Live: return SecondMapAside(map, x, y);
+                      // The party's pattern in the captured screen need not
+                      // be the one of the frame before going out.
+                      case WipeSide::Captured:
+                        if (InPartyBox(x, y)) return std::nullopt;
+                        return before.At(x, y);
+                      default: return std::nullopt;
+                    }
+                  },
+                  kStep),
+              0);
+  }
+}
+
+TEST_P(DemoSceneRun, Direct3DShowsTheSoftwareFramesThroughTheWholeWipe) {
+  if (GetParam() != DrawMode::Direct3D) GTEST_SKIP() << "the Direct3D case compares the two modes";
+  const SceneRuns& software = RunsIn(DrawMode::SoftwareImages);
+  // Every pixel is a blend of the captured screen over the live one. Both
+  // paths lay the soft edge over the same levels, a level apart, so their
+  // mixes differ by a few alpha steps: a blend's tolerance holds the whole
+  // frame, the soft edge and the right of the screen included.
+  for (int frame = kWipeFirst; frame <= kWipeLast; ++frame) {
+    const Shot& soft = software.played.frames.at(frame);
+    const Shot& direct = Frame(frame);
+    ASSERT_EQ(direct.width, soft.width);
+    SCOPED_TRACE(testing::Message() << "frame " << frame << ", border " << WipeBorder(frame)
+                                    << ", largest difference in a channel " << LargestDifference(direct, soft, 0, 639)
+                                    << ", in columns 480-639 " << LargestDifference(direct, soft, 480, 639));
+    EXPECT_EQ(
+        Mismatches(
+            direct, 0, 0, 640, 480, [&](int x, int y) -> std::optional<uint32_t> { return soft.At(x, y); }, kBlendStep),
+        0);
+  }
 }
 
 TEST_P(DemoSceneRun, AGoldenTraceOfPictureValuesAndFrameHashes) {

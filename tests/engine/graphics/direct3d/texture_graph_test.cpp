@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +43,45 @@ TEST_F(TextureGraphs, AScreenSizedGraphIsTwoPiecesInOneRow) {
   EXPECT_EQ(image->height, 512);
   EXPECT_FLOAT_EQ(left->corners[3].v, 480.0f / 512.0f);
   EXPECT_EQ(image->colorFormatIndex, TextureFormatKind(record->format));
+}
+
+TEST_F(TextureGraphs, BlendAndDrawableGraphsTakeTexturesUpToTheLargestOthersScreenSizedOnes) {
+  StartDirect3D();
+  enum Kind { kPlain, kBlend, kDrawable };
+  struct Case {
+    Kind kind;
+    int width, height;
+    std::vector<int> columns, rows;  // texture widths and heights
+  } cases[] = {
+      {kPlain, 640, 480, {512, 128}, {512}}, {kBlend, 640, 480, {1024}, {512}}, {kDrawable, 640, 480, {1024}, {512}},
+      {kPlain, 480, 640, {512}, {512, 128}}, {kBlend, 480, 640, {512}, {1024}}, {kPlain, 2000, 40, {1024, 1024}, {64}},
+      {kBlend, 2000, 40, {2048}, {64}},      {kBlend, 20, 20, {32}, {32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.width << " x " << c.height);
+    GraphicsState.blendImageOption = c.kind == kBlend ? 1 : 0;
+    GraphicsState.drawableGraphs = c.kind == kDrawable ? 1 : 0;
+    const int graph = CreateBlankGraph(c.width, c.height, 0);
+    GraphicsState.blendImageOption = GraphicsState.drawableGraphs = 0;
+    const GraphRecord* record = LookupGraph(graph);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->pieceCount, static_cast<int>(c.columns.size() * c.rows.size()));
+    int i = 0;
+    for (size_t row = 0, y = 0; row < c.rows.size(); y += c.rows[row], ++row) {
+      for (size_t column = 0, x = 0; column < c.columns.size(); x += c.columns[column], ++column, ++i) {
+        const Surface3DRecord* piece = LookupSurface3D(record->pieces[i]);
+        ASSERT_NE(piece, nullptr);
+        const ImageRecord* image = LookupImageRecord(piece->image);
+        EXPECT_EQ(image->width, c.columns[column]) << i;
+        EXPECT_EQ(image->height, c.rows[row]) << i;
+        EXPECT_EQ(piece->x, x) << i;
+        EXPECT_EQ(piece->y, y) << i;
+        EXPECT_EQ(piece->usedWidth, std::min<int>(c.columns[column], c.width - static_cast<int>(x))) << i;
+        EXPECT_EQ(piece->usedHeight, std::min<int>(c.rows[row], c.height - static_cast<int>(y))) << i;
+      }
+    }
+    FreeGraph(graph, 0);
+  }
 }
 
 TEST_F(TextureGraphs, UploadsLandInTheRightPieceAndDerivedGraphsCrossBorders) {
