@@ -247,7 +247,7 @@ bool StartDownload(Downloader& downloader, const std::string& url, const std::st
     proxy = Proxy + ":" + ProxyPort;
   }
 
-  downloader.temporaryFile = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS);
+  downloader.temporaryFile = CreateFreshFileA(temporary.c_str());
   downloader.temporaryFileStatus = downloader.temporaryFile == INVALID_HANDLE_VALUE ? -1 : 0;
   if (downloader.temporaryFileStatus < 0) {
     // The download stays busy: the next step ends it with the interruption report.

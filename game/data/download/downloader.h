@@ -6,7 +6,8 @@
 // StartDownload opens the URL and takes the announced length; each frame's
 // StepDownload takes what has arrived (for at most 5 ms of the clock and
 // kMostDownloadStepBytes, never waiting for the network) and writes it on
-// into a temporary file in the game folder ("<name>_tmp"), holding no more
+// into a temporary file in the game folder ("<name>_tmp", a new file of its
+// own whatever stood under that name: CreateFreshFileA), holding no more
 // than a small buffer, whatever length the server announced. Once the body
 // is whole, the temporary file is copied over the destination and the
 // string variable gets the body's text. Every failure is reported once on
