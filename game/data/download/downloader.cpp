@@ -166,6 +166,18 @@ bool KeepInTemporaryFile(Downloader& downloader) {
   return kept && closed;
 }
 
+// Puts the kept temporary file in the destination's place, replacing a file
+// there: renamed, at once whatever its size; where a rename cannot work
+// (the destination on another disk) copied, whole before it replaces the
+// destination, and then deleted. False, the destination as it was and the
+// temporary file kept, when neither can.
+bool PutInPlace(const std::string& temporary, const std::string& destination) {
+  if (FileReplaceSeam->moveFile(temporary.c_str(), destination.c_str())) return true;
+  if (!CopyFileA(temporary.c_str(), destination.c_str(), FALSE)) return false;
+  DeleteFileA(temporary.c_str());
+  return true;
+}
+
 // The whole body arrived: the file kept, the variable given its text, and
 // the downloader idle. A body shorter than announced, or one that could not
 // be kept, is reported as an interruption; the destination and the
@@ -181,11 +193,11 @@ void CompleteDownload(Downloader& downloader) {
   downloader.busy = false;
   downloader.status = 1;
   const std::string temporary = TemporaryFileName(downloader);
-  if (!downloader.intoVariable) {
-    const std::string destination = downloader.destinationPath + "\\" + downloader.fileName;
-    if (!CopyFileA(temporary.c_str(), destination.c_str(), FALSE)) return ReportInterruption(downloader);
+  if (downloader.intoVariable) {
+    DeleteFileA(temporary.c_str());
+  } else if (!PutInPlace(temporary, downloader.destinationPath + "\\" + downloader.fileName)) {
+    return ReportInterruption(downloader);
   }
-  DeleteFileA(temporary.c_str());
   SetCurrentDirectoryA(GameFolder.c_str());
 }
 

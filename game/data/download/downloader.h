@@ -9,10 +9,11 @@
 // into a temporary file in the game folder ("<name>_tmp", a new file of its
 // own whatever stood under that name: CreateFreshFileA), holding no more
 // than a small buffer, whatever length the server announced. Once the body
-// is whole, the temporary file is copied over the destination and the
-// string variable gets the body's text. Every failure is reported once on
-// the error banner and leaves the downloader idle; the destination is never
-// replaced by less than the whole body.
+// is whole, the temporary file is renamed over the destination (copied
+// where a rename cannot work, across disks) and the string variable gets
+// the body's text. Every failure is reported once on the error banner and
+// leaves the downloader idle; the destination is never replaced by less
+// than the whole body.
 #pragma once
 
 #include "platform/files/files.h"

@@ -18,8 +18,8 @@
 #include <string_view>
 
 // The file calls the write goes through (and the downloader's writes of its
-// temporary file); tests replace them to fail, or to stop as a killed
-// process would, at a chosen step or byte.
+// temporary file and its move into place); tests replace them to fail, or
+// to stop as a killed process would, at a chosen step or byte.
 struct FileReplaceSteps {
   BOOL (*writeFile)(HANDLE file, const void* bytes, DWORD size, DWORD* written);
   BOOL (*flushFile)(HANDLE file);

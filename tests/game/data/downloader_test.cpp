@@ -20,6 +20,8 @@
 #include "tests/support/servers/test_certificate.h"
 #include "tests/support/wait_until.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -399,8 +401,8 @@ TEST_F(Download, ABodyThatCannotBeKept) {
     EXPECT_EQ(folder_.Read("data.bin"), "old");
   }
 
-  // The destination is a folder: the copy fails, the data stays in the
-  // temporary file.
+  // The destination is a folder: neither a rename nor a copy replaces it,
+  // the data stays in the temporary file.
   std::filesystem::remove(folder_.PathOf("data.bin"));
   std::filesystem::create_directories(folder_.PathOf("data.bin/inside"));
   FlushPathCache();
@@ -410,6 +412,38 @@ TEST_F(Download, ABodyThatCannotBeKept) {
   EXPECT_EQ(Banners().back(), Interrupted("data.bin"));
   EXPECT_TRUE(std::filesystem::is_directory(folder_.PathOf("data.bin/inside")));
   EXPECT_EQ(folder_.Read("data.bin_tmp"), body);
+}
+
+// The last step puts the file in place by renaming the temporary file: the
+// destination is the very file the steps wrote (the same inode), so the
+// step moves no bytes, where a copy would move the whole body (4 MiB here,
+// four times what any other step reads). A file there is replaced. Where a
+// rename cannot work (the destination on another disk) the file is copied
+// and the temporary file deleted.
+TEST_F(Download, TheLastStepRenamesTheFileIntoPlace) {
+  const std::string body = Bytes(size_t{4} << 20);
+  server_.Serve("/data.bin", {.body = body});
+  // Whether the file in place is the one the steps wrote.
+  const auto download = [&] {
+    folder_.Write("Downloads/data.bin", "old");
+    EXPECT_TRUE(StartDownload(TheOne(), server_.Url("/data.bin"), "Downloads\\", false, 0));
+    struct stat temporary {};
+    EXPECT_EQ(stat(folder_.PathOf("data.bin_tmp").c_str(), &temporary), 0);
+    EXPECT_TRUE(StepToTheEnd());
+    EXPECT_EQ(SystemVariable(48), 1);
+    EXPECT_TRUE(folder_.Read("Downloads/data.bin") == body);
+    EXPECT_FALSE(folder_.Exists("data.bin_tmp"));
+    struct stat kept {};
+    EXPECT_EQ(stat(folder_.PathOf("Downloads/data.bin").c_str(), &kept), 0);
+    return kept.st_dev == temporary.st_dev && kept.st_ino == temporary.st_ino;
+  };
+  EXPECT_TRUE(download()) << "renamed, not copied";
+
+  FileReplaceSteps acrossDisks = FileReplaceSeam.Get();
+  acrossDisks.moveFile = [](const char*, const char*) -> BOOL { return FALSE; };
+  Seam<FileReplaceSteps>::Override noRename(FileReplaceSeam, acrossDisks);
+  EXPECT_FALSE(download()) << "copied";
+  EXPECT_TRUE(banner_.Banners().empty());
 }
 
 TEST_F(Download, Https) {
