@@ -25,10 +25,18 @@
 
 // A step reads at most this much, even on a clock that stands still.
 constexpr size_t kMostDownloadStepBytes = size_t{1} << 20;
-// The most text a download gives a string variable: the body up to its
-// first zero byte may be no longer (a message shows at most 1 MiB of text,
-// a save keeps 64 KiB of a string). A longer one fails the download.
-constexpr size_t kMostDownloadTextBytes = size_t{1} << 20;
+// The most text a download gives a string variable (the body up to its
+// first zero byte), held in memory until the body is whole. A string
+// variable can hold more than a game can use of it (a message shows at most
+// 1 MiB of text, a save keeps 64 KiB of a string), so the bound lies far
+// beyond the texts games fetch (news, rankings, a list of files), while a
+// body announced at up to 2 GiB costs memory of this order (a few times it
+// at most, as the text grows and the variable takes its copy), not of its
+// length. A longer text is not given: the variable keeps its value (a cut
+// text would pass for the whole one), and a download into the variable
+// alone fails with the interruption report; a file download goes on and is
+// kept whole.
+constexpr size_t kMostDownloadTextBytes = size_t{16} << 20;
 
 struct Downloader {
   Downloader() = default;
@@ -61,7 +69,9 @@ struct Downloader {
   int64_t arrived = 0;          // bytes of the body so far, whatever the game writes into 43
   std::string held;             // arrived and not yet written into the temporary file (a few KiB)
   std::string text;             // the string variable's text so far: the body up to its first zero byte
-  bool textWhole = false;       // the zero byte came: the text takes no more
+  // Growing until the zero byte comes (Whole) or it passes its bound
+  // (TooLong: dropped, the variable keeps its value).
+  enum class Text { Growing, Whole, TooLong } textState = Text::Growing;
 };
 
 // Starts a download. False when one is already running, or when the URL
