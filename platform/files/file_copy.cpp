@@ -3,11 +3,11 @@
 // a copy that fails part way leaves the target as it was.
 #include "platform/files/files.h"
 
+#include "platform/files/file_open.h"
 #include "platform/files/folder_cache.h"
 #include "platform/files/path_resolver.h"
 #include "platform/kernel/kernel.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -23,7 +23,7 @@ int CreateCopyFile(const std::string& folder, std::string* name) {
     char leaf[48];
     std::snprintf(leaf, sizeof leaf, ".copy-%d-%u.tmp", static_cast<int>(getpid()), counter.fetch_add(1));
     *name = JoinDiskPath(folder, leaf);
-    const int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = CreateExclusiveDiskFile(*name, GENERIC_WRITE);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;

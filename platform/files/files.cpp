@@ -84,7 +84,22 @@ bool TransferAll(Step step, DWORD size, DWORD* done) {
   return ok;
 }
 
+// Removes what stands at a disk path so that a new file can take the name:
+// a file, or a link whatever it leads to (the link itself, never what it
+// names). False, with nothing removed, for a folder and a read-only file,
+// which a write of the name is refused on. True when nothing is there.
+bool RemoveForFreshFile(const std::string& disk) {
+  struct stat st;
+  if (lstat(disk.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return false;
+  return unlink(disk.c_str()) == 0 || errno == ENOENT;
+}
+
 }  // namespace
+
+int CreateExclusiveDiskFile(const std::string& disk, DWORD access) {
+  return open(disk.c_str(), AccessFlags(access) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+}
 
 int OpenFileDescriptor(const char* name, DWORD access, DWORD creation, OpenFailure& failure) {
   failure = OpenFailure::Other;
@@ -102,7 +117,7 @@ int OpenFileDescriptor(const char* name, DWORD access, DWORD creation, OpenFailu
       fd = OpenExisting(path.disk, access, creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING);
     } else {
       if (creation == OPEN_EXISTING || creation == TRUNCATE_EXISTING) return -1;
-      fd = open(path.disk.c_str(), AccessFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      fd = CreateExclusiveDiskFile(path.disk, access);
       if (fd < 0 && errno == EEXIST) failure = OpenFailure::Exists;
       if (fd >= 0) ForgetFolderListing(path.folder);
     }
@@ -116,6 +131,23 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD share, DWORD creation) 
   int fd = OpenFileDescriptor(name, access, creation, failure);
   if (fd < 0) return INVALID_HANDLE_VALUE;
   return new OpenFile(fd, access);
+}
+
+HANDLE CreateFreshFileA(const char* name) {
+  // Each round removes one thing that stood under the name, or finds that
+  // something came there meanwhile; a few rounds settle any name.
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    ResolvedPath path;
+    if (!ResolvePath(name, path) || path.trailingSeparator || path.leaf.empty()) return INVALID_HANDLE_VALUE;
+    if (!RemoveForFreshFile(path.disk)) return INVALID_HANDLE_VALUE;
+    const int fd = CreateExclusiveDiskFile(path.disk, GENERIC_WRITE);
+    const int error = errno;
+    ForgetFolderListing(path.folder);
+    if (fd >= 0) return new OpenFile(fd, GENERIC_WRITE);
+    if (error != EEXIST) return INVALID_HANDLE_VALUE;
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD size, DWORD* bytesRead) {

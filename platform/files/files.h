@@ -39,6 +39,15 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 // Returns INVALID_HANDLE_VALUE on failure. Sharing is accepted and ignored.
 // Folders, non-regular files and writing to a read-only file are refused.
 HANDLE CreateFileA(const char* name, DWORD access, DWORD share, DWORD creation);
+// Makes a new, empty file of its own under the name, open for writing: the
+// one way a file is made anew (a temporary file written whole and then
+// renamed into place, a movie's copy, the log). What stands under the name
+// is removed first (a file, or a link whatever it leads to: the link
+// itself, never what it names), then the file is created exclusively, so
+// no write through the handle reaches another file. A folder or a
+// read-only file under the name is left alone and the call fails, as
+// CREATE_ALWAYS fails on them.
+HANDLE CreateFreshFileA(const char* name);
 // A read that meets the end succeeds with fewer bytes (none at the end).
 BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* bytesRead);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* bytesWritten);

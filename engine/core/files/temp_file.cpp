@@ -19,8 +19,7 @@ HANDLE CreateTempFile(std::string* outPath) {
     DeleteFileA(name.c_str());
     return nullptr;
   }
-  DeleteFileA(path.c_str());
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, CREATE_NEW);
+  HANDLE file = CreateFreshFileA(path.c_str());
   if (!IsRealHandle(file)) return nullptr;
   if (outPath) *outPath = std::move(path);
   return file;

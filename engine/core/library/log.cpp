@@ -108,8 +108,7 @@ int CreateLogFile() {
     CopyString(log.fileName, "Log.txt");
   }
   const std::string path = LogFilePath(log);
-  DeleteFileA(path.c_str());
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, CREATE_NEW);
+  HANDLE file = CreateFreshFileA(path.c_str());
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   log.indentLevel = 0;
   log.midLine = 0;

@@ -71,3 +71,8 @@ inline constexpr char kDownloadNoFileNameUrl[] = "URL : %s";
 inline constexpr char kDownloadUrlLine[] = "URL = %s";
 inline constexpr char kDownloadAgent[] = "KARU RPG EDITOR";
 inline constexpr char kDownloadAcceptHeader[] = "Accept: */*\r\n\r\n";
+
+// The log line of a text past the bound a string variable takes (the file
+// name, the bound in MiB, the variable).
+inline constexpr char kDownloadTextTooLongLog[] =
+    "Download: the text of %s is longer than %d MiB; string variable %d keeps its value";

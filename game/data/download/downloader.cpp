@@ -8,6 +8,7 @@
 #include "game/data/screen/error_banner.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
+#include "game/data/utilities/game_log.h"
 #include "game/data/variables/variable_store.h"
 #include "platform/kernel/kernel.h"
 #include "platform/sjis.h"
@@ -135,19 +136,33 @@ bool WriteHeld(Downloader& downloader) {
 }
 
 // Takes the bytes of one read into the variable's text (up to the body's
-// first zero byte) and into the held buffer, which is written on once it is
-// full. False when they cannot be taken: more than the announced length, a
-// text past its bound, a failed write.
+// first zero byte). A text past its bound is dropped, and logged; false
+// when that leaves the download nothing to give (into the variable alone).
+bool TakeText(Downloader& downloader, const char* bytes, size_t size) {
+  using Text = Downloader::Text;
+  if (downloader.variableId <= 0 || downloader.textState != Text::Growing) return true;
+  const void* zero = std::memchr(bytes, '\0', size);
+  const size_t part = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size;
+  if (part <= kMostDownloadTextBytes - downloader.text.size()) {
+    downloader.text.append(bytes, part);
+    if (zero) downloader.textState = Text::Whole;
+    return true;
+  }
+  downloader.textState = Text::TooLong;
+  std::string().swap(downloader.text);
+  WriteGameLog(FormatGameText(kDownloadTextTooLongLog, downloader.fileName.c_str(),
+                              static_cast<int>(kMostDownloadTextBytes >> 20), downloader.variableId));
+  return !downloader.intoVariable;
+}
+
+// Takes the bytes of one read into the variable's text and into the held
+// buffer, which is written on once it is full. False when they cannot be
+// taken: more than the announced length, a text past its bound with no file
+// to keep, a failed write.
 bool TakeBody(Downloader& downloader, const char* bytes, size_t size) {
   // A body longer than announced is no body the length describes.
   if (size > static_cast<uint64_t>(downloader.length - downloader.arrived)) return false;
-  if (downloader.variableId > 0 && !downloader.textWhole) {
-    const void* zero = std::memchr(bytes, '\0', size);
-    const size_t part = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size;
-    if (part > kMostDownloadTextBytes - downloader.text.size()) return false;
-    downloader.text.append(bytes, part);
-    downloader.textWhole = zero != nullptr;
-  }
+  if (!TakeText(downloader, bytes, size)) return false;
   if (!downloader.intoVariable) {
     downloader.held.append(bytes, size);
     if (downloader.held.size() >= kHeldBytes && !WriteHeld(downloader)) return false;
@@ -166,6 +181,18 @@ bool KeepInTemporaryFile(Downloader& downloader) {
   return kept && closed;
 }
 
+// Puts the kept temporary file in the destination's place, replacing a file
+// there: renamed, at once whatever its size; where a rename cannot work
+// (the destination on another disk) copied, whole before it replaces the
+// destination, and then deleted. False, the destination as it was and the
+// temporary file kept, when neither can.
+bool PutInPlace(const std::string& temporary, const std::string& destination) {
+  if (FileReplaceSeam->moveFile(temporary.c_str(), destination.c_str())) return true;
+  if (!CopyFileA(temporary.c_str(), destination.c_str(), FALSE)) return false;
+  DeleteFileA(temporary.c_str());
+  return true;
+}
+
 // The whole body arrived: the file kept, the variable given its text, and
 // the downloader idle. A body shorter than announced, or one that could not
 // be kept, is reported as an interruption; the destination and the
@@ -173,7 +200,9 @@ bool KeepInTemporaryFile(Downloader& downloader) {
 void CompleteDownload(Downloader& downloader) {
   if (downloader.arrived != downloader.length) return ReportInterruption(downloader);
   if (!downloader.intoVariable && !KeepInTemporaryFile(downloader)) return ReportInterruption(downloader);
-  if (downloader.variableId > 0) WriteTextVariable(*TheVariableStore, downloader.variableId, downloader.text);
+  if (downloader.variableId > 0 && downloader.textState != Downloader::Text::TooLong) {
+    WriteTextVariable(*TheVariableStore, downloader.variableId, downloader.text);
+  }
   ReleaseData(downloader);
   CloseTemporaryFile(downloader);
   CloseInternetHandles(downloader);
@@ -181,11 +210,11 @@ void CompleteDownload(Downloader& downloader) {
   downloader.busy = false;
   downloader.status = 1;
   const std::string temporary = TemporaryFileName(downloader);
-  if (!downloader.intoVariable) {
-    const std::string destination = downloader.destinationPath + "\\" + downloader.fileName;
-    if (!CopyFileA(temporary.c_str(), destination.c_str(), FALSE)) return ReportInterruption(downloader);
+  if (downloader.intoVariable) {
+    DeleteFileA(temporary.c_str());
+  } else if (!PutInPlace(temporary, downloader.destinationPath + "\\" + downloader.fileName)) {
+    return ReportInterruption(downloader);
   }
-  DeleteFileA(temporary.c_str());
   SetCurrentDirectoryA(GameFolder.c_str());
 }
 
@@ -247,7 +276,7 @@ bool StartDownload(Downloader& downloader, const std::string& url, const std::st
     proxy = Proxy + ":" + ProxyPort;
   }
 
-  downloader.temporaryFile = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS);
+  downloader.temporaryFile = CreateFreshFileA(temporary.c_str());
   downloader.temporaryFileStatus = downloader.temporaryFile == INVALID_HANDLE_VALUE ? -1 : 0;
   if (downloader.temporaryFileStatus < 0) {
     // The download stays busy: the next step ends it with the interruption report.
@@ -282,7 +311,7 @@ bool StartDownload(Downloader& downloader, const std::string& url, const std::st
   downloader.held.clear();
   downloader.held.reserve(kHeldBytes + kReadSize);
   downloader.text.clear();
-  downloader.textWhole = false;
+  downloader.textState = Downloader::Text::Growing;
   downloader.status = 0;
   return true;
 }

@@ -6,12 +6,14 @@
 // StartDownload opens the URL and takes the announced length; each frame's
 // StepDownload takes what has arrived (for at most 5 ms of the clock and
 // kMostDownloadStepBytes, never waiting for the network) and writes it on
-// into a temporary file in the game folder ("<name>_tmp"), holding no more
+// into a temporary file in the game folder ("<name>_tmp", a new file of its
+// own whatever stood under that name: CreateFreshFileA), holding no more
 // than a small buffer, whatever length the server announced. Once the body
-// is whole, the temporary file is copied over the destination and the
-// string variable gets the body's text. Every failure is reported once on
-// the error banner and leaves the downloader idle; the destination is never
-// replaced by less than the whole body.
+// is whole, the temporary file is renamed over the destination (copied
+// where a rename cannot work, across disks) and the string variable gets
+// the body's text. Every failure is reported once on the error banner and
+// leaves the downloader idle; the destination is never replaced by less
+// than the whole body.
 #pragma once
 
 #include "platform/files/files.h"
@@ -23,10 +25,18 @@
 
 // A step reads at most this much, even on a clock that stands still.
 constexpr size_t kMostDownloadStepBytes = size_t{1} << 20;
-// The most text a download gives a string variable: the body up to its
-// first zero byte may be no longer (a message shows at most 1 MiB of text,
-// a save keeps 64 KiB of a string). A longer one fails the download.
-constexpr size_t kMostDownloadTextBytes = size_t{1} << 20;
+// The most text a download gives a string variable (the body up to its
+// first zero byte), held in memory until the body is whole. A string
+// variable can hold more than a game can use of it (a message shows at most
+// 1 MiB of text, a save keeps 64 KiB of a string), so the bound lies far
+// beyond the texts games fetch (news, rankings, a list of files), while a
+// body announced at up to 2 GiB costs memory of this order (a few times it
+// at most, as the text grows and the variable takes its copy), not of its
+// length. A longer text is not given: the variable keeps its value (a cut
+// text would pass for the whole one), and a download into the variable
+// alone fails with the interruption report; a file download goes on and is
+// kept whole.
+constexpr size_t kMostDownloadTextBytes = size_t{16} << 20;
 
 struct Downloader {
   Downloader() = default;
@@ -59,7 +69,9 @@ struct Downloader {
   int64_t arrived = 0;          // bytes of the body so far, whatever the game writes into 43
   std::string held;             // arrived and not yet written into the temporary file (a few KiB)
   std::string text;             // the string variable's text so far: the body up to its first zero byte
-  bool textWhole = false;       // the zero byte came: the text takes no more
+  // Growing until the zero byte comes (Whole) or it passes its bound
+  // (TooLong: dropped, the variable keeps its value).
+  enum class Text { Growing, Whole, TooLong } textState = Text::Growing;
 };
 
 // Starts a download. False when one is already running, or when the URL

@@ -53,7 +53,7 @@ constinit Seam<FileReplaceSteps> FileReplaceSeam{{
 bool ReplaceFileWhole(const std::string& target, std::string_view bytes) {
   const FileReplaceSteps& steps = FileReplaceSeam.Get();
   const std::string temporary = TemporaryFileName(target);
-  OpenTemporary open{CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS)};
+  OpenTemporary open{CreateFreshFileA(temporary.c_str())};
   if (open.file == INVALID_HANDLE_VALUE) return Refuse(target, temporary, "the temporary file cannot be made");
   const bool written = WriteAll(steps, open.file, bytes);
   const bool flushed = written && steps.flushFile(open.file);

@@ -4,9 +4,11 @@
 // out to the disk and only then renamed over the target in one step, and
 // the folder is flushed so that the rename lasts too. Whatever stops it
 // before the rename (a full disk, a failed write, flush or close, a crash)
-// leaves the old file as it was; a failure removes the temporary file. A
-// temporary file left by a crash is never read and is replaced by the next
-// write.
+// leaves the old file as it was; a failure removes the temporary file. The
+// temporary file is a new file of its own (CreateFreshFileA): a file left
+// there by a crash is never read, and a link a game folder ships under
+// that name is removed, never written through, so the write reaches no
+// file but the target.
 #pragma once
 
 #include "platform/files/files.h"
@@ -16,8 +18,8 @@
 #include <string_view>
 
 // The file calls the write goes through (and the downloader's writes of its
-// temporary file); tests replace them to fail, or to stop as a killed
-// process would, at a chosen step or byte.
+// temporary file and its move into place); tests replace them to fail, or
+// to stop as a killed process would, at a chosen step or byte.
 struct FileReplaceSteps {
   BOOL (*writeFile)(HANDLE file, const void* bytes, DWORD size, DWORD* written);
   BOOL (*flushFile)(HANDLE file);

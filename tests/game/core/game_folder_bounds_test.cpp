@@ -12,8 +12,10 @@
 #include "game/core/save_slot_manager.h"
 #include "game/data/download/download_texts.h"
 #include "game/data/download/downloader.h"
+#include "game/data/files/game_ini.h"
 #include "game/data/records/event_command_codes.h"
 #include "game/data/state/game_values.h"
+#include "game/event/commands/save_slot_links.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/game/core/save_fixture.h"
 #include "tests/support/environment/log_folder.h"
@@ -26,6 +28,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 using namespace commands;
 
@@ -222,5 +226,90 @@ TEST_F(GameFolderBounds, AbsoluteNamesOfTheTextFileCommand) {
     Run({SetText(kContent, "x"), Cmd({kCmdStringOperation, kContent, kWriteTextFile | kLiteral, 0}, {name}),
          Cmd({kCmdBlank})});
     EXPECT_EQ(std::filesystem::exists(name), written);
+  }
+}
+
+// The files written on the way to another (a save's and Game.ini's
+// "<name>.tmp", a download's "<name>_tmp") are new files of their own,
+// whatever the game folder ships under their names: a link (to a file
+// inside the game folder or outside it, or to nowhere) and a plain file are
+// removed, never written through, and the write succeeds with its file in
+// place; a folder there stays, and the write fails with the writer's own
+// failure. The download asks the folder bounds about its temporary file's
+// name too, and is refused, as before, where a link there leads outside.
+TEST_F(GameFolderBounds, TemporaryFilesAreNewFilesOfTheirOwn) {
+  DownloadEnvironment environment;
+  TestHttpServer server;
+  server.Serve("/data.bin", {.body = "downloaded"});
+  const std::string outside = "a file outside the game folder", inside = "another file of the game";
+  const struct Writer {
+    const char* what;
+    std::string temporary, target;  // in the game folder
+    std::function<bool()> write;
+    std::function<bool(const std::string&)> wrote;  // the target's bytes are the new file
+    bool boundsAskTemporary;
+  } writers[] = {
+      {"save", "Save/SaveData01.sav.tmp", "Save/SaveData01.sav", [] { return SaveGameSlot(1, true, kSaveDataName); },
+       [](const std::string& bytes) { return bytes.size() > 20 && bytes[20] == '\x19'; }, false},
+      {"Game.ini", "Game.ini.tmp", "Game.ini", [] { return WriteGameIni(1, 0, 2); },
+       [](const std::string& bytes) { return bytes.starts_with("Start=1\r\n"); }, false},
+      {"download", "data.bin_tmp", "data.bin",
+       [&] {
+         StartDownload(*TheDownloader, server.Url("/data.bin"), "", false, 0);
+         EXPECT_TRUE(WaitUntil([] {
+           StepDownload(*TheDownloader);
+           return !TheDownloader->busy;
+         }));
+         return TheDownloader->status == 1;
+       },
+       [](const std::string& bytes) { return bytes == "downloaded"; }, true},
+  };
+  using Make = std::function<void(const std::filesystem::path&)>;
+  const struct Standing {
+    const char* what;
+    Make make;
+    bool written;
+    bool leadsOutside;
+  } standing[] = {
+      {"nothing", [](const std::filesystem::path&) {}, true, false},
+      {"a link to a file outside",
+       [&](const std::filesystem::path& at) { std::filesystem::create_symlink(episode_.PathOf("kept.txt"), at); }, true,
+       true},
+      {"a link that leads nowhere",
+       [&](const std::filesystem::path& at) { std::filesystem::create_symlink(episode_.PathOf("Nowhere.txt"), at); },
+       true, true},
+      {"a link to another file of the game",
+       [&](const std::filesystem::path& at) { std::filesystem::create_symlink(folder_.PathOf("Save/Kept.sav"), at); },
+       true, false},
+      {"a plain file", [](const std::filesystem::path& at) { std::ofstream(at) << "left by a crash"; }, true, false},
+      {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directories(at / "inside"); }, false,
+       false},
+  };
+  for (const Writer& writer : writers) {
+    for (const Standing& s : standing) {
+      SCOPED_TRACE(std::string(writer.what) + ", " + s.what);
+      const std::filesystem::path temporary = folder_.PathOf(writer.temporary);
+      std::filesystem::remove(folder_.PathOf(writer.target));
+      std::filesystem::remove_all(temporary);
+      episode_.Write("kept.txt", outside);
+      folder_.Write("Save/Kept.sav", inside);
+      s.make(temporary);
+      FlushPathCache();
+      const bool written = s.written && !(writer.boundsAskTemporary && s.leadsOutside);
+      EXPECT_EQ(writer.write(), written);
+      EXPECT_TRUE(episode_.Read("kept.txt") == outside) << "nothing outside changes";
+      EXPECT_FALSE(episode_.Exists("Nowhere.txt")) << "nothing is made where a link leads";
+      EXPECT_TRUE(folder_.Read("Save/Kept.sav") == inside) << "no other file of the game changes";
+      const std::filesystem::file_status target = std::filesystem::symlink_status(folder_.PathOf(writer.target));
+      const bool temporaryThere = std::filesystem::exists(std::filesystem::symlink_status(temporary));
+      if (written) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(target)) << "the file in place is no link";
+        EXPECT_TRUE(writer.wrote(folder_.Read(writer.target)));
+        EXPECT_FALSE(temporaryThere) << "nothing left behind";
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_TRUE(temporaryThere) << "what stood there stays";
+      }
+    }
   }
 }

@@ -4,6 +4,7 @@
 // announced, files that cannot be kept), redirects and HTTPS, the proxy of
 // Game.ini, and the progress in system variables 43-48 frame by frame.
 #include "game/data/download/downloader.h"
+#include "engine/core/library/log.h"
 #include "game/data/download/download_texts.h"
 #include "game/data/files/file_replace.h"
 #include "game/data/files/game_ini.h"
@@ -11,6 +12,7 @@
 #include "platform/files/path_resolver.h"
 #include "platform/kernel/kernel.h"
 #include "tests/support/environment/fake_clock.h"
+#include "tests/support/environment/log_folder.h"
 #include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/mutation_run.h"
 #include "tests/support/servers/download_environment.h"
@@ -19,6 +21,8 @@
 #include "tests/support/servers/loopback_server.h"
 #include "tests/support/servers/test_certificate.h"
 #include "tests/support/wait_until.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -127,9 +131,10 @@ TEST_F(Download, OneTableOfDownloads) {
   TestResponse moved{.status = 302, .body = "", .headers = {"Location: /new/data.bin"}};
   TestResponse text{.body = std::string("text\0after", 10)};
   // A string variable takes at most kMostDownloadTextBytes: the body up to
-  // its first zero byte.
+  // its first zero byte. A text a few MiB long is well within it.
   TestResponse longText{.body = std::string(kMostDownloadTextBytes + 1, 't')};
   TestResponse textInTime{.body = std::string(kMostDownloadTextBytes, 't') + '\0' + std::string(1000, 'u')};
+  TestResponse fewMiB{.body = std::string(size_t{3} << 20, 'm')};
 
   const Case cases[] = {
       {"to a file", "/data.bin", plain, "/data.bin", "", false, 0, "data.bin", body, "", 1, false},
@@ -150,8 +155,10 @@ TEST_F(Download, OneTableOfDownloads) {
       {"shorter than announced", "/data.bin", shorter, "/data.bin", "", false, 0, "data.bin", old, "", -1, true},
       {"a text past its bound", "/data.bin", longText, "/data.bin", "", true, kTextVariable, "", "", "before", -1,
        true},
-      {"to both, a text past its bound", "/data.bin", longText, "/data.bin", "", false, kTextVariable, "data.bin", old,
-       "before", -1, true},
+      {"to both, a text past its bound: the file whole, the variable as it was", "/data.bin", longText, "/data.bin", "",
+       false, kTextVariable, "data.bin", longText.body, "before", 1, false},
+      {"to a folder and a variable, a text of a few MiB", "/data.txt", fewMiB, "/data.txt", "Texts\\", false,
+       kTextVariable, "Texts/data.txt", fewMiB.body, fewMiB.body, 1, false},
       {"a text that ends at its bound", "/data.bin", textInTime, "/data.bin", "", true, kTextVariable, "", "",
        std::string(kMostDownloadTextBytes, 't'), 1, false},
   };
@@ -177,7 +184,8 @@ TEST_F(Download, OneTableOfDownloads) {
     if (c.file.empty()) {
       EXPECT_FALSE(folder_.Exists("data.bin")) << "no file is kept";
     } else {
-      EXPECT_EQ(folder_.Read(c.file), c.fileBytes);
+      const std::string kept = folder_.Read(c.file);
+      EXPECT_TRUE(kept == c.fileBytes) << "the file holds " << kept.size() << " bytes: " << kept.substr(0, 40);
     }
     const std::string variable = ReadTextVariable(*TheVariableStore, kTextVariable);
     EXPECT_TRUE(variable == (c.variableId > 0 ? c.variable : "before"))
@@ -399,8 +407,8 @@ TEST_F(Download, ABodyThatCannotBeKept) {
     EXPECT_EQ(folder_.Read("data.bin"), "old");
   }
 
-  // The destination is a folder: the copy fails, the data stays in the
-  // temporary file.
+  // The destination is a folder: neither a rename nor a copy replaces it,
+  // the data stays in the temporary file.
   std::filesystem::remove(folder_.PathOf("data.bin"));
   std::filesystem::create_directories(folder_.PathOf("data.bin/inside"));
   FlushPathCache();
@@ -410,6 +418,61 @@ TEST_F(Download, ABodyThatCannotBeKept) {
   EXPECT_EQ(Banners().back(), Interrupted("data.bin"));
   EXPECT_TRUE(std::filesystem::is_directory(folder_.PathOf("data.bin/inside")));
   EXPECT_EQ(folder_.Read("data.bin_tmp"), body);
+}
+
+// The last step puts the file in place by renaming the temporary file: the
+// destination is the very file the steps wrote (the same inode), so the
+// step moves no bytes, where a copy would move the whole body (4 MiB here,
+// four times what any other step reads). A file there is replaced. Where a
+// rename cannot work (the destination on another disk) the file is copied
+// and the temporary file deleted.
+TEST_F(Download, TheLastStepRenamesTheFileIntoPlace) {
+  const std::string body = Bytes(size_t{4} << 20);
+  server_.Serve("/data.bin", {.body = body});
+  // Whether the file in place is the one the steps wrote.
+  const auto download = [&] {
+    folder_.Write("Downloads/data.bin", "old");
+    EXPECT_TRUE(StartDownload(TheOne(), server_.Url("/data.bin"), "Downloads\\", false, 0));
+    struct stat temporary {};
+    EXPECT_EQ(stat(folder_.PathOf("data.bin_tmp").c_str(), &temporary), 0);
+    EXPECT_TRUE(StepToTheEnd());
+    EXPECT_EQ(SystemVariable(48), 1);
+    EXPECT_TRUE(folder_.Read("Downloads/data.bin") == body);
+    EXPECT_FALSE(folder_.Exists("data.bin_tmp"));
+    struct stat kept {};
+    EXPECT_EQ(stat(folder_.PathOf("Downloads/data.bin").c_str(), &kept), 0);
+    return kept.st_dev == temporary.st_dev && kept.st_ino == temporary.st_ino;
+  };
+  EXPECT_TRUE(download()) << "renamed, not copied";
+
+  FileReplaceSteps acrossDisks = FileReplaceSeam.Get();
+  acrossDisks.moveFile = [](const char*, const char*) -> BOOL { return FALSE; };
+  Seam<FileReplaceSteps>::Override noRename(FileReplaceSeam, acrossDisks);
+  EXPECT_FALSE(download()) << "copied";
+  EXPECT_TRUE(banner_.Banners().empty());
+}
+
+// A text past its bound into a variable alone ends the download as it
+// passes the bound, long before the announced end, having held memory of
+// the bound's order, not of the body's; the variable keeps its value and
+// the log says why.
+TEST_F(Download, ATextPastItsBoundEndsADownloadIntoTheVariableAlone) {
+  LogFolder log;
+  CreateLogFile();
+  const size_t sent = kMostDownloadTextBytes + 1;
+  server_.Serve("/data.txt", {.body = std::string(sent, 't') + "more", .contentLength = "2147483647", .holds = {sent}});
+  WriteTextVariable(*TheVariableStore, kTextVariable, "before");
+  AllocationWatch watch;
+  ASSERT_TRUE(StartDownload(TheOne(), server_.Url("/data.txt"), "", true, kTextVariable));
+  ASSERT_TRUE(StepToTheEnd());
+  EXPECT_LT(watch.MostHeld(), 4 * kMostDownloadTextBytes);
+  EXPECT_EQ(SystemVariable(48), -1);
+  EXPECT_EQ(Banners(), std::vector<std::vector<std::string>>{Interrupted("data.txt")});
+  EXPECT_EQ(ReadTextVariable(*TheVariableStore, kTextVariable), "before");
+  EXPECT_FALSE(folder_.Exists("data.txt"));
+  EXPECT_NE(
+      log.Read().find("Download: the text of data.txt is longer than 16 MiB; string variable 3000002 keeps its value"),
+      std::string::npos);
 }
 
 TEST_F(Download, Https) {

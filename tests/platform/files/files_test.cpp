@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -50,6 +51,59 @@ TEST_F(Files, CreationModesOnExistingAndMissingFiles) {
     EXPECT_EQ(ReadDisk(onDisk), c.after);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), c.after ? 1 : 0);
   }
+}
+
+// A fresh file takes its name from whatever stands there, and nothing a
+// link leads to is opened, truncated or made; a folder and a read-only file
+// stay, and the call fails. The name's letter case finds what stands there
+// as every other call finds it.
+TEST_F(Files, AFreshFileIsANewFileWhateverStandsUnderItsName) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;  // at the disk path "fresh.tmp"
+    const char* made;                              // the new file's name on disk, or null: the call fails
+  };
+  const std::string kept = "elsewhere, kept";
+  const Case cases[] = {
+      {"nothing", [](const std::string&) {}, "FRESH.TMP"},
+      {"a file", [&](const std::string&) { WriteDisk("fresh.tmp", "stale"); }, "fresh.tmp"},
+      {"a link to a file", [&](const std::string& at) { std::filesystem::create_symlink(Disk("Else/kept.txt"), at); },
+       "fresh.tmp"},
+      {"a link that leads nowhere",
+       [&](const std::string& at) { std::filesystem::create_symlink(Disk("Else/nowhere.txt"), at); }, "fresh.tmp"},
+      {"a link to a folder",
+       [&](const std::string& at) { std::filesystem::create_directory_symlink(Disk("Else"), at); }, "fresh.tmp"},
+      {"a folder", [&](const std::string&) { MakeDiskFolder("fresh.tmp/inside"); }, nullptr},
+      {"a read-only file",
+       [&](const std::string& at) {
+         WriteDisk("fresh.tmp", "stale");
+         chmod(at.c_str(), 0444);
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"fresh.tmp", "FRESH.TMP", "Else"}) std::filesystem::remove_all(Disk(name));
+    WriteDisk("Else/kept.txt", kept);
+    c.make(Disk("fresh.tmp"));
+    FlushPathCache();
+    const HANDLE file = CreateFreshFileA("FRESH.TMP");
+    ASSERT_EQ(file != INVALID_HANDLE_VALUE, c.made != nullptr);
+    if (c.made) {
+      DWORD written = 0;
+      EXPECT_TRUE(WriteFile(file, "new", 3, &written));
+      EXPECT_TRUE(CloseHandle(file));
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Disk(c.made))));
+      EXPECT_EQ(ReadDisk(c.made), "new");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), 2) << "the new file and Else";
+    } else {
+      EXPECT_TRUE(OnDisk("fresh.tmp/inside") || ReadDisk("fresh.tmp") == "stale") << "what stood there stays";
+    }
+    EXPECT_EQ(ReadDisk("Else/kept.txt"), kept);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Disk("Else")), {}), 1) << "nothing made elsewhere";
+  }
+  EXPECT_EQ(CreateFreshFileA("Missing\\fresh.tmp"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFreshFileA("Else\\"), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(Files, NewNamesAreWrittenInUtf8) {
