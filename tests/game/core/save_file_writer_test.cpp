@@ -11,9 +11,9 @@
 #include "game/display/picture_list.h"
 #include "game/display/picture_save.h"
 #include "tests/game/core/save_body_read.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/hand_spelled_save.h"
 #include "tests/support/game_files/world_save_writer.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 
