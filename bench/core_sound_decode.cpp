@@ -7,6 +7,7 @@
 // 44.1 kHz stereo tone as Ogg Vorbis and as MPEG audio at 128 kbit/s.
 // Counters: "x_plain", the ratio of the two CPU times; "x_realtime", the
 // decode's CPU time over the 30 s it decodes.
+#include "engine/core/api.h"
 #include "engine/core/files/streams.h"
 #include "engine/core/sound/sound_decoder.h"
 #include "engine/core/sound/sound_device.h"
@@ -70,7 +71,7 @@ size_t ThroughStreamRefills(const std::string& bytes) {
   const int sound = LoadSoundFile(bytes.data(), bytes.size(), 1, -1);
   SelectSoundLoadType(0);
   if (sound < 0) return 0;
-  PlaySoundHandle(sound, 1, 1);
+  PlaySoundHandle(sound, kPlayOnceBack, 1);
   while (IsSoundPlaying(sound) == 1) {
     clock.AdvanceMs(17);
     StepStreamSounds();

@@ -14,8 +14,8 @@
 #include "engine/graphics/draw/draw_state.h"
 #include "engine/graphics/graphics_state.h"
 #include "engine/graphics/graphs/graph_record.h"
+#include "platform/window/platform_window.h"
 #include "platform/window/window.h"
-#include "platform/window/window_internal.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

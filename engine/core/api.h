@@ -109,8 +109,11 @@ int ApiLoadSoundFile(const void* image, int size, int bufferCount, int shareHand
 int ApiLoadSoundFileSimple(const void* image, int size, int shareHandle);
 int ApiDeleteSound(int handle);
 int ApiDeleteAllSounds();
-// playType 0 waits until it stops, 1 returns at once, 3 loops; fromTop 1
-// restarts from the start even while playing.
+// The play types of ApiPlaySoundHandle; the bit of value 2 is the loop bit.
+constexpr int kPlayOnceWaiting = 0;  // returns once the sound has stopped
+constexpr int kPlayOnceBack = 1;     // returns at once; the sound plays on
+constexpr int kPlayLooping = 3;      // returns at once; the sound loops
+// fromTop 1 restarts from the start even while playing.
 int ApiPlaySoundHandle(int handle, int playType, int fromTop);
 int ApiStopSoundPlayback(int handle);
 // 1 playing, 0 not.

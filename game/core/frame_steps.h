@@ -43,7 +43,7 @@ struct FrameSteps {
   void (*stepDownload)();
   // The drawing.
   void (*chooseDrawFilter)(int mode);
-  void (*applyScreenTone)(int brightPart, int reset);
+  void (*applyScreenTone)(bool overlay, bool reset);
   void (*drawMap)(GameScene& scene);
   void (*drawScreenBuffer)();
   void (*drawPictureLayer)(int layer);

@@ -77,14 +77,14 @@ void DrawFrame(GameScene& scene, float drawRatio) {
   EraseGameScreen();
   scene.drawAccumulator -= 1.0f;
   steps.chooseDrawFilter(0);
-  steps.applyScreenTone(0, 0);
+  steps.applyScreenTone(false, false);  // the bright colour darkened by the tone
   if (main.screenUpdatesOn) {
     steps.drawMap(scene);
   } else {
     steps.drawScreenBuffer();
   }
-  steps.applyScreenTone(1, 0);
-  steps.applyScreenTone(0, 1);
+  steps.applyScreenTone(true, false);  // the additive box over the map
+  steps.applyScreenTone(false, true);  // the bright colour back to white
   steps.chooseDrawFilter(0);
   steps.drawPictureLayer(0);
   steps.drawMessageWindow(scene);

@@ -24,9 +24,9 @@ extern constinit Seam<InterpreterRunners> WorldInterpreterLinks;
 // What the map drawing asks of the display: the colour tone's bright colour
 // and the pictures drawn between the map's layers.
 struct MapDrawDisplay {
-  // The screen tone's part before the map (both flags false), over it, or
-  // back to white.
-  void (*applyScreenTone)(bool brightPart, bool reset);
+  // The screen tone's part before the map (both flags false), over it
+  // (overlay), or back to white (reset).
+  void (*applyScreenTone)(bool overlay, bool reset);
   // Pictures of the layer: -1 those with negative numbers, drawn below the
   // characters.
   void (*drawPictureLayer)(int32_t layer);

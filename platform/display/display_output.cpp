@@ -2,7 +2,7 @@
 
 #include "platform/display/rgb565_rows.h"
 #include "platform/display/surface_copy.h"
-#include "platform/window/window_internal.h"
+#include "platform/window/platform_window.h"
 #include "platform/zeroed_bytes.h"
 
 #include <SDL.h>

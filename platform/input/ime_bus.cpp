@@ -6,6 +6,8 @@
 #include "platform/input/ime_bus.h"
 
 #include "platform/input/ime.h"
+#include "platform/input/ime_composition.h"
+#include "platform/input/typed_text.h"
 
 #include <ibus.h>
 

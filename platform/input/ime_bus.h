@@ -8,7 +8,7 @@
 // thread, pumped from the message pump without blocking.
 #pragma once
 
-#include "platform/window/window_internal.h"
+#include "platform/window/platform_window.h"
 
 #include <string>
 

@@ -2,8 +2,10 @@
 // composition with its cursor and clauses, the candidate list, the result),
 // kept in Shift-JIS and told to the window as WM_IME_* messages. SDL's text
 // editing and the IBus adapter fill it; tests script it (window_injection.h).
+#include "platform/input/ime_composition.h"
+
 #include "platform/input/ime.h"
-#include "platform/window/window_internal.h"
+#include "platform/input/typed_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,8 @@
 // (ime_bus.h), else SDL's text input.
 #include "platform/input/ime.h"
 #include "platform/input/ime_bus.h"
-#include "platform/window/window_internal.h"
+#include "platform/input/ime_composition.h"
+#include "platform/window/platform_window.h"
 
 #include <algorithm>
 #include <cstdint>

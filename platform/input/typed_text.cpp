@@ -1,6 +1,7 @@
 // Typed and composed text from SDL (UTF-8) into Shift-JIS.
+#include "platform/input/typed_text.h"
+
 #include "platform/sjis.h"
-#include "platform/window/window_internal.h"
 
 namespace {
 

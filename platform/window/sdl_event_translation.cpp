@@ -1,6 +1,8 @@
 // SDL events into window messages, on the video thread.
 #include "platform/input/ime_bus.h"
+#include "platform/input/ime_composition.h"
 #include "platform/input/input_record.h"
+#include "platform/input/typed_text.h"
 #include "platform/input/virtual_keys.h"
 #include "platform/kernel/kernel.h"
 #include "platform/window/window_internal.h"

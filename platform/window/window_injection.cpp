@@ -1,6 +1,7 @@
 #include "platform/window/window_injection.h"
 
 #include "platform/input/ime_bus.h"
+#include "platform/input/ime_composition.h"
 #include "platform/input/virtual_keys.h"
 #include "platform/window/window_internal.h"
 

@@ -1,5 +1,6 @@
 #include "engine/core/sound/sound_operations.h"
 
+#include "engine/core/api.h"
 #include "engine/core/library/log.h"
 #include "engine/core/sound/sound_decoder.h"
 #include "engine/core/sound/sound_device.h"
@@ -110,8 +111,8 @@ int PlaySoundHandle(int handle, int playType, int fromTop) {
     StopSoundBufferSlot(record, next);
   }
   SetSoundBufferPosition(record, next, fromTop ? 0 : cursor);
-  if (PlaySoundBufferSlot(record, next, playType == 3) != 0) return -1;
-  if (playType == 0)
+  if (PlaySoundBufferSlot(record, next, playType == kPlayLooping) != 0) return -1;
+  if (playType == kPlayOnceWaiting)
     while (ProcessMessage() == 0 && IsSoundPlaying(handle) == 1) Sleep(1);
   return 0;
 }

@@ -12,8 +12,8 @@
 // decodes to nothing (each logged). Load types 1-3 make a primed stream
 // sound of one source, playing through shareHandle's ring when it can.
 int LoadSoundFile(const void* image, size_t size, int bufferCount, int shareHandle);
-// Play types: 0 waits until the sound has stopped, 1 returns at once, 3
-// loops; fromTop 1 restarts the next buffer from 0 even when it plays.
+// Play types: kPlayOnceWaiting, kPlayOnceBack, kPlayLooping (engine/core/api.h);
+// fromTop 1 restarts the next buffer from 0 even when it plays.
 int PlaySoundHandle(int handle, int playType, int fromTop);
 int StopSoundPlayback(int handle);
 // 1 playing, 0 not, -1 bad handle.

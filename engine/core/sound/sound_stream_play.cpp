@@ -1,5 +1,6 @@
 // Stream sounds' operations: claiming the ring, play, stop, seek,
 // position and loop point.
+#include "engine/core/api.h"
 #include "engine/core/library/log.h"
 #include "engine/core/sound/sound_operations.h"
 #include "engine/core/sound/sound_stream.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kPlayTypeLoopBit = 2;
+constexpr int kPlayTypeLoopBit = 2;  // of the play types (engine/core/api.h)
 
 bool RingPlaying(SoundRecord* owner) {
   DWORD status = 0;
@@ -93,7 +94,7 @@ int PlayStreamSound(int handle, int playType, int fromTop) {
   record->streamPlayType = playType;
   StartStreamSound(handle);
   if (PlaySoundBufferSlot(owner, 0, 1) != 0) return -1;
-  if (playType == 0)
+  if (playType == kPlayOnceWaiting)
     while (ProcessMessage() == 0 && IsSoundPlaying(handle) == 1) Sleep(1);
   return 0;
 }

@@ -1,5 +1,6 @@
 // Stream sounds' ring: priming, the refills the message pump runs, the
 // sources' sequence and the count of bytes played.
+#include "engine/core/api.h"
 #include "engine/core/sound/sound_stream.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ void AdvanceStreamSource(Fill& fill) {
     if (++s.current >= s.sourceCount) {
       s.completed = 1;
       s.current = 0;
-      if (record->streamPlayType != 3) {
+      if (record->streamPlayType != kPlayLooping) {
         BeginDraining(fill);
         return;
       }

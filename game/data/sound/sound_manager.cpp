@@ -20,7 +20,6 @@ constinit Seam<SoundRequests> SoundRequestSeam{{
 namespace {
 
 constexpr int32_t kStopNumber = 0xFFFF;  // taken as -1
-constexpr int kPlayLooping = 3;
 constexpr int32_t kMidiSilent = -2500;
 constexpr int32_t kMidiSpeedDelay = 20;    // frames until the MIDI speed is set again
 constexpr int32_t kVolumeChangeTicks = 3;  // the fade of a system-variable volume write

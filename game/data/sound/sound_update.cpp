@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kPlayOnceBack = 1;
 constexpr int32_t kMidiVolumeStep = 25;    // hundredths of a decibel per percent
 constexpr int32_t kMidiSilentDrop = 2500;  // from full to silent
 

@@ -63,7 +63,7 @@ struct Character {
   int32_t height = 0;                 // pixels lifted above the ground point
   std::vector<int32_t> reservedList;  // kept in the save record only
   int32_t spriteCellHeight = 0;
-  int32_t flashColor = 0;  // (R+100) << 16 | (G+100) << 8 | (B+100)
+  int32_t flashColour = 0;  // (R+100) << 16 | (G+100) << 8 | (B+100)
   int32_t flashTotal = 1;
   int32_t flashRemaining = 0;
   int32_t shakeAmplitudeX = 0, shakeAmplitudeY = 0;

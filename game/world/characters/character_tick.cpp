@@ -142,7 +142,7 @@ bool IsMovingForSprite(Character& character) {
 }
 
 void StartCharacterFlash(Character& character, int32_t packedColour, int32_t ticks) {
-  character.flashColor = packedColour;
+  character.flashColour = packedColour;
   character.flashTotal = character.flashRemaining = ticks;
 }
 

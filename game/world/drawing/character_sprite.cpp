@@ -335,7 +335,7 @@ void DrawCharacterSprite(CharacterSprite& sprite) {
     return;
   }
   const int64_t f = int64_t{k.flashRemaining} * 1000 / std::max(k.flashTotal, 1);
-  const uint32_t colour = static_cast<uint32_t>(k.flashColor);
+  const uint32_t colour = static_cast<uint32_t>(k.flashColour);
   double q[3];
   for (int i = 0; i < 3; ++i) {
     const int64_t component = int64_t{colour >> (16 - 8 * i) & 0xFF} - 100;

@@ -3,7 +3,7 @@
 // the runner's frames as a player sees them, compared by pixels.
 #include "engine/core/window/main_window.h"
 #include "platform/sjis.h"
-#include "platform/window/window_internal.h"
+#include "platform/window/platform_window.h"
 #include "tests/game/core/game_run_fixture.h"
 #include "tests/game/core/screen_pixels.h"
 #include "tests/game/core/step_recorder.h"

@@ -22,7 +22,7 @@
 #include "game/world/drawing/world_draw_calls.h"
 #include "game/world/map_state.h"
 #include "game/world/world_objects.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/event/commands/key_detect.h"
 #include "platform/input/pad_injection.h"
 #include "tests/game/core/game_input_fixture.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "game/display/picture_operations.h"
 #include "game/world/world_up_links.h"
 #include "tests/support/game_files/database_writer.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/graphics/draw_recorder.h"
 #include "tests/support/graphics/running_graphics.h"
 #include "tests/support/media/image_writers.h"

@@ -8,8 +8,8 @@
 #include "game/data/utilities/game_utilities.h"
 #include "platform/input/pad_injection.h"
 #include "tests/game/core/game_input_fixture.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/hex_bytes.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/mutation_run.h"
 
 #include <gtest/gtest.h>

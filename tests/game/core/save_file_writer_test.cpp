@@ -11,9 +11,9 @@
 #include "game/display/picture_list.h"
 #include "game/display/picture_save.h"
 #include "tests/game/core/save_body_read.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/hand_spelled_save.h"
 #include "tests/support/game_files/world_save_writer.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ SaveFixture BusySave() {
   m.fogValue3 = 7;
   m.fogValue4 = 8;
   m.fogOpacity = 100;
-  m.autoMovesHeld = 1;
+  m.autoMovesAllowed = 1;
   m.partyShadowNumber = 3;
   m.keyRepeatDelay = 20;
   m.keyRepeatInterval = 3;
@@ -251,7 +251,7 @@ void ExpectInterpreter(const SaveInterpreterFixture& w, const MainInterpreter& g
   EXPECT_EQ(g.fogValue3, w.fogValue3);
   EXPECT_EQ(g.fogValue4, w.fogValue4);
   EXPECT_EQ(g.fogOpacity, w.fogOpacity);
-  EXPECT_EQ(g.autoMovesAllowed, w.autoMovesHeld);
+  EXPECT_EQ(g.autoMovesAllowed, w.autoMovesAllowed);
   EXPECT_EQ(g.partyShadowNumber, w.partyShadowNumber);
   EXPECT_EQ(g.keyRepeatDelay, w.keyRepeatDelay);
   EXPECT_EQ(g.keyRepeatInterval, w.keyRepeatInterval);

@@ -8,7 +8,7 @@
 #include "game/core/save_slot_manager.h"
 #include "game/core/save_slots.h"
 #include "tests/support/environment/fake_clock.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // effects, deletes every sound and begins with a fresh sound manager.
 #include "engine/core/api.h"
 #include "game/core/start_block.h"
-#include "tests/game/data/sound_manager_fixture.h"
+#include "tests/game/data/sound/sound_manager_fixture.h"
 #include "tests/support/game_files/database_writer.h"
 #include "tests/support/graphics/running_graphics.h"
 #include "tests/support/media/wave_writer.h"

@@ -77,9 +77,9 @@ void RecordFrameSteps(StepRecorder* newRecorder) {
     real.chooseDrawFilter(mode);
     Note("chooseDrawFilter(" + std::to_string(mode) + ")", "chooseDrawFilter");
   };
-  steps.applyScreenTone = [](int brightPart, int reset) {
-    real.applyScreenTone(brightPart, reset);
-    Note("applyScreenTone(" + std::to_string(brightPart) + "," + std::to_string(reset) + ")", "applyScreenTone");
+  steps.applyScreenTone = [](bool overlay, bool reset) {
+    real.applyScreenTone(overlay, reset);
+    Note("applyScreenTone(" + std::to_string(int{overlay}) + "," + std::to_string(int{reset}) + ")", "applyScreenTone");
   };
   KARU_STEP_SCENE(drawMap);
   KARU_STEP0(drawScreenBuffer);

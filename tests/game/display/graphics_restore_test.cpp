@@ -5,7 +5,7 @@
 #include "engine/graphics/graphics_system.h"
 #include "engine/graphics/graphs/graph_record.h"
 #include "game/data/screen/graphic_cache.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/graphics/running_graphics.h"
 #include "tests/support/media/image_writers.h"
 

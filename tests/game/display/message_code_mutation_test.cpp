@@ -4,7 +4,7 @@
 // within time and memory, never throws, and shows at most one banner.
 #include "game/data/variables/variable_store.h"
 #include "game/display/message_codes.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/mutation_run.h"
 
 #include <iterator>

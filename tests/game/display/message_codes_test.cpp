@@ -7,7 +7,7 @@
 #include "game/data/screen/error_banner.h"
 #include "game/display/message_code_form.h"
 #include "game/display/message_code_steps.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <functional>
 #include <iterator>

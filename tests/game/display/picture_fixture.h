@@ -7,7 +7,7 @@
 #include "game/display/display_objects.h"
 #include "game/display/picture_list.h"
 #include "game/display/picture_operations.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/graphics/running_graphics.h"
 #include "tests/support/media/image_writers.h"
 

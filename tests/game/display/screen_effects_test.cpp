@@ -6,7 +6,7 @@
 #include "game/data/records/database.h"
 #include "game/data/state/game_values.h"
 #include "platform/movie/dshow.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/graphics/draw_recorder.h"
 #include "tests/support/graphics/started_screen.h"
 #include "tests/support/media/image_writers.h"

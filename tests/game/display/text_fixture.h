@@ -7,7 +7,7 @@
 
 #include "game/display/text_draw_target.h"
 #include "game/display/text_renderer.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/graphics/running_graphics.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "game/data/state/common_event_runner.h"
 #include "game/event/interpreter_frame.h"
 #include "tests/support/game_files/event_writer.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/event/interpreter_frame.h"
 #include "tests/support/game_files/event_commands.h"
 #include "tests/support/game_files/event_writer.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <vector>
 

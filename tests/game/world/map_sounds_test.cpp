@@ -4,7 +4,7 @@
 #include "game/data/records/database.h"
 #include "game/world/map_state.h"
 #include "tests/support/environment/sound_request_recorder.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 

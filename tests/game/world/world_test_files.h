@@ -5,9 +5,9 @@
 #pragma once
 
 #include "game/data/records/database.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/map_file_writer.h"
 #include "tests/support/game_files/tileset_writer.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,6 @@
 #include "platform/display/display_output.h"
 #include "platform/display/gdi_blit.h"
 #include "platform/window/window.h"
-#include "platform/window/window_internal.h"
 
 #include <gtest/gtest.h>
 

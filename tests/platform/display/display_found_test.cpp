@@ -1,7 +1,7 @@
 // Whether the player finds a display: SDL falls back to its offscreen
 // driver by itself where there is none, so only a driver with a screen, or
 // a headless driver named on purpose, counts.
-#include "platform/window/window_internal.h"
+#include "platform/window/platform_window.h"
 
 #include "tests/support/environment/scoped_environment.h"
 #include "tests/support/servers/xvfb_server.h"

@@ -1,8 +1,8 @@
 // What the display output puts into the window, read back from the window's
 // SDL renderer (the offscreen driver's software renderer).
 #include "platform/display/display_output.h"
+#include "platform/window/platform_window.h"
 #include "platform/window/window.h"
-#include "platform/window/window_internal.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -59,7 +59,7 @@ void PutSaveInterpreter(ByteWriter& out, const SaveInterpreterFixture& m, int16_
                     m.fogValue3, m.fogValue4, m.fogOpacity}) {
     I32(out, v);
   }
-  out.U8(m.autoMovesHeld);
+  out.U8(m.autoMovesAllowed);
   I16(out, m.partyShadowNumber);
   I32(out, m.keyRepeatDelay);
   I32(out, m.keyRepeatInterval);

@@ -53,7 +53,7 @@ struct SaveInterpreterFixture {
   int32_t textSize = 22;
   int32_t panoramaNumber = -1, panoramaValue2 = 0, panoramaValue3 = 0;
   int32_t fogNumber = -1, fogValue2 = 0, fogValue3 = 0, fogValue4 = 0, fogOpacity = 255;
-  uint8_t autoMovesHeld = 0;
+  uint8_t autoMovesAllowed = 0;  // 1: map events and the hero keep moving while an event runs
   int16_t partyShadowNumber = 0;
   int32_t keyRepeatDelay = 16, keyRepeatInterval = 5;
   int16_t messageCentreX = 320, messageOffsetY = 137, entryFieldX = 150, entryFieldY = 400;

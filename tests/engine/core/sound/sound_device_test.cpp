@@ -1,4 +1,5 @@
 // The sound device's start and end, and the table of sound handles.
+#include "engine/core/api.h"
 #include "engine/core/sound/sound_operations.h"
 #include "tests/engine/core/sound/sound_device_fixture.h"
 #include "tests/support/media/wave_writer.h"
@@ -35,7 +36,7 @@ TEST_F(SoundDeviceTest, ADeviceThatCannotStartLeavesTheLibrarySilent) {
   EXPECT_EQ(TheSoundDevice().device, nullptr);
   const std::string wave = WaveFile(PcmFormatChunkBody(1, 8000, 16, true), Pcm16Bytes(ToneSamples(100, 1, 8000)));
   EXPECT_EQ(LoadSoundFile(wave.data(), wave.size(), 1, -1), -1);
-  EXPECT_EQ(PlaySoundHandle(0x10000000, 1, 0), -1);
+  EXPECT_EQ(PlaySoundHandle(0x10000000, kPlayOnceBack, 0), -1);
   EXPECT_EQ(SetHandleVolume(255, 0x10000000), -1);
   EXPECT_EQ(DeleteAllSounds(), -1);
 }

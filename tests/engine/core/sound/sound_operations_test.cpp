@@ -31,7 +31,7 @@ TEST_F(SoundOperationsTest, APlayedSoundReachesTheOutputOnceAndStops) {
   EXPECT_EQ(QuerySoundLengthMs(sound), 22);  // 1000 x 1000 / 44100
   EXPECT_EQ(QuerySoundFrequency(sound), 44100);
   RunToFrame(100);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   EXPECT_EQ(IsSoundPlaying(sound), 1);
   Run(1500);
   EXPECT_EQ(KeptLeft(100, 1100), Samples(0, 1000));
@@ -44,7 +44,7 @@ TEST_F(SoundOperationsTest, APlayedSoundReachesTheOutputOnceAndStops) {
 TEST_F(SoundOperationsTest, PlayTypeZeroWaitsForTheEnd) {
   const int sound = Load(4410);  // 100 ms
   const uint64_t startUs = clock_.NowUs();
-  ASSERT_EQ(PlaySoundHandle(sound, 0, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceWaiting, 1), 0);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
   EXPECT_GE(clock_.NowUs() - startUs, 100000u);
   EXPECT_LE(clock_.NowUs() - startUs, 102000u);
@@ -53,7 +53,7 @@ TEST_F(SoundOperationsTest, PlayTypeZeroWaitsForTheEnd) {
 
 TEST_F(SoundOperationsTest, LoopsUntilStoppedAndResumesWhereItStopped) {
   const int sound = Load(300);
-  ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayLooping, 1), 0);
   Run(750);
   std::vector<int16_t> twice = Samples(0, 300);
   twice.insert(twice.end(), samples_.begin(), samples_.end());
@@ -62,7 +62,7 @@ TEST_F(SoundOperationsTest, LoopsUntilStoppedAndResumesWhereItStopped) {
   EXPECT_EQ(StopSoundPlayback(sound), 0);
   EXPECT_EQ(QuerySoundPlayPositionMs(sound), 150 * 1000 / 44100);
   Run(100);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);  // not from the top: resumes
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 0), 0);  // not from the top: resumes
   const uint64_t at = Frame();
   Run(200);
   EXPECT_EQ(KeptLeft(at, at + 150), Samples(150, 300));
@@ -80,7 +80,7 @@ TEST_F(SoundOperationsTest, VolumesAsGains) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.volume);
     ASSERT_EQ(SetHandleVolume(c.volume, sound), 0);
-    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
     const uint64_t at = Frame();
     Run(400);
     const auto gain = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, c.hundredths / 2000.0)));
@@ -94,14 +94,14 @@ TEST_F(SoundOperationsTest, DoubleFrequencyPlaysEverySecondSampleAndMinusOneRest
   const int sound = Load(1000);
   ASSERT_EQ(ApplySoundFrequency(88200, sound), 0);
   EXPECT_EQ(QuerySoundFrequency(sound), 44100);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   Run(600);
   std::vector<int16_t> halved;
   for (size_t i = 0; i < 1000; i += 2) halved.push_back(samples_[i]);
   EXPECT_EQ(KeptLeft(0, 500), halved);
   EXPECT_EQ(KeptLeft(500, 600), std::vector<int16_t>(100, 0));
   ASSERT_EQ(ApplySoundFrequency(-1, sound), 0);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   const uint64_t at = Frame();
   Run(1000);
   EXPECT_EQ(KeptLeft(at, at + 1000), samples_);
@@ -115,7 +115,7 @@ TEST_F(SoundOperationsTest, FiveBuffersPlayInTurn) {
   SoundRecord* record = FindSound(sound);
   ASSERT_EQ(record->bufferCount, 5);
   for (int i = 0; i < 5; ++i) {
-    ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 0), 0);
     Run(100);
   }
   const uint64_t at = Frame();
@@ -123,12 +123,12 @@ TEST_F(SoundOperationsTest, FiveBuffersPlayInTurn) {
   std::vector<int16_t> fiveVoices;
   for (int16_t s : Samples(at, at + 10)) fiveVoices.push_back(static_cast<int16_t>(5 * s));
   EXPECT_EQ(KeptLeft(at, at + 10), fiveVoices);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);  // the first call's buffer again: left playing
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 0), 0);  // the first call's buffer again: left playing
   EXPECT_EQ(record->lastPlayed, 1);
   DWORD cursor = 0;
   ASSERT_EQ(GetSoundBufferPosition(record, 1, &cursor), 0);
   EXPECT_EQ(cursor, 510u * 2);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);  // the next from the top
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);  // the next from the top
   ASSERT_EQ(GetSoundBufferPosition(record, 2, &cursor), 0);
   EXPECT_EQ(cursor, 0u);
   EXPECT_EQ(IsSoundPlaying(sound), 1);
@@ -140,7 +140,7 @@ TEST_F(SoundOperationsTest, SeeksMoveABufferThatIsNotPlaying) {
   const int sound = Load(44100);
   EXPECT_EQ(SeekSoundMs(500, sound), 0);
   EXPECT_EQ(QuerySoundPlayPositionMs(sound), 500);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 0), 0);
   const uint64_t at = Frame();
   Run(100);
   EXPECT_EQ(KeptLeft(at, at + 100), Samples(22050, 22150));

@@ -1,5 +1,6 @@
 // Stream sounds heard through the kept output: what their sources give, in
 // which order, with which repeats and loop points, refilled by the pump.
+#include "engine/core/api.h"
 #include "tests/engine/core/sound/small_sounds.h"
 #include "tests/engine/core/sound/sound_stream_fixture.h"
 #include "tests/support/media/ogg_vorbis_fixture.h"
@@ -26,7 +27,7 @@ TEST_F(StreamSoundTest, LoadTypesOneToThreeStreamAndDrainAtTheEnd) {
     EXPECT_EQ(record->s.sources[0].kind, loadType == 1 ? 0 : 2);
     EXPECT_EQ(QuerySoundLengthMs(sound), 1000);
     EXPECT_EQ(IsSoundPlaying(sound), 0);
-    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
     const uint64_t at = Frame();
     RunPumping(44100 + 10 * kPumpFrames);
     EXPECT_EQ(KeptLeft(at, at + 44100), samples);
@@ -56,7 +57,7 @@ TEST_F(StreamSoundTest, ARateNoBufferPlaysIsRefusedAtTheLoad) {
 TEST_F(StreamSoundTest, AnEightBitStreamDrainsToSilence) {
   const std::vector<int16_t> noise = Noise(44100, 19);
   const int sound = LoadStream(WaveFile(PcmFormatChunkBody(1, 44100, 8, true), Pcm8Bytes(noise)));
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   const uint64_t at = Frame();
   RunPumping(44100 + 20 * kPumpFrames);
   std::vector<int16_t> heard;
@@ -71,7 +72,7 @@ TEST_F(StreamSoundTest, AnEightBitStreamDrainsToSilence) {
 TEST_F(StreamSoundTest, PlayTypeThreeWrapsToTheStart) {
   const std::vector<int16_t> samples = Noise(110250, 2);  // 2.5 s
   const int sound = LoadStream(MonoWave(samples));
-  ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayLooping, 1), 0);
   const uint64_t at = Frame();
   RunPumping(5 * 110250 + 22050);
   EXPECT_EQ(KeptLeft(at, at + 5 * 110250 + 22050),
@@ -89,7 +90,7 @@ TEST_F(StreamSoundTest, RefillsLateByAlmostThreeSecondsLeaveNoSeam) {
     SCOPED_TRACE("played once");
     const std::vector<int16_t> samples = Noise(20 * 44100, 3);
     const int sound = LoadStream(MonoWave(samples));
-    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
     const uint64_t at = Frame();
     RunPumping(samples.size() + 3 * 44100, 127890);  // 2.9 s
     EXPECT_EQ(KeptLeft(at, at + samples.size()), samples);
@@ -101,7 +102,7 @@ TEST_F(StreamSoundTest, RefillsLateByAlmostThreeSecondsLeaveNoSeam) {
     const std::vector<int16_t> samples = Noise(7 * 44100, 20);
     const int sound = LoadStream(MonoWave(samples));
     ASSERT_EQ(SetSoundLoopPointMs(2000, sound), 0);
-    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayLooping, 1), 0);
     const uint64_t at = Frame();
     RunPumping(7 * 44100 + 5 * 5 * 44100, 127890);
     const std::vector<int16_t> tail = Slice(samples, 2 * 44100, samples.size());
@@ -118,7 +119,7 @@ TEST_F(StreamSoundTest, ThreeSourcesPlayInTurnWithTheirRepeats) {
   ASSERT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 1, sound, 2, -1), 0);
   ASSERT_EQ(AddStreamFromMemory(fileC.data(), fileC.size(), 0, sound, 0, -1), 0);
   EXPECT_EQ(QuerySoundLengthSamples(sound), 44100 + 22050 + 30870);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   uint64_t at = Frame();
   const std::vector<int16_t> sequence = Joined({a, b, b, c});
   RunPumping(sequence.size() + 20 * kPumpFrames);
@@ -128,7 +129,7 @@ TEST_F(StreamSoundTest, ThreeSourcesPlayInTurnWithTheirRepeats) {
 
   // 1.6 s: 0.1 s into the third source (the second counts once).
   ASSERT_EQ(SeekSoundMs(1600, sound), 0);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 0), 0);
   at = Frame();
   RunPumping(30870 - 4410 + 10 * kPumpFrames);
   EXPECT_EQ(KeptLeft(at, at + 30870 - 4410), Slice(c, 4410, 30870));
@@ -142,7 +143,7 @@ TEST_F(StreamSoundTest, PlayTypeZeroWaitsForTheEnd) {
   const std::vector<int16_t> samples = Noise(3 * 44100, 7);
   const int sound = LoadStream(MonoWave(samples));
   const uint64_t startUs = clock_.NowUs();
-  ASSERT_EQ(PlaySoundHandle(sound, 0, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceWaiting, 1), 0);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
   EXPECT_GE(clock_.NowUs() - startUs, 3000000u);
   EXPECT_LE(clock_.NowUs() - startUs, 3100000u);
@@ -154,20 +155,20 @@ TEST_F(StreamSoundTest, PlayTypeZeroWaitsForTheEnd) {
 TEST_F(StreamSoundTest, FromTopRestartsAndOtherwiseResumes) {
   const std::vector<int16_t> samples = Noise(4 * 44100, 8);
   const int sound = LoadStream(MonoWave(samples));
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   RunPumping(44100);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);  // plays: nothing changes
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 0), 0);  // plays: nothing changes
   RunPumping(22050);
   EXPECT_EQ(KeptLeft(0, 66150), Slice(samples, 0, 66150));
   ASSERT_EQ(StopSoundPlayback(sound), 0);
   EXPECT_EQ(QuerySoundPlayPositionMs(sound), 1500);
   RunPumping(10000);
   EXPECT_EQ(KeptLeft(66150, 76150), Silence(10000));
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);  // resumes
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 0), 0);  // resumes
   uint64_t at = Frame();
   RunPumping(44100);
   EXPECT_EQ(KeptLeft(at, at + 44100), Slice(samples, 66150, 110250));
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);  // from the top
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);  // from the top
   at = Frame();
   RunPumping(44100);
   EXPECT_EQ(KeptLeft(at, at + 44100), Slice(samples, 0, 44100));
@@ -179,11 +180,11 @@ TEST_F(StreamSoundTest, FromTopRestartsAndOtherwiseResumes) {
 TEST_F(StreamSoundTest, AnEndedStreamPlaysAgainFromItsStart) {
   const std::vector<int16_t> samples = Noise(44100, 23);
   const int sound = LoadStream(MonoWave(samples));
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   RunPumping(44100 + 20 * kPumpFrames);
   ASSERT_EQ(IsSoundPlaying(sound), 0);
   EXPECT_EQ(QuerySoundPlayPositionMs(sound), 1000);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 0), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 0), 0);
   EXPECT_EQ(QuerySoundPlayPositionMs(sound), 0);
   const uint64_t at = Frame();
   RunPumping(22050);
@@ -225,7 +226,7 @@ TEST_F(StreamSoundTest, APassOverSourcesThatGiveNothingDrains) {
       ASSERT_GT(QuerySoundLengthMs(sound), c.loopPointMs);
       ASSERT_EQ(SetSoundLoopPointMs(c.loopPointMs, sound), 0);
     }
-    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayLooping, 1), 0);
     const uint64_t at = Frame();
     RunPumping(c.heard.size() + 20 * kPumpFrames);
     EXPECT_EQ(KeptLeft(at, at + c.heard.size()), c.heard);
@@ -254,12 +255,12 @@ TEST_F(StreamSoundTest, SharingARingAndTheDeferredDelete) {
   const int stereo = LoadAs(2, WaveFile(PcmFormatChunkBody(2, 44100, 16, true), Pcm16Bytes(Noise(8820, 11))), owner);
   EXPECT_EQ(FindSound(stereo)->s.shareHandle, -1);
 
-  ASSERT_EQ(PlaySoundHandle(sharer, 3, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sharer, kPlayLooping, 1), 0);
   uint64_t at = Frame();
   RunPumping(66150);
   EXPECT_EQ(KeptLeft(at, at + 66150), Slice(b, 0, 66150));
   EXPECT_EQ(IsSoundPlaying(sharer), 1);
-  ASSERT_EQ(PlaySoundHandle(owner, 1, 0), 0);  // takes the ring: the sharer stops
+  ASSERT_EQ(PlaySoundHandle(owner, kPlayOnceBack, 0), 0);  // takes the ring: the sharer stops
   EXPECT_EQ(IsSoundPlaying(sharer), 0);
   EXPECT_EQ(IsSoundPlaying(owner), 1);
   at = Frame();
@@ -268,7 +269,7 @@ TEST_F(StreamSoundTest, SharingARingAndTheDeferredDelete) {
   EXPECT_EQ(KeptLeft(at + 2 * 44100, Frame()), Silence(Frame() - at - 2 * 44100));
   // The sharer again, from exactly where it was heard: what it had queued
   // (across its wrap) was kept, and its position counts on.
-  ASSERT_EQ(PlaySoundHandle(sharer, 3, 0), 0);
+  ASSERT_EQ(PlaySoundHandle(sharer, kPlayLooping, 0), 0);
   at = Frame();
   RunPumping(5 * 44100);
   EXPECT_EQ(KeptLeft(at, at + 5 * 44100), Joined({Slice(b, 66150, 88200), b, b, Slice(b, 0, 22050)}));
@@ -292,11 +293,11 @@ TEST_F(StreamSoundTest, ARingTakenDuringTheDrainKeepsTheEnd) {
   const std::vector<int16_t> a = Noise(2 * 44100, 21), b = Noise(44100, 22);
   const int owner = LoadStream(MonoWave(a));
   const int sharer = LoadStream(MonoWave(b), owner);
-  ASSERT_EQ(PlaySoundHandle(sharer, 1, 1), 0);  // its one second drains from the first fill on
+  ASSERT_EQ(PlaySoundHandle(sharer, kPlayOnceBack, 1), 0);  // its one second drains from the first fill on
   RunPumping(39690);
-  ASSERT_EQ(PlaySoundHandle(owner, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(owner, kPlayOnceBack, 1), 0);
   RunPumping(22050);
-  ASSERT_EQ(PlaySoundHandle(sharer, 1, 0), 0);
+  ASSERT_EQ(PlaySoundHandle(sharer, kPlayOnceBack, 0), 0);
   const uint64_t at = Frame();
   RunPumping(4410 + 20 * kPumpFrames);
   EXPECT_EQ(KeptLeft(at, at + 4410), Slice(b, 39690, 44100));
@@ -318,7 +319,7 @@ TEST_F(StreamSoundTest, LoopPointsRepeatFromTheirSample) {
     ASSERT_EQ(SetSoundLoopPointMs(1250, sound), 0);
     EXPECT_EQ(FindSound(sound)->stream, 1);
     EXPECT_EQ(QuerySoundLengthMs(sound), 2000);
-    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);  // play type 1: the loop point still repeats
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);  // play type 1: the loop point still repeats
     const uint64_t at = Frame();
     const std::vector<int16_t> tail = Slice(samples, 55125, 88200);
     RunPumping(88200 + 4 * tail.size());
@@ -335,7 +336,7 @@ TEST_F(StreamSoundTest, ALoopPointPastNinetySevenSeconds) {
   const int sound = LoadStream(MonoWave(samples));
   ASSERT_EQ(SetSoundLoopPointMs(98000, sound), 0);
   ASSERT_EQ(SeekSoundMs(97500, sound), 0);
-  ASSERT_EQ(PlaySoundHandle(sound, 3, 0), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayLooping, 0), 0);
   const uint64_t at = Frame();
   RunPumping(3 * 44100);
   const size_t loopStart = 98 * 44100, seekTo = 97 * 44100 + 22050;
@@ -356,7 +357,7 @@ TEST_F(StreamSoundTest, VolumeAndFrequencyActOnTheRing) {
   ASSERT_EQ(SetHandleVolume(128, sound), 0);  // -299: gain 0.7083
   ASSERT_EQ(ApplySoundFrequency(88200, sound), 0);
   EXPECT_EQ(QuerySoundFrequency(sound), 44100);
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   const uint64_t at = Frame();
   RunPumping(samples.size() / 2 + 10 * kPumpFrames);
   const auto gain = static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, -299 / 2000.0)));
@@ -392,7 +393,7 @@ TEST_F(StreamSoundTest, RefusalsLeaveNothingBehind) {
   EXPECT_TRUE(Logged("二つ以上の音声ファイルから作成されたサウンドハンドルにループポイントを指定する事は出来ません\n"));
   EXPECT_EQ(QuerySoundLengthMs(sound), 1000);
 
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  ASSERT_EQ(PlaySoundHandle(sound, kPlayOnceBack, 1), 0);
   EXPECT_EQ(AddStreamFromMemory(fileB.data(), fileB.size(), 0, sound, 2, -1), -1);
   EXPECT_TRUE(Logged("既に再生中のストリームサウンドデータにデータを追加しようとしました\n"));
   EXPECT_EQ(SeekSoundMs(100, sound), -1);  // plays: the ring would loop stale data
@@ -404,7 +405,7 @@ TEST_F(StreamSoundTest, RefusalsLeaveNothingBehind) {
   const int deleted = sound;
   for (int bad : {-1, 0, deleted, deleted + 1}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(PlaySoundHandle(bad, 1, 1), -1);
+    EXPECT_EQ(PlaySoundHandle(bad, kPlayOnceBack, 1), -1);
     EXPECT_EQ(StopSoundPlayback(bad), -1);
     EXPECT_EQ(IsSoundPlaying(bad), -1);
     EXPECT_EQ(SetHandleVolume(100, bad), -1);
@@ -442,7 +443,7 @@ TEST_F(StreamSoundTest, DataEndingInsideAFrameKeepsTheRingOnWholeFrames) {
     const std::string file = WaveFile(PcmFormatChunkBody(2, 44100, 16, true), Pcm16Bytes(stereo) + stray);
     const int sound = LoadStream(file);
     ASSERT_EQ(QuerySoundLengthSamples(sound), 15000);
-    ASSERT_EQ(PlaySoundHandle(sound, 3, 1), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, kPlayLooping, 1), 0);
     const uint64_t at = Frame();
     RunPumping(45000);
     std::vector<int16_t> left;
@@ -474,11 +475,11 @@ TEST_F(StreamSoundTest, SeededMutantsStreamOrAreRefused) {
                                 if (sound < 0) return MutantOutcome::kRefused;
                                 const int length = QuerySoundLengthMs(sound);
                                 SetSoundLoopPointMs(length / 2, sound);
-                                PlaySoundHandle(sound, 3, 1);
+                                PlaySoundHandle(sound, kPlayLooping, 1);
                                 RunPumping(22050);
                                 StopSoundPlayback(sound);
                                 SeekSoundMs(length / 3, sound);
-                                PlaySoundHandle(sound, 1, 0);
+                                PlaySoundHandle(sound, kPlayOnceBack, 0);
                                 RunPumping(11025);
                                 EXPECT_LE(QuerySoundPlayPositionMs(sound), std::max(length, 0)) << mutant.what;
                                 EXPECT_EQ(DeleteSound(sound), 0) << mutant.what;

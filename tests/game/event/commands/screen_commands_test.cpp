@@ -221,7 +221,7 @@ TEST_F(ScreenCommands, WaitsShakesScrollsAndEffects) {
       {"unlock", Cmd({kCmdScrollMap, 3}), [] { EXPECT_EQ(TheMainInterpreter->scrollLock, 0); }},
       {"the hero flashes, its channels held at -100..100", Cmd({kCmdCharacterEffect, 1 | 0 << 4, 25, -2, 0, 150, -20, kVar}),
        [&hero] {
-         EXPECT_EQ(hero.flashColor, 200 << 16 | 80 << 8 | 95);
+         EXPECT_EQ(hero.flashColour, 200 << 16 | 80 << 8 | 95);
          EXPECT_EQ(hero.flashRemaining, 25);
        }},
       {"the hero shakes", Cmd({kCmdCharacterEffect, 1 | 1 << 4, 6, -2, 0, 4, 2, 3}),

@@ -9,7 +9,7 @@
 #include "tests/support/game_files/archive_writer.h"
 #include "tests/support/game_files/dungeon_file_writer.h"
 #include "tests/support/game_files/game_archives.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <climits>
 

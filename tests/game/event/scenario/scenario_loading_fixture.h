@@ -5,8 +5,8 @@
 
 #include "game/event/scenario/scenario_loading.h"
 #include "tests/support/environment/fake_clock.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/scenario_folder_writer.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <string>
 #include <vector>

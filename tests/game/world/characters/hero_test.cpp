@@ -1,6 +1,6 @@
 // The hero as the game state builds it: its followers, and the party shadow
 // number it takes from the main interpreter.
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 using HeroRecord = GameState;
 

@@ -269,7 +269,7 @@ TEST_F(Sprites, TheFlashDarkensThenAddsItsColour) {
       {100, 0, -100, 5, 0, {"bright 255,255,127", "bright 127,0,-127", "bright 255,255,255"}},
   };
   for (const auto& c : cases) {
-    character_.flashColor = (c.r + 100) << 16 | (c.g + 100) << 8 | (c.b + 100);
+    character_.flashColour = (c.r + 100) << 16 | (c.g + 100) << 8 | (c.b + 100);
     character_.flashTotal = 10;
     character_.flashRemaining = c.remaining;
     character_.graphicName = "Chara\\plain.png";

@@ -6,8 +6,8 @@
 #include "game/data/utilities/game_utilities.h"
 #include "platform/sjis.h"
 #include "tests/support/game_files/database_writer.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/hex_bytes.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "tests/game/data/sound_manager_fixture.h"
+#include "tests/game/data/sound/sound_manager_fixture.h"
 
 #include "engine/core/library/log.h"
 #include "engine/core/sound/sound_device.h"

@@ -7,8 +7,8 @@
 #include "game/data/records/game_text.h"
 #include "tests/support/game_files/byte_writer.h"
 #include "tests/support/game_files/database_writer.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/hex_bytes.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/kernel/kernel.h"
 #include "tests/support/environment/fake_clock.h"
 #include "tests/support/environment/log_folder.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/mutation_run.h"
 #include "tests/support/servers/download_environment.h"
 #include "tests/support/servers/http_test_proxy.h"

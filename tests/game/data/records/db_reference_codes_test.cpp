@@ -1,6 +1,6 @@
 // Expanding number and database references in texts.
 #include "game/data/records/db_reference_codes.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 

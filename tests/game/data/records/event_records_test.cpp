@@ -5,8 +5,8 @@
 #include "game/data/files/event_record_file.h"
 #include "game/data/files/save_buffer.h"
 #include "tests/support/game_files/event_writer.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/hex_bytes.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <set>
 

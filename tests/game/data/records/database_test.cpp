@@ -3,7 +3,7 @@
 #include "game/data/records/database.h"
 #include "game/data/records/database_texts.h"
 #include "game/data/records/game_text.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/data/records/database.h"
 #include "game/data/records/game_text.h"
 #include "platform/sjis.h"
-#include "tests/game/data/sound_manager_fixture.h"
+#include "tests/game/data/sound/sound_manager_fixture.h"
 #include "tests/support/media/mpeg_audio_fixture.h"
 #include "tests/support/media/wave_writer.h"
 

@@ -3,8 +3,8 @@
 #include "game/data/state/main_interpreter.h"
 #include "game/data/files/save_buffer.h"
 #include "tests/support/game_files/byte_writer.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/hex_bytes.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <span>
 

@@ -4,7 +4,7 @@
 #include "game/data/screen/graphic_cache.h"
 #include "engine/core/api.h"
 #include "engine/graphics/graphs/graph_record.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 #include "tests/support/graphics/running_graphics.h"
 #include "tests/support/media/image_writers.h"
 

@@ -2,8 +2,8 @@
 // damaged buffers, and texts too long for their 16-bit length.
 #include "game/data/files/save_buffer.h"
 #include "game/data/utilities/game_utilities.h"
-#include "tests/support/game_files/game_state_fixture.h"
 #include "tests/support/game_files/hex_bytes.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 

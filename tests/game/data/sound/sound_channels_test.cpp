@@ -8,7 +8,7 @@
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
 #include "platform/sjis.h"
-#include "tests/game/data/sound_manager_fixture.h"
+#include "tests/game/data/sound/sound_manager_fixture.h"
 #include "tests/support/game_files/archive_writer.h"
 #include "tests/support/game_files/game_archives.h"
 #include "tests/support/media/ogg_vorbis_fixture.h"

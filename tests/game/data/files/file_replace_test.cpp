@@ -9,7 +9,7 @@
 #include "platform/kernel/kernel.h"
 #include "tests/support/environment/log_folder.h"
 #include "tests/support/environment/stopping_file_steps.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <string>
 #include <vector>

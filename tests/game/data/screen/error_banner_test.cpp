@@ -2,7 +2,7 @@
 #include "game/data/state/game_values.h"
 #include "game/data/utilities/game_utilities.h"
 #include "tests/support/environment/recording_hooks.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "tests/support/environment/fake_clock.h"
 #include "tests/support/environment/log_folder.h"
 #include "tests/support/environment/scoped_environment.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #include "game/data/utilities/game_utilities.h"
 #include "game/data/variables/variable_parts.h"
 #include "game/data/variables/variable_texts.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 

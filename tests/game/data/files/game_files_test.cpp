@@ -13,7 +13,7 @@
 #include "tests/support/game_files/game_archives.h"
 #include "tests/support/game_files/game_dat_writer.h"
 #include "tests/support/game_files/game_ini_writer.h"
-#include "tests/support/game_files/game_state_fixture.h"
+#include "tests/support/game_state/game_state_fixture.h"
 
 namespace {
 
