@@ -5,12 +5,14 @@
 // variables of 200 map events, 100 pictures, and a 500 x 500 start map with
 // 200 events in place of the demo's.
 //
-// Each iteration times the whole operation and its reference, then the
-// operation's steps one by one in its own order on the same state. Every
-// figure is the least over the iterations (what the work costs when nothing
-// else on a shared machine got in its way; the save's file steps excepted,
-// below), and the steps' shares of the operation add up: "rest" is what the
-// steps leave unexplained (1 - their sum).
+// In the first two, each iteration times the whole operation and its
+// reference, then the operation's steps one by one in its own order on the
+// same state. Every figure is the least over the iterations (what the work
+// costs when nothing else on a shared machine got in its way; the save's
+// file steps excepted, below; the first load in a process and the frame
+// after a load are timed apart, in the last two), and the steps' shares of
+// the operation add up: "rest" is what the steps leave unexplained (1 -
+// their sum).
 // - BM_SaveGameSlot: SaveGameSlot. x_plain: its time against open, write,
 //   fsync, close and rename of the same bytes over the previous file (save_ms
 //   and plain_ms: the two in milliseconds). Shares: copy (the live game
@@ -29,8 +31,28 @@
 //   the game: the same steps together (slot_part), map (the saved map's file
 //   read and checked) and replace (the live game reset and the body read
 //   into it).
+// - BM_LoadGameSlotAndFrame: the load into the game as its load command makes
+//   it (the file read into the slot and the game replaced, in one call) and
+//   the frame after it, which frees the replaced game, rebuilds the scene's
+//   graphics, restarts the music and then runs as any frame; an ordinary
+//   frame follows each. A frame is timed from the start of its pass to the
+//   start of the next, in real time and in the main thread's CPU time
+//   (_cpu_ms). load_ms, frame_after_ms, plain_frame_ms (the ordinary one)
+//   and with_frame_ms (the load and the frame after it, least of their
+//   sums); with_frame_x_load: the two against the load alone;
+//   with_frame_x_plain: against one plain read of the file.
+// - BM_FirstLoadGameSlot: the first load in a process, which the least over
+//   the iterations above leaves out. Each iteration starts this program
+//   afresh on the save this process wrote; the fresh process loads it into
+//   the game 1 + 5 times, each with the frame after it, as above. first_ms
+//   (first_load_ms and first_frame_ms: its two parts) against later_ms,
+//   the least of the five later loads with their frames (later_load_ms:
+//   the load alone); first_x_later: the two in one process; _cpu: the same
+//   in the main thread's CPU time. Each figure is the median over the
+//   processes (the first load varies much more than the later ones).
 #include "bench/bench_folder.h"
 #include "bench/bench_headless.h"
+#include "bench/ratio_timing.h"
 #include "engine/core/api.h"
 #include "game/core/core_objects.h"
 #include "game/core/frame_steps.h"
@@ -58,6 +80,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,27 +257,40 @@ private:
   std::map<std::string, double> least_;
 };
 
-// Runs the demo on the large map and measures at the start of its fifth
-// pass, once the start map is loaded.
-void InTheRunningGame(benchmark::State& state, void (*work)()) {
+// Runs the demo in gameFolder for the frames, calling onPass at the start
+// of each pass of its loop (counted from 1).
+void (*passHook)(int pass) = nullptr;
+void RunTheGame(benchmark::State& state, void (*onPass)(int pass), int frames) {
   BenchHeadless();
-  gameFolder = LargeGameFolder();
   running = &state;
-  measure = work;
+  passHook = onPass;
   passes = 0;
   FrameSteps steps = FrameStepsSeam.Real();
-  steps.passBegins = [] {
-    if (++passes != 5) return;
-    FillLargeState();
-    measure();
-  };
+  steps.passBegins = [] { passHook(++passes); };
   const Seam<FrameSteps>::Override hook(FrameStepsSeam, steps);
   HeadlessOptions options;
   options.folder = gameFolder;
-  options.frames = 6;
+  options.frames = frames;
   ResetLibraryRecords();
   if (RunHeadless(options) != 0) state.SkipWithError("the game did not run");
   ResetLibraryRecords();
+}
+
+// Runs the demo on the large map and measures at the start of its fifth
+// pass, once the start map is loaded.
+constexpr int kStatePass = 5;
+void InTheRunningGame(benchmark::State& state, void (*work)()) {
+  BenchHeadless();
+  gameFolder = LargeGameFolder();
+  measure = work;
+  RunTheGame(
+      state,
+      [](int pass) {
+        if (pass != kStatePass) return;
+        FillLargeState();
+        measure();
+      },
+      kStatePass + 1);
 }
 
 void MeasureSave() {
@@ -366,6 +403,184 @@ void MeasureLoad() {
   state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
 }
 
+// One load into the running game as its load command makes it, the frame
+// after it and an ordinary frame after that, in real and in the main
+// thread's CPU seconds; and one plain read of the save file beside them.
+struct LoadSample {
+  double load = 0, frameAfter = 0, plainFrame = 0;
+  double loadCpu = 0, frameAfterCpu = 0, plainFrameCpu = 0;
+  double plainRead = 0;
+};
+std::vector<LoadSample> loadSamples;
+size_t loadsWanted = 0;
+bool saveAtStatePass = false;
+double markReal = 0, markCpu = 0;  // where the frame being timed began
+
+// At the state pass the large state (and its save, when asked); then pairs
+// of passes: a load into the game at the start of the first, whose frame
+// then rebuilds the scene's graphics, restarts the music and frees the
+// replaced game; an ordinary frame in the second. A frame is timed from
+// the start of its pass to the start of the next.
+void LoadEveryOtherPass(int pass) {
+  const double real = Now(), cpu = ThreadCpuSeconds();
+  if (pass == kStatePass) {
+    FillLargeState();
+    if (saveAtStatePass && !SaveGameSlot(kSlot, true, kSaveName)) running->SkipWithError("the save was not written");
+  }
+  if (pass <= kStatePass || loadSamples.size() > loadsWanted) return;
+  if ((pass - kStatePass) % 2 == 0) {  // the frame after the load has run
+    LoadSample& sample = loadSamples.back();
+    sample.frameAfter = real - markReal;
+    sample.frameAfterCpu = cpu - markCpu;
+    markReal = real;
+    markCpu = cpu;
+    return;
+  }
+  if (!loadSamples.empty()) {  // the ordinary frame has run
+    LoadSample& sample = loadSamples.back();
+    sample.plainFrame = real - markReal;
+    sample.plainFrameCpu = cpu - markCpu;
+  }
+  if (loadSamples.size() == loadsWanted) {
+    loadSamples.emplace_back();  // none wanted: nothing more to time
+    return;
+  }
+  LoadSample& sample = loadSamples.emplace_back();
+  char fileName[32];
+  snprintf(fileName, sizeof fileName, "/Save/SaveData%02d.sav", kSlot);
+  const std::string path = SaveFilePath(kSlot, kSaveName);
+  sample.plainRead = PlainRead(gameFolder + fileName, static_cast<size_t>(ApiGetFileSizeByName(path.c_str())));
+  TheSaveSlotManager->slotCached[kSlot] = false;
+  const double loadReal = Now(), loadCpu = ThreadCpuSeconds();
+  if (!LoadGameSlot(kSlot, true, false, kSaveName)) running->SkipWithError("the load into the game failed");
+  markReal = Now();
+  markCpu = ThreadCpuSeconds();
+  sample.load = markReal - loadReal;
+  sample.loadCpu = markCpu - loadCpu;
+}
+
+// The loads and frames of LoadEveryOtherPass, in gameFolder.
+std::vector<LoadSample> TimeLoadsAndFrames(benchmark::State& state, size_t loads, bool saveFirst) {
+  loadSamples.clear();
+  loadsWanted = loads;
+  saveAtStatePass = saveFirst;
+  RunTheGame(state, LoadEveryOtherPass, kStatePass + 1 + 2 * static_cast<int>(loads));
+  loadSamples.resize(std::min(loadSamples.size(), loads));
+  if (loadSamples.size() < loads || loadSamples.back().plainFrame == 0) state.SkipWithError("a frame did not run");
+  return loadSamples;
+}
+
+void BM_LoadGameSlotAndFrame(benchmark::State& state) {
+  BenchHeadless();
+  gameFolder = LargeGameFolder();
+  const std::vector<LoadSample> samples = TimeLoadsAndFrames(state, static_cast<size_t>(state.max_iterations), true);
+  LeastSeconds least;
+  for (const LoadSample& sample : samples) {
+    least.Take("load", sample.load);
+    least.Take("frame_after", sample.frameAfter);
+    least.Take("plain_frame", sample.plainFrame);
+    least.Take("with_frame", sample.load + sample.frameAfter);
+    least.Take("load_cpu", sample.loadCpu);
+    least.Take("frame_after_cpu", sample.frameAfterCpu);
+    least.Take("plain_frame_cpu", sample.plainFrameCpu);
+    least.Take("with_frame_cpu", sample.loadCpu + sample.frameAfterCpu);
+    least.Take("plain", sample.plainRead);
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    if (next < samples.size()) state.SetIterationTime(samples[next].load + samples[next].frameAfter);
+    ++next;
+  }
+  if (samples.empty()) return;
+  for (const char* name : {"load", "frame_after", "plain_frame", "with_frame"}) {
+    state.counters[std::string(name) + "_ms"] = least[name] * 1e3;
+    state.counters[std::string(name) + "_cpu_ms"] = least[std::string(name) + "_cpu"] * 1e3;
+  }
+  state.counters["with_frame_x_load"] = least["with_frame"] / least["load"];
+  state.counters["with_frame_x_load_cpu"] = least["with_frame_cpu"] / least["load_cpu"];
+  state.counters["with_frame_x_plain"] = least["with_frame"] / least["plain"];
+}
+
+// The first load of a process: a fresh process of this program per
+// iteration, named by these variables, loads the save this process wrote.
+constexpr char kFirstLoadGame[] = "KARU_BENCH_FIRST_LOAD_GAME";
+constexpr char kFirstLoadFigures[] = "KARU_BENCH_FIRST_LOAD_FIGURES";
+constexpr size_t kLaterLoads = 5;
+
+// In the fresh process: the first load and kLaterLoads more, each with the
+// frame after it, written to the figures file a line each: load, frame
+// after, their CPU seconds.
+void FirstLoadInThisProcess(benchmark::State& state, const std::string& figures) {
+  gameFolder = getenv(kFirstLoadGame);
+  const std::vector<LoadSample> samples = TimeLoadsAndFrames(state, 1 + kLaterLoads, false);
+  std::ofstream out(figures);
+  for (const LoadSample& sample : samples)
+    out << sample.load << ' ' << sample.frameAfter << ' ' << sample.loadCpu << ' ' << sample.frameAfterCpu << '\n';
+  for (auto _ : state) state.SetIterationTime(1e-9);
+}
+
+// Runs this program afresh for the first load; its samples, none when it
+// failed.
+std::vector<LoadSample> FirstLoadInFreshProcess(const std::string& figures) {
+  setenv(kFirstLoadGame, gameFolder.c_str(), 1);
+  setenv(kFirstLoadFigures, figures.c_str(), 1);
+  std::string filter = "--benchmark_filter=^BM_FirstLoadGameSlot/";
+  char program[] = "/proc/self/exe";
+  char* argv[] = {program, filter.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  int status = -1;
+  if (posix_spawn(&child, program, &actions, nullptr, argv, environ) == 0) waitpid(child, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  unsetenv(kFirstLoadGame);
+  unsetenv(kFirstLoadFigures);
+  std::vector<LoadSample> samples;
+  std::ifstream in(figures);
+  LoadSample sample;
+  while (in >> sample.load >> sample.frameAfter >> sample.loadCpu >> sample.frameAfterCpu) samples.push_back(sample);
+  remove(figures.c_str());
+  if (status != 0 || samples.size() != 1 + kLaterLoads) samples.clear();
+  return samples;
+}
+
+void BM_FirstLoadGameSlot(benchmark::State& state) {
+  if (const char* figures = getenv(kFirstLoadFigures)) return FirstLoadInThisProcess(state, figures);
+  InTheRunningGame(state, [] {
+    if (!SaveGameSlot(kSlot, true, kSaveName)) running->SkipWithError("the save was not written");
+  });
+  std::this_thread::sleep_for(kFolderSettles);  // the save's folder settles, as a saved game's has
+  static BenchFolder figuresFolder;
+  std::map<std::string, std::vector<double>> figures;
+  for (auto _ : state) {
+    const std::vector<LoadSample> samples = FirstLoadInFreshProcess(figuresFolder.Path() + "/figures");
+    if (samples.empty()) {
+      state.SkipWithError("the fresh process gave no figures");
+      break;
+    }
+    LeastSeconds later;
+    for (size_t i = 1; i < samples.size(); ++i) {
+      later.Take("real", samples[i].load + samples[i].frameAfter);
+      later.Take("cpu", samples[i].loadCpu + samples[i].frameAfterCpu);
+      later.Take("load", samples[i].load);
+    }
+    const LoadSample& first = samples[0];
+    figures["first_ms"].push_back((first.load + first.frameAfter) * 1e3);
+    figures["first_load_ms"].push_back(first.load * 1e3);
+    figures["first_frame_ms"].push_back(first.frameAfter * 1e3);
+    figures["first_cpu_ms"].push_back((first.loadCpu + first.frameAfterCpu) * 1e3);
+    figures["later_ms"].push_back(later["real"] * 1e3);
+    figures["later_load_ms"].push_back(later["load"] * 1e3);
+    figures["later_cpu_ms"].push_back(later["cpu"] * 1e3);
+    figures["first_x_later"].push_back((first.load + first.frameAfter) / later["real"]);
+    figures["first_x_later_cpu"].push_back((first.loadCpu + first.frameAfterCpu) / later["cpu"]);
+    state.SetIterationTime(first.load + first.frameAfter);
+  }
+  for (const auto& [name, values] : figures) state.counters[name] = MedianOf(values);
+}
+
 void BM_SaveGameSlot(benchmark::State& state) { InTheRunningGame(state, MeasureSave); }
 void BM_LoadGameSlot(benchmark::State& state) { InTheRunningGame(state, MeasureLoad); }
 
@@ -373,3 +588,5 @@ void BM_LoadGameSlot(benchmark::State& state) { InTheRunningGame(state, MeasureL
 
 BENCHMARK(BM_SaveGameSlot)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGameSlot)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameSlotAndFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoadGameSlot)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,10 +5,11 @@
 //   a hidden 640 x 480 window, its renderer and streaming texture, one
 //   black frame presented; fontconfig and FreeType started, and the default
 //   font's face found and opened at 16 pixels. Counter: floor_ms.
-// - BM_StartFloorWithAssets: the floor, and the demo's images and music
+// - BM_StartFloorWithAssets: the floor, and the files the demo opens before
+//   its first frame (the system graphics, the start map's images and music)
 //   read and decoded straight through libpng and libvorbisfile, as any
-//   player of the game must before its first frame (bench/start_assets.h).
-//   Counter: floor_ms.
+//   player of the game must (bench/start_assets.h). Counters: floor_ms, and
+//   files, how many were decoded or read.
 // - BM_StartToFirstFrame: from the folder check to the first presented
 //   frame, each step's share of the real time: process set-up (game state,
 //   fonts), Game.dat and Game.ini, the library's start, the databases, the
@@ -95,9 +96,15 @@ bool OpenDefaultFace(FT_Library library, FT_Face* face) {
   return opened;
 }
 
-// The floor's steps in real ms, with the game's assets decoded after them
-// when a folder is given; a negative value when a step failed.
-double StartFloorMs(const std::string* assetsOf) {
+// A game folder and the files of it that its first frame needs.
+struct FirstFrameAssets {
+  std::string folder;
+  std::vector<std::string> files;
+};
+
+// The floor's steps in real ms, with the game's first frame's files decoded
+// after them when given; a negative value when a step failed.
+double StartFloorMs(const FirstFrameAssets* assetsOf) {
   const double begin = NowMs();
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
@@ -110,7 +117,7 @@ double StartFloorMs(const std::string* assetsOf) {
   FT_Face face = nullptr;
   const bool fonts = FcInit() && FT_Init_FreeType(&library) == 0 && OpenDefaultFace(library, &face);
   GameAssets assets;
-  const bool decoded = !assetsOf || DecodeGameAssets(*assetsOf, &assets);
+  const bool decoded = !assetsOf || DecodeGameAssets(assetsOf->folder, assetsOf->files, &assets);
   if (texture) {
     const std::vector<uint32_t> frame(640 * 480, 0);
     SDL_UpdateTexture(texture, nullptr, frame.data(), 640 * 4);
@@ -129,8 +136,8 @@ double StartFloorMs(const std::string* assetsOf) {
   return texture && fonts && decoded ? end - begin : -1;
 }
 
-// floor_ms of the floor, or of the floor with the assets of a game folder.
-void TimeStartFloor(benchmark::State& state, const std::string* assetsOf) {
+// floor_ms of the floor, or of the floor with a game's first frame's files.
+void TimeStartFloor(benchmark::State& state, const FirstFrameAssets* assetsOf) {
   BenchHeadless();
   for (auto _ : state) {
     const double ms = StartFloorMs(assetsOf);
@@ -140,12 +147,16 @@ void TimeStartFloor(benchmark::State& state, const std::string* assetsOf) {
     }
     state.counters["floor_ms"] = ms;
   }
+  if (assetsOf) state.counters["files"] = static_cast<double>(assetsOf->files.size());
 }
 
 void BM_StartFloor(benchmark::State& state) { TimeStartFloor(state, nullptr); }
 BENCHMARK(BM_StartFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_StartFloorWithAssets(benchmark::State& state) { TimeStartFloor(state, &DemoFolder()); }
+void BM_StartFloorWithAssets(benchmark::State& state) {
+  const FirstFrameAssets assets{DemoFolder(), DemoFirstFrameFiles()};
+  TimeStartFloor(state, &assets);
+}
 BENCHMARK(BM_StartFloorWithAssets)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct StartMarks {

@@ -1,8 +1,11 @@
-// The floor's assets: the game's images and music decoded straight through
-// the libraries (bench/start_assets.h).
+// The floor's assets: the images and music the demo's first frame needs,
+// decoded straight through the libraries (bench/start_assets.h).
 #include "bench/start_assets.h"
 
 #include "tests/support/media/ogg_vorbis_fixture.h"
+#include "tools/demo_game/demo_map.h"
+#include "tools/demo_game/demo_sounds.h"
+#include "tools/demo_game/demo_window.h"
 #include "tools/headless_runner/frame_files.h"
 
 #include <png.h>
@@ -62,22 +65,39 @@ bool DecodePng(const std::string& bytes, std::vector<uint8_t>* pixels) {
 
 }  // namespace
 
-bool DecodeGameAssets(const std::string& gameFolder, GameAssets* assets) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(gameFolder) / "Data")) {
-    const std::string extension = entry.path().extension().string();
-    if (entry.is_regular_file() && (extension == ".png" || extension == ".ogg" || extension == ".wav"))
-      files.push_back(entry.path());
+// Taken from the demo builder's own groups, so that the list follows the
+// demo. Checked against the files the game opens before its first present
+// (strace -f -e trace=openat on karu-headless GAME --frames 1): the window
+// graphics and the icon (the library's start), the start map's tileset,
+// sheets, shadow, panorama and fog (the first frame draws them; the
+// followers and the fog are set by the start's common event), the start
+// map's music and sound (system database type 0, row 0) and every MIDI file
+// of the music rows. The builder keeps the scene's images
+// (DemoSceneImages) and the sound effects apart.
+std::vector<std::string> DemoFirstFrameFiles() {
+  std::vector<std::string> files;
+  for (const auto& [name, bytes] : DemoWindowImages()) files.push_back(name);
+  for (const auto& [name, bytes] : DemoImages()) files.push_back(name);
+  files.push_back(DemoBgmRows()[kDemoThemeBgm].file);
+  files.push_back(DemoBgsRows()[kDemoHumBgs].file);
+  for (const DemoSoundRow& row : DemoBgmRows()) {
+    if (std::filesystem::path(row.file).extension() == ".mid") files.push_back(row.file);
   }
-  std::sort(files.begin(), files.end());
-  for (const auto& path : files) {
+  for (std::string& file : files) std::replace(file.begin(), file.end(), '\\', '/');
+  return files;
+}
+
+bool DecodeGameAssets(const std::string& gameFolder, const std::vector<std::string>& files, GameAssets* assets) {
+  for (const std::string& file : files) {
+    const std::filesystem::path path = std::filesystem::path(gameFolder) / "Data" / file;
     std::string bytes = ReadWholeFile(path.string());
-    if (path.extension() == ".wav") {
-      assets->waves.push_back(std::move(bytes));
-    } else if (path.extension() == ".ogg") {
+    if (bytes.empty()) return false;
+    if (path.extension() == ".ogg") {
       if (assets->sounds.emplace_back(ReferenceOggDecode(bytes)).empty()) return false;
-    } else if (!DecodePng(bytes, &assets->images.emplace_back())) {
-      return false;
+    } else if (path.extension() == ".png") {
+      if (!DecodePng(bytes, &assets->images.emplace_back())) return false;
+    } else {
+      assets->asTheyLie.push_back(std::move(bytes));
     }
   }
   return !files.empty();
