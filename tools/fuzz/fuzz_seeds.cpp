@@ -29,6 +29,7 @@
 #include "tests/support/game_files/tileset_writer.h"
 #include "tests/support/game_files/world_save_writer.h"
 #include "tests/support/media/font_file_writer.h"
+#include "tests/support/media/heavy_midi_songs.h"
 #include "tests/support/media/image_writers.h"
 #include "tests/support/media/movie_writer.h"
 #include "tests/support/media/mpeg_audio_fixture.h"
@@ -40,6 +41,8 @@
 #include "tools/demo_game/demo_game.h"
 #include "tools/fuzz/fuzz_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -414,7 +417,8 @@ void ScenarioFolders(const Corpora& c) {
 }
 
 // The demo's tune, a song of two tracks with tempo changes, exclusive and
-// escape events, and the same song cut inside its last track.
+// escape events, the same song cut inside its last track, and songs made
+// to load the synthesiser.
 void MidiFiles(const Corpora& c, const TempFolder& demo) {
   c.Put("fuzz_midi", "demo-tune", demo.Read("Data/BGM/tune.mid"));
   SmfTrack conductor;
@@ -425,6 +429,12 @@ void MidiFiles(const Corpora& c, const TempFolder& demo) {
   const std::string song = SmfFile(1, 480, {conductor, notes.Note(480, 480, 0, 67).End(960)});
   c.Put("fuzz_midi", "two-tracks", song);
   c.Put("fuzz_midi", "cut", song.substr(0, song.size() - 6));
+  for (const HeavyMidiSong& heavy : HeavyMidiSongs()) {
+    std::string name = "heavy-" + heavy.what;
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '-');
+    c.Put("fuzz_midi", name, heavy.file);
+  }
 }
 
 int main(int argc, char** argv) {
