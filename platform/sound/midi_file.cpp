@@ -1,17 +1,13 @@
 #include "platform/sound/midi_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 namespace {
 
-constexpr uint32_t kLastTick = 0x7FFFFFFF;         // the synthesiser counts ticks in an int
-constexpr uint32_t kLongestQuantity = 0x0FFFFFFF;  // four bytes of seven bits
-// Meta events written after a delta time: the track's end, and an empty text
-// that only carries ticks.
-constexpr char kEndOfTrack[] = {'\xFF', '\x2F', '\x00'};
-constexpr char kEmptyText[] = {'\xFF', '\x01', '\x00'};
+constexpr uint32_t kLastTick = 0x7FFFFFFF;  // ticks stay within an int
 
 constexpr char kRunsPastTrack[] = "an event runs past the end of its track";
 
@@ -68,9 +64,10 @@ int DataBytesOf(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
+bool IsNoteOn(const MidiEvent& event) { return (event.status & 0xF0) == 0x90 && event.data2 > 0; }
+
 // The length a meta event of a fixed size must have; -1 for one of any
-// length. The synthesiser stalls for ever on a song with one of these sized
-// otherwise.
+// length. Another length is damage.
 int FixedMetaLength(uint8_t type) {
   switch (type) {
     case 0x2F: return 0;  // end of track
@@ -82,51 +79,31 @@ int FixedMetaLength(uint8_t type) {
   }
 }
 
-void PutQuantity(uint32_t value, std::string& out) {
-  char bytes[4];
-  int n = 0;
-  do {
-    bytes[n++] = static_cast<char>(value & 0x7F);
-    value >>= 7;
-  } while (value != 0);
-  while (n > 1) out += static_cast<char>(bytes[--n] | 0x80);
-  out += bytes[0];
-}
-
-void PutBigEndian(uint32_t value, int count, std::string& out) {
-  for (int i = count - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i));
-}
-
-// One track's events walked and written again into events, every status
-// byte spelled out, the events the synthesiser cannot read left out and an
-// end of track last.
+// One track's events walked, its channel messages and exclusives added to
+// the song's and its tempo changes to the timing.
 class TrackWalk {
 public:
-  TrackWalk(ByteCursor track, MidiSongTiming& timing, std::string& events)
-      : track_(track), timing_(timing), events_(events) {}
+  TrackWalk(ByteCursor track, MidiSong& song) : track_(track), song_(song) {}
 
   // Walks the events up to the track's end of track or the end of its
-  // bytes, adding its tempo changes and moving endTick to its end. With
-  // endsAtFileEnd the bytes stop where the file does: an event they end
-  // inside is left out and the track ends before it. Null when the track
-  // is whole; else why it is refused.
+  // bytes, moving endTick to its end. With endsAtFileEnd the bytes stop
+  // where the file does: an event they end inside is left out and the track
+  // ends before it. Null when the track is whole; else why it is refused.
   const char* Walk(bool endsAtFileEnd) {
     bool ended = false;
     while (!ended && track_.Left() > 0) {
-      const size_t written = events_.size();
-      const uint64_t tick = tick_, carried = carried_;
+      const size_t events = song_.events.size(), exclusives = song_.exclusives.size(),
+                   tempos = song_.timing.tempos.size();
+      const uint64_t tick = tick_;
       if (Event(ended)) continue;
       if (!(endsAtFileEnd && track_.ranOut)) return refusal_;
-      events_.resize(written);
+      song_.events.resize(events);
+      song_.exclusives.resize(exclusives);
+      song_.timing.tempos.resize(tempos);
       tick_ = tick;
-      carried_ = carried;
       break;
     }
-    if (!ended) {
-      PutDelta(0);
-      events_.append(kEndOfTrack, sizeof kEndOfTrack);
-    }
-    timing_.endTick = std::max(timing_.endTick, static_cast<uint32_t>(tick_));
+    song_.timing.endTick = std::max(song_.timing.endTick, static_cast<uint32_t>(tick_));
     return nullptr;
   }
 
@@ -136,37 +113,16 @@ private:
     return false;
   }
 
-  // Writes the delta time of the next event written, with the ticks of the
-  // events left out before it. A stretch longer than one delta time holds
-  // is filled with empty text events.
-  void PutDelta(uint32_t delta) {
-    uint64_t ticks = carried_ + delta;
-    carried_ = 0;
-    for (; ticks > kLongestQuantity; ticks -= kLongestQuantity) {
-      PutQuantity(kLongestQuantity, events_);
-      events_.append(kEmptyText, sizeof kEmptyText);
+  // The data bytes of a channel message, each below 0x80 (a status byte
+  // among them is damage); the first may have been read already.
+  bool ChannelMessage(uint8_t status, int read, uint8_t first) {
+    MidiEvent event{.tick = static_cast<uint32_t>(tick_), .status = status, .data1 = first};
+    uint8_t* const data[] = {&event.data1, &event.data2};
+    for (int i = read; i < DataBytesOf(status); ++i) {
+      if (!track_.Byte(*data[i])) return Refuse(kRunsPastTrack);
+      if (*data[i] >= 0x80) return Refuse("a status byte among data bytes");
     }
-    PutQuantity(static_cast<uint32_t>(ticks), events_);
-  }
-
-  // Copies count data bytes, each below 0x80 (a status byte among them is
-  // damage).
-  bool CopyDataBytes(int count) {
-    for (int i = 0; i < count; ++i) {
-      uint8_t byte;
-      if (!track_.Byte(byte)) return Refuse(kRunsPastTrack);
-      if (byte >= 0x80) return Refuse("a status byte among data bytes");
-      events_ += static_cast<char>(byte);
-    }
-    return true;
-  }
-
-  // The length and bytes of an exclusive or meta event, written as read.
-  bool CopySized(uint32_t length) {
-    if (!track_.Has(length)) return Refuse(kRunsPastTrack);
-    PutQuantity(length, events_);
-    events_.append(reinterpret_cast<const char*>(track_.at), length);
-    track_.Skip(length);
+    song_.events.push_back(event);
     return true;
   }
 
@@ -181,31 +137,27 @@ private:
     if (status < 0x80) {
       // A data byte first: the running status's message, this byte its first.
       if (running_ == 0) return Refuse("a data byte with no running status");
-      PutDelta(delta);
-      events_ += static_cast<char>(running_);
-      events_ += static_cast<char>(status);
-      return CopyDataBytes(DataBytesOf(running_) - 1);
+      return ChannelMessage(running_, 1, status);
     }
     if (status < 0xF0) {
       running_ = status;
-      PutDelta(delta);
-      events_ += static_cast<char>(status);
-      return CopyDataBytes(DataBytesOf(status));
+      return ChannelMessage(status, 0, 0);
     }
     if (status == 0xF0 || status == 0xF7) {
       uint32_t length;
       if (!track_.Quantity(length)) return Refuse("a length of more than four bytes");
-      if (status == 0xF7) {
-        // An escape or the rest of a divided exclusive: the synthesiser's
-        // reader takes neither, and plays nothing from them. Left out, its
-        // delta time carried to the next event.
-        if (!track_.Skip(length)) return Refuse(kRunsPastTrack);
-        carried_ += delta;
-        return true;
+      if (!track_.Has(length)) return Refuse(kRunsPastTrack);
+      // An escape (the rest of a divided exclusive, or bytes sent as they
+      // stand) plays nothing here: left out, its time kept.
+      if (status == 0xF0) {
+        const size_t sent = length > 0 && track_.at[length - 1] == 0xF7 ? length - 1 : length;
+        song_.events.push_back({.tick = static_cast<uint32_t>(tick_),
+                                .status = 0xF0,
+                                .exclusive = static_cast<uint32_t>(song_.exclusives.size())});
+        song_.exclusives.emplace_back(reinterpret_cast<const char*>(track_.at), sent);
       }
-      PutDelta(delta);
-      events_ += static_cast<char>(status);
-      return CopySized(length);
+      track_.Skip(length);
+      return true;
     }
     if (status != 0xFF) return Refuse("a status byte no MIDI file holds");
     uint8_t type;
@@ -220,24 +172,61 @@ private:
     if (type == 0x51) {
       const uint32_t microseconds = uint32_t{track_.at[0]} << 16 | uint32_t{track_.at[1]} << 8 | track_.at[2];
       if (microseconds == 0) return Refuse("a tempo of 0");
-      timing_.tempos.push_back({static_cast<uint32_t>(tick_), microseconds});
+      song_.timing.tempos.push_back({.tick = static_cast<uint32_t>(tick_), .microsecondsPerQuarter = microseconds});
     }
     // The track's end: bytes after it are not events.
     ended = type == 0x2F;
-    PutDelta(delta);
-    events_ += static_cast<char>(status);
-    events_ += static_cast<char>(type);
-    return CopySized(length);
+    track_.Skip(length);
+    return true;
   }
 
   ByteCursor track_;
-  MidiSongTiming& timing_;
-  std::string& events_;
+  MidiSong& song_;
   const char* refusal_ = nullptr;
   uint64_t tick_ = 0;
-  uint64_t carried_ = 0;  // delta ticks of events left out
   uint8_t running_ = 0;
 };
+
+// Every track's events in tick order (at one tick in track order), with no
+// more at one tick than it may hold.
+void MergeTracks(MidiSong& song) {
+  std::vector<MidiEvent>& events = song.events;
+  std::stable_sort(events.begin(), events.end(),
+                   [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
+  size_t kept = 0;
+  int noteOns = 0, others = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (i == 0 || events[i].tick != events[i - 1].tick) noteOns = others = 0;
+    const bool noteOn = IsNoteOn(events[i]);
+    if (noteOn ? ++noteOns > kMidiNoteOnsAtOneTick : ++others > kMidiOtherEventsAtOneTick) {
+      ++(noteOn ? song.noteOnsLeftOut : song.othersLeftOut);
+      continue;
+    }
+    events[kept++] = events[i];
+  }
+  events.resize(kept);
+}
+
+// Tempo changes of all tracks in tick order, the last read at a tick
+// standing for it, and the time each starts at.
+void OrderTempos(MidiSongTiming& timing) {
+  std::vector<MidiTempoChange>& tempos = timing.tempos;
+  std::stable_sort(tempos.begin(), tempos.end(),
+                   [](const MidiTempoChange& a, const MidiTempoChange& b) { return a.tick < b.tick; });
+  size_t kept = 0;
+  for (size_t i = 0; i < tempos.size(); ++i) {
+    if (kept > 0 && tempos[kept - 1].tick == tempos[i].tick) --kept;
+    tempos[kept++] = tempos[i];
+  }
+  tempos.resize(kept);
+  if (tempos.empty() || tempos.front().tick != 0) tempos.insert(tempos.begin(), MidiTempoChange{});
+  for (size_t i = 1; i < tempos.size(); ++i) {
+    // Ticks and microseconds a quarter both under 2^31 and 2^24: the product fits 64 bits.
+    tempos[i].microseconds = tempos[i - 1].microseconds + uint64_t{tempos[i].tick - tempos[i - 1].tick} *
+                                                              tempos[i - 1].microsecondsPerQuarter /
+                                                              static_cast<uint64_t>(timing.ticksPerQuarter);
+  }
+}
 
 std::optional<MidiSong> Refused(const char** refusal, const char* why) {
   if (refusal) *refusal = why;
@@ -266,11 +255,6 @@ std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size, const ch
   MidiSong song;
   MidiSongTiming& timing = song.timing;
   timing.ticksPerQuarter = static_cast<int>(division);
-  song.file = "MThd";
-  PutBigEndian(6, 4, song.file);
-  PutBigEndian(format, 2, song.file);
-  PutBigEndian(tracks, 2, song.file);
-  PutBigEndian(division, 2, song.file);
   uint32_t walked = 0;
   while (walked < tracks) {
     uint32_t chunkSize;
@@ -286,58 +270,71 @@ std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size, const ch
     }
     const size_t present = std::min<size_t>(chunkSize, file.Left());
     if (isTrack) {
-      std::string events;
-      if (const char* why = TrackWalk(ByteCursor{file.at, file.at + present}, timing, events).Walk(endsAtFileEnd)) {
+      if (const char* why = TrackWalk(ByteCursor{file.at, file.at + present}, song).Walk(endsAtFileEnd)) {
         return Refused(refusal, why);
       }
-      song.file += "MTrk";
-      PutBigEndian(static_cast<uint32_t>(events.size()), 4, song.file);
-      song.file += events;
       ++walked;
     }
     file.Skip(present);
   }
   // A song of no length would loop without end at one moment.
   if (timing.endTick == 0) return Refused(refusal, "no length (it ends at tick 0)");
-  // Tempo changes of all tracks in tick order; at one tick the last read wins.
-  std::stable_sort(timing.tempos.begin(), timing.tempos.end(),
-                   [](const MidiTempoChange& a, const MidiTempoChange& b) { return a.tick < b.tick; });
-  if (timing.tempos.empty() || timing.tempos.front().tick != 0)
-    timing.tempos.insert(timing.tempos.begin(), MidiTempoChange{});
+  MergeTracks(song);
+  OrderTempos(timing);
   return song;
 }
 
+std::string MidiSongLeftOut(const MidiSong& song) {
+  if (song.noteOnsLeftOut == 0 && song.othersLeftOut == 0) return {};
+  char words[160];
+  std::snprintf(words, sizeof words,
+                "%llu note-ons past %d at one tick and %llu other events past %d at one tick are left out",
+                static_cast<unsigned long long>(song.noteOnsLeftOut), kMidiNoteOnsAtOneTick,
+                static_cast<unsigned long long>(song.othersLeftOut), kMidiOtherEventsAtOneTick);
+  return words;
+}
+
+namespace {
+
+// The tempo in force at tick: the last change at or before it (120 beats
+// a minute before the first).
+const MidiTempoChange& TempoAt(const std::vector<MidiTempoChange>& tempos, uint32_t tick) {
+  static constexpr MidiTempoChange kFirst{};
+  const auto after = std::upper_bound(tempos.begin(), tempos.end(), tick,
+                                      [](uint32_t t, const MidiTempoChange& change) { return t < change.tick; });
+  return after == tempos.begin() ? kFirst : *std::prev(after);
+}
+
+}  // namespace
+
 uint64_t MidiSongTiming::MicrosecondsAtTick(uint32_t tick) const {
-  uint64_t microseconds = 0;
-  for (size_t i = 0; i < tempos.size() && tempos[i].tick < tick; ++i) {
-    const uint32_t until = i + 1 < tempos.size() ? std::min(tempos[i + 1].tick, tick) : tick;
-    // Ticks and microseconds a quarter both under 2^31 and 2^24: the product fits 64 bits.
-    microseconds += uint64_t{until - tempos[i].tick} * tempos[i].microsecondsPerQuarter / ticksPerQuarter;
-  }
-  return microseconds;
+  const MidiTempoChange& tempo = TempoAt(tempos, tick);
+  return tempo.microseconds +
+         uint64_t{tick - tempo.tick} * tempo.microsecondsPerQuarter / static_cast<uint64_t>(ticksPerQuarter);
 }
 
 uint32_t MidiSongTiming::MicrosecondsPerQuarterAt(uint32_t tick) const {
-  const auto after = std::upper_bound(tempos.begin(), tempos.end(), tick,
-                                      [](uint32_t t, const MidiTempoChange& change) { return t < change.tick; });
-  return after == tempos.begin() ? MidiTempoChange{}.microsecondsPerQuarter : std::prev(after)->microsecondsPerQuarter;
+  return TempoAt(tempos, tick).microsecondsPerQuarter;
+}
+
+uint32_t MidiSongTiming::TickAtMicroseconds(uint64_t microseconds) const {
+  // The last tempo that starts by then (of several starting at one time,
+  // the one that lasts: the others start where it does).
+  const auto after =
+      std::upper_bound(tempos.begin(), tempos.end(), microseconds,
+                       [](uint64_t us, const MidiTempoChange& change) { return us < change.microseconds; });
+  const MidiTempoChange& tempo = after == tempos.begin() ? TempoAt(tempos, 0) : *std::prev(after);
+  if (tempo.tick >= endTick) return endTick;
+  const uint32_t until = after != tempos.end() ? std::min(after->tick, endTick) : endTick;
+  const uint64_t span =
+      uint64_t{until - tempo.tick} * tempo.microsecondsPerQuarter / static_cast<uint64_t>(ticksPerQuarter);
+  if (microseconds - tempo.microseconds >= span) return until;
+  // Under the span: times a tick count a quarter it stays under 2^55.
+  const uint64_t ticks =
+      (microseconds - tempo.microseconds) * static_cast<uint64_t>(ticksPerQuarter) / tempo.microsecondsPerQuarter;
+  return static_cast<uint32_t>(std::min<uint64_t>(tempo.tick + ticks, until));
 }
 
 uint32_t MidiSongTiming::TickAtMs(uint64_t ms) const {
-  // Microseconds; times a tick count a quarter it fits 64 bits.
-  const uint64_t target = std::min<uint64_t>(ms, uint64_t{1} << 31) * 1000;
-  uint64_t reached = 0;  // microseconds at the start of tempo i
-  for (size_t i = 0; i < tempos.size(); ++i) {
-    const uint32_t from = tempos[i].tick;
-    const uint32_t until = i + 1 < tempos.size() ? tempos[i + 1].tick : endTick;
-    if (from >= endTick) break;
-    const uint64_t span = uint64_t{until - from} * tempos[i].microsecondsPerQuarter / ticksPerQuarter;
-    if (reached + span > target) {
-      const uint64_t ticks =
-          (target - reached) * static_cast<uint64_t>(ticksPerQuarter) / tempos[i].microsecondsPerQuarter;
-      return static_cast<uint32_t>(std::min<uint64_t>(from + ticks, until));
-    }
-    reached += span;
-  }
-  return endTick;
+  return TickAtMicroseconds(std::min<uint64_t>(ms, uint64_t{1} << 31) * 1000);
 }

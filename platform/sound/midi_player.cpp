@@ -41,6 +41,8 @@ struct Player {
   std::unique_ptr<MidiSynthesiser> synth;
   bool loaded = false;                 // the loader is done: synth is there, or never will be
   std::optional<PendingPlay> pending;  // asked for before the synthesiser came
+  uint64_t droppedBeforePlay = 0;      // the synthesiser's dropped events when the song started
+  bool dropsTold = false;              // the song's drops were told, once a play
 };
 
 Player* ThePlayer = nullptr;
@@ -81,12 +83,14 @@ void Render(void* context, int16_t* out, int frames) {
 }
 
 // With the mixer locked and the synthesiser there.
-bool StartSong(Player& p, std::shared_ptr<const MidiSong> song, int32_t startMs) {
+void StartSong(Player& p, std::shared_ptr<const MidiSong> song, int32_t startMs) {
   const uint64_t length = song->timing.LengthMs();
   const uint64_t ms = length > 0 ? static_cast<uint64_t>(std::max(startMs, 0)) % length : 0;
   const uint32_t tick = song->timing.TickAtMs(ms);
-  p.voice.playing = p.synth->Play(std::move(song), tick, TempoOfDepth(p.depth));
-  return p.voice.playing;
+  p.synth->Play(std::move(song), tick, TempoOfDepth(p.depth));
+  p.voice.playing = true;
+  p.droppedBeforePlay = p.synth->Counts().dropped;
+  p.dropsTold = false;
 }
 
 // The loader: starts the synthesiser, then hands it to the player and
@@ -190,10 +194,28 @@ int MidiPlayerPlay(int, int32_t listNumber, int32_t startMs) {
   Player& p = *ThePlayer;
   const auto found = p.songs.find(listNumber);
   if (found == p.songs.end()) return -1;
-  if (p.synth) return StartSong(p, found->second, startMs) ? 0 : -1;
+  if (p.synth) {
+    StartSong(p, found->second, startMs);
+    return 0;
+  }
   if (p.loaded) return -1;
   p.pending = PendingPlay{found->second, startMs};
   return 0;
+}
+
+std::string MidiPlayerLeftOut(int32_t listNumber) {
+  const auto lock = LockSoundMixer();
+  if (!ThePlayer) return {};
+  const auto found = ThePlayer->songs.find(listNumber);
+  return found == ThePlayer->songs.end() ? std::string() : MidiSongLeftOut(*found->second);
+}
+
+const char* MidiPlayerTakeDropNote() {
+  const auto lock = LockSoundMixer();
+  if (!ThePlayer || !ThePlayer->synth || ThePlayer->dropsTold) return nullptr;
+  if (ThePlayer->synth->Counts().dropped == ThePlayer->droppedBeforePlay) return nullptr;
+  ThePlayer->dropsTold = true;
+  return "events due faster than the synthesiser starts them are dropped";
 }
 
 void MidiPlayerStop() {

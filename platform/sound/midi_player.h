@@ -69,12 +69,21 @@ int MidiPlayerReadList(const void* image, int32_t size, int flag, int32_t listNu
 // Why MidiPlayerReadList refuses these bytes, in a few English words;
 // null when they are a song it plays.
 const char* MidiPlayerRefusal(const void* image, int32_t size);
+// What the song registered under the list number left out for holding
+// more at one tick than the synthesiser starts at once
+// (platform/sound/midi_file.h), in a few English words for the log; empty
+// when nothing, or no song is registered there.
+std::string MidiPlayerLeftOut(int32_t listNumber);
 // Stops what plays and plays the song of the list number from startMs (a
 // time past the song's end counts round the loop; a negative one is 0),
 // looping from its start at its end, at the speed depth in force. -1 for a
 // number with no song (what plays goes on), or when the synthesiser could
 // not start.
 int MidiPlayerPlay(int flag, int32_t listNumber, int32_t startMs);
+// A few English words for the log, once a play, when the song that plays
+// has had events dropped for coming faster than the synthesiser starts
+// them (platform/sound/midi_synthesiser.h); null otherwise.
+const char* MidiPlayerTakeDropNote();
 // Stops playing (or a play waiting for the synthesiser) and silences the
 // synthesiser at once.
 void MidiPlayerStop();

@@ -5,20 +5,32 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <iterator>
 
 namespace {
 
 // FluidSynth renders in blocks of this many frames; the song's events fall
 // on their starts.
 constexpr int kBlock = 64;
+constexpr double kMicrosecondsPerFrame = 1e6 / kMixRate;
 
 void Quiet(int, const char*, void*) {}
 
 int16_t ToSample(float value) {
   return static_cast<int16_t>(std::clamp(std::lrint(value * 32768.0f), -32768L, 32767L));
+}
+
+// Controllers that act in sequence: the registered and non-registered
+// parameter numbers (98-101) and the data entries that set them (6, 38, 96,
+// 97).
+bool IsParameterController(uint8_t controller) {
+  return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101);
 }
 
 uint32_t LittleEndian32(const unsigned char* bytes) {
@@ -30,10 +42,8 @@ uint32_t LittleEndian32(const unsigned char* bytes) {
 struct MidiSynthesiser::Fluid {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
-  fluid_player_t* player = nullptr;  // the song's sequencer; none while stopped
 
   ~Fluid() {
-    if (player) delete_fluid_player(player);
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
   }
@@ -92,9 +102,6 @@ std::unique_ptr<MidiSynthesiser> MidiSynthesiser::Start(const std::string& sound
   fluid_settings_setint(f.settings, "synth.reverb.active", 0);
   fluid_settings_setint(f.settings, "synth.chorus.active", 0);
   fluid_settings_setnum(f.settings, "synth.gain", gain);
-  // The song's time runs with the samples rendered, not with a timer thread:
-  // the mixer's frames (and so a test's clock) drive it.
-  fluid_settings_setstr(f.settings, "player.timing-source", "sample");
   f.synth = new_fluid_synth(f.settings);
   if (!f.synth) return nullptr;
   if (fluid_synth_sfload(f.synth, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
@@ -105,80 +112,139 @@ std::unique_ptr<MidiSynthesiser> MidiSynthesiser::Start(const std::string& sound
 // block is rendered here and dropped, so that nothing of the song sounds
 // in the next one.
 void MidiSynthesiser::Stop() {
-  Fluid& f = *fluid_;
-  if (f.player) {
-    fluid_player_stop(f.player);
-    delete_fluid_player(f.player);
-    f.player = nullptr;
-  }
+  fluid_synth_t* synth = fluid_->synth;
   song_.reset();
-  fluid_synth_all_sounds_off(f.synth, -1);
+  fluid_synth_all_sounds_off(synth, -1);
   float dropped[2][kBlock];
-  fluid_synth_write_float(f.synth, kBlock, dropped[0], 0, 1, dropped[1], 0, 1);
+  fluid_synth_write_float(synth, kBlock, dropped[0], 0, 1, dropped[1], 0, 1);
   rendered_ += kBlock;
-  fluid_synth_system_reset(f.synth);
+  fluid_synth_system_reset(synth);
 }
 
-bool MidiSynthesiser::Play(std::shared_ptr<const MidiSong> song, uint32_t tick, double tempo) {
+void MidiSynthesiser::Play(std::shared_ptr<const MidiSong> song, uint32_t tick, double tempo) {
   Stop();
   tempo_ = tempo;
-  Fluid& f = *fluid_;
-  f.player = new_fluid_player(f.synth);
-  if (!f.player) return false;
-  // The player plays the song once (its default): the loop is Render's.
-  // Its own endless loop would read the song again and again inside one
-  // render call when its reader refuses it.
-  if (fluid_player_add_mem(f.player, song->file.data(), song->file.size()) != FLUID_OK) {
-    Stop();
-    return false;
-  }
-  fluid_player_set_tempo(f.player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
-  if (tick > 0) fluid_player_seek(f.player, static_cast<int>(tick));
-  if (fluid_player_play(f.player) != FLUID_OK) {
-    Stop();
-    return false;
-  }
+  starts_ = kMidiKeptStarts;  // each song the same from its start, whatever played before
+  const MidiSongTiming& timing = song->timing;
+  position_ = static_cast<double>(timing.MicrosecondsAtTick(tick));
+  length_ = static_cast<double>(timing.MicrosecondsAtTick(timing.endTick));
+  const std::vector<MidiEvent>& events = song->events;
+  next_ = static_cast<size_t>(std::lower_bound(events.begin(), events.end(), tick,
+                                               [](const MidiEvent& event, uint32_t t) { return event.tick < t; }) -
+                              events.begin());
   song_ = std::move(song);
-  return true;
+  SendSettingsBefore(next_);
 }
 
-void MidiSynthesiser::SetTempo(double tempo) {
-  tempo_ = tempo;
-  if (fluid_->player) fluid_player_set_tempo(fluid_->player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
-}
+void MidiSynthesiser::SetTempo(double tempo) { tempo_ = tempo; }
 
-// Before each block: the player's tick is where the last block began. A
-// song whose end falls before the next block goes back to its start there,
-// as a loop of the player's own would; one that ended before its first tick
-// was refused by the synthesiser's reader and stops.
-void MidiSynthesiser::FollowSong() {
-  fluid_player_t* player = fluid_->player;
-  const int tick = fluid_player_get_current_tick(player);
-  if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) {
-    if (tick <= 0) {
-      Stop();
-    } else {
-      Play(song_, 0, tempo_);
+void MidiSynthesiser::Send(const MidiEvent& event) {
+  fluid_synth_t* synth = fluid_->synth;
+  const int channel = event.status & 0x0F;
+  switch (event.status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth, channel, event.data1); break;
+    case 0x90: fluid_synth_noteon(synth, channel, event.data1, event.data2); break;  // velocity 0: a note off
+    case 0xA0: fluid_synth_key_pressure(synth, channel, event.data1, event.data2); break;
+    case 0xB0: fluid_synth_cc(synth, channel, event.data1, event.data2); break;
+    case 0xC0: fluid_synth_program_change(synth, channel, event.data1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth, channel, event.data1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth, channel, event.data1 | event.data2 << 7); break;
+    default: {
+      const std::string& bytes = song_->exclusives[event.exclusive];
+      fluid_synth_sysex(synth, bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX)), nullptr,
+                        nullptr, nullptr, 0);
     }
-    return;
   }
-  const MidiSongTiming& timing = song_->timing;
-  const double ticksPerBlock = kBlock * 1e6 / kMixRate * timing.ticksPerQuarter * tempo_ /
-                               timing.MicrosecondsPerQuarterAt(static_cast<uint32_t>(std::max(tick, 0)));
-  if (tick + ticksPerBlock >= timing.endTick) fluid_player_seek(player, 0);
+}
+
+// A song played from past its start first gets the settings its earlier
+// events leave: each channel's last program, pitch bend, channel pressure
+// and value of each controller, the parameter numbers and data entries
+// (which act in sequence) and exclusives each up to their last 64, all sent
+// in the order they came. Notes are not. At most some 2,200 events, however
+// many came before.
+void MidiSynthesiser::SendSettingsBefore(size_t end) {
+  constexpr size_t kSettingsOfAChannel = 128 + 3;  // controllers, program, pitch bend, pressure
+  constexpr size_t kKeptInSequence = 64;
+  const std::vector<MidiEvent>& events = song_->events;
+  std::vector<size_t> last(16 * kSettingsOfAChannel, SIZE_MAX);
+  std::deque<size_t> parameters, exclusives;
+  const auto keep = [](std::deque<size_t>& kept, size_t i) {
+    kept.push_back(i);
+    if (kept.size() > kKeptInSequence) kept.pop_front();
+  };
+  for (size_t i = 0; i < end; ++i) {
+    const MidiEvent& event = events[i];
+    const size_t channel = event.status & 0x0F;
+    switch (event.status & 0xF0) {
+      case 0xB0:
+        if (IsParameterController(event.data1)) {
+          keep(parameters, i);
+        } else {
+          last[channel * kSettingsOfAChannel + event.data1] = i;
+        }
+        break;
+      case 0xC0: last[channel * kSettingsOfAChannel + 128] = i; break;
+      case 0xD0: last[channel * kSettingsOfAChannel + 129] = i; break;
+      case 0xE0: last[channel * kSettingsOfAChannel + 130] = i; break;
+      case 0xF0: keep(exclusives, i); break;
+      default: break;  // notes and key pressures
+    }
+  }
+  std::vector<size_t> sent(parameters.begin(), parameters.end());
+  sent.insert(sent.end(), exclusives.begin(), exclusives.end());
+  std::copy_if(last.begin(), last.end(), std::back_inserter(sent), [](size_t i) { return i != SIZE_MAX; });
+  std::sort(sent.begin(), sent.end());
+  for (const size_t i : sent) Send(events[i]);
+}
+
+// Before each block: a song past its end goes back to its start (cutting
+// what sounds, as a stop would), keeping the time it ran past (or, in a
+// song shorter than the block, the time into its last round), so it loops
+// at its own length; then the events due by the block's start are sent
+// while the starts last, and the rest of them dropped.
+void MidiSynthesiser::StartBlock() {
+  if (position_ >= length_) {
+    position_ = length_ > 0 ? std::fmod(position_, length_) : 0;
+    next_ = 0;
+    fluid_synth_all_sounds_off(fluid_->synth, -1);
+    ++counts_.restarts;
+  }
+  starts_ = std::min(starts_ + kMidiStartsPerBlock, kMidiKeptStarts);
+  const std::vector<MidiEvent>& events = song_->events;
+  const uint32_t due = song_->timing.TickAtMicroseconds(static_cast<uint64_t>(position_));
+  uint64_t started = 0;
+  for (; next_ < events.size() && events[next_].tick <= due; ++next_) {
+    const int cost = events[next_].status == 0xF0 ? kMidiExclusiveStarts : 1;
+    if (starts_ < cost) {
+      const auto rest = std::upper_bound(events.begin() + static_cast<ptrdiff_t>(next_), events.end(), due,
+                                         [](uint32_t t, const MidiEvent& event) { return t < event.tick; });
+      const size_t past = static_cast<size_t>(rest - events.begin());
+      counts_.dropped += past - next_;
+      next_ = past;
+      break;
+    }
+    starts_ -= cost;
+    Send(events[next_]);
+    ++started;
+  }
+  ++counts_.blocks;
+  counts_.started += started;
+  counts_.mostStartedInABlock = std::max(counts_.mostStartedInABlock, started);
 }
 
 void MidiSynthesiser::Render(int16_t* out, int frames) {
   left_.resize(static_cast<size_t>(frames));
   right_.resize(static_cast<size_t>(frames));
   for (int at = 0; at < frames;) {
-    if (fluid_->player) FollowSong();
-    // Up to the synthesiser's next block, so each check comes before one.
+    if (song_ && rendered_ % kBlock == 0) StartBlock();
+    // Up to the synthesiser's next block, so each start comes before one.
     const int n = std::min(kBlock - static_cast<int>(rendered_ % kBlock), frames - at);
     const size_t from = static_cast<size_t>(at);
     fluid_synth_write_float(fluid_->synth, n, left_.data() + from, 0, 1, right_.data() + from, 0, 1);
     at += n;
     rendered_ += static_cast<uint64_t>(n);
+    if (song_) position_ += n * kMicrosecondsPerFrame * tempo_;
   }
   for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
     out[2 * i] = ToSample(left_[i]);

@@ -1,5 +1,6 @@
-// Fuzzes a MIDI file as the MIDI player takes it: read and written again
-// (the plain form must read back as itself, and a refusal must say why),
+// Fuzzes a MIDI file as the MIDI player takes it: read (a refusal must say
+// why; a song's events must lie in tick order within the song, no tick
+// holding more than its bounds, and its tempo changes one a tick),
 // registered, and played on the headless output for a moment from its
 // start and from just before its end, across the loop and at double speed.
 // Every render must end: a hang is the fuzzer's timeout.
@@ -12,6 +13,29 @@
 #include <algorithm>
 
 namespace {
+
+// The song as the reader promises it.
+bool WellFormed(const MidiSong& song) {
+  const MidiSongTiming& timing = song.timing;
+  if (timing.tempos.empty() || timing.tempos.front().tick != 0) return false;
+  for (size_t i = 1; i < timing.tempos.size(); ++i) {
+    if (timing.tempos[i].tick <= timing.tempos[i - 1].tick) return false;
+  }
+  int noteOns = 0, others = 0;
+  for (size_t i = 0; i < song.events.size(); ++i) {
+    const MidiEvent& event = song.events[i];
+    if (event.tick > timing.endTick || event.status < 0x80 || (event.status > 0xF0) || event.data1 >= 0x80 ||
+        event.data2 >= 0x80) {
+      return false;
+    }
+    if (event.status == 0xF0 && event.exclusive >= song.exclusives.size()) return false;
+    if (i > 0 && event.tick < song.events[i - 1].tick) return false;
+    if (i == 0 || event.tick != song.events[i - 1].tick) noteOns = others = 0;
+    const bool noteOn = (event.status & 0xF0) == 0x90 && event.data2 > 0;
+    if (noteOn ? ++noteOns > kMidiNoteOnsAtOneTick : ++others > kMidiOtherEventsAtOneTick) return false;
+  }
+  return true;
+}
 
 // The headless output on a clock of the harness's own and the player with
 // its synthesiser loaded, once for the run.
@@ -37,9 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!refusal || MidiPlayerReadList(data, static_cast<int32_t>(size), 1, 1) != -1) __builtin_trap();
       return;
     }
-    const auto* plain = reinterpret_cast<const uint8_t*>(song->file.data());
-    const std::optional<MidiSong> again = ReadMidiSong(plain, song->file.size());
-    if (!again || again->file != song->file || again->timing.endTick != song->timing.endTick) __builtin_trap();
+    if (!WellFormed(*song)) __builtin_trap();
     if (MidiPlayerReadList(data, static_cast<int32_t>(size), 1, 1) != 0) __builtin_trap();
     MidiPlayerTempoDepth(0);
     if (MidiPlayerPlay(1, 1, 0) != 0) __builtin_trap();

@@ -29,6 +29,7 @@
 #include "tests/support/game_files/tileset_writer.h"
 #include "tests/support/game_files/world_save_writer.h"
 #include "tests/support/media/font_file_writer.h"
+#include "tests/support/media/heavy_midi_songs.h"
 #include "tests/support/media/image_writers.h"
 #include "tests/support/media/movie_writer.h"
 #include "tests/support/media/mpeg_audio_fixture.h"
@@ -40,6 +41,8 @@
 #include "tools/demo_game/demo_game.h"
 #include "tools/fuzz/fuzz_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,9 +60,17 @@ public:
     fs::create_directories(root_ / harness);
     std::ofstream(root_ / harness / name, std::ios::binary) << bytes;
   }
+  // A seed whose fixture could not be made: said on stderr, and the run
+  // ends with 1, so that no harness loses a seed unseen.
+  void Missing(const std::string& harness, const std::string& name) const {
+    std::fprintf(stderr, "fuzz_seeds: %s/%s could not be made\n", harness.c_str(), name.c_str());
+    complete_ = false;
+  }
+  bool Complete() const { return complete_; }
 
 private:
   fs::path root_;
+  mutable bool complete_ = true;
 };
 
 const DataFileKeys kPlain{{0, 0, 0}};
@@ -329,14 +340,24 @@ void Sounds(const Corpora& c) {
 }
 
 // A small movie of each kind the fixture writer makes: FFV1 in AVI, and
-// MPEG-1 with its sound in a program stream.
+// MPEG-1 with its sound in a program stream (at 25 frames a second: MPEG-1
+// takes only its standard rates).
 void Movies(const Corpora& c) {
   const TempFolder folder;
   const MovieFixture small{.width = 32, .height = 24, .frames = 6, .framesPerSecond = 10};
   MovieFixture withSound = small;
+  withSound.framesPerSecond = 25;
   withSound.toneHz = 440;
-  if (WriteFfv1Movie(folder.PathOf("a.avi"), small)) c.Put("fuzz_movie", "ffv1-avi", folder.Read("a.avi"));
-  if (WriteMpeg1Movie(folder.PathOf("b.mpg"), withSound)) c.Put("fuzz_movie", "mpeg1-sound", folder.Read("b.mpg"));
+  if (WriteFfv1Movie(folder.PathOf("a.avi"), small)) {
+    c.Put("fuzz_movie", "ffv1-avi", folder.Read("a.avi"));
+  } else {
+    c.Missing("fuzz_movie", "ffv1-avi");
+  }
+  if (WriteMpeg1Movie(folder.PathOf("b.mpg"), withSound)) {
+    c.Put("fuzz_movie", "mpeg1-sound", folder.Read("b.mpg"));
+  } else {
+    c.Missing("fuzz_movie", "mpeg1-sound");
+  }
 }
 
 // Answers of each framing: a length, chunks, up to the close, a redirect.
@@ -360,11 +381,11 @@ void HttpResponses(const Corpora& c) {
 void SaveFiles(const Corpora& c) {
   WriteDemoGame(FuzzFolder().Path());
   const FreshGameState state;
-  if (!LoadFolderGame(kDemoStartMap)) return;
+  if (!LoadFolderGame(kDemoStartMap)) return c.Missing("fuzz_save_file", "the demo game's save");
   WriteIntVariable(*TheVariableStore, 2000000 + 3, 42);
   WriteTextVariable(*TheVariableStore, 3000000 + 1, "saved \\v[3]");
   ShowStringPicture(*ThePictureList, 4, "picture", PictureValues{});
-  if (!SaveGameSlot(1, true, "Save\\SaveData")) return;
+  if (!SaveGameSlot(1, true, "Save\\SaveData")) return c.Missing("fuzz_save_file", "the demo game's save");
   const std::string scrambled = FuzzFolder().Read("Save/SaveData01.sav");
   std::string plain = scrambled;
   uint8_t key[3] = {static_cast<uint8_t>(plain[0]), static_cast<uint8_t>(plain[3]), static_cast<uint8_t>(plain[9])};
@@ -396,7 +417,8 @@ void ScenarioFolders(const Corpora& c) {
 }
 
 // The demo's tune, a song of two tracks with tempo changes, exclusive and
-// escape events, and the same song cut inside its last track.
+// escape events, the same song cut inside its last track, and songs made
+// to load the synthesiser.
 void MidiFiles(const Corpora& c, const TempFolder& demo) {
   c.Put("fuzz_midi", "demo-tune", demo.Read("Data/BGM/tune.mid"));
   SmfTrack conductor;
@@ -407,6 +429,12 @@ void MidiFiles(const Corpora& c, const TempFolder& demo) {
   const std::string song = SmfFile(1, 480, {conductor, notes.Note(480, 480, 0, 67).End(960)});
   c.Put("fuzz_midi", "two-tracks", song);
   c.Put("fuzz_midi", "cut", song.substr(0, song.size() - 6));
+  for (const HeavyMidiSong& heavy : HeavyMidiSongs()) {
+    std::string name = "heavy-" + heavy.what;
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '-');
+    c.Put("fuzz_midi", name, heavy.file);
+  }
 }
 
 int main(int argc, char** argv) {
@@ -434,5 +462,5 @@ int main(int argc, char** argv) {
   HttpResponses(corpora);
   MidiFiles(corpora, demo);
   SaveFiles(corpora);
-  return 0;
+  return corpora.Complete() ? 0 : 1;
 }

@@ -47,6 +47,10 @@ const char* MidiFileRefusal(const void* image, int32_t size) {
   return refusal ? refusal : "the MIDI player is not loaded";
 }
 
+std::string MidiSongLeftOut(int32_t listNumber) { return MidiPlayerLeftOut(listNumber); }
+
+const char* TakeMidiDropNote() { return MidiPlayerTakeDropNote(); }
+
 void StartMidiSynthesiser() { StartMidiSynthesiserLoad(); }
 
 int PlayMidi(int flag, int32_t listNumber, int32_t startMs) { return MidiPlayerPlay(flag, listNumber, startMs); }

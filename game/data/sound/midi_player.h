@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Loads the player when it is not loaded (a message box with the library's
 // path when it cannot be), then chooses its output device (-1 the default,
@@ -18,6 +19,13 @@ int LoadMidiIntoList(const void* image, int32_t size, int flag, int32_t listNumb
 // Why LoadMidiIntoList refuses a file image, in a few English words for the
 // log; "the MIDI player is not loaded" when the image itself is a song.
 const char* MidiFileRefusal(const void* image, int32_t size);
+// What the song of a list number leaves out for holding more at one tick
+// than the player starts at once, in a few English words for the log;
+// empty when nothing.
+std::string MidiSongLeftOut(int32_t listNumber);
+// Once a play: words for the log when the song that plays has had events
+// dropped for coming faster than the player starts them; null otherwise.
+const char* TakeMidiDropNote();
 // Starts the player's synthesiser, which its load holds so that the
 // SoundFont's samples load beside the game's frames, not beside its
 // start-up (the frame loop calls it after its first pass); nothing when

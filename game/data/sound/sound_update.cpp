@@ -1,14 +1,17 @@
 // The sound manager's step once a frame: the BGM and BGS fades, counted in
 // ticks of 1/60 s advancing by FrameStep, and the queued sound effects.
 #include "engine/core/api.h"
+#include "game/data/records/game_text.h"
 #include "game/data/sound/midi_player.h"
 #include "game/data/sound/sound_manager.h"
 #include "game/data/sound/sound_rows.h"
 #include "game/data/state/data_objects.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
+#include "game/data/utilities/game_log.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -125,6 +128,16 @@ void StepSoundEffectQueue(SoundManager& manager) {
   }
 }
 
+// The MIDI BGM that plays has had events dropped, coming faster than the
+// player starts them: one line in the log a play.
+void LogMidiDrops(const SoundManager& manager) {
+  if (!manager.currentBgmIsMidi) return;
+  const char* note = TakeMidiDropNote();
+  if (!note) return;
+  const std::string path = "Data\\" + ReadSoundRow(kSoundBgm, TheMainInterpreter->currentBgm).fileName;
+  WriteGameLog(FormatGameText("MIDI: %s: %s", path.c_str(), note));
+}
+
 }  // namespace
 
 void UpdateSound() {
@@ -132,4 +145,5 @@ void UpdateSound() {
   FadeBgm(manager);
   FadeBgs(manager);
   StepSoundEffectQueue(manager);
+  LogMidiDrops(manager);
 }

@@ -1,10 +1,13 @@
 // Standard MIDI files read for the MIDI player: the song's timing from its
-// tempo changes, and damaged files refused without reading past their bytes.
+// tempo changes, its events in one list, and damaged files refused without
+// reading past their bytes.
 #include "platform/sound/midi_file.h"
 #include "tests/support/media/smf_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,28 @@ std::optional<MidiSong> ReadSong(const std::string& file) {
 std::optional<MidiSongTiming> Read(const std::string& file) {
   std::optional<MidiSong> song = ReadSong(file);
   return song ? std::optional(song->timing) : std::nullopt;
+}
+
+// The song's events, one a line: "tick: status data1 data2" in hex for a
+// channel message, "tick: F0" and the bytes for an exclusive.
+std::string EventsOf(const MidiSong& song) {
+  std::string text;
+  char line[32];
+  for (const MidiEvent& event : song.events) {
+    if (event.status == 0xF0) {
+      std::snprintf(line, sizeof line, "%u: F0", event.tick);
+      text += line;
+      for (const char byte : song.exclusives.at(event.exclusive)) {
+        std::snprintf(line, sizeof line, " %02X", static_cast<uint8_t>(byte));
+        text += line;
+      }
+      text += "\n";
+    } else {
+      std::snprintf(line, sizeof line, "%u: %02X %02X %02X\n", event.tick, event.status, event.data1, event.data2);
+      text += line;
+    }
+  }
+  return text;
 }
 
 // 480 ticks a quarter; 120 beats a minute (1 ms = 0.96 ticks) for the first
@@ -63,10 +88,12 @@ TEST(MidiFileTest, ASongWithoutTempoPlaysAt120AndFormatZeroIsOneTrack) {
   EXPECT_EQ(timing->LengthMs(), 10000u);  // 20 quarters of half a second
 }
 
-// The synthesiser reads the song written again: running status spelled out
-// (after exclusive and meta events too), other chunks and bytes after a
-// track's end left out, a missing end of track added.
-TEST(MidiFileTest, TheSongIsWrittenAgainInItsPlainestForm) {
+// Every track's events in one list in tick order (at one tick in track
+// order): running status spelled out (after exclusive and meta events too),
+// exclusives without their closing byte, meta events, other chunks and
+// bytes after a track's end left out; a track without an end of track ends
+// at its last event.
+TEST(MidiFileTest, EveryTracksEventsComeInOneListInTickOrder) {
   const auto track = [](const std::string& events) {
     return "MTrk" + SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events;
   };
@@ -85,51 +112,87 @@ TEST(MidiFileTest, TheSongIsWrittenAgainInItsPlainestForm) {
   const std::optional<MidiSong> song = ReadSong(file);
   ASSERT_TRUE(song);
   EXPECT_EQ(song->timing.endTick, 480u);
-  const std::string plain = std::string("\x00\x90\x3C\x64", 4) + SmfQuantity(100) + std::string("\x90\x3C\x00", 3) +
-                            SmfQuantity(0) + "\xF0" + SmfQuantity(3) + "\x7E\x7F\xF7" + SmfQuantity(10) +
-                            std::string("\x90\x40\x50", 3) +
-                            std::string(
-                                "\x00\xFF\x01\x01"
-                                "a",
-                                5) +
-                            std::string("\x0A\x90\x40\x00", 4) + std::string("\x14\xFF\x2F\x00", 4);
-  EXPECT_EQ(song->file, header + track(plain) + track(noEnd + std::string("\x00\xFF\x2F\x00", 4)));
-  EXPECT_EQ(ReadSong(song->file)->file, song->file);
+  EXPECT_EQ(EventsOf(*song),
+            "0: 90 3C 64\n"
+            "0: C1 05 00\n"
+            "100: 90 3C 00\n"
+            "100: F0 7E 7F\n"
+            "110: 90 40 50\n"
+            "120: 90 40 00\n"
+            "480: 91 3C 64\n");
 }
 
-// Escape events (0xF7) are left out, which the synthesiser's reader refuses;
-// the time they stood at goes to the next event, through empty text events
-// where it is longer than one delta time holds.
+// Escape events (0xF7) are left out; the time they stood at goes to the
+// next event.
 TEST(MidiFileTest, EscapeEventsAreLeftOutAndTheirTimeKept) {
   const auto track = [](const std::string& events) {
     return "MTrk" + SmfBigEndian(static_cast<uint32_t>(events.size()), 4) + events;
   };
   const std::string header = SmfFile(0, 480, {}).replace(10, 2, SmfBigEndian(1, 2));
   const std::string note = "\x00\x90\x3C\x64"s, noteOff = "\x80\x3C\x00"s, end = "\xFF\x2F\x00"s;
-  const std::string longest = SmfQuantity(0x0FFFFFFF), emptyText = "\xFF\x01\x00"s;
+  const std::string longest = SmfQuantity(0x0FFFFFFF);
   const struct {
     const char* what;
-    std::string events, plain;
+    std::string events, played;
     uint32_t endTick;
   } cases[] = {
       {"between two notes", note + "\x10\xF7\x02\x7E\x7F"s + "\x20"s + noteOff + "\x00"s + end,
-       note + "\x30"s + noteOff + "\x00"s + end, 0x30},
+       "0: 90 3C 64\n48: 80 3C 00\n", 0x30},
       {"before the end of track", note + "\x30"s + noteOff + "\x10\xF7\x00"s + "\x05"s + end,
-       note + "\x30"s + noteOff + "\x15"s + end, 0x45},
+       "0: 90 3C 64\n48: 80 3C 00\n", 0x45},
       {"before running status", note + "\x10\xF7\x01\x40"s + "\x20\x3C\x00"s + "\x00"s + end,
-       note + "\x30\x90\x3C\x00"s + "\x00"s + end, 0x30},
+       "0: 90 3C 64\n48: 90 3C 00\n", 0x30},
       {"where the track ends without an end of track", note + "\x30"s + noteOff + "\x10\xF7\x00"s,
-       note + "\x30"s + noteOff + "\x10"s + end, 0x40},
+       "0: 90 3C 64\n48: 80 3C 00\n", 0x40},
       {"two of the longest delta times",
        note + longest + "\xF7\x00"s + longest + "\xF7\x00"s + "\x02"s + noteOff + "\x00"s + end,
-       note + longest + emptyText + longest + emptyText + "\x02"s + noteOff + "\x00"s + end, 2 * 0x0FFFFFFFu + 2},
+       "0: 90 3C 64\n536870912: 80 3C 00\n", 2 * 0x0FFFFFFFu + 2},
   };
   for (const auto& c : cases) {
     const std::optional<MidiSong> song = ReadSong(header + track(c.events));
     ASSERT_TRUE(song) << c.what;
-    EXPECT_EQ(song->file, header + track(c.plain)) << c.what;
+    EXPECT_EQ(EventsOf(*song), c.played) << c.what;
     EXPECT_EQ(song->timing.endTick, c.endTick) << c.what;
   }
+}
+
+// One tick holds at most kMidiNoteOnsAtOneTick note-ons and
+// kMidiOtherEventsAtOneTick other events, counted over every track: the
+// later ones of a tick are left out, and the next tick counts afresh. Of
+// tempo changes at one tick the last read stands; the time is the same.
+TEST(MidiFileTest, OneTickHoldsABoundedNumberOfEvents) {
+  const int noteOns = kMidiNoteOnsAtOneTick, others = kMidiOtherEventsAtOneTick;
+  SmfTrack first, second;
+  for (int i = 0; i < noteOns - 6; ++i) first.Note(10, 1, 0, i % 128);  // and as many note offs at tick 11
+  for (int i = 0; i < 10; ++i) second.Note(10, 1, 1, i);                // four past the bound
+  for (int i = 0; i < others + 5; ++i) second.Raw(20, std::string("\xB2\x07") + static_cast<char>(i % 128));
+  for (int i = 0; i < noteOns; ++i) second.Note(30, 1, 2, i % 128, 0);  // velocity 0: note offs, all kept
+  for (int i = 0; i < 1000; ++i) first.Tempo(0, 400000 + static_cast<uint32_t>(i));
+  second.Tempo(0, 250000).Note(480, 1, 3, 60).End(960);
+  const std::optional<MidiSong> song = ReadSong(SmfFile(1, 480, {first, second}));
+  ASSERT_TRUE(song);
+
+  const auto count = [&](uint32_t tick, uint8_t status) {
+    return std::count_if(song->events.begin(), song->events.end(), [&](const MidiEvent& event) {
+      return event.tick == tick && event.status == status && (status != 0x91 || event.data2 > 0);
+    });
+  };
+  EXPECT_EQ(count(10, 0x90), noteOns - 6);
+  EXPECT_EQ(count(10, 0x91), 6) << "the second track's first six";
+  EXPECT_EQ(count(11, 0x80) + count(11, 0x81), noteOns + 4) << "a tick of its own";
+  EXPECT_EQ(count(20, 0xB2), others);
+  EXPECT_EQ(count(30, 0x92), noteOns);
+  EXPECT_EQ(count(480, 0x93), 1);
+  EXPECT_EQ(song->noteOnsLeftOut, 4u);
+  EXPECT_EQ(song->othersLeftOut, 5u);
+  EXPECT_EQ(MidiSongLeftOut(*song), "4 note-ons past " + std::to_string(noteOns) +
+                                        " at one tick and 5 other events past " + std::to_string(others) +
+                                        " at one tick are left out");
+
+  ASSERT_EQ(song->timing.tempos.size(), 1u);
+  EXPECT_EQ(song->timing.tempos[0].microsecondsPerQuarter, 250000u) << "the second track's, read last";
+  EXPECT_EQ(song->timing.LengthMs(), 500u);
+  EXPECT_EQ(MidiSongLeftOut(*ReadSong(TwoTempoSong())), "");
 }
 
 // A last track whose stated length runs past the file, as when the file
@@ -140,7 +203,6 @@ TEST(MidiFileTest, ALastTrackCutByTheFileEndPlaysWhatIsThere) {
   const std::string header = SmfFile(0, 480, {}).replace(10, 2, SmfBigEndian(1, 2));
   const std::string stated = "MTrk" + SmfBigEndian(0x100, 4);
   const std::string noteAndOff = "\x00\x90\x3C\x64\x83\x60\x80\x3C\x00"s;  // 480 ticks long
-  const std::string end = "\x00\xFF\x2F\x00"s;
   const struct {
     const char* what;
     std::string cut;  // the events up to the file's end
@@ -155,7 +217,7 @@ TEST(MidiFileTest, ALastTrackCutByTheFileEndPlaysWhatIsThere) {
   for (const auto& c : cases) {
     const std::optional<MidiSong> song = ReadSong(header + stated + c.cut);
     ASSERT_TRUE(song) << c.what;
-    EXPECT_EQ(song->file, header + "MTrk" + SmfBigEndian(13, 4) + noteAndOff + end) << c.what;
+    EXPECT_EQ(EventsOf(*song), "0: 90 3C 64\n480: 80 3C 00\n") << c.what;
     EXPECT_EQ(song->timing.endTick, 480u) << c.what;
   }
 
@@ -221,8 +283,7 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
       {"a meta event past its chunk", oneTrack(std::string("\x00\xFF\x01\x40text", 8))},
       {"an exclusive past its chunk", oneTrack(std::string("\x00\xF0\x10\x7E", 4))},
       {"a tempo of 0", oneTrack(std::string("\x00\xFF\x51\x03\x00\x00\x00", 7) + note)},
-      // Meta events of a fixed length given another: the synthesiser would
-      // stall on them for ever.
+      // Meta events of a fixed length given another.
       {"a tempo of two bytes", oneTrack(std::string("\x00\xFF\x51\x02\x07\xA1", 6) + note)},
       {"a tempo of four bytes", oneTrack(std::string("\x00\xFF\x51\x04\x07\xA1\x20\x00", 8) + note)},
       {"a time offset of three bytes", oneTrack(std::string("\x00\xFF\x54\x03\x00\x00\x00", 7) + note)},

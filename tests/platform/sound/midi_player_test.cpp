@@ -315,21 +315,20 @@ TEST_F(MidiPlayerTest, AnEscapeEventIsLeftOutAndTheSongPlaysInItsTime) {
   EXPECT_NEAR(OnsetMs(left, 600), 800, kOnsetSlackMs);
 }
 
-// The synthesiser renders every call in bounded time: a song its own reader
-// refuses (an escape event, which the player's reader leaves out) stops at
-// its first block instead of being read again for ever.
-TEST(MidiSynthesiserTest, ASongItsReaderRefusesStopsAtOnce) {
+// A song of nothing but an escape event once froze the game inside one
+// render. It plays silence, looping, and every render ends.
+TEST(MidiSynthesiserTest, ASongOfNothingButAnEscapePlaysSilenceAndLoops) {
   std::unique_ptr<MidiSynthesiser> synth = MidiSynthesiser::Start(MidiPlayerSeam->soundFont());
   ASSERT_TRUE(synth);
-  auto song = std::make_shared<MidiSong>();
-  song->file = std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\7\0\xF7\0\x60\xFF\x2F\0", 29);
-  song->timing.ticksPerQuarter = 480;
-  song->timing.tempos = {MidiTempoChange{}};
-  song->timing.endTick = 96;
-  ASSERT_TRUE(synth->Play(song, 0, 1));
-  std::vector<int16_t> out(2 * 4096);
-  synth->Render(out.data(), 4096);
-  EXPECT_FALSE(synth->Playing());
+  const std::string file("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\7\0\xF7\0\x60\xFF\x2F\0", 29);
+  std::optional<MidiSong> song = ReadMidiSong(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+  ASSERT_TRUE(song);
+  EXPECT_TRUE(song->events.empty());
+  synth->Play(std::make_shared<const MidiSong>(std::move(*song)), 0, 1);
+  std::vector<int16_t> out(2 * 44100);
+  synth->Render(out.data(), 44100);  // a second: the song lasts 100 ms
+  EXPECT_TRUE(synth->Playing());
+  EXPECT_EQ(synth->Counts().restarts, 9u);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t sample) { return sample == 0; }));
 }
 

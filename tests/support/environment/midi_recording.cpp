@@ -17,7 +17,7 @@ std::vector<int16_t> RecordNormalisedMidi(const std::string& smf, double peakDb)
   std::unique_ptr<MidiSynthesiser> synth = MidiSynthesiser::Start(MidiPlayerSeam.Real().soundFont(), 0.25);
   if (!song || !synth) return {};
   const size_t frames = static_cast<size_t>(song->timing.LengthMs() * kMixRate / 1000);
-  if (!synth->Play(std::make_shared<const MidiSong>(std::move(*song)), 0, 1)) return {};
+  synth->Play(std::make_shared<const MidiSong>(std::move(*song)), 0, 1);
   std::vector<int16_t> samples(2 * frames);
   synth->Render(samples.data(), static_cast<int>(frames));
   int peak = 1;

@@ -2,9 +2,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// Seven bits a byte, the most significant first, each but the last with
+// its top bit set.
+void AppendQuantity(uint32_t value, std::string& out) {
+  char bytes[5];
+  int n = 0;
+  bytes[n++] = static_cast<char>(value & 0x7F);
+  while (value >>= 7) bytes[n++] = static_cast<char>(0x80 | (value & 0x7F));
+  while (n > 0) out += bytes[--n];
+}
+
+}  // namespace
+
 std::string SmfQuantity(uint32_t value) {
-  std::string bytes(1, static_cast<char>(value & 0x7F));
-  while (value >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
+  std::string bytes;
+  AppendQuantity(value, bytes);
   return bytes;
 }
 
@@ -20,7 +34,9 @@ SmfTrack& SmfTrack::Add(uint32_t tick, int rank, std::string bytes) {
 }
 
 SmfTrack& SmfTrack::Tempo(uint32_t tick, uint32_t microsecondsPerQuarter) {
-  return Add(tick, 0, "\xFF\x51\x03" + SmfBigEndian(microsecondsPerQuarter, 3));
+  return Add(tick, 0,
+             {'\xFF', '\x51', '\x03', static_cast<char>(microsecondsPerQuarter >> 16),
+              static_cast<char>(microsecondsPerQuarter >> 8), static_cast<char>(microsecondsPerQuarter)});
 }
 
 SmfTrack& SmfTrack::Program(uint32_t tick, int channel, int program) {
@@ -44,17 +60,22 @@ SmfTrack& SmfTrack::End(uint32_t tick) {
 SmfTrack& SmfTrack::Raw(uint32_t tick, const std::string& bytes) { return Add(tick, 2, bytes); }
 
 std::string SmfTrack::Chunk() const {
-  std::vector<Event> events = events_;
-  std::stable_sort(events.begin(), events.end(),
-                   [](const Event& a, const Event& b) { return a.tick != b.tick ? a.tick < b.tick : a.rank < b.rank; });
+  std::vector<uint32_t> order(events_.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+    return events_[a].tick != events_[b].tick ? events_[a].tick < events_[b].tick : events_[a].rank < events_[b].rank;
+  });
   std::string body;
+  body.reserve(events_.size() * 8 + 8);
   uint32_t at = 0;
-  for (const Event& event : events) {
-    body += SmfQuantity(event.tick - at) + event.bytes;
-    at = event.tick;
+  for (const uint32_t i : order) {
+    AppendQuantity(events_[i].tick - at, body);
+    body += events_[i].bytes;
+    at = events_[i].tick;
   }
   const uint32_t end = end_ >= 0 ? std::max(at, static_cast<uint32_t>(end_)) : at;
-  body += SmfQuantity(end - at) + std::string("\xFF\x2F\x00", 3);
+  AppendQuantity(end - at, body);
+  body.append("\xFF\x2F\x00", 3);
   return "MTrk" + SmfBigEndian(static_cast<uint32_t>(body.size()), 4) + body;
 }
 

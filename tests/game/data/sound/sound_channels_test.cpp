@@ -4,6 +4,7 @@
 // speeds, the Ogg Vorbis offset and the gate of "SEandBGM".
 #include "engine/core/api.h"
 #include "game/data/files/game_ini.h"
+#include "game/data/sound/midi_player.h"
 #include "game/data/state/game_values.h"
 #include "game/data/state/main_interpreter.h"
 #include "game/data/variables/variable_store.h"
@@ -12,6 +13,7 @@
 #include "tests/support/game_files/archive_writer.h"
 #include "tests/support/game_files/game_archives.h"
 #include "tests/support/media/ogg_vorbis_fixture.h"
+#include "tests/support/media/smf_writer.h"
 #include "tests/support/media/wave_writer.h"
 
 #include <functional>
@@ -273,6 +275,46 @@ TEST_F(SoundChannels, MidiRowsGoToTheMidiPlayer) {
   EXPECT_EQ(banner_.Banners().size(), 1u) << "scanned once";
   EXPECT_FALSE(TheSoundManager->currentBgmIsMidi);
   EXPECT_EQ(Frames(5), Left({0, 25, 50, 75, 100}));
+}
+
+// A MIDI file holding more at one tick than the player starts at once is
+// registered without the rest, and the log says so once; a song whose
+// events come faster than the player starts them has the rest dropped, and
+// the log says so once a play.
+TEST_F(SoundChannels, WhatAMidiSongLosesIsLoggedOnceAFileAndOnceAPlay) {
+  MidiAvailable = 1;
+  ASSERT_EQ(SetMidiDevice(-1, 0), 0);
+  struct Released {
+    ~Released() { ReleaseMidiDll(); }
+  } released;
+  SmfTrack crowded;  // 44 note-ons past the bound at tick 0
+  for (int i = 0; i < 300; ++i) crowded.Note(0, 480, i / 128, i % 128);
+  SmfTrack fast;  // 10 microseconds a tick: 290 events a block
+  fast.Tempo(0, 4800);
+  for (uint32_t tick = 0; tick < 4000; ++tick) fast.Note(tick, 1, 0, 40 + tick % 40);
+  PutFile("crowded.mid", SmfFile(0, 480, {crowded.End(960)}));
+  PutFile("fast.mid", SmfFile(0, 480, {fast}));
+  SetRows(kSoundBgm, {{"crowded.mid"}, {"fast.mid"}});
+  const auto count = [this](const std::string& line) {
+    const std::string log = log_.Read();
+    int found = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++found;
+    return found;
+  };
+  const std::string leftOut =
+      "MIDI: Data\\crowded.mid: 44 note-ons past 256 at one tick and 0 other events past 768 at one tick are left out";
+  const std::string dropped = "MIDI: Data\\fast.mid: events due faster than the synthesiser starts them are dropped";
+
+  PlayGameSound(kSoundBgm, 1, 0, 0);
+  Frames(10);
+  EXPECT_EQ(count(leftOut), 1) << log_.Read();
+  EXPECT_EQ(count(dropped), 1) << log_.Read();
+  PlayGameSound(kSoundBgm, 0, 0, 0);
+  Frames(10);
+  PlayGameSound(kSoundBgm, 1, 0, 0);
+  Frames(10);
+  EXPECT_EQ(count(leftOut), 1) << "scanned once";
+  EXPECT_EQ(count(dropped), 2) << log_.Read();
 }
 
 // A map change releases what neither plays nor waits to play; a release of
