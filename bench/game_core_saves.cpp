@@ -169,6 +169,7 @@ FileReplaceSteps TimedFileSteps() {
             fileSteps["write"] += Now() - start;
             return ok;
           },
+      .startWriteBack = [](HANDLE f) { return real.startWriteBack(f); },  // the save makes no such call
       .flushFile =
           [](HANDLE f) {
             const double start = Now();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,9 @@ struct OpenFile : KernelObject {
   }
   int fd;
   const DWORD access;
+  // StartFileWriteBack's ranges: where the last one started and ended.
+  int64_t writeBackStart = 0;
+  int64_t writeBackEnd = 0;
 };
 
 OpenFile* AsFile(HANDLE handle) { return HandleAs<OpenFile>(handle, KernelObject::Kind::File); }
@@ -205,6 +209,23 @@ DWORD GetFileSize(HANDLE handle, DWORD* sizeHigh) {
 BOOL FlushFileBuffers(HANDLE handle) {
   OpenFile* file = AsFile(handle);
   return file && fsync(file->fd) == 0 ? TRUE : FALSE;
+}
+
+BOOL StartFileWriteBack(HANDLE handle) {
+  OpenFile* file = AsFile(handle);
+  struct stat st;
+  if (!file || fstat(file->fd, &st) != 0) return FALSE;
+  const int64_t end = st.st_size;
+  if (end <= file->writeBackEnd) return TRUE;
+  // A length of 0 would mean "to the end of the file": nothing to wait for
+  // before the first two ranges.
+  if (file->writeBackStart > 0 &&
+      sync_file_range(file->fd, 0, file->writeBackStart, SYNC_FILE_RANGE_WAIT_BEFORE) != 0) {
+    return FALSE;
+  }
+  if (sync_file_range(file->fd, file->writeBackEnd, end - file->writeBackEnd, SYNC_FILE_RANGE_WRITE) != 0) return FALSE;
+  file->writeBackStart = std::exchange(file->writeBackEnd, end);
+  return TRUE;
 }
 
 BOOL DeleteFileA(const char* name) {

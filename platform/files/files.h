@@ -57,6 +57,17 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* bytesWritten)
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL FlushFileBuffers(HANDLE file);
+// Starts the disk's write-back of what was written to the file since the
+// last call (from where that call's range ended to the file's end) and
+// returns without waiting for it to reach the disk. First it waits until
+// the write-back of everything before the previous call's range is done,
+// so that no more than two ranges are ever on their way: it never blocks
+// for more than that earlier range (and the queue of the disk). A writer
+// that calls it every few MiB keeps the disk close behind it and leaves a
+// flush at its end little to write; the flush is still what puts the file
+// on the disk. TRUE when started (or nothing new was written); FALSE for a
+// handle that is no open file or when the system refused.
+BOOL StartFileWriteBack(HANDLE file);
 
 BOOL DeleteFileA(const char* name);
 BOOL CreateDirectoryA(const char* name);

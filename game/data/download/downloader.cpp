@@ -29,6 +29,13 @@ constexpr size_t kMostReadsPerStep = kMostDownloadStepBytes / kReadSize;
 // What arrived is written into the temporary file once this much is held,
 // and at the end of every step.
 constexpr size_t kHeldBytes = size_t{64} << 10;
+// Once this much more has been written into the temporary file, the disk's
+// write-back of it is started (StartFileWriteBack), so that the disk keeps
+// close behind the network and the flush at the end has less than this
+// still to start (as much as one step reads at most) where it would
+// otherwise write out the whole body in one frame. A download shorter than
+// this makes no such call.
+constexpr int64_t kWriteBackBytes = kMostDownloadStepBytes;
 
 // The announced length: decimal digits up to 2^31 - 1. Anything else is no
 // length the body can be held to.
@@ -122,8 +129,9 @@ bool CloseTemporaryFile(Downloader& downloader) {
   return FileReplaceSeam->closeFile(std::exchange(downloader.temporaryFile, INVALID_HANDLE_VALUE));
 }
 
-// Writes the held bytes into the temporary file; false (the file marked
-// failed) when the write was refused or short.
+// Writes the held bytes into the temporary file, and starts the disk's
+// write-back of what was written once there is a range's worth of it;
+// false (the file marked failed) when the write was refused or short.
 bool WriteHeld(Downloader& downloader) {
   if (downloader.held.empty()) return true;
   const DWORD size = static_cast<DWORD>(downloader.held.size());
@@ -131,8 +139,17 @@ bool WriteHeld(Downloader& downloader) {
   const bool kept =
       FileReplaceSeam->writeFile(downloader.temporaryFile, downloader.held.data(), size, &written) && written == size;
   downloader.held.clear();
-  if (!kept) downloader.temporaryFileStatus = -1;
-  return kept;
+  if (!kept) {
+    downloader.temporaryFileStatus = -1;
+    return false;
+  }
+  downloader.written += size;
+  if (downloader.written - downloader.writeBackFrom >= kWriteBackBytes) {
+    // Only a head start: what could not be started, the flush at the end writes.
+    FileReplaceSeam->startWriteBack(downloader.temporaryFile);
+    downloader.writeBackFrom = downloader.written;
+  }
+  return true;
 }
 
 // Takes the bytes of one read into the variable's text (up to the body's
@@ -308,6 +325,7 @@ bool StartDownload(Downloader& downloader, const std::string& url, const std::st
     return true;
   }
   downloader.arrived = 0;
+  downloader.written = downloader.writeBackFrom = 0;
   downloader.held.clear();
   downloader.held.reserve(kHeldBytes + kReadSize);
   downloader.text.clear();

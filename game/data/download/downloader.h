@@ -8,12 +8,14 @@
 // kMostDownloadStepBytes, never waiting for the network) and writes it on
 // into a temporary file in the game folder ("<name>_tmp", a new file of its
 // own whatever stood under that name: CreateFreshFileA), holding no more
-// than a small buffer, whatever length the server announced. Once the body
-// is whole, the temporary file is renamed over the destination (copied
-// where a rename cannot work, across disks) and the string variable gets
-// the body's text. Every failure is reported once on the error banner and
-// leaves the downloader idle; the destination is never replaced by less
-// than the whole body.
+// than a small buffer, whatever length the server announced; the disk's
+// write-back of the file is started as it grows, so that the flush at the
+// end finds at most about a step's bytes still to write. Once the body is
+// whole, the temporary file is written out and renamed over the
+// destination (copied where a rename cannot work, across disks) and the
+// string variable gets the body's text. Every failure is reported once on
+// the error banner and leaves the downloader idle; the destination is never
+// replaced by less than the whole body.
 #pragma once
 
 #include "platform/files/files.h"
@@ -68,6 +70,8 @@ struct Downloader {
   int temporaryFileStatus = 0;  // negative: the temporary file failed
   int64_t arrived = 0;          // bytes of the body so far, whatever the game writes into 43
   std::string held;             // arrived and not yet written into the temporary file (a few KiB)
+  int64_t written = 0;          // bytes written into the temporary file
+  int64_t writeBackFrom = 0;    // the written bytes up to here are on their way to the disk
   std::string text;             // the string variable's text so far: the body up to its first zero byte
   // Growing until the zero byte comes (Whole) or it passes its bound
   // (TooLong: dropped, the variable keeps its value).

@@ -44,6 +44,7 @@ bool Refuse(const std::string& target, const std::string& temporary, const char*
 
 constinit Seam<FileReplaceSteps> FileReplaceSeam{{
     .writeFile = WriteFile,
+    .startWriteBack = StartFileWriteBack,
     .flushFile = FlushFileBuffers,
     .closeFile = CloseHandle,
     .moveFile = MoveFileReplaceA,

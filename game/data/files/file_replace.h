@@ -18,10 +18,12 @@
 #include <string_view>
 
 // The file calls the write goes through (and the downloader's writes of its
-// temporary file and its move into place); tests replace them to fail, or
-// to stop as a killed process would, at a chosen step or byte.
+// temporary file, their write-back and its move into place); tests replace
+// them to fail, or to stop as a killed process would, at a chosen step or
+// byte, or to see which bytes were on their way to the disk when.
 struct FileReplaceSteps {
   BOOL (*writeFile)(HANDLE file, const void* bytes, DWORD size, DWORD* written);
+  BOOL (*startWriteBack)(HANDLE file);
   BOOL (*flushFile)(HANDLE file);
   BOOL (*closeFile)(HANDLE file);
   BOOL (*moveFile)(const char* from, const char* to);

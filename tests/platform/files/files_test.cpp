@@ -257,7 +257,9 @@ TEST_F(Files, DeleteMoveAndFolderOperations) {
 }
 
 // What a never-lost write needs besides the file calls: its folder flushed
-// after the rename, the disk's free space, a close that says how it went.
+// after the rename, the disk's free space, the write-back started as the
+// file grows (each call's range from the last one's end, waiting for the
+// ranges before), a close that says how it went.
 TEST_F(Files, FolderFlushDiskSpaceAndCheckedClose) {
   WriteDisk("Save/Save01.sav", "save");
   EXPECT_TRUE(FlushFolderOfFile("SAVE\\save01.sav"));
@@ -277,10 +279,18 @@ TEST_F(Files, FolderFlushDiskSpaceAndCheckedClose) {
   HANDLE file = CreateFileA("Save\\Closed.sav", GENERIC_WRITE, 0, CREATE_ALWAYS);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
+  const std::string part(5000, 'p');
+  for (int round = 0; round < 4; ++round) {
+    EXPECT_TRUE(WriteFile(file, part.data(), static_cast<DWORD>(part.size()), &written));
+    EXPECT_TRUE(StartFileWriteBack(file)) << round;
+  }
+  EXPECT_TRUE(StartFileWriteBack(file)) << "nothing new";
+  EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 4 * part.size()) << "the position stays";
   EXPECT_TRUE(WriteFile(file, "abc", 3, &written));
   EXPECT_TRUE(FlushFileBuffers(file));
   EXPECT_TRUE(CloseHandle(file));
-  EXPECT_EQ(ReadDisk("Save/Closed.sav"), "abc");
+  EXPECT_EQ(ReadDisk("Save/Closed.sav"), part + part + part + part + "abc");
+  EXPECT_FALSE(StartFileWriteBack(INVALID_HANDLE_VALUE));
 }
 
 TEST_F(Files, TempPathAndUniqueTempFiles) {

@@ -32,6 +32,7 @@ bool StopsAt(const char* step) {
 
 const FileReplaceSteps kStoppingSteps{
     .writeFile = StoppingWrite,
+    .startWriteBack = StartFileWriteBack,
     // What reaches the disk is not what these tests look at: the flushes
     // only say whether they went through.
     .flushFile = [](HANDLE) { return StopsAt("flush") ? FALSE : TRUE; },

@@ -452,6 +452,67 @@ TEST_F(Download, TheLastStepRenamesTheFileIntoPlace) {
   EXPECT_TRUE(banner_.Banners().empty());
 }
 
+// What reached the temporary file's write-back and its flush, recorded as
+// the file's size at each call (the test thread alone makes them).
+struct WriteBackRecord {
+  std::vector<int64_t> started;
+  std::vector<int64_t> flushed;
+};
+WriteBackRecord* writeBackRecord = nullptr;
+
+int64_t FileSizeOf(HANDLE file) {
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  return static_cast<int64_t>((uint64_t{high} << 32) | low);
+}
+
+// The disk's write-back of the temporary file is started as the body is
+// written, range after range in order, so that the flush of the last step
+// finds at most one step's bytes not yet on their way to the disk, where it
+// would otherwise write out the whole body in that one frame. A small
+// download starts none.
+TEST_F(Download, TheDiskWritesTheBodyOutAsItComes) {
+  WriteBackRecord record;
+  writeBackRecord = &record;
+  FileReplaceSteps recording = FileReplaceSeam.Get();
+  recording.startWriteBack = [](HANDLE file) {
+    writeBackRecord->started.push_back(FileSizeOf(file));
+    return FileReplaceSeam.Real().startWriteBack(file);
+  };
+  recording.flushFile = [](HANDLE file) {
+    writeBackRecord->flushed.push_back(FileSizeOf(file));
+    return FileReplaceSeam.Real().flushFile(file);
+  };
+  Seam<FileReplaceSteps>::Override recorded(FileReplaceSeam, recording);
+  constexpr int64_t kStep = kMostDownloadStepBytes;
+  for (const int64_t size : {6 * kStep + 12345, int64_t{100000}}) {
+    SCOPED_TRACE(size);
+    record = {};
+    const std::string body = Bytes(static_cast<size_t>(size));
+    server_.Serve("/data.bin", {.body = body});
+    ASSERT_TRUE(StartDownload(TheOne(), server_.Url("/data.bin"), "", false, 0));
+    ASSERT_TRUE(StepToTheEnd());
+    EXPECT_EQ(SystemVariable(48), 1);
+    EXPECT_TRUE(folder_.Read("data.bin") == body);
+    EXPECT_EQ(record.flushed, std::vector<int64_t>{size}) << "one flush, of the whole body";
+    if (size < kStep) {
+      EXPECT_TRUE(record.started.empty());
+      continue;
+    }
+    // Each range starts where the one before ended and is about a step's
+    // bytes long; the last ends at most a step's bytes before the end.
+    ASSERT_FALSE(record.started.empty());
+    int64_t before = 0;
+    for (const int64_t end : record.started) {
+      EXPECT_GT(end, before);
+      EXPECT_LE(end - before, 2 * kStep);
+      before = end;
+    }
+    EXPECT_LE(size - record.started.back(), kStep);
+  }
+  writeBackRecord = nullptr;
+}
+
 // A text past its bound into a variable alone ends the download as it
 // passes the bound, long before the announced end, having held memory of
 // the bound's order, not of the body's; the variable keeps its value and
