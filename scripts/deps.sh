@@ -22,19 +22,27 @@ KARU_BUILD_PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # movies; tests write theirs with libavcodec
 )
 
+# Prints the packages among the arguments that are not installed, one a line.
+# One query asks for all of them: it prints the packages it knows (a package
+# of several architectures once for each) and exits non-zero when it knows
+# not all, so a package is missing unless a line says it is installed
+# ("<wanted> ok installed": held or marked for removal, it is still there).
 karu_missing_packages() {
-  local missing=() p
+  [ $# -eq 0 ] && return 0
+  local -A installed=()
+  local name status p
+  while IFS=$'\t' read -r name status; do
+    if [[ "$status" == *' ok installed' ]]; then installed[$name]=1; fi
+  done < <(dpkg-query -W -f='${Package}\t${Status}\n' "$@" 2>/dev/null || true)
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [ -n "${installed[$p]-}" ] || printf '%s\n' "$p"
   done
-  printf '%s\n' "${missing[@]}"
 }
 
 karu_ensure_packages() {
   local missing
   mapfile -t missing < <(karu_missing_packages "$@")
   [ ${#missing[@]} -eq 0 ] && return 0
-  [ -z "${missing[0]}" ] && return 0
   echo "Installing missing packages: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -50,23 +51,59 @@ Player* ThePlayer = nullptr;
 struct LoaderJob {
   std::string soundFont;
   std::unique_ptr<MidiSynthesiser> (*start)(const std::string& soundFont);
+  bool abandoned = false;  // under the loads' mutex: the player it was for is gone
 };
 
 // The synthesiser's load: held from the player's load until it is started,
-// then the loader's thread, running while the synthesiser starts. Both are
-// changed under the mutex, so that a wait from another thread starts the
-// load once; the player outlives the loader (FreeMidiPlayer waits for it).
-std::mutex LoaderMutex;
-std::unique_ptr<LoaderJob> HeldLoad;
-HANDLE Loader = nullptr;
+// then running on the loader's thread until it hands the synthesiser to the
+// player. A free, or the process's end, abandons a load under way rather
+// than wait for it (on a busy machine the SoundFont can take seconds): the
+// loader then ends the synthesiser it made and touches nothing else, so it
+// may still run while the process's objects go. Changed under the mutex,
+// so that a wait from another thread starts the load once.
+struct Loads {
+  std::mutex mutex;
+  std::unique_ptr<LoaderJob> held;
+  LoaderJob* running = nullptr;  // the loader's own, until it hands over
+  HANDLE thread = nullptr;       // the loader of the player's load
+  int abandonedRunning = 0;      // abandoned loads whose loaders run on
+  std::condition_variable abandonedEnded;
+};
+
+// Never destroyed: an abandoned loader may end while the process ends.
+Loads& TheLoads() {
+  static Loads* const loads = new Loads;
+  return *loads;
+}
 
 HANDLE CurrentLoader() {
-  const std::lock_guard lock(LoaderMutex);
-  return Loader;
+  Loads& loads = TheLoads();
+  const std::lock_guard lock(loads.mutex);
+  return loads.thread;
 }
 
 void WaitForLoader() {
   if (HANDLE loader = CurrentLoader()) WaitForSingleObject(loader, INFINITE);
+}
+
+// With the loads' mutex held: the held load is dropped (never started: the
+// synthesiser is not needed), a load under way is abandoned, and the
+// loader's handle closed (its thread goes on).
+void LeaveLoads(Loads& loads) {
+  loads.held.reset();
+  if (loads.running) {
+    loads.running->abandoned = true;
+    loads.running = nullptr;
+    ++loads.abandonedRunning;
+  }
+  if (loads.thread) CloseHandle(loads.thread);
+  loads.thread = nullptr;
+}
+
+void AbandonLoadsAtExit() {
+  Loads& loads = TheLoads();
+  const std::lock_guard lock(loads.mutex);
+  LeaveLoads(loads);
 }
 
 double TempoOfDepth(int32_t depth) {
@@ -94,10 +131,22 @@ void StartSong(Player& p, std::shared_ptr<const MidiSong> song, int32_t startMs)
 }
 
 // The loader: starts the synthesiser, then hands it to the player and
-// starts the play that waited for it.
+// starts the play that waited for it; a load abandoned meanwhile ends the
+// synthesiser here instead.
 DWORD LoadSynthesiser(void* argument) {
   const std::unique_ptr<LoaderJob> job(static_cast<LoaderJob*>(argument));
   std::unique_ptr<MidiSynthesiser> synth = job->start(job->soundFont);
+  Loads& loads = TheLoads();
+  std::unique_lock loading(loads.mutex);
+  if (job->abandoned) {
+    loading.unlock();
+    synth.reset();
+    loading.lock();
+    --loads.abandonedRunning;
+    loads.abandonedEnded.notify_all();
+    return 1;
+  }
+  loads.running = nullptr;
   const auto lock = LockSoundMixer();
   Player& p = *ThePlayer;
   p.loaded = true;
@@ -133,23 +182,27 @@ bool LoadMidiPlayer() {
     ThePlayer->voice.render = Render;
     ThePlayer->voice.context = ThePlayer;
   }
-  // A process that ends while the synthesiser loads waits for the loader,
-  // so that no thread of the player runs while the process's objects go.
-  static const bool waitsAtExit = std::atexit(WaitForLoader) == 0;
-  (void)waitsAtExit;
-  const std::lock_guard lock(LoaderMutex);
-  HeldLoad = std::move(job);
+  // A process that ends while the synthesiser loads does not wait for the
+  // loader: the load is abandoned, so that the loader touches nothing of the
+  // player or the mixer while the process's objects go.
+  static const bool abandonsAtExit = std::atexit(AbandonLoadsAtExit) == 0;
+  (void)abandonsAtExit;
+  Loads& loads = TheLoads();
+  const std::lock_guard lock(loads.mutex);
+  loads.held = std::move(job);
   return true;
 }
 
 void StartMidiSynthesiserLoad() {
+  Loads& loads = TheLoads();
   LoaderJob* handed = nullptr;
   {
-    const std::lock_guard lock(LoaderMutex);
-    if (!HeldLoad) return;
-    handed = HeldLoad.release();  // the loader owns it from here
-    Loader = CreateThread(LoadSynthesiserBeside, handed, nullptr);
-    if (Loader) return;
+    const std::lock_guard lock(loads.mutex);
+    if (!loads.held) return;
+    handed = loads.held.release();  // the loader owns it from here
+    loads.running = handed;
+    loads.thread = CreateThread(LoadSynthesiserBeside, handed, nullptr);
+    if (loads.thread) return;
   }
   LoadSynthesiser(handed);  // no thread to spare: the load runs here
 }
@@ -241,14 +294,9 @@ void MidiPlayerTempoDepth(int32_t depth) {
 
 void FreeMidiPlayer() {
   {
-    const std::lock_guard lock(LoaderMutex);
-    HeldLoad.reset();  // never started: the synthesiser is not needed
-  }
-  WaitForLoader();
-  {
-    const std::lock_guard lock(LoaderMutex);
-    if (Loader) CloseHandle(Loader);
-    Loader = nullptr;
+    Loads& loads = TheLoads();
+    const std::lock_guard lock(loads.mutex);
+    LeaveLoads(loads);
   }
   std::unique_ptr<Player> ending;
   {
@@ -261,4 +309,11 @@ void FreeMidiPlayer() {
     ending.reset(ThePlayer);
     ThePlayer = nullptr;
   }
+}
+
+void WaitForMidiLoads() {
+  WaitForLoader();
+  Loads& loads = TheLoads();
+  std::unique_lock lock(loads.mutex);
+  loads.abandonedEnded.wait(lock, [&] { return loads.abandonedRunning == 0; });
 }

@@ -94,6 +94,11 @@ void MidiPlayerMasterVolume(int32_t volume);
 // (0 normal, 50 double, -100 half), kept between x 0.001 and x 1000. Applies
 // to what plays and to later songs.
 void MidiPlayerTempoDepth(int32_t depth);
-// Waits for the loader (a synthesiser still held is never started), then
-// ends the synthesiser and forgets the songs, the volume and the depth.
+// Ends the synthesiser and forgets the songs, the volume and the depth, at
+// once: a synthesiser still held is never started, and a load under way is
+// abandoned, not waited for (its loader ends what it made by itself). So
+// is one under way when the process ends.
 void FreeMidiPlayer();
+// Waits for every load started, those abandoned too. The player never
+// needs it; tests wait here for what a held start did.
+void WaitForMidiLoads();

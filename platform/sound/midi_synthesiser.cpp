@@ -1,5 +1,6 @@
 #include "platform/sound/midi_synthesiser.h"
 
+#include "platform/sound/sound_font_file.h"
 #include "platform/sound/sound_mixer.h"
 
 #include <fluidsynth.h>
@@ -35,6 +36,20 @@ bool IsParameterController(uint8_t controller) {
 
 uint32_t LittleEndian32(const unsigned char* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+// The SoundFont's file, read through SoundFontFile.
+void* OpenSoundFont(const char* path) { return SoundFontFile::Open(path).release(); }
+int ReadSoundFont(void* into, fluid_long_long_t count, void* file) {
+  return static_cast<SoundFontFile*>(file)->Read(into, count) ? FLUID_OK : FLUID_FAILED;
+}
+int SeekSoundFont(void* file, fluid_long_long_t offset, int origin) {
+  return static_cast<SoundFontFile*>(file)->Seek(offset, origin) ? FLUID_OK : FLUID_FAILED;
+}
+fluid_long_long_t SoundFontPosition(void* file) { return static_cast<SoundFontFile*>(file)->Position(); }
+int CloseSoundFont(void* file) {
+  delete static_cast<SoundFontFile*>(file);
+  return FLUID_OK;
 }
 
 }  // namespace
@@ -104,6 +119,12 @@ std::unique_ptr<MidiSynthesiser> MidiSynthesiser::Start(const std::string& sound
   fluid_settings_setnum(f.settings, "synth.gain", gain);
   f.synth = new_fluid_synth(f.settings);
   if (!f.synth) return nullptr;
+  // The SoundFont is read through our own file, not the library's stdio
+  // stream: the synthesiser owns the loader and asks it before its own.
+  fluid_sfloader_t* loader = new_fluid_defsfloader(f.settings);
+  if (!loader) return nullptr;
+  fluid_sfloader_set_callbacks(loader, OpenSoundFont, ReadSoundFont, SeekSoundFont, SoundFontPosition, CloseSoundFont);
+  fluid_synth_add_sfloader(f.synth, loader);
   if (fluid_synth_sfload(f.synth, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
   return s;
 }

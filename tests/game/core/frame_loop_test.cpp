@@ -127,24 +127,35 @@ TEST_F(FrameLoop, ALateFrameSkipsTheNextDrawingNeverTwo) {
 
 // The MIDI synthesiser's start waits for the frame loop's first pass: the
 // start-up only checks the SoundFont, so that the SoundFont's load does not
-// compete with it.
+// compete with it. The shut-down does not wait for the load: the run ends
+// while the start is still held here (a minute at most).
 std::atomic<int> presentedFrames;
 std::atomic<int> presentedAtSynthesiserStart;
+std::atomic<bool> synthesiserStartEnded;
+HANDLE synthesiserGate = nullptr;
 
-TEST_F(FrameLoop, TheMidiSynthesiserStartsAfterTheFirstPass) {
+TEST_F(FrameLoop, TheMidiSynthesiserStartsAfterTheFirstPassAndTheEndDoesNotWaitForIt) {
   presentedFrames = 0;
   presentedAtSynthesiserStart = -1;
+  synthesiserStartEnded = false;
+  synthesiserGate = CreateEventA(TRUE, FALSE);
   log_.change = [](int, const std::string& step) {
     if (step == "presentFrame") ++presentedFrames;
   };
   MidiPlayerParts parts = MidiPlayerSeam.Get();
   parts.startSynthesiser = [](const std::string&) -> std::unique_ptr<MidiSynthesiser> {
     presentedAtSynthesiserStart = presentedFrames.load();
+    WaitForSingleObject(synthesiserGate, 60000);
+    synthesiserStartEnded = true;
     return nullptr;
   };
   const Seam<MidiPlayerParts>::Override recorded(MidiPlayerSeam, parts);
-  FreeMidiPlayer();       // loaded afresh by this run, with the recording start
-  ASSERT_EQ(Play(3), 0);  // the shut-down waits for the loader
+  FreeMidiPlayer();  // loaded afresh by this run, with the recording start
+  ASSERT_EQ(Play(3), 0);
+  EXPECT_FALSE(synthesiserStartEnded) << "the shut-down waited for the load";
+  SetEvent(synthesiserGate);
+  WaitForMidiLoads();
+  CloseHandle(synthesiserGate);
   EXPECT_GE(presentedAtSynthesiserStart, 1);
 }
 

@@ -113,6 +113,7 @@ public:
   ~HeldSynthesiserStart() {
     LetGo();
     FreeMidiPlayer();
+    WaitForMidiLoads();
     CloseHandle(gate);
   }
   void LetGo() { SetEvent(gate); }
@@ -394,9 +395,48 @@ TEST(MidiPlayerLoadTest, TheSynthesiserStartsOnlyWhenStartedPlayedOrWaitedFor) {
     ASSERT_TRUE(LoadMidiPlayer());
     ASSERT_EQ(MidiPlayerReadList(song.data(), static_cast<int32_t>(song.size()), 1, 1), 0);
     c.step();
-    FreeMidiPlayer();  // waits for a loader that was started
+    FreeMidiPlayer();
+    WaitForMidiLoads();
     EXPECT_EQ(starts, c.starts) << c.what;
   }
+}
+
+// A free does not wait for a load under way (held here until the test lets
+// it go, a minute at most): it returns first. The load, abandoned, ends its
+// synthesiser itself and gives it to no later player, whose own load fails
+// here; and a free with nothing under way ends the later player at once.
+TEST(MidiPlayerLoadTest, AFreeAbandonsALoadUnderWayAndReturnsFirst) {
+  const ScopedEnvironment driver{"SDL_AUDIODRIVER", "dummy"};
+  static HANDLE gate = nullptr;
+  static std::atomic<int> starts;
+  static std::atomic<bool> firstLoaded;
+  gate = CreateEventA(TRUE, FALSE);
+  starts = 0;
+  firstLoaded = false;
+  MidiPlayerParts parts = MidiPlayerSeam.Get();
+  parts.startSynthesiser = [](const std::string& soundFont) -> std::unique_ptr<MidiSynthesiser> {
+    if (++starts > 1) return nullptr;
+    WaitForSingleObject(gate, 60000);
+    std::unique_ptr<MidiSynthesiser> synth = MidiSynthesiser::Start(soundFont);
+    firstLoaded = synth != nullptr;
+    return synth;
+  };
+  const Seam<MidiPlayerParts>::Override held(MidiPlayerSeam, parts);
+  ASSERT_TRUE(LoadMidiPlayer());
+  StartMidiSynthesiserLoad();
+  FreeMidiPlayer();
+  EXPECT_FALSE(firstLoaded) << "the free waited for the load";
+  EXPECT_FALSE(MidiPlayerLoaded());
+
+  ASSERT_TRUE(LoadMidiPlayer());
+  SetEvent(gate);
+  WaitForMidiLoads();
+  EXPECT_TRUE(firstLoaded);
+  EXPECT_FALSE(WaitForMidiSynthesiser()) << "the abandoned synthesiser went to the later player";
+  FreeMidiPlayer();
+  WaitForMidiLoads();
+  CloseHandle(gate);
+  EXPECT_EQ(starts, 2);
 }
 
 // A RIFF chunk: its id, its size, its bytes, padded to an even count.
