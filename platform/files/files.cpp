@@ -88,16 +88,27 @@ bool TransferAll(Step step, DWORD size, DWORD* done) {
   return ok;
 }
 
-// Removes what stands at a disk path so that a new file can take the name:
-// a file, or a link whatever it leads to (the link itself, never what it
-// names). False, with nothing removed, for a folder and a read-only file,
-// which a write of the name is refused on. True when nothing is there.
-bool RemoveForFreshFile(const std::string& disk) {
+// Whether the entry may be removed or replaced: not a folder, not a
+// read-only file (a link counts as itself, whatever it leads to).
+bool MayRemove(const struct stat& entry) { return !S_ISDIR(entry.st_mode) && !IsReadOnly(entry); }
+
+// Removes the entry at a disk path: a file, or a link whatever it leads to
+// (the link itself, never what it names). False with errno when it cannot:
+// EACCES, with nothing removed, for an entry that may not be removed.
+bool RemoveFileEntry(const std::string& disk) {
   struct stat st;
-  if (lstat(disk.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return false;
-  return unlink(disk.c_str()) == 0 || errno == ENOENT;
+  if (lstat(disk.c_str(), &st) != 0) return false;
+  if (!MayRemove(st)) {
+    errno = EACCES;
+    return false;
+  }
+  return unlink(disk.c_str()) == 0;
 }
+
+// Removes what stands at a disk path so that a new file can take the name.
+// False, with nothing removed, for a folder and a read-only file, which a
+// write of the name is refused on. True when nothing is there.
+bool RemoveForFreshFile(const std::string& disk) { return RemoveFileEntry(disk) || errno == ENOENT; }
 
 }  // namespace
 
@@ -231,10 +242,7 @@ BOOL StartFileWriteBack(HANDLE handle) {
 BOOL DeleteFileA(const char* name) {
   return WithResolvedPath(name, FALSE, [](const ResolvedPath& path) -> std::optional<BOOL> {
     if (!path.exists || path.leaf.empty() || path.trailingSeparator) return FALSE;
-    struct stat st;
-    if (lstat(path.disk.c_str(), &st) != 0) return Checked(false, TRUE, FALSE);
-    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return FALSE;
-    if (unlink(path.disk.c_str()) != 0) return Checked(false, TRUE, FALSE);
+    if (!RemoveFileEntry(path.disk)) return Checked(false, TRUE, FALSE);
     ForgetFolderListing(path.folder);
     return TRUE;
   });
@@ -271,7 +279,7 @@ BOOL MoveFileReplaceA(const char* from, const char* to) {
       if (destination == source.disk) return TRUE;
     } else if (target.exists) {
       struct stat st;
-      if (lstat(target.disk.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || IsReadOnly(st))) return FALSE;
+      if (lstat(target.disk.c_str(), &st) == 0 && !MayRemove(st)) return FALSE;
     }
     if (rename(source.disk.c_str(), destination.c_str()) != 0) return Checked(false, TRUE, FALSE);
     ForgetFolderTree(source.disk);
