@@ -5,6 +5,7 @@
 #include "platform/files/disk_info.h"
 #include "platform/files/file_open.h"
 #include "platform/files/path_resolver.h"
+#include "platform/files/write_back.h"
 #include "platform/kernel/kernel_object.h"
 
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -28,8 +28,7 @@ struct OpenFile : KernelObject {
   }
   int fd;
   const DWORD access;
-  // StartFileWriteBack's ranges: where the last one started and ended.
-  int64_t writeBackStart = 0;
+  // Where the ranges StartFileWriteBack started so far end.
   int64_t writeBackEnd = 0;
 };
 
@@ -226,16 +225,15 @@ BOOL StartFileWriteBack(HANDLE handle) {
   OpenFile* file = AsFile(handle);
   struct stat st;
   if (!file || fstat(file->fd, &st) != 0) return FALSE;
-  const int64_t end = st.st_size;
-  if (end <= file->writeBackEnd) return TRUE;
+  const WriteBackPlan plan = PlanWriteBack(file->writeBackEnd, st.st_size);
+  if (plan.startEnd <= plan.startBegin) return TRUE;
   // A length of 0 would mean "to the end of the file": nothing to wait for
-  // before the first two ranges.
-  if (file->writeBackStart > 0 &&
-      sync_file_range(file->fd, 0, file->writeBackStart, SYNC_FILE_RANGE_WAIT_BEFORE) != 0) {
+  // while the disk is no further behind than the slack.
+  if (plan.waitEnd > 0 && sync_file_range(file->fd, 0, plan.waitEnd, SYNC_FILE_RANGE_WAIT_BEFORE) != 0) return FALSE;
+  if (sync_file_range(file->fd, plan.startBegin, plan.startEnd - plan.startBegin, SYNC_FILE_RANGE_WRITE) != 0) {
     return FALSE;
   }
-  if (sync_file_range(file->fd, file->writeBackEnd, end - file->writeBackEnd, SYNC_FILE_RANGE_WRITE) != 0) return FALSE;
-  file->writeBackStart = std::exchange(file->writeBackEnd, end);
+  file->writeBackEnd = plan.startEnd;
   return TRUE;
 }
 
