@@ -5,6 +5,7 @@
 #include "platform/files/disk_info.h"
 #include "platform/files/file_open.h"
 #include "platform/files/path_resolver.h"
+#include "platform/files/write_back.h"
 #include "platform/kernel/kernel_object.h"
 
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -28,8 +28,7 @@ struct OpenFile : KernelObject {
   }
   int fd;
   const DWORD access;
-  // StartFileWriteBack's ranges: where the last one started and ended.
-  int64_t writeBackStart = 0;
+  // Where the ranges StartFileWriteBack started so far end.
   int64_t writeBackEnd = 0;
 };
 
@@ -88,16 +87,27 @@ bool TransferAll(Step step, DWORD size, DWORD* done) {
   return ok;
 }
 
-// Removes what stands at a disk path so that a new file can take the name:
-// a file, or a link whatever it leads to (the link itself, never what it
-// names). False, with nothing removed, for a folder and a read-only file,
-// which a write of the name is refused on. True when nothing is there.
-bool RemoveForFreshFile(const std::string& disk) {
+// Whether the entry may be removed or replaced: not a folder, not a
+// read-only file (a link counts as itself, whatever it leads to).
+bool MayRemove(const struct stat& entry) { return !S_ISDIR(entry.st_mode) && !IsReadOnly(entry); }
+
+// Removes the entry at a disk path: a file, or a link whatever it leads to
+// (the link itself, never what it names). False with errno when it cannot:
+// EACCES, with nothing removed, for an entry that may not be removed.
+bool RemoveFileEntry(const std::string& disk) {
   struct stat st;
-  if (lstat(disk.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return false;
-  return unlink(disk.c_str()) == 0 || errno == ENOENT;
+  if (lstat(disk.c_str(), &st) != 0) return false;
+  if (!MayRemove(st)) {
+    errno = EACCES;
+    return false;
+  }
+  return unlink(disk.c_str()) == 0;
 }
+
+// Removes what stands at a disk path so that a new file can take the name.
+// False, with nothing removed, for a folder and a read-only file, which a
+// write of the name is refused on. True when nothing is there.
+bool RemoveForFreshFile(const std::string& disk) { return RemoveFileEntry(disk) || errno == ENOENT; }
 
 }  // namespace
 
@@ -215,26 +225,22 @@ BOOL StartFileWriteBack(HANDLE handle) {
   OpenFile* file = AsFile(handle);
   struct stat st;
   if (!file || fstat(file->fd, &st) != 0) return FALSE;
-  const int64_t end = st.st_size;
-  if (end <= file->writeBackEnd) return TRUE;
+  const WriteBackPlan plan = PlanWriteBack(file->writeBackEnd, st.st_size);
+  if (plan.startEnd <= plan.startBegin) return TRUE;
   // A length of 0 would mean "to the end of the file": nothing to wait for
-  // before the first two ranges.
-  if (file->writeBackStart > 0 &&
-      sync_file_range(file->fd, 0, file->writeBackStart, SYNC_FILE_RANGE_WAIT_BEFORE) != 0) {
+  // while the disk is no further behind than the slack.
+  if (plan.waitEnd > 0 && sync_file_range(file->fd, 0, plan.waitEnd, SYNC_FILE_RANGE_WAIT_BEFORE) != 0) return FALSE;
+  if (sync_file_range(file->fd, plan.startBegin, plan.startEnd - plan.startBegin, SYNC_FILE_RANGE_WRITE) != 0) {
     return FALSE;
   }
-  if (sync_file_range(file->fd, file->writeBackEnd, end - file->writeBackEnd, SYNC_FILE_RANGE_WRITE) != 0) return FALSE;
-  file->writeBackStart = std::exchange(file->writeBackEnd, end);
+  file->writeBackEnd = plan.startEnd;
   return TRUE;
 }
 
 BOOL DeleteFileA(const char* name) {
   return WithResolvedPath(name, FALSE, [](const ResolvedPath& path) -> std::optional<BOOL> {
     if (!path.exists || path.leaf.empty() || path.trailingSeparator) return FALSE;
-    struct stat st;
-    if (lstat(path.disk.c_str(), &st) != 0) return Checked(false, TRUE, FALSE);
-    if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return FALSE;
-    if (unlink(path.disk.c_str()) != 0) return Checked(false, TRUE, FALSE);
+    if (!RemoveFileEntry(path.disk)) return Checked(false, TRUE, FALSE);
     ForgetFolderListing(path.folder);
     return TRUE;
   });
@@ -271,7 +277,7 @@ BOOL MoveFileReplaceA(const char* from, const char* to) {
       if (destination == source.disk) return TRUE;
     } else if (target.exists) {
       struct stat st;
-      if (lstat(target.disk.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || IsReadOnly(st))) return FALSE;
+      if (lstat(target.disk.c_str(), &st) == 0 && !MayRemove(st)) return FALSE;
     }
     if (rename(source.disk.c_str(), destination.c_str()) != 0) return Checked(false, TRUE, FALSE);
     ForgetFolderTree(source.disk);

@@ -60,13 +60,16 @@ BOOL FlushFileBuffers(HANDLE file);
 // Starts the disk's write-back of what was written to the file since the
 // last call (from where that call's range ended to the file's end) and
 // returns without waiting for it to reach the disk. First it waits until
-// the write-back of everything before the previous call's range is done,
-// so that no more than two ranges are ever on their way: it never blocks
-// for more than that earlier range (and the queue of the disk). A writer
-// that calls it every few MiB keeps the disk close behind it and leaves a
-// flush at its end little to write; the flush is still what puts the file
-// on the disk. TRUE when started (or nothing new was written); FALSE for a
-// handle that is no open file or when the system refused.
+// the write-back of everything more than kWriteBackSlackBytes (4 MiB,
+// write_back.h) before that range is done: a disk that stays within that
+// of the writer never blocks a call, and one that falls further behind
+// makes a call wait for the write-back of no more bytes than the previous
+// call's range held (and the queue of the disk). A writer that calls it
+// every MiB or so keeps the disk close behind it and leaves a flush at its
+// end at most the slack, the last range and what came after it to write;
+// the flush is still what puts the file on the disk. TRUE when started (or
+// nothing new was written); FALSE for a handle that is no open file or
+// when the system refused.
 BOOL StartFileWriteBack(HANDLE file);
 
 BOOL DeleteFileA(const char* name);

@@ -2,8 +2,9 @@
 // (dpkg-query, apt-get, cmake, the built programs), each of which writes one
 // line a call into a log: the package check asks once for every package and
 // lists exactly the ones not installed, and ./play configures only a build
-// folder that has no finished configure, builds only what playing runs, and
-// writes the demo game and hands the words on as it always did.
+// folder that has no finished configure, builds only what playing runs (the
+// demo game's builder only for the demo game), and writes the demo game and
+// hands the words on.
 #include "tests/support/environment/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -182,13 +183,15 @@ TEST_F(StartScripts, ThePackageCheckAsksOnceAndListsWhatIsNotInstalled) {
 // then the runs a player makes. A configure runs only where none has ended
 // well (also after one that failed half-way, with or without an earlier
 // build file) or the presets changed since; the build asks for the player
-// and the demo game's builder alone; the demo game is written when missing
-// or older than its builder; a relative folder is taken from where ./play
-// was started, and the words after it go to the player.
+// alone, and for the demo game's builder as well only when no game folder
+// is given; the demo game is written when missing or older than its
+// builder; a relative folder is taken from where ./play was started, and
+// the words after it go to the player.
 TEST_F(StartScripts, PlayConfiguresOnlyWhereNeededAndBuildsOnlyWhatPlays) {
   const std::string root = clone_.Path();
   const std::string configure = "cmake [--preset] [release]";
-  const std::string build = "cmake [--build] [--preset] [release] [-j] [N] [--target] [karu-player] [karu-demo-game]";
+  const std::string buildPlayer = "cmake [--build] [--preset] [release] [-j] [N] [--target] [karu-player]";
+  const std::string build = buildPlayer + " [karu-demo-game]";
   const std::string writeDemo = "karu-demo-game [build/release/demo-game]";
   const std::string playDemo = "karu-player [" + root + "/build/release/demo-game]";
   using Calls = std::vector<std::string>;
@@ -217,7 +220,10 @@ TEST_F(StartScripts, PlayConfiguresOnlyWhereNeededAndBuildsOnlyWhatPlays) {
   TempFolder start;
   start.Write("games/My Game/Game.dat", "");
   EXPECT_EQ(play(start.Path(), {"games/My Game", "Test_Of_Main", "two words"}, 0),
-            Calls({build, "karu-player [" + start.Path() + "/games/My Game] [Test_Of_Main] [two words]"}));
+            Calls({buildPlayer, "karu-player [" + start.Path() + "/games/My Game] [Test_Of_Main] [two words]"}));
+  // An absolute folder alone: the player built, not the demo game's builder.
+  EXPECT_EQ(play(root, {start.PathOf("games/My Game")}, 0),
+            Calls({buildPlayer, "karu-player [" + start.Path() + "/games/My Game]"}));
   // Presets changed since the configure, and that configure fails half-way
   // over the earlier build file: nothing is built; the next run configures.
   fs::last_write_time(clone_.PathOf("CMakePresets.json"), fs::file_time_type::clock::now() + std::chrono::hours(1));

@@ -212,15 +212,11 @@ bool PutInPlace(const std::string& temporary, const std::string& destination) {
 
 // The whole body arrived: the file kept, the variable given its text, and
 // the downloader idle. A body shorter than announced, or one that could not
-// be kept, is reported as an interruption; the destination and the
-// variable stay as they were.
+// be kept or put in place, is reported as an interruption; the destination
+// and the variable stay as they were.
 void CompleteDownload(Downloader& downloader) {
   if (downloader.arrived != downloader.length) return ReportInterruption(downloader);
   if (!downloader.intoVariable && !KeepInTemporaryFile(downloader)) return ReportInterruption(downloader);
-  if (downloader.variableId > 0 && downloader.textState != Downloader::Text::TooLong) {
-    WriteTextVariable(*TheVariableStore, downloader.variableId, downloader.text);
-  }
-  ReleaseData(downloader);
   CloseTemporaryFile(downloader);
   CloseInternetHandles(downloader);
   downloader.received = downloader.total = downloader.length;
@@ -232,6 +228,12 @@ void CompleteDownload(Downloader& downloader) {
   } else if (!PutInPlace(temporary, downloader.destinationPath + "\\" + downloader.fileName)) {
     return ReportInterruption(downloader);
   }
+  // Only now that the file is in place: a download reported as interrupted
+  // leaves the variable as it was.
+  if (downloader.variableId > 0 && downloader.textState != Downloader::Text::TooLong) {
+    WriteTextVariable(*TheVariableStore, downloader.variableId, downloader.text);
+  }
+  ReleaseData(downloader);
   SetCurrentDirectoryA(GameFolder.c_str());
 }
 

@@ -236,7 +236,8 @@ TEST_F(GameFolderBounds, AbsoluteNamesOfTheTextFileCommand) {
 // removed, never written through, and the write succeeds with its file in
 // place; a folder there stays, and the write fails with the writer's own
 // failure. The download asks the folder bounds about its temporary file's
-// name too, and is refused, as before, where a link there leads outside.
+// name too: where a link there leads outside the game folder (or nowhere)
+// it is refused, the link left standing and no file put in place.
 TEST_F(GameFolderBounds, TemporaryFilesAreNewFilesOfTheirOwn) {
   DownloadEnvironment environment;
   TestHttpServer server;

@@ -1,3 +1,4 @@
+#include "platform/files/write_back.h"
 #include "platform/sjis.h"
 #include "tests/platform/files/file_fixture.h"
 #include "tests/support/environment/scoped_environment.h"
@@ -5,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -291,6 +293,48 @@ TEST_F(Files, FolderFlushDiskSpaceAndCheckedClose) {
   EXPECT_TRUE(CloseHandle(file));
   EXPECT_EQ(ReadDisk("Save/Closed.sav"), part + part + part + part + "abc");
   EXPECT_FALSE(StartFileWriteBack(INVALID_HANDLE_VALUE));
+}
+
+// What a write-back call waits for: nothing while the disk may still be
+// within the slack of the writer, then only what lies further behind than
+// that; it starts what the file gained since the last call.
+TEST(WriteBack, ACallWaitsOnlyForWhatLiesBeyondTheSlack) {
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  constexpr int64_t kSlack = kWriteBackSlackBytes;
+  static_assert(kSlack >= 2 * kMiB && kSlack <= 16 * kMiB, "a few MiB");
+  const struct {
+    const char* name;
+    int64_t started, size;
+    WriteBackPlan plan;
+  } cases[] = {
+      {"the first call", 0, kMiB, {0, 0, kMiB}},
+      {"all started lies within the slack", kSlack, kSlack + kMiB, {0, kSlack, kSlack + kMiB}},
+      {"one page beyond it", kSlack + 4096, kSlack + kMiB, {4096, kSlack + 4096, kSlack + kMiB}},
+      {"far on", 10 * kMiB, 11 * kMiB, {10 * kMiB - kSlack, 10 * kMiB, 11 * kMiB}},
+      {"much written since the last call", 10 * kMiB, 30 * kMiB, {10 * kMiB - kSlack, 10 * kMiB, 30 * kMiB}},
+      {"nothing new", 5 * kMiB, 5 * kMiB, {0, 5 * kMiB, 5 * kMiB}},
+      {"the file cut shorter", 5 * kMiB, 3 * kMiB, {0, 5 * kMiB, 5 * kMiB}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WriteBackPlan plan = PlanWriteBack(c.started, c.size);
+    EXPECT_EQ(plan.waitEnd, c.plan.waitEnd);
+    EXPECT_EQ(plan.startBegin, c.plan.startBegin);
+    EXPECT_EQ(plan.startEnd, c.plan.startEnd);
+  }
+
+  // A writer that calls after every MiB: each call waits for no more than
+  // the previous range beyond what the call before it waited for, and what
+  // is on its way after a call is never more than the slack and one range.
+  int64_t started = 0, waited = 0, previousRange = 0;
+  for (int64_t size = kMiB; size <= 64 * kMiB; size += kMiB) {
+    const WriteBackPlan plan = PlanWriteBack(started, size);
+    EXPECT_LE(plan.waitEnd - waited, previousRange) << size;
+    EXPECT_LE(plan.startEnd - plan.waitEnd, kSlack + kMiB) << size;
+    waited = std::max(waited, plan.waitEnd);
+    previousRange = plan.startEnd - plan.startBegin;
+    started = plan.startEnd;
+  }
 }
 
 TEST_F(Files, TempPathAndUniqueTempFiles) {

@@ -374,14 +374,19 @@ TEST_F(Download, ATemporaryFileThatCannotBeMade) {
   EXPECT_TRUE(server_.Requests().empty()) << "nothing was asked of the server";
 }
 
-// A body that cannot be kept whole in the temporary file, or copied over
-// the destination, is an interruption: the destination as it was.
+// A body that cannot be kept whole in the temporary file, or put in the
+// destination's place, is an interruption: the destination, and the
+// variable the download was to fill, as they were.
 TEST_F(Download, ABodyThatCannotBeKept) {
   const std::string body = Bytes(2000);
   server_.Serve("/data.bin", {.body = body});
   struct Failure {
     const char* name;
     FileReplaceSteps steps;
+    // A folder in the destination's place: neither a rename nor a copy
+    // replaces it, and the body stays in the temporary file.
+    bool destinationAFolder;
+    int32_t variableId;
   };
   const FileReplaceSteps real = FileReplaceSeam.Get();
   FileReplaceSteps shortWrite = real, noFlush = real, noClose = real;
@@ -393,31 +398,39 @@ TEST_F(Download, ABodyThatCannotBeKept) {
     CloseHandle(file);
     return FALSE;
   };
-  for (const Failure& f :
-       {Failure{"a short write", shortWrite}, Failure{"a failed flush", noFlush}, Failure{"a failed close", noClose}}) {
+  const Failure failures[] = {
+      {"a short write", shortWrite, false, 0},
+      {"a failed flush", noFlush, false, 0},
+      {"a failed close", noClose, false, 0},
+      {"a failed flush, with a variable", noFlush, false, kTextVariable},
+      {"the destination a folder", real, true, 0},
+      {"the destination a folder, with a variable", real, true, kTextVariable},
+  };
+  for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
-    folder_.Write("data.bin", "old");
+    std::filesystem::remove_all(folder_.PathOf("data.bin"));
+    if (f.destinationAFolder) {
+      std::filesystem::create_directories(folder_.PathOf("data.bin/inside"));
+    } else {
+      folder_.Write("data.bin", "old");
+    }
+    FlushPathCache();
+    WriteTextVariable(*TheVariableStore, kTextVariable, "before");
     Seam<FileReplaceSteps>::Override failing(FileReplaceSeam, f.steps);
     const size_t banners = banner_.Banners().size();
-    ASSERT_TRUE(StartDownload(TheOne(), server_.Url("/data.bin"), "", false, 0));
+    ASSERT_TRUE(StartDownload(TheOne(), server_.Url("/data.bin"), "", false, f.variableId));
     ASSERT_TRUE(StepToTheEnd());
     EXPECT_EQ(SystemVariable(48), -1);
     ASSERT_EQ(banner_.Banners().size(), banners + 1);
     EXPECT_EQ(Banners().back(), Interrupted("data.bin"));
-    EXPECT_EQ(folder_.Read("data.bin"), "old");
+    EXPECT_EQ(ReadTextVariable(*TheVariableStore, kTextVariable), "before");
+    if (f.destinationAFolder) {
+      EXPECT_TRUE(std::filesystem::is_directory(folder_.PathOf("data.bin/inside")));
+      EXPECT_EQ(folder_.Read("data.bin_tmp"), body);
+    } else {
+      EXPECT_EQ(folder_.Read("data.bin"), "old");
+    }
   }
-
-  // The destination is a folder: neither a rename nor a copy replaces it,
-  // the data stays in the temporary file.
-  std::filesystem::remove(folder_.PathOf("data.bin"));
-  std::filesystem::create_directories(folder_.PathOf("data.bin/inside"));
-  FlushPathCache();
-  ASSERT_TRUE(StartDownload(TheOne(), server_.Url("/data.bin"), "", false, 0));
-  ASSERT_TRUE(StepToTheEnd());
-  EXPECT_EQ(SystemVariable(48), -1);
-  EXPECT_EQ(Banners().back(), Interrupted("data.bin"));
-  EXPECT_TRUE(std::filesystem::is_directory(folder_.PathOf("data.bin/inside")));
-  EXPECT_EQ(folder_.Read("data.bin_tmp"), body);
 }
 
 // The last step puts the file in place by renaming the temporary file: the
