@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -171,7 +172,7 @@ void MidiSynthesiser::Send(const MidiEvent& event) {
     case 0xD0: fluid_synth_channel_pressure(synth, channel, event.data1); break;
     case 0xE0: fluid_synth_pitch_bend(synth, channel, event.data1 | event.data2 << 7); break;
     default: {
-      const std::string& bytes = song_->exclusives[event.exclusive];
+      const std::string_view bytes = song_->Exclusive(event);
       fluid_synth_sysex(synth, bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX)), nullptr,
                         nullptr, nullptr, 0);
     }
