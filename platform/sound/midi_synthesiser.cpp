@@ -224,7 +224,12 @@ void MidiSynthesiser::SendSettingsBefore(size_t end) {
 // what sounds, as a stop would), keeping the time it ran past (or, in a
 // song shorter than the block, the time into its last round), so it loops
 // at its own length; then the events due by the block's start are sent
-// while the starts last, and the rest of them dropped.
+// while the starts last, and the rest of them dropped. The dropped ones
+// may hold the note offs of notes that sound, which would then sound until
+// the song loops; finding them would mean reading every dropped event, and
+// a block may have a million due. So a block that drops releases every
+// note instead: each goes into its release as at its note off (not cut as
+// a stop cuts), and a held sustain pedal keeps its notes as it would.
 void MidiSynthesiser::StartBlock() {
   if (position_ >= length_) {
     position_ = length_ > 0 ? std::fmod(position_, length_) : 0;
@@ -244,6 +249,7 @@ void MidiSynthesiser::StartBlock() {
       const size_t past = static_cast<size_t>(rest - events.begin());
       counts_.dropped += past - next_;
       next_ = past;
+      fluid_synth_all_notes_off(fluid_->synth, -1);
       break;
     }
     starts_ -= cost;
