@@ -25,16 +25,23 @@ constexpr int kRequest = 1024;
 constexpr int kBlock = 64;
 
 // Songs made to load the synthesiser (many notes at one tick of a song one
-// tick or five seconds long, a million tempo changes) each render a second
-// of sound: the song restarts at most once a block and once a loop of its
-// own length, and the synthesiser starts no more events than its starts
-// allow (yet starts some). A second rendered also ends within 10 s,
-// however slow the build: without the bounds some of these never finished
-// one request.
+// tick or five seconds long, tempo changes one a tick or at one tick), at
+// their full loads and within a fuzzer's input, each render a second of
+// sound: the song restarts at most once a block and once a loop of its own
+// length, and the synthesiser starts no more events than its starts allow
+// (yet starts some). The second is rendered within 10 s of wall-clock time,
+// far past its cost even in a sanitizer build, so that a render whose work
+// grew with the song's load fails here rather than leaving the test
+// running for good.
 TEST(MidiSynthesiserTest, ASecondOfAHeavySongIsRenderedWithinItsBounds) {
   QuietSynthesiserMessages();
   std::vector<int16_t> out(2 * kRequest);
-  for (const HeavyMidiSong& heavy : HeavyMidiSongs()) {
+  std::vector<HeavyMidiSong> songs = HeavyMidiSongs();
+  for (HeavyMidiSong& within : HeavyMidiSongs(kFuzzInputBytes)) {
+    EXPECT_LE(within.file.size(), kFuzzInputBytes) << within.what << ": the fuzzer would cut it";
+    songs.push_back(std::move(within));
+  }
+  for (const HeavyMidiSong& heavy : songs) {
     std::optional<MidiSong> read = ReadMidiSong(reinterpret_cast<const uint8_t*>(heavy.file.data()), heavy.file.size());
     ASSERT_TRUE(read) << heavy.what;
     const double lengthUs = static_cast<double>(read->timing.MicrosecondsAtTick(read->timing.endTick));
