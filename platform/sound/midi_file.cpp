@@ -66,6 +66,27 @@ int DataBytesOf(uint8_t status) {
 
 bool IsNoteOn(const MidiEvent& event) { return (event.status & 0xF0) == 0x90 && event.data2 > 0; }
 
+// One tick's events counted against what a tick may hold, in the order they
+// come; an event at another tick starts its count afresh.
+class TickBounds {
+public:
+  // True when the event fits its tick; else it is counted as left out.
+  bool Admit(const MidiEvent& event, MidiSong& song) {
+    if (event.tick != tick_) {
+      tick_ = event.tick;
+      noteOns_ = others_ = 0;
+    }
+    const bool noteOn = IsNoteOn(event);
+    if (noteOn ? ++noteOns_ <= kMidiNoteOnsAtOneTick : ++others_ <= kMidiOtherEventsAtOneTick) return true;
+    ++(noteOn ? song.noteOnsLeftOut : song.othersLeftOut);
+    return false;
+  }
+
+private:
+  uint32_t tick_ = UINT32_MAX;  // past every tick a song holds
+  int noteOns_ = 0, others_ = 0;
+};
+
 // The length a meta event of a fixed size must have; -1 for one of any
 // length. Another length is damage.
 int FixedMetaLength(uint8_t type) {
@@ -80,10 +101,15 @@ int FixedMetaLength(uint8_t type) {
 }
 
 // One track's events walked, its channel messages and exclusives added to
-// the song's and its tempo changes to the timing.
+// the song's and its tempo changes to the timing. The bounds of one tick
+// hold within the track as it is walked: what a track leaves out at a tick
+// the merged tracks would leave out too (its own earlier events there come
+// first), and the song never holds more than it keeps, whatever the file
+// repeats at one tick. Of a track's tempo changes at one tick only the last
+// is kept, as the merge would.
 class TrackWalk {
 public:
-  TrackWalk(ByteCursor track, MidiSong& song) : track_(track), song_(song) {}
+  TrackWalk(ByteCursor track, MidiSong& song) : track_(track), song_(song), firstTempo_(song.timing.tempos.size()) {}
 
   // Walks the events up to the track's end of track or the end of its
   // bytes, moving endTick to its end. With endsAtFileEnd the bytes stop
@@ -92,13 +118,13 @@ public:
   const char* Walk(bool endsAtFileEnd) {
     bool ended = false;
     while (!ended && track_.Left() > 0) {
-      const size_t events = song_.events.size(), exclusives = song_.exclusives.size(),
+      const size_t events = song_.events.size(), exclusiveBytes = song_.exclusiveBytes.size(),
                    tempos = song_.timing.tempos.size();
       const uint64_t tick = tick_;
       if (Event(ended)) continue;
       if (!(endsAtFileEnd && track_.ranOut)) return refusal_;
       song_.events.resize(events);
-      song_.exclusives.resize(exclusives);
+      song_.exclusiveBytes.resize(exclusiveBytes);
       song_.timing.tempos.resize(tempos);
       tick_ = tick;
       break;
@@ -122,7 +148,7 @@ private:
       if (!track_.Byte(*data[i])) return Refuse(kRunsPastTrack);
       if (*data[i] >= 0x80) return Refuse("a status byte among data bytes");
     }
-    song_.events.push_back(event);
+    if (bounds_.Admit(event, song_)) song_.events.push_back(event);
     return true;
   }
 
@@ -150,11 +176,16 @@ private:
       // An escape (the rest of a divided exclusive, or bytes sent as they
       // stand) plays nothing here: left out, its time kept.
       if (status == 0xF0) {
-        const size_t sent = length > 0 && track_.at[length - 1] == 0xF7 ? length - 1 : length;
-        song_.events.push_back({.tick = static_cast<uint32_t>(tick_),
-                                .status = 0xF0,
-                                .exclusive = static_cast<uint32_t>(song_.exclusives.size())});
-        song_.exclusives.emplace_back(reinterpret_cast<const char*>(track_.at), sent);
+        // Within a file under 4 GiB: its bytes count in 32 bits.
+        const uint32_t sent = length > 0 && track_.at[length - 1] == 0xF7 ? length - 1 : length;
+        const MidiEvent event{.tick = static_cast<uint32_t>(tick_),
+                              .status = 0xF0,
+                              .exclusiveAt = static_cast<uint32_t>(song_.exclusiveBytes.size()),
+                              .exclusiveLength = sent};
+        if (bounds_.Admit(event, song_)) {
+          song_.events.push_back(event);
+          song_.exclusiveBytes.append(reinterpret_cast<const char*>(track_.at), sent);
+        }
       }
       track_.Skip(length);
       return true;
@@ -172,7 +203,12 @@ private:
     if (type == 0x51) {
       const uint32_t microseconds = uint32_t{track_.at[0]} << 16 | uint32_t{track_.at[1]} << 8 | track_.at[2];
       if (microseconds == 0) return Refuse("a tempo of 0");
-      song_.timing.tempos.push_back({.tick = static_cast<uint32_t>(tick_), .microsecondsPerQuarter = microseconds});
+      std::vector<MidiTempoChange>& tempos = song_.timing.tempos;
+      if (tempos.size() > firstTempo_ && tempos.back().tick == tick_) {
+        tempos.back().microsecondsPerQuarter = microseconds;
+      } else {
+        tempos.push_back({.tick = static_cast<uint32_t>(tick_), .microsecondsPerQuarter = microseconds});
+      }
     }
     // The track's end: bytes after it are not events.
     ended = type == 0x2F;
@@ -182,29 +218,41 @@ private:
 
   ByteCursor track_;
   MidiSong& song_;
+  const size_t firstTempo_;  // the track's first tempo change in the timing's
+  TickBounds bounds_;
   const char* refusal_ = nullptr;
   uint64_t tick_ = 0;
   uint8_t running_ = 0;
 };
 
 // Every track's events in tick order (at one tick in track order), with no
-// more at one tick than it may hold.
+// more at one tick than it may hold, and only the bytes of the exclusives
+// kept.
 void MergeTracks(MidiSong& song) {
   std::vector<MidiEvent>& events = song.events;
   std::stable_sort(events.begin(), events.end(),
                    [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
-  size_t kept = 0;
-  int noteOns = 0, others = 0;
+  TickBounds bounds;
+  size_t kept = 0, keptBytes = 0;
   for (size_t i = 0; i < events.size(); ++i) {
-    if (i == 0 || events[i].tick != events[i - 1].tick) noteOns = others = 0;
-    const bool noteOn = IsNoteOn(events[i]);
-    if (noteOn ? ++noteOns > kMidiNoteOnsAtOneTick : ++others > kMidiOtherEventsAtOneTick) {
-      ++(noteOn ? song.noteOnsLeftOut : song.othersLeftOut);
-      continue;
-    }
+    if (!bounds.Admit(events[i], song)) continue;
+    if (events[i].status == 0xF0) keptBytes += events[i].exclusiveLength;
     events[kept++] = events[i];
   }
   events.resize(kept);
+  events.shrink_to_fit();
+  if (keptBytes < song.exclusiveBytes.size()) {
+    std::string bytes;
+    bytes.reserve(keptBytes);
+    for (MidiEvent& event : events) {
+      if (event.status != 0xF0) continue;
+      const auto at = static_cast<uint32_t>(bytes.size());
+      bytes.append(song.exclusiveBytes, event.exclusiveAt, event.exclusiveLength);
+      event.exclusiveAt = at;
+    }
+    song.exclusiveBytes = std::move(bytes);
+  }
+  song.exclusiveBytes.shrink_to_fit();
 }
 
 // Tempo changes of all tracks in tick order, the last read at a tick
@@ -220,6 +268,7 @@ void OrderTempos(MidiSongTiming& timing) {
   }
   tempos.resize(kept);
   if (tempos.empty() || tempos.front().tick != 0) tempos.insert(tempos.begin(), MidiTempoChange{});
+  tempos.shrink_to_fit();
   for (size_t i = 1; i < tempos.size(); ++i) {
     // Ticks and microseconds a quarter both under 2^31 and 2^24: the product fits 64 bits.
     tempos[i].microseconds = tempos[i - 1].microseconds + uint64_t{tempos[i].tick - tempos[i - 1].tick} *
@@ -238,6 +287,7 @@ std::optional<MidiSong> Refused(const char** refusal, const char* why) {
 std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size, const char** refusal) {
   if (refusal) *refusal = nullptr;
   if (!bytes) return Refused(refusal, "no bytes");
+  if (size > UINT32_MAX) return Refused(refusal, "a file of 4 GiB or more");
   ByteCursor file{bytes, bytes + size};
   uint32_t headerSize, format, tracks, division;
   if (!file.Tag("MThd")) return Refused(refusal, "no \"MThd\" header");
@@ -282,6 +332,11 @@ std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size, const ch
   MergeTracks(song);
   OrderTempos(timing);
   return song;
+}
+
+size_t MidiSong::HeldBytes() const {
+  return events.capacity() * sizeof(MidiEvent) + timing.tempos.capacity() * sizeof(MidiTempoChange) +
+         exclusiveBytes.capacity();
 }
 
 std::string MidiSongLeftOut(const MidiSong& song) {

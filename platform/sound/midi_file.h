@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MidiTempoChange {
@@ -42,7 +43,8 @@ struct MidiEvent {
   uint32_t tick = 0;
   uint8_t status = 0;  // 0x80-0xEF a channel message with its channel; 0xF0 an exclusive
   uint8_t data1 = 0, data2 = 0;
-  uint32_t exclusive = 0;  // an exclusive's bytes: MidiSong::exclusives[exclusive]
+  // An exclusive's bytes: exclusiveLength of MidiSong::exclusiveBytes from exclusiveAt.
+  uint32_t exclusiveAt = 0, exclusiveLength = 0;
 };
 
 // What one tick of a song may hold; past it the reader leaves the later
@@ -60,10 +62,18 @@ struct MidiSong {
   // Every track's channel messages and exclusives (meta and escape events
   // play nothing), in tick order; at one tick in the order of the tracks.
   std::vector<MidiEvent> events;
-  // An exclusive's bytes after 0xF0, without a closing 0xF7.
-  std::vector<std::string> exclusives;
+  // The bytes of the exclusives in events, each after its 0xF0 and without
+  // a closing 0xF7, one after another. The song holds what it plays and no
+  // more: no bytes of an exclusive left out, no list with room to spare.
+  std::string exclusiveBytes;
   // Events left out for the bounds of one tick.
   uint64_t noteOnsLeftOut = 0, othersLeftOut = 0;
+
+  std::string_view Exclusive(const MidiEvent& event) const {
+    return std::string_view(exclusiveBytes).substr(event.exclusiveAt, event.exclusiveLength);
+  }
+  // The bytes the song's lists hold, room included.
+  size_t HeldBytes() const;
 };
 
 // The song of a file of format 0, 1 or 2 whose chunks and events all lie
@@ -79,7 +89,8 @@ struct MidiSong {
 // status byte no file holds (0xF1-0xF6, 0xF8-0xFE), an end of track,
 // tempo, time offset, time or key signature of another length than its
 // own, a tempo of 0, time-code division (the song's time is counted in
-// quarters) or a song longer than 2^31 - 1 ticks; refusal (when given)
+// quarters), a song longer than 2^31 - 1 ticks or a file of 4 GiB or more
+// (the events count its bytes in 32 bits); refusal (when given)
 // then names the fault in a few English words. Chunks of other kinds are
 // passed over.
 std::optional<MidiSong> ReadMidiSong(const uint8_t* bytes, size_t size, const char** refusal = nullptr);

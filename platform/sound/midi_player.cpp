@@ -111,8 +111,8 @@ double TempoOfDepth(int32_t depth) {
   return std::clamp(tempo, 0.001, 1000.0);
 }
 
-// The mixer's render call: the synthesiser's next frames. A song that the
-// synthesiser stopped by itself leaves the voice.
+// The mixer's render call: the synthesiser's next frames. A song loops
+// until it is stopped, so the voice plays while the synthesiser holds one.
 void Render(void* context, int16_t* out, int frames) {
   Player& p = *static_cast<Player*>(context);
   p.synth->Render(out, frames);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -171,7 +172,7 @@ void MidiSynthesiser::Send(const MidiEvent& event) {
     case 0xD0: fluid_synth_channel_pressure(synth, channel, event.data1); break;
     case 0xE0: fluid_synth_pitch_bend(synth, channel, event.data1 | event.data2 << 7); break;
     default: {
-      const std::string& bytes = song_->exclusives[event.exclusive];
+      const std::string_view bytes = song_->Exclusive(event);
       fluid_synth_sysex(synth, bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX)), nullptr,
                         nullptr, nullptr, 0);
     }
@@ -223,7 +224,12 @@ void MidiSynthesiser::SendSettingsBefore(size_t end) {
 // what sounds, as a stop would), keeping the time it ran past (or, in a
 // song shorter than the block, the time into its last round), so it loops
 // at its own length; then the events due by the block's start are sent
-// while the starts last, and the rest of them dropped.
+// while the starts last, and the rest of them dropped. The dropped ones
+// may hold the note offs of notes that sound, which would then sound until
+// the song loops; finding them would mean reading every dropped event, and
+// a block may have a million due. So a block that drops releases every
+// note instead: each goes into its release as at its note off (not cut as
+// a stop cuts), and a held sustain pedal keeps its notes as it would.
 void MidiSynthesiser::StartBlock() {
   if (position_ >= length_) {
     position_ = length_ > 0 ? std::fmod(position_, length_) : 0;
@@ -243,6 +249,7 @@ void MidiSynthesiser::StartBlock() {
       const size_t past = static_cast<size_t>(rest - events.begin());
       counts_.dropped += past - next_;
       next_ = past;
+      fluid_synth_all_notes_off(fluid_->synth, -1);
       break;
     }
     starts_ -= cost;

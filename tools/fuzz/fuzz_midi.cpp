@@ -1,8 +1,9 @@
 // Fuzzes a MIDI file as the MIDI player takes it: read (a refusal must say
 // why; a song's events must lie in tick order within the song, no tick
-// holding more than its bounds, and its tempo changes one a tick),
-// registered, and played on the headless output for a moment from its
-// start and from just before its end, across the loop and at double speed.
+// holding more than its bounds, the song holding the bytes of its kept
+// exclusives and no others, and its tempo changes one a tick), registered,
+// and played on the headless output for a moment from its start and from
+// just before its end, across the loop and at double speed.
 // Every render must end: a hang is the fuzzer's timeout.
 #include "platform/sound/midi_file.h"
 #include "platform/sound/midi_player.h"
@@ -22,19 +23,23 @@ bool WellFormed(const MidiSong& song) {
     if (timing.tempos[i].tick <= timing.tempos[i - 1].tick) return false;
   }
   int noteOns = 0, others = 0;
+  uint64_t exclusiveBytes = 0;
   for (size_t i = 0; i < song.events.size(); ++i) {
     const MidiEvent& event = song.events[i];
     if (event.tick > timing.endTick || event.status < 0x80 || (event.status > 0xF0) || event.data1 >= 0x80 ||
         event.data2 >= 0x80) {
       return false;
     }
-    if (event.status == 0xF0 && event.exclusive >= song.exclusives.size()) return false;
+    if (event.status == 0xF0) {
+      if (uint64_t{event.exclusiveAt} + event.exclusiveLength > song.exclusiveBytes.size()) return false;
+      exclusiveBytes += event.exclusiveLength;
+    }
     if (i > 0 && event.tick < song.events[i - 1].tick) return false;
     if (i == 0 || event.tick != song.events[i - 1].tick) noteOns = others = 0;
     const bool noteOn = (event.status & 0xF0) == 0x90 && event.data2 > 0;
     if (noteOn ? ++noteOns > kMidiNoteOnsAtOneTick : ++others > kMidiOtherEventsAtOneTick) return false;
   }
-  return true;
+  return exclusiveBytes == song.exclusiveBytes.size();
 }
 
 // The headless output on a clock of the harness's own and the player with

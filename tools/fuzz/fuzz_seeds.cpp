@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -418,7 +419,9 @@ void ScenarioFolders(const Corpora& c) {
 
 // The demo's tune, a song of two tracks with tempo changes, exclusive and
 // escape events, the same song cut inside its last track, and songs made
-// to load the synthesiser.
+// to load the synthesiser: at their full loads, which the fuzzer cuts, and
+// each shape within the longest input it takes, so that it reaches the
+// harness whole.
 void MidiFiles(const Corpora& c, const TempFolder& demo) {
   c.Put("fuzz_midi", "demo-tune", demo.Read("Data/BGM/tune.mid"));
   SmfTrack conductor;
@@ -429,11 +432,17 @@ void MidiFiles(const Corpora& c, const TempFolder& demo) {
   const std::string song = SmfFile(1, 480, {conductor, notes.Note(480, 480, 0, 67).End(960)});
   c.Put("fuzz_midi", "two-tracks", song);
   c.Put("fuzz_midi", "cut", song.substr(0, song.size() - 6));
-  for (const HeavyMidiSong& heavy : HeavyMidiSongs()) {
-    std::string name = "heavy-" + heavy.what;
-    std::replace_if(
-        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '-');
-    c.Put("fuzz_midi", name, heavy.file);
+  for (const size_t within : {SIZE_MAX, kFuzzInputBytes}) {
+    for (const HeavyMidiSong& heavy : HeavyMidiSongs(within)) {
+      std::string name = "heavy-" + heavy.what;
+      std::replace_if(
+          name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '-');
+      if (heavy.file.size() > within) {
+        c.Missing("fuzz_midi", name);
+      } else {
+        c.Put("fuzz_midi", name, heavy.file);
+      }
+    }
   }
 }
 

@@ -47,7 +47,7 @@ const char* MidiFileRefusal(const void* image, int32_t size) {
   return refusal ? refusal : "the MIDI player is not loaded";
 }
 
-std::string MidiSongLeftOut(int32_t listNumber) { return MidiPlayerLeftOut(listNumber); }
+std::string MidiRowLeftOut(int32_t listNumber) { return MidiPlayerLeftOut(listNumber); }
 
 const char* TakeMidiDropNote() { return MidiPlayerTakeDropNote(); }
 

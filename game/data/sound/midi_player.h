@@ -22,7 +22,7 @@ const char* MidiFileRefusal(const void* image, int32_t size);
 // What the song of a list number leaves out for holding more at one tick
 // than the player starts at once, in a few English words for the log;
 // empty when nothing.
-std::string MidiSongLeftOut(int32_t listNumber);
+std::string MidiRowLeftOut(int32_t listNumber);
 // Once a play: words for the log when the song that plays has had events
 // dropped for coming faster than the player starts them; null otherwise.
 const char* TakeMidiDropNote();

@@ -219,7 +219,7 @@ void ScanSoundFiles() {
       // The row stays MIDI music, which then plays nothing: the log says why.
       WriteGameLog(
           FormatGameText("MIDI: %s is not played: %s", path.c_str(), MidiFileRefusal(file.buffer.data(), size)));
-    } else if (const std::string leftOut = MidiSongLeftOut(row + 1); !leftOut.empty()) {
+    } else if (const std::string leftOut = MidiRowLeftOut(row + 1); !leftOut.empty()) {
       WriteGameLog(FormatGameText("MIDI: %s: %s", path.c_str(), leftOut.c_str()));
     }
     manager.midiFlags[static_cast<size_t>(row)] = 1;

@@ -35,7 +35,7 @@ std::string EventsOf(const MidiSong& song) {
     if (event.status == 0xF0) {
       std::snprintf(line, sizeof line, "%u: F0", event.tick);
       text += line;
-      for (const char byte : song.exclusives.at(event.exclusive)) {
+      for (const char byte : song.Exclusive(event)) {
         std::snprintf(line, sizeof line, " %02X", static_cast<uint8_t>(byte));
         text += line;
       }
@@ -193,6 +193,61 @@ TEST(MidiFileTest, OneTickHoldsABoundedNumberOfEvents) {
   EXPECT_EQ(song->timing.tempos[0].microsecondsPerQuarter, 250000u) << "the second track's, read last";
   EXPECT_EQ(song->timing.LengthMs(), 500u);
   EXPECT_EQ(MidiSongLeftOut(*ReadSong(TwoTempoSong())), "");
+}
+
+// A song holds what it keeps and no more, however much the file repeats at
+// one tick: no room past its lists' ends, and no bytes of an exclusive left
+// out, whether its own track's bounds left it out or the merge with an
+// earlier track's did. Every kept exclusive keeps its own bytes.
+TEST(MidiFileTest, ASongHoldsOnlyWhatItKeeps) {
+  // A track of the events and its end a tick later.
+  const auto track = [](const std::string& events) {
+    return "MTrk" + SmfBigEndian(static_cast<uint32_t>(events.size() + 4), 4) + events + "\x01\xFF\x2F\x00"s;
+  };
+  const auto file = [&](const std::vector<std::string>& tracks) {
+    std::string made = SmfFile(1, 480, {}).replace(10, 2, SmfBigEndian(static_cast<uint32_t>(tracks.size()), 2));
+    for (const std::string& events : tracks) made += track(events);
+    return made;
+  };
+  const auto repeated = [](const std::string& event, int count) {
+    std::string events;
+    events.reserve(event.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) events += event;
+    return events;
+  };
+  // Exclusives at tick 0 of nine bytes each, all of one byte value.
+  const auto exclusives = [&](char value, int count) {
+    return repeated("\x00\xF0\x0A"s + std::string(9, value) + "\xF7", count);
+  };
+  const int others = kMidiOtherEventsAtOneTick;
+  const struct {
+    const char* what;
+    std::string file;
+    size_t events;
+    std::string exclusiveBytes;  // of the kept exclusives, in their order
+  } cases[] = {
+      {"a million empty exclusives at tick 0", file({repeated("\x00\xF0\x00"s, 1000000)}), size_t(others), ""},
+      {"a million note-ons at tick 0 in running status",
+       file({"\x00\x90\x3C\x64"s + repeated("\x00\x3C\x64"s, 1000000)}), size_t(kMidiNoteOnsAtOneTick), ""},
+      {"a million tempo changes at tick 0", file({repeated("\x00\xFF\x51\x03\x07\xA1\x20"s, 1000000)}), 0, ""},
+      {"exclusives past a tick's bounds in their own track", file({exclusives('\x01', 10000)}), size_t(others),
+       std::string(9 * size_t(others), '\x01')},
+      {"exclusives past a tick's bounds once the tracks merge",
+       file({exclusives('\x01', others - 100), exclusives('\x02', others)}), size_t(others),
+       std::string(9 * size_t(others - 100), '\x01') + std::string(9 * 100, '\x02')},
+  };
+  for (const auto& c : cases) {
+    const std::optional<MidiSong> song = ReadSong(c.file);
+    ASSERT_TRUE(song) << c.what;
+    EXPECT_EQ(song->events.size(), c.events) << c.what;
+    std::string kept;
+    for (const MidiEvent& event : song->events) kept += song->Exclusive(event);
+    EXPECT_EQ(kept, c.exclusiveBytes) << c.what;
+    EXPECT_EQ(song->exclusiveBytes.size(), c.exclusiveBytes.size()) << c.what << ": only the kept exclusives' bytes";
+    const size_t content = song->events.size() * sizeof(MidiEvent) +
+                           song->timing.tempos.size() * sizeof(MidiTempoChange) + song->exclusiveBytes.size();
+    EXPECT_LE(song->HeldBytes(), content + content / 4 + 64) << c.what;
+  }
 }
 
 // A last track whose stated length runs past the file, as when the file

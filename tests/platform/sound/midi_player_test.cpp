@@ -295,10 +295,9 @@ TEST_F(MidiPlayerTest, MutatedSongsAreRefusedOrPlayed) {
   EXPECT_GT(tally.refused, 0);
 }
 
-// An escape event (0xF7) once passed the reader, and the synthesiser's own
-// reader, refusing the song, read it again for ever inside one render: the
-// game froze when the music started. The event is left out; the notes keep
-// their times.
+// An escape event (0xF7) plays nothing: a song that holds one plays, the
+// event left out and the notes at their times, and a song of nothing but
+// an escape and its end plays silence in its time.
 TEST_F(MidiPlayerTest, AnEscapeEventIsLeftOutAndTheSongPlaysInItsTime) {
   // The shortest such file: an escape and the end, 96 ticks later.
   Register(1, std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\7\0\xF7\0\x60\xFF\x2F\0", 29));
@@ -316,8 +315,10 @@ TEST_F(MidiPlayerTest, AnEscapeEventIsLeftOutAndTheSongPlaysInItsTime) {
   EXPECT_NEAR(OnsetMs(left, 600), 800, kOnsetSlackMs);
 }
 
-// A song of nothing but an escape event once froze the game inside one
-// render. It plays silence, looping, and every render ends.
+// A song of nothing but an escape event holds no event to send: a render
+// of a second ends, silent, the song still playing and restarted once a
+// loop of its own length (100 ms), so an empty song neither stops nor
+// spins inside a render.
 TEST(MidiSynthesiserTest, ASongOfNothingButAnEscapePlaysSilenceAndLoops) {
   std::unique_ptr<MidiSynthesiser> synth = MidiSynthesiser::Start(MidiPlayerSeam->soundFont());
   ASSERT_TRUE(synth);
